@@ -1,0 +1,28 @@
+#pragma once
+// The commands of tilvaro-cli. Each returns the process exit status: 0 on
+// success, non-zero with the program's message on standard error otherwise.
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tilvaro::cli {
+
+struct Context {
+    std::string programFolder;  // with a trailing '/'
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+using Args = std::vector<std::string>;
+
+int AccountCommand(Context& ctx, const Args& args);  // account create|check NAME
+int ConfigCommand(Context& ctx, const Args& args);   // config list | config set S K V
+int LunarCommand(Context& ctx, const Args& args);    // lunar FROM [TO]
+int AgendaCommand(Context& ctx, const Args& args);   // agenda [--account N] [--sorted] FROM TO
+int TodayCommand(Context& ctx, const Args& args);    // today
+
+/// Reads the first line of standard input (a password), without its line end.
+std::string ReadPasswordLine(std::istream& in);
+
+}  // namespace tilvaro::cli

@@ -1,0 +1,66 @@
+// tilvaro-cli: the command-line companion. Works on the same program folder as
+// the program (TILVARO_HOME counts).
+#include "cli/Commands.h"
+#include "core/util/ProgramFolder.h"
+
+#include <iostream>
+#include <map>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: tilvaro-cli COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  account create NAME     create an account; the password is read from the\n"
+    "                          first line of standard input\n"
+    "  account check NAME      check an account's password (first line of stdin)\n"
+    "  config list             print every setting as SECTION.key=value\n"
+    "  config set SECTION KEY VALUE\n"
+    "                          write one setting to config.ini\n"
+    "  lunar FROM [TO]         lunar dates of the days FROM to TO (YYYY-MM-DD)\n"
+    "  agenda [--account NAME] [--sorted] FROM TO\n"
+    "                          the appointments of the visible calendars from FROM\n"
+    "                          to TO; the password is the first line of stdin, or\n"
+    "                          the remembered auto-login when there is none\n"
+    "  today                   today's summary: date, todo items, appointments\n"
+    "\n"
+    "The program folder is $TILVARO_HOME when set.\n";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace tilvaro::cli;
+    Args args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        std::cout << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::map<std::string, int (*)(Context&, const Args&)> commands = {
+        {"account", AccountCommand}, {"config", ConfigCommand}, {"lunar", LunarCommand},
+        {"agenda", AgendaCommand},   {"today", TodayCommand},
+    };
+    const auto it = commands.find(args[0]);
+    if (it == commands.end()) {
+        std::cerr << "tilvaro-cli: unknown command '" << args[0] << "'\n" << kUsage;
+        return 2;
+    }
+    Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr};
+    const Args rest(args.begin() + 1, args.end());
+    try {
+        return it->second(ctx, rest);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+}
+
+std::string tilvaro::cli::ReadPasswordLine(std::istream& in)
+{
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}

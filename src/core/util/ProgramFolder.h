@@ -1,0 +1,38 @@
+#pragma once
+// Where the program keeps config.ini, Data/, the backups, icons and skins.
+#include <string>
+
+namespace tilvaro {
+
+struct ProgramFolderInputs {
+    std::string tilvaroHome;   // $TILVARO_HOME, empty when unset
+    std::string executableDir; // folder of the running executable
+    std::string xdgDataHome;   // $XDG_DATA_HOME, empty when unset
+    std::string home;          // $HOME
+};
+
+/// Reads the inputs from the environment and /proc/self/exe.
+ProgramFolderInputs ProgramFolderInputsFromEnvironment();
+
+/// True when the folder holds the program's read-only files (a portable
+/// installation, such as the build tree).
+bool HoldsProgramFiles(const std::string& folder);
+
+/// $TILVARO_HOME; else the executable's folder when it holds the program's
+/// files; else $XDG_DATA_HOME/tilvaro (~/.local/share/tilvaro). Always ends in '/'.
+std::string ResolveProgramFolder(const ProgramFolderInputs& in);
+
+/// Where the read-only resources come from: the executable's folder when it
+/// holds them, else <prefix>/share/tilvaro next to the executable's bin/, else
+/// the configured install prefix. Empty when none holds them.
+std::string ResolveResourceSource(const ProgramFolderInputs& in);
+
+/// Copies the read-only resources (Res/, icon/, the skin folders) that the
+/// program folder lacks from the source; existing files are never replaced.
+/// Creates the folder. Returns false when the folder cannot be made.
+bool EnsureProgramFolder(const std::string& folder, const std::string& resourceSource);
+
+/// The resolved, prepared program folder of this process.
+std::string PrepareProgramFolder();
+
+}  // namespace tilvaro

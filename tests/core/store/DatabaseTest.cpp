@@ -1,0 +1,107 @@
+#include "core/store/Database.h"
+
+#include <gtest/gtest.h>
+
+using namespace tilvaro;
+using namespace tilvaro::db;
+
+namespace {
+
+std::unique_ptr<Database> sampleDb()
+{
+    auto db = std::make_unique<Database>();
+    db->execScript("create table t (Key text, Show boolean, At datetime, N integer, B blob, "
+                   "delflag boolean not null default 0)");
+    return db;
+}
+
+}  // namespace
+
+TEST(Database, FieldsByNameWithTheOldEnginesConversions)
+{
+    auto db = sampleDb();
+    auto t = db->openTable("T");
+    t.append();
+    t.setText("key", "{A}");
+    t.setBool("SHOW", true);
+    t.setText("at", "");
+    t.setInt("n", 7);
+    t.post();
+    const Query q = db->query("select * from t where Key=?", {"{A}"});
+    ASSERT_EQ(q.rowCount(), 1u);
+    const Row& r = q.row(0);
+    EXPECT_EQ(r["show"].asText(), "True");
+    EXPECT_EQ(r["DELFLAG"].asText(), "False");  // the column default
+    EXPECT_TRUE(r["At"].isNull());              // empty text made the date-time NULL
+    EXPECT_EQ(r["At"].asText(), "");
+    EXPECT_EQ(r["n"].asInt(), 7);
+    EXPECT_THROW((void)r["missing"], DbError);
+}
+
+TEST(Database, ImageRoundTripAndDamagedImage)
+{
+    auto db = sampleDb();
+    db->exec("insert into t (Key, At) values (?, ?)", {"{B}", *DateTime::make(2008, 1, 1, 12)});
+    const Bytes image = db->image();
+    auto copy = Database::fromImage(image);
+    const Query q = copy->query("select At from t");
+    ASSERT_EQ(q.rowCount(), 1u);
+    EXPECT_EQ(q.row(0)["At"].asDateTime(), *DateTime::make(2008, 1, 1, 12));
+
+    Bytes damaged(image.begin(), image.begin() + 100);
+    EXPECT_THROW(Database::fromImage(damaged), DbError);
+    EXPECT_THROW(Database::fromImage(Bytes(4096, 0x5A)), DbError);
+}
+
+TEST(Database, ChangeHookRunsOncePerChangeAndOncePerBatch)
+{
+    auto db = sampleDb();
+    int saves = 0;
+    db->setChangeHook([&] { ++saves; });
+    db->exec("insert into t (Key) values (?)", {"{1}"});
+    (void)db->query("select * from t");
+    EXPECT_EQ(saves, 1);
+    {
+        Database::Batch batch(*db);
+        for (int i = 0; i < 5; ++i)
+            db->exec("insert into t (Key) values (?)", {std::to_string(i)});
+        batch.commit();
+    }
+    EXPECT_EQ(saves, 2);
+    {
+        Database::Batch batch(*db);
+        db->exec("insert into t (Key) values ('rolled back')");
+    }
+    EXPECT_EQ(saves, 2);
+    EXPECT_EQ(db->query("select * from t").rowCount(), 6u);
+}
+
+TEST(Database, ParametersAreNeverSQL)
+{
+    auto db = sampleDb();
+    db->exec("insert into t (Key) values (?)", {"x\" or 1=1 --"});
+    EXPECT_EQ(db->query("select * from t where Key=?", {"x"}).rowCount(), 0u);
+    EXPECT_EQ(db->query("select * from t where Key=?", {"x\" or 1=1 --"}).rowCount(), 1u);
+}
+
+TEST(Database, CursorEditAndDelete)
+{
+    auto db = sampleDb();
+    for (const char* k : {"a", "b", "c"})
+        db->exec("insert into t (Key) values (?)", {k});
+    auto t = db->openTable("t");
+    ASSERT_EQ(t.rowCount(), 3u);
+    t.first();
+    t.next();
+    t.edit();
+    t.setText("Key", "B");
+    t.post();
+    t.first();
+    t.deleteRow();
+    const Query q = db->query("select Key from t order by Key");
+    ASSERT_EQ(q.rowCount(), 2u);
+    EXPECT_EQ(q.row(0)["key"].asText(), "B");
+    EXPECT_EQ(q.row(1)["key"].asText(), "c");
+    EXPECT_THROW(db->openTable("t; drop table t"), DbError);
+    EXPECT_THROW(db->openTable("nosuch"), DbError);
+}
