@@ -1,0 +1,235 @@
+#include "core/items/TodoQueries.h"
+
+#include <cstdio>
+
+namespace tilvaro {
+
+namespace {
+
+const char* const kSortColumns[kTodoSortCount] = {
+    "CompletionDate", "CreationDate", "Completion", "CalKey", "Priority", "Notes", "Subject",
+};
+
+std::string placeholders(size_t n)
+{
+    std::string s;
+    s.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i)
+        s += i ? ",?" : "?";
+    return s;
+}
+
+std::optional<TTodoData> readRow(db::Database& db, const std::string& key)
+{
+    const db::Query q = db.query("select * from todolist where \"Key\"=?", {key});
+    if (q.empty())
+        return std::nullopt;
+    return TodoFromRow(q.row(0));
+}
+
+}  // namespace
+
+std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& tickedCalKeys,
+                                              const TodoFilter& filter, Date selected)
+{
+    if (tickedCalKeys.empty())
+        return std::nullopt;
+    SqlStatement st;
+    st.sql = "select * from todolist where delflag=0 and CalKey in (" + placeholders(tickedCalKeys.size()) + ")";
+    for (const std::string& k : tickedCalKeys)
+        st.params.emplace_back(k);
+    if (filter.onlyCurrentDate) {
+        // An item shows on every day of its span: from its creation to its end.
+        const DateTime day = DateTime::fromDate(selected);
+        st.sql += " and CompletionDate>=? and CreationDate<=?";
+        st.params.emplace_back(day.startOfDay());
+        st.params.emplace_back(day.endOfDay());
+    }
+    if (filter.showUncompleted && !filter.showCompleted)
+        st.sql += " and Complete=0";
+    else if (filter.showCompleted && !filter.showUncompleted)
+        st.sql += " and Complete=1";
+    const int sort = filter.sortType >= 0 && filter.sortType < kTodoSortCount ? filter.sortType : 0;
+    st.sql += std::string(" order by ") + kSortColumns[sort] + (filter.ascending ? " asc" : " desc");
+    // Equal keys keep the order the rows were written in, so the list does not
+    // reshuffle between loads.
+    st.sql += ", rowid asc";
+    return st;
+}
+
+TTodoData TodoFromRow(const db::Row& row)
+{
+    TTodoData t;
+    t.Key = row["Key"].asText();
+    t.CalKey = row["CalKey"].asText();
+    t.Subject = row["Subject"].asText();
+    t.CompletionDate = row["CompletionDate"].asDateTime();
+    t.CreationDate = row["CreationDate"].asDateTime();
+    t.Complete = row["Complete"].asBool();
+    t.Completion = static_cast<int>(row["Completion"].asInt());
+    t.Priority = static_cast<int>(row["Priority"].asInt(2));
+    t.Alarm = row["Alarm"].asBool();
+    t.AlarmDate = row["AlarmDate"].asDateTime();
+    t.SoundAlarm = row["SoundAlarm"].asBool();
+    t.SoundPath = row["SoundPath"].asText();
+    t.Notes = row["Notes"].asText();
+    return t;
+}
+
+std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
+                                     const TodoFilter& filter, Date selected)
+{
+    std::vector<TTodoData> items;
+    const auto st = TodoListStatement(tickedCalKeys, filter, selected);
+    if (!st)
+        return items;
+    db.forEachRow(st->sql, st->params, [&](const db::Row& row) {
+        items.push_back(TodoFromRow(row));
+        return true;
+    });
+    return items;
+}
+
+std::vector<TTodoData> LoadTodayTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
+                                          const TodoFilter& filter, DateTime now)
+{
+    return LoadTodoItems(db, tickedCalKeys, filter, now.date());
+}
+
+void ToggleShowCompleted(TodoFilter& filter)
+{
+    filter.showCompleted = !filter.showCompleted;
+    if (!filter.showCompleted && !filter.showUncompleted)
+        filter.showUncompleted = true;
+}
+
+void ToggleShowUncompleted(TodoFilter& filter)
+{
+    filter.showUncompleted = !filter.showUncompleted;
+    if (!filter.showUncompleted && !filter.showCompleted)
+        filter.showCompleted = true;
+}
+
+bool SaveTodoItem(db::Database& db, TTodoData& item, MessageSink& messages)
+{
+    if (item.Key.empty())
+        return false;
+    if (!readRow(db, item.Key)) {
+        messages.showMessage("Can not find the Todo-item", MessageKind::Error);
+        return false;
+    }
+    if (item.Complete)
+        item.Alarm = false;
+    db.exec("update todolist set Subject=?, CalKey=?, Priority=?, Complete=?, Notes=?, CompletionDate=?, "
+            "Completion=?, CreationDate=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=? where \"Key\"=?",
+            {item.Subject, item.CalKey, item.Priority, item.Complete, item.Notes, item.CompletionDate.startOfDay(),
+             item.Completion, item.CreationDate, item.Alarm, item.AlarmDate, item.SoundAlarm, item.SoundPath,
+             item.Key});
+    return true;
+}
+
+bool InsertTodoItem(db::Database& db, const TTodoData& item, MessageSink& messages)
+{
+    if (item.Key.find_first_not_of(' ') == std::string::npos)
+        return false;
+    try {
+        db.exec("insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
+                "Completion, Priority, Alarm, AlarmDate, SoundAlarm, SoundPath) "
+                "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                {item.Key, item.CalKey, item.Subject, item.Notes, item.CreationDate,
+                 item.CompletionDate.startOfDay(), item.Complete, item.Completion, item.Priority, item.Alarm,
+                 item.AlarmDate, item.SoundAlarm, item.SoundPath});
+    } catch (const db::DbError&) {
+        messages.showMessage("create todo item fail (erro code 2)", MessageKind::Information);
+        return false;
+    }
+    return true;
+}
+
+std::optional<TTodoData> ReadTodoItem(db::Database& db, const std::string& key)
+{
+    auto t = readRow(db, key);
+    if (t && t->Complete)
+        t->Alarm = false;
+    return t;
+}
+
+bool DeleteTodoItem(db::Database& db, const std::string& key, MessageSink& messages)
+{
+    try {
+        db.exec("update todolist set delflag=1 where \"Key\"=?", {key});
+    } catch (const db::DbError&) {
+        messages.showMessage("Delete Todo-Items error.\rPlease try again", MessageKind::Information);
+        return false;
+    }
+    return true;
+}
+
+bool SetTodoComplete(db::Database& db, const std::string& key, bool complete, MessageSink& messages)
+{
+    if (!readRow(db, key)) {
+        messages.showMessage("Can not find the Todo Item", MessageKind::Error);
+        return false;
+    }
+    if (complete)
+        db.exec("update todolist set Complete=1, Completion=100, Alarm=0 where \"Key\"=?", {key});
+    else
+        db.exec("update todolist set Complete=0, Completion=1 where \"Key\"=?", {key});
+    return true;
+}
+
+std::string DeleteTodoQuestion(const std::string& subject)
+{
+    return "Delete Todo-Item \"" + subject + "\" ?";
+}
+
+const char* PriorityName(int priority)
+{
+    static const char* const kNames[] = {"Lowest", "Low", "Normal", "High", "Highest"};
+    return priority >= 0 && priority <= 4 ? kNames[priority] : kNames[2];
+}
+
+const char* ExportPriorityName(int priority)
+{
+    static const char* const kNames[] = {"最低", "低", "普通", "高", "最高"};
+    return priority >= 0 && priority <= 4 ? kNames[priority] : kNames[2];
+}
+
+std::string ExportDateText(DateTime dt)
+{
+    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                          "July",    "August",   "September", "October", "November", "December"};
+    const Date d = dt.date();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s %02d,%04d %02d:%02d", kMonths[d.month - 1], d.day, d.year, dt.hour(),
+                  dt.minute());
+    return buf;
+}
+
+std::vector<std::string> TodoItemText(const TTodoData& item, int position, const std::string& calendarName)
+{
+    return {
+        "Todo List " + std::to_string(position) + " - " + item.Subject,
+        "Subject: " + item.Subject,
+        "StartDate: " + ExportDateText(item.CreationDate),
+        "EndDate: " + ExportDateText(item.CompletionDate),
+        "Percent: " + std::to_string(item.Completion) + "% ",
+        std::string("Priority: ") + ExportPriorityName(item.Priority),
+        "Calendar: " + calendarName,
+        "Description: " + item.Notes,
+        "-----------",
+        "",
+    };
+}
+
+std::vector<std::string> TodoExportLines(const std::vector<TodoExportEntry>& entries)
+{
+    std::vector<std::string> lines{"ToDo List", ""};
+    for (const TodoExportEntry& e : entries) {
+        auto part = TodoItemText(*e.item, e.position, e.calendarName);
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
+    return lines;
+}
+
+}  // namespace tilvaro
