@@ -1,0 +1,201 @@
+#include "core/calendar/MonthGrid.h"
+
+#include <charconv>
+
+namespace tilvaro {
+
+namespace {
+
+const std::string kEmpty;
+
+void appendInt(std::string& out, long long v)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+// The key sits inside a quoted attribute; a key read from a foreign data file
+// must not be able to end it.
+void appendAttributeText(std::string& out, std::string_view text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+}
+
+}  // namespace
+
+MonthLayout BuildMonthLayout(const Date& d)
+{
+    MonthLayout layout{};
+    const Date first{d.year, d.month, 1};
+    const int w = DateTime::fromDate(first).dayOfWeek() + 1;  // 1 = Sunday
+    const int days = DaysInMonth(d.year, d.month);
+    for (int day = 1; day <= days; ++day)
+        layout[static_cast<size_t>(w + day - 2)] = day;
+    return layout;
+}
+
+GridCell DayToCell(const MonthLayout& layout, int day)
+{
+    for (size_t i = 0; i < layout.size(); ++i) {
+        if (layout[i] == day && day != 0)
+            return GridCell{static_cast<int>(i % 7), static_cast<int>(i / 7) + 1};
+    }
+    return GridCell{};
+}
+
+int DayOfCell(const MonthLayout& layout, int col, int row)
+{
+    if (col < 0 || col > 6 || row < 1 || row > 6)
+        return 0;
+    return layout[static_cast<size_t>((row - 1) * 7 + col)];
+}
+
+bool MonthGridShows(DateTime dt)
+{
+    return dt <= DateTime::fromDate(Date{2049, 12, 29});
+}
+
+std::string WeekdayHeaderMarkup(int col)
+{
+    static constexpr const char* kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                             "Thursday", "Friday", "Saturday"};
+    if (col < 0 || col > 6)
+        return {};
+    return std::string("<p align=\"center\"><font face=\"Tahoma\" size=\"10\" color=\"clBlack\">") +
+           kNames[col] + "</font></p>";
+}
+
+std::string EscapeCellText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+void MonthGridText::setCalendars(const std::vector<GridCalendar>& calendars)
+{
+    calendars_ = calendars;
+    calendarIndex_.clear();
+    for (size_t i = 0; i < calendars_.size(); ++i)
+        calendarIndex_.emplace(calendars_[i].key, static_cast<int>(i));  // first of equal keys wins
+}
+
+void MonthGridText::begin(const Date& shown, const Date& today)
+{
+    shown_ = shown;
+    layout_ = BuildMonthLayout(shown);
+    dayToIndex_.fill(-1);
+    for (size_t i = 0; i < layout_.size(); ++i) {
+        if (layout_[i] != 0 && dayToIndex_[static_cast<size_t>(layout_[i])] < 0)
+            dayToIndex_[static_cast<size_t>(layout_[i])] = static_cast<int>(i);
+    }
+    const int firstColumn = DateTime::fromDate(Date{shown.year, shown.month, 1}).dayOfWeek();
+    for (size_t i = 0; i < layout_.size(); ++i) {
+        std::string& text = texts_[i];
+        comments_[i].clear();
+        text.clear();
+        const int day = layout_[i];
+        if (day == 0)
+            continue;
+        const int weekday = (firstColumn + day - 1) % 7;
+        const bool weekend = weekday == 0 || weekday == 6;
+        text = weekend ? "<font face=\"Tahoma\" size=\"9\" color=\"clred\">"
+                       : "<font face=\"Tahoma\" size=\"9\" color=\"clBlack\">";
+        appendInt(text, day);
+        text += "</font>";
+        if (today == Date{shown.year, shown.month, day})
+            text = "<BODY bgcolor=\"#ECF3FB\">" + text + "</BODY>";
+    }
+}
+
+void MonthGridText::addPlan(const TPlanData& plan)
+{
+    const Date date = plan.Start.date();
+    if (date.year != shown_.year || date.month != shown_.month)
+        return;
+    const int index = dayToIndex_[static_cast<size_t>(date.day)];
+    if (index < 0)
+        return;
+
+    int position = 0;
+    const std::string* color = nullptr;
+    static const std::string kBlack = "#000000";  // the colour name clBlack as HTML
+    if (const auto it = calendarIndex_.find(plan.CalKey); it != calendarIndex_.end()) {
+        position = it->second;
+        color = &calendars_[static_cast<size_t>(position)].htmlColor;
+    } else {
+        color = &kBlack;
+    }
+
+    std::string entry;
+    if (options_.wantTime && !plan.AllDay) {
+        appendInt(entry, plan.Start.hour());
+        entry += ':';
+        const int minute = plan.Start.minute();
+        entry += static_cast<char>('0' + minute / 10);
+        entry += static_cast<char>('0' + minute % 10);
+        entry += ' ';
+    }
+    entry += plan.Subject;
+
+    std::string& text = texts_[static_cast<size_t>(index)];
+    text += "<a href=\"key:";
+    appendAttributeText(text, plan.Key);
+    text += "\" >";
+    if (options_.wantIcon) {
+        text += "<IMG src=\"idx:";
+        appendInt(text, position);
+        text += "\">";
+        if (plan.Alarm) {
+            text += "<IMG src=\"idx:";
+            appendInt(text, static_cast<long long>(calendars_.size()));  // the alarm icon, last
+            text += "\">";
+        }
+    }
+    text += "<FONT face=\"Tahoma\" size=\"9\" color=\"";
+    text += color->empty() ? std::string("clBlack") : *color;
+    text += "\">";
+    text += EscapeCellText(entry);
+    text += "</a><BR>";
+
+    std::string& comment = comments_[static_cast<size_t>(index)];
+    comment += '.';
+    comment += entry;
+    comment += '\r';
+}
+
+const std::string& MonthGridText::cellText(int col, int row) const
+{
+    if (col < 0 || col > 6 || row < 1 || row > 6)
+        return kEmpty;
+    return texts_[static_cast<size_t>(indexOf(col, row))];
+}
+
+std::string MonthGridText::cellComment(int col, int row) const
+{
+    if (col < 0 || col > 6 || row < 1 || row > 6)
+        return {};
+    std::string c = comments_[static_cast<size_t>(indexOf(col, row))];
+    if (!c.empty())
+        c.pop_back();
+    return c;
+}
+
+}  // namespace tilvaro

@@ -1,0 +1,195 @@
+#include "core/calendar/MonthGrid.h"
+
+#include <gtest/gtest.h>
+
+using namespace tilvaro;
+
+namespace {
+
+DateTime At(int y, int m, int d, int h = 0, int mi = 0)
+{
+    return *DateTime::make(y, m, d, h, mi);
+}
+
+TPlanData Plan(const std::string& key, const std::string& cal, DateTime start, const std::string& subject,
+               bool allDay = false, bool alarm = false)
+{
+    TPlanData p;
+    p.Key = key;
+    p.CalKey = cal;
+    p.Start = start;
+    p.Subject = subject;
+    p.AllDay = allDay;
+    p.Alarm = alarm;
+    return p;
+}
+
+const std::string kRed = "<font face=\"Tahoma\" size=\"9\" color=\"clred\">";
+const std::string kBlack = "<font face=\"Tahoma\" size=\"9\" color=\"clBlack\">";
+
+}  // namespace
+
+TEST(MonthLayout, PlacesTheMonthFromItsFirstWeekday)
+{
+    struct Case {
+        Date month;
+        int day;
+        GridCell cell;
+    };
+    const Case cases[] = {
+        // May 2005 begins on a Sunday.
+        {{2005, 5, 10}, 1, {0, 1}},
+        {{2005, 5, 10}, 31, {2, 5}},
+        // February 2009 begins on a Sunday and has 28 days: rows 1-4 exactly.
+        {{2009, 2, 1}, 1, {0, 1}},
+        {{2009, 2, 1}, 28, {6, 4}},
+        // August 2020 begins on a Saturday and needs all six rows.
+        {{2020, 8, 1}, 1, {6, 1}},
+        {{2020, 8, 1}, 31, {1, 6}},
+        // A leap February.
+        {{2024, 2, 1}, 29, {4, 5}},
+        // A day the month does not have is in no cell.
+        {{2009, 2, 1}, 30, {0, 0}},
+        {{2009, 2, 1}, 0, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const MonthLayout layout = BuildMonthLayout(c.month);
+        EXPECT_EQ(DayToCell(layout, c.day), c.cell)
+            << c.month.year << "-" << c.month.month << " day " << c.day;
+        if (c.cell.row != 0) {
+            EXPECT_EQ(DayOfCell(layout, c.cell.col, c.cell.row), c.day);
+        }
+    }
+}
+
+TEST(MonthLayout, EmptyRowsHoldNoDay)
+{
+    const MonthLayout may = BuildMonthLayout({2005, 5, 1});
+    for (int col = 0; col < 7; ++col)
+        EXPECT_EQ(DayOfCell(may, col, 6), 0);
+    const MonthLayout feb = BuildMonthLayout({2009, 2, 1});
+    for (int row = 5; row <= 6; ++row)
+        for (int col = 0; col < 7; ++col)
+            EXPECT_EQ(DayOfCell(feb, col, row), 0);
+    // The header row never holds a day.
+    for (int col = 0; col < 7; ++col)
+        EXPECT_EQ(DayOfCell(feb, col, 0), 0);
+    // Every day appears exactly once, in order.
+    const MonthLayout aug = BuildMonthLayout({2020, 8, 1});
+    int expected = 1;
+    for (int v : aug) {
+        if (v != 0) {
+            EXPECT_EQ(v, expected++);
+        }
+    }
+    EXPECT_EQ(expected, 32);
+}
+
+TEST(MonthLayout, LastShownDateIs29December2049)
+{
+    EXPECT_TRUE(MonthGridShows(At(2049, 12, 29)));
+    EXPECT_FALSE(MonthGridShows(At(2049, 12, 29, 0, 1)));
+    EXPECT_FALSE(MonthGridShows(At(2049, 12, 30)));
+    EXPECT_FALSE(MonthGridShows(At(2050, 1, 1)));
+    EXPECT_TRUE(MonthGridShows(At(1901, 1, 1)));
+}
+
+TEST(MonthGridText, DayCellsAreRedOnWeekendsAndTodayIsLightBlue)
+{
+    MonthGridText grid;
+    grid.begin({2005, 5, 1}, {2005, 5, 3});
+    EXPECT_EQ(grid.cellText(0, 1), kRed + "1</font>");    // Sunday
+    EXPECT_EQ(grid.cellText(1, 1), kBlack + "2</font>");  // Monday
+    EXPECT_EQ(grid.cellText(6, 1), kRed + "7</font>");    // Saturday
+    EXPECT_EQ(grid.cellText(2, 1), "<BODY bgcolor=\"#ECF3FB\">" + kBlack + "3</font></BODY>");
+    EXPECT_EQ(grid.cellText(3, 5), "");  // after the 31st
+    EXPECT_EQ(grid.cellText(0, 6), "");
+    // Today in another month marks nothing.
+    grid.begin({2005, 6, 1}, {2005, 5, 3});
+    for (int row = 1; row <= 6; ++row)
+        for (int col = 0; col < 7; ++col)
+            EXPECT_EQ(grid.cellText(col, row).find("BODY"), std::string::npos);
+}
+
+TEST(MonthGridText, HeaderNamesTheWeekdays)
+{
+    EXPECT_EQ(WeekdayHeaderMarkup(0),
+              "<p align=\"center\"><font face=\"Tahoma\" size=\"10\" color=\"clBlack\">Sunday</font></p>");
+    EXPECT_NE(WeekdayHeaderMarkup(3).find(">Wednesday<"), std::string::npos);
+    EXPECT_NE(WeekdayHeaderMarkup(6).find(">Saturday<"), std::string::npos);
+}
+
+TEST(MonthGridText, EntriesCarryLinkIconsColourAndComment)
+{
+    MonthGridText grid;
+    grid.setCalendars({{"{A}", "#FF0000"}, {"{B}", "#00FF00"}});
+    grid.begin({2005, 5, 1}, {2000, 1, 1});
+    grid.addPlan(Plan("{K1}", "{B}", At(2005, 5, 2, 9, 5), "Dentist", false, true));
+    grid.addPlan(Plan("{K2}", "{A}", At(2005, 5, 2, 0, 0), "Holiday", true, false));
+
+    EXPECT_EQ(grid.cellText(1, 1), kBlack + "2</font>" +
+                                       "<a href=\"key:{K1}\" ><IMG src=\"idx:1\"><IMG src=\"idx:2\">"
+                                       "<FONT face=\"Tahoma\" size=\"9\" color=\"#00FF00\">Dentist</a><BR>"
+                                       "<a href=\"key:{K2}\" ><IMG src=\"idx:0\">"
+                                       "<FONT face=\"Tahoma\" size=\"9\" color=\"#FF0000\">Holiday</a><BR>");
+    EXPECT_EQ(grid.cellComment(1, 1), ".Dentist\r.Holiday");
+    EXPECT_EQ(grid.cellComment(2, 1), "");
+}
+
+TEST(MonthGridText, OptionsForTimeAndIcons)
+{
+    MonthGridText grid;
+    grid.setCalendars({{"{A}", "#0000FF"}});
+    grid.setOptions({.wantIcon = false, .wantTime = true});
+    grid.begin({2005, 5, 1}, {2000, 1, 1});
+    grid.addPlan(Plan("{K1}", "{A}", At(2005, 5, 9, 9, 5), "Timed", false, true));
+    grid.addPlan(Plan("{K2}", "{A}", At(2005, 5, 9, 0, 0), "AllDay", true, true));
+    grid.addPlan(Plan("{K3}", "{A}", At(2005, 5, 9, 14, 30), "Late"));
+    const std::string& text = grid.cellText(1, 2);
+    EXPECT_EQ(text.find("<IMG"), std::string::npos);
+    EXPECT_NE(text.find(">9:05 Timed</a>"), std::string::npos);
+    EXPECT_NE(text.find(">AllDay</a>"), std::string::npos);
+    EXPECT_NE(text.find(">14:30 Late</a>"), std::string::npos);
+    EXPECT_EQ(grid.cellComment(1, 2), ".9:05 Timed\r.AllDay\r.14:30 Late");
+}
+
+TEST(MonthGridText, CalendarMissingFromTheListGetsFirstIconAndBlack)
+{
+    MonthGridText grid;
+    grid.setCalendars({{"{A}", "#FF0000"}, {"{B}", "#00FF00"}});
+    grid.begin({2005, 5, 1}, {2000, 1, 1});
+    grid.addPlan(Plan("{K}", "{GONE}", At(2005, 5, 4, 8), "Orphan", false, true));
+    EXPECT_NE(grid.cellText(3, 1).find("<IMG src=\"idx:0\"><IMG src=\"idx:2\">"
+                                       "<FONT face=\"Tahoma\" size=\"9\" color=\"#000000\">Orphan"),
+              std::string::npos);
+}
+
+TEST(MonthGridText, SubjectsCannotBreakTheMarkup)
+{
+    MonthGridText grid;
+    grid.setCalendars({{"{A}", "clBlack"}});
+    grid.begin({2005, 5, 1}, {2000, 1, 1});
+    grid.addPlan(Plan("{K\"><b>}", "{A}", At(2005, 5, 4, 8), "a<b & c>d</a><BR>"));
+    const std::string& text = grid.cellText(3, 1);
+    EXPECT_NE(text.find(">a&lt;b &amp; c&gt;d&lt;/a&gt;&lt;BR&gt;</a><BR>"), std::string::npos) << text;
+    EXPECT_NE(text.find("href=\"key:{K&quot;&gt;&lt;b&gt;}\""), std::string::npos) << text;
+    // The comment is the hint's plain text: as typed.
+    EXPECT_EQ(grid.cellComment(3, 1), ".a<b & c>d</a><BR>");
+}
+
+TEST(MonthGridText, OccurrencesOutsideTheMonthAreIgnoredAndBeginClears)
+{
+    MonthGridText grid;
+    grid.setCalendars({{"{A}", "#FF0000"}});
+    grid.begin({2009, 2, 1}, {2000, 1, 1});
+    grid.addPlan(Plan("{K}", "{A}", At(2009, 3, 1, 8), "March"));
+    grid.addPlan(Plan("{K}", "{A}", At(2008, 2, 1, 8), "Last year"));
+    for (int row = 1; row <= 6; ++row)
+        for (int col = 0; col < 7; ++col)
+            EXPECT_EQ(grid.cellText(col, row).find("<a"), std::string::npos);
+    grid.addPlan(Plan("{K}", "{A}", At(2009, 2, 28, 8), "Feb"));
+    EXPECT_EQ(grid.cellComment(6, 4), ".Feb");
+    grid.begin({2009, 2, 1}, {2000, 1, 1});
+    EXPECT_EQ(grid.cellComment(6, 4), "");
+    EXPECT_EQ(grid.cellText(6, 4), kRed + "28</font>");
+}
