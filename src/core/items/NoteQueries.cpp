@@ -1,60 +1,13 @@
 #include "core/items/NoteQueries.h"
 
-#include <zlib.h>
+#include "core/store/ItemStore.h"
+#include "core/store/NoteCodec.h"
 
 #include <cstdio>
-#include <cstring>
-#include <stdexcept>
 
 namespace tilvaro {
 
 namespace {
-
-// Stored note text: 4 bytes of the line form's length (little-endian), then the
-// line form as one zlib stream.
-db::Bytes compressText(const std::string& lineForm)
-{
-    uLongf bound = compressBound(static_cast<uLong>(lineForm.size()));
-    db::Bytes out(4 + bound);
-    const uint32_t n = static_cast<uint32_t>(lineForm.size());
-    for (int i = 0; i < 4; ++i)
-        out[static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
-    if (compress2(out.data() + 4, &bound, reinterpret_cast<const Bytef*>(lineForm.data()),
-                  static_cast<uLong>(lineForm.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw std::runtime_error("note text cannot be compressed");
-    out.resize(4 + bound);
-    return out;
-}
-
-std::vector<std::string> decompressLines(const db::Bytes& stored)
-{
-    if (stored.size() < 4)
-        throw std::runtime_error("note text damaged");
-    uint32_t n = 0;
-    for (int i = 0; i < 4; ++i)
-        n |= static_cast<uint32_t>(stored[static_cast<size_t>(i)]) << (8 * i);
-    if (n > 0x7FFFFFFF)
-        throw std::runtime_error("note text damaged");
-    std::string text(n, '\0');
-    uLongf len = n;
-    const int rc = uncompress(reinterpret_cast<Bytef*>(text.data()), &len, stored.data() + 4,
-                              static_cast<uLong>(stored.size() - 4));
-    if ((rc != Z_OK && !(rc == Z_BUF_ERROR && len == n)) || len != n)
-        throw std::runtime_error("note text damaged");
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            lines.push_back(text.substr(start, i - start));
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
-}
 
 std::string placeholders(size_t n)
 {
@@ -80,36 +33,6 @@ std::string trimmed(const std::string& s)
 }
 
 }  // namespace
-
-std::string NoteTextToLineForm(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 2);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            out += c;
-        }
-    }
-    if (!out.empty() && !out.ends_with("\r\n"))
-        out += "\r\n";
-    return out;
-}
-
-std::string NoteLinesToText(const std::vector<std::string>& lines)
-{
-    std::string out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i)
-            out += '\n';
-        out += lines[i];
-    }
-    return out;
-}
 
 std::optional<SqlStatement> NotesListStatement(const std::vector<std::string>& tickedCalKeys, bool showAll,
                                                Date selected)
@@ -155,21 +78,14 @@ std::optional<TNoteData> ReadNote(db::Database& db, const std::string& key)
     const db::Query q = db.query("select * from notes where delflag=0 and \"key\"=?", {key});
     if (q.empty())
         return std::nullopt;
-    const db::Row& row = q.row(0);
-    TNoteData n;
-    n.Key = row["key"].asText();
-    n.CalKey = row["CalKey"].asText();
-    n.Sub = row["sub"].asText();
-    n.Date = row["date"].asDateTime();
-    n.Note = NoteLinesToText(decompressLines(row["note"].asBytes()));
-    return n;
+    return NoteFromRow(q.row(0));
 }
 
 bool InsertNote(db::Database& db, const TNoteData& note, MessageSink& messages)
 {
     try {
         db.exec("insert into notes (\"key\", CalKey, sub, \"date\", note) values (?,?,?,?,?)",
-                {note.Key, note.CalKey, note.Sub, note.Date, compressText(NoteTextToLineForm(note.Note))});
+                {note.Key, note.CalKey, note.Sub, note.Date, CompressNoteText(NoteLineForm(note.Note))});
     } catch (const std::exception&) {
         messages.showMessage("Save notes erro ", MessageKind::Information);
         return false;
@@ -188,7 +104,7 @@ bool UpdateNote(db::Database& db, const std::string& key, const std::string& tex
         db::Params params;
         if (!text.empty()) {
             sql += ", note=?";
-            params.emplace_back(compressText(NoteTextToLineForm(text)));
+            params.emplace_back(CompressNoteText(NoteLineForm(text)));
         }
         if (calKey != kKeepCalendar) {
             sql += ", CalKey=?";

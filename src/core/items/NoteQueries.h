@@ -23,7 +23,7 @@ std::vector<TNoteData> LoadNoteItems(db::Database& db, const std::vector<std::st
                                      bool showAll, Date selected);
 
 /// One note that is not deleted, text included. Nothing when there is no such
-/// row; throws when its stored text cannot be read.
+/// row; throws NoteCodecError when its stored text cannot be read.
 std::optional<TNoteData> ReadNote(db::Database& db, const std::string& key);
 
 /// Appends a note. "Save notes erro " when it cannot be stored.
@@ -56,9 +56,5 @@ std::string NewNoteSubject(DateTime date);
 
 /// "yyyy-mm-dd hh:nn:ss", as the list keeps a note's date.
 std::string NoteDateText(DateTime date);
-
-/// The editor's text (lines split at LF, CR LF or CR) and the stored line form.
-std::string NoteTextToLineForm(const std::string& text);
-std::string NoteLinesToText(const std::vector<std::string>& lines);
 
 }  // namespace tilvaro

@@ -1,6 +1,7 @@
 #include "core/items/TodoQueries.h"
 
-#include <cstdio>
+#include "core/store/ItemStore.h"
+#include "core/util/FormatDateTime.h"
 
 namespace tilvaro {
 
@@ -55,25 +56,6 @@ std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& ti
     // reshuffle between loads.
     st.sql += ", rowid asc";
     return st;
-}
-
-TTodoData TodoFromRow(const db::Row& row)
-{
-    TTodoData t;
-    t.Key = row["Key"].asText();
-    t.CalKey = row["CalKey"].asText();
-    t.Subject = row["Subject"].asText();
-    t.CompletionDate = row["CompletionDate"].asDateTime();
-    t.CreationDate = row["CreationDate"].asDateTime();
-    t.Complete = row["Complete"].asBool();
-    t.Completion = static_cast<int>(row["Completion"].asInt());
-    t.Priority = static_cast<int>(row["Priority"].asInt(2));
-    t.Alarm = row["Alarm"].asBool();
-    t.AlarmDate = row["AlarmDate"].asDateTime();
-    t.SoundAlarm = row["SoundAlarm"].asBool();
-    t.SoundPath = row["SoundPath"].asText();
-    t.Notes = row["Notes"].asText();
-    return t;
 }
 
 std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
@@ -148,10 +130,7 @@ bool InsertTodoItem(db::Database& db, const TTodoData& item, MessageSink& messag
 
 std::optional<TTodoData> ReadTodoItem(db::Database& db, const std::string& key)
 {
-    auto t = readRow(db, key);
-    if (t && t->Complete)
-        t->Alarm = false;
-    return t;
+    return readRow(db, key);
 }
 
 bool DeleteTodoItem(db::Database& db, const std::string& key, MessageSink& messages)
@@ -197,13 +176,7 @@ const char* ExportPriorityName(int priority)
 
 std::string ExportDateText(DateTime dt)
 {
-    static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                                          "July",    "August",   "September", "October", "November", "December"};
-    const Date d = dt.date();
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s %02d,%04d %02d:%02d", kMonths[d.month - 1], d.day, d.year, dt.hour(),
-                  dt.minute());
-    return buf;
+    return FormatDateTime("mmmm dd,yyyy HH:mm", dt);
 }
 
 std::vector<std::string> TodoItemText(const TTodoData& item, int position, const std::string& calendarName)

@@ -47,9 +47,6 @@ struct SqlStatement {
 std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& tickedCalKeys,
                                               const TodoFilter& filter, Date selected);
 
-/// A todo row as a list item. The reminder flag is the column's as stored.
-TTodoData TodoFromRow(const db::Row& row);
-
 /// The rows of TodoListStatement, in statement order.
 std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
                                      const TodoFilter& filter, Date selected);
@@ -72,8 +69,8 @@ bool SaveTodoItem(db::Database& db, TTodoData& item, MessageSink& messages);
 /// 2)" when the row cannot be stored; the result says whether it was.
 bool InsertTodoItem(db::Database& db, const TTodoData& item, MessageSink& messages);
 
-/// The row of a key as a list item, the reminder forced off when complete;
-/// nothing when there is no such row.
+/// The row of a key as a list item (the reminder off when complete); nothing
+/// when there is no such row.
 std::optional<TTodoData> ReadTodoItem(db::Database& db, const std::string& key);
 
 /// Soft-deletes the row. "Delete Todo-Items error.\rPlease try again" on a

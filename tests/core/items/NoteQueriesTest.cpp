@@ -52,13 +52,8 @@ TEST(NoteCaption, FollowsTheFirstLine)
         EXPECT_EQ(NoteCaption(c.text, c.previous), c.caption) << '"' << c.text << '"';
 }
 
-TEST(NoteText, LineFormRoundTrip)
+TEST(NoteText, StoredInLineFormAndReadBackAsTheEditorShowsIt)
 {
-    EXPECT_EQ(NoteTextToLineForm("a\nb"), "a\r\nb\r\n");
-    EXPECT_EQ(NoteTextToLineForm("a\r\nb\r\n"), "a\r\nb\r\n");
-    EXPECT_EQ(NoteTextToLineForm("a\rb"), "a\r\nb\r\n");
-    EXPECT_EQ(NoteTextToLineForm(""), "");
-
     auto db = NewItemsDb();
     Add(*db, Note("k", "s", At(2008, 5, 1), "a\nb"));
     // Stored: 4 bytes of the line form's length (6), then one zlib stream.
