@@ -92,6 +92,18 @@ void ToggleShowUncompleted(TodoFilter& filter)
         filter.showCompleted = true;
 }
 
+bool UpdateTodoRow(db::Database& db, const TTodoData& item)
+{
+    if (!readRow(db, item.Key))
+        return false;
+    db.exec("update todolist set Subject=?, CalKey=?, Priority=?, Complete=?, Notes=?, CompletionDate=?, "
+            "Completion=?, CreationDate=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=? where \"Key\"=?",
+            {item.Subject, item.CalKey, item.Priority, item.Complete, item.Notes, item.CompletionDate.startOfDay(),
+             item.Completion, item.CreationDate, item.Alarm, item.AlarmDate, item.SoundAlarm, item.SoundPath,
+             item.Key});
+    return true;
+}
+
 bool SaveTodoItem(db::Database& db, TTodoData& item, MessageSink& messages)
 {
     if (item.Key.empty())
@@ -102,12 +114,7 @@ bool SaveTodoItem(db::Database& db, TTodoData& item, MessageSink& messages)
     }
     if (item.Complete)
         item.Alarm = false;
-    db.exec("update todolist set Subject=?, CalKey=?, Priority=?, Complete=?, Notes=?, CompletionDate=?, "
-            "Completion=?, CreationDate=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=? where \"Key\"=?",
-            {item.Subject, item.CalKey, item.Priority, item.Complete, item.Notes, item.CompletionDate.startOfDay(),
-             item.Completion, item.CreationDate, item.Alarm, item.AlarmDate, item.SoundAlarm, item.SoundPath,
-             item.Key});
-    return true;
+    return UpdateTodoRow(db, item);
 }
 
 bool InsertTodoItem(db::Database& db, const TTodoData& item, MessageSink& messages)

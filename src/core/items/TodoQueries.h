@@ -60,6 +60,10 @@ std::vector<TTodoData> LoadTodayTodoItems(db::Database& db, const std::vector<st
 void ToggleShowCompleted(TodoFilter& filter);
 void ToggleShowUncompleted(TodoFilter& filter);
 
+/// Writes every column of an item back to its row (the end date as its day);
+/// false when there is no such row. Throws db::DbError when the write fails.
+bool UpdateTodoRow(db::Database& db, const TTodoData& item);
+
 /// Writes a list item back to its row. A completed item loses its reminder
 /// first (item.Alarm becomes false). "Can not find the Todo-item" when the
 /// row is gone; false then, and on a failed write.
