@@ -1,0 +1,114 @@
+#pragma once
+// What the todo panel, the todo editor and the notes panel need of the main
+// window that hosts them: the data file's connection, the settings, the
+// calendar list, the shared selected date, the reminder lists and the other
+// views to refresh. The main window implements it; tests use a small stand-in.
+#include "core/settings/Settings.h"
+#include "core/store/Database.h"
+#include "core/store/Records.h"
+#include "core/util/DateTime.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+namespace tilvaro {
+class SoundPlayer;
+}
+
+namespace tilvaro::ui {
+
+inline QDate ToQDate(const Date& d)
+{
+    return QDate(d.year, d.month, d.day);
+}
+
+inline Date FromQDate(const QDate& d)
+{
+    return Date{d.year(), d.month(), d.day()};
+}
+
+inline QDateTime ToQDateTime(DateTime dt)
+{
+    return QDateTime(ToQDate(dt.date()), QTime(dt.hour(), dt.minute(), dt.second()));
+}
+
+inline DateTime FromQDateTime(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    return DateTime::fromDate(FromQDate(dt.date()), t.hour(), t.minute(), t.second());
+}
+
+inline QString Qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+class TodoNotesHost {
+public:
+    virtual ~TodoNotesHost() = default;
+
+    /// The open data file; null while it is closed (around a backup).
+    virtual db::Database* database() = 0;
+    virtual Settings& settings() = 0;
+    /// The main window: owner of message boxes, the editors open centred on it.
+    virtual QWidget* hostWindow() = 0;
+    /// Whether the main window is showing.
+    virtual bool hostShowing() = 0;
+
+    // The calendar list, in its order; the position of a calendar is the
+    // index of its icon.
+    virtual int calendarCount() = 0;
+    virtual std::string calendarKey(int index) = 0;
+    virtual QString calendarName(int index) = 0;
+    virtual QIcon calendarIcon(int index) = 0;
+    /// -1 when no calendar has that key.
+    virtual int calendarIndexOfKey(const std::string& key) = 0;
+    /// The ticked calendars' keys in list order.
+    virtual std::vector<std::string> tickedCalendarKeys() = 0;
+    /// The calendar selected in the list; -1 when none.
+    virtual int selectedCalendarIndex() = 0;
+
+    /// The selected date shared by the month grid and the panels.
+    virtual Date selectedDate() = 0;
+    virtual void setSelectedDate(Date date) = 0;
+    /// The clock.
+    virtual DateTime now() { return FromQDateTime(QDateTime::currentDateTime()); }
+
+    /// Switches the central area to panel 1, 2 or 3.
+    virtual void showFuncPanel(int kind) = 0;
+    /// The head bar above the right-hand panel.
+    virtual void setPanelHeader(const QString& text, Qt::Alignment alignment) = 0;
+    /// Lays the panels out for the current bNoteFullSize.
+    virtual void applyFullSizeLayout() {}
+
+    // The reminder scheduler's todo list.
+    virtual void addTodoReminder(const TTodoData& item) = 0;
+    virtual void updateTodoReminder(const TTodoData& item) = 0;
+    virtual void dropTodoReminder(const std::string& key) = 0;
+    virtual void buildTodoReminders() = 0;
+
+    /// Today's items for the tray changed.
+    virtual void todayTodosChanged(const std::vector<TTodoData>& todayTodos) { (void)todayTodos; }
+
+    // The desktop calendar's lists, when it is shown.
+    virtual void reloadDeskTodos() {}
+    virtual void reloadDeskNotes() {}
+
+    /// Opens a note in its own window.
+    virtual void openNoteWindow(const std::string& key) = 0;
+    /// "Export Todo-Items to HTML Webpage..." and "View All Todo-Items".
+    virtual void exportTodosToHtml() {}
+    virtual void viewAllTodos() {}
+
+    /// The program folder (ends in '/'), for Res/ and the sounds.
+    virtual std::string programFolder() = 0;
+    virtual SoundPlayer* soundPlayer() { return nullptr; }
+};
+
+}  // namespace tilvaro::ui
