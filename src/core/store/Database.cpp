@@ -1,10 +1,9 @@
 #include "core/store/Database.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace tilvaro::db {
 
@@ -43,8 +42,8 @@ std::string dateTimeText(DateTime dt)
     if (dt.secondOfDay() == 0)
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
     else
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
-                      dt.hour(), dt.minute(), dt.second());
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, dt.hour(),
+                      dt.minute(), dt.second());
     return buf;
 }
 
@@ -53,8 +52,7 @@ public:
     Statement(sqlite3* db, const std::string& sql) : db_(db)
     {
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, &tail) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK)
             throw DbError(std::string("SQL error: ") + sqlite3_errmsg(db));
         if (!stmt_)
             throw DbError("SQL error: empty statement");
@@ -158,7 +156,7 @@ bool validIdentifier(const std::string& s)
     });
 }
 
-}  // namespace
+} // namespace
 
 ColumnKind ColumnKindOfDeclType(const std::string& declType)
 {
@@ -296,8 +294,7 @@ FieldRef Row::field(std::string_view name) const
 
 Database::Database()
 {
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError("cannot create an in-memory database");
@@ -309,28 +306,46 @@ Database::~Database()
     sqlite3_close(db_);
 }
 
-std::unique_ptr<Database> Database::fromImage(const Bytes& image)
+namespace {
+
+void loadImageInto(sqlite3* target, const Bytes& image)
 {
-    auto db = std::make_unique<Database>();
     if (image.empty())
         throw DbError("the database image is empty");
     auto* buf = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
     if (!buf)
         throw DbError("out of memory");
     std::memcpy(buf, image.data(), image.size());
-    const int rc = sqlite3_deserialize(db->db_, "main", buf, static_cast<sqlite3_int64>(image.size()),
+    const int rc = sqlite3_deserialize(target, "main", buf, static_cast<sqlite3_int64>(image.size()),
                                        static_cast<sqlite3_int64>(image.size()),
                                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
     if (rc != SQLITE_OK)
-        throw DbError(std::string("cannot read the database image: ") + sqlite3_errmsg(db->db_));
+        throw DbError(std::string("cannot read the database image: ") + sqlite3_errmsg(target));
     // Reading the schema proves the image is a database at all.
     char* err = nullptr;
-    if (sqlite3_exec(db->db_, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(target, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : "damaged database";
         sqlite3_free(err);
         throw DbError("the database image is damaged: " + msg);
     }
+}
+
+} // namespace
+
+std::unique_ptr<Database> Database::fromImage(const Bytes& image)
+{
+    auto db = std::make_unique<Database>();
+    loadImageInto(db->db_, image);
     return db;
+}
+
+void Database::replaceImage(const Bytes& image)
+{
+    // Proven on a scratch connection first, so a bad image leaves this one as
+    // it was.
+    Database scratch;
+    loadImageInto(scratch.db_, image);
+    loadImageInto(db_, image);
 }
 
 Bytes Database::image() const
@@ -646,4 +661,4 @@ void TableCursor::deleteRow()
     rowids_.erase(rowids_.begin() + static_cast<std::ptrdiff_t>(pos_));
 }
 
-}  // namespace tilvaro::db
+} // namespace tilvaro::db
