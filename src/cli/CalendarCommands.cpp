@@ -27,7 +27,7 @@ std::string DayText(const Date& d)
     return buf;
 }
 
-} // namespace
+}  // namespace
 
 int LunarCommand(Context& ctx, const Args& args)
 {
@@ -77,4 +77,4 @@ int TodayCommand(Context& ctx, const Args&)
     return 2;
 }
 
-} // namespace tilvaro::cli
+}  // namespace tilvaro::cli

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace tilvaro {
 
@@ -52,9 +53,9 @@ constexpr const char* kMonthWord = "月";
 
 // A year's entry unpacked: the months from the one running on 1 January on.
 struct YearMonths {
-    int month[17] = {}; // negative: leap month
+    int month[17] = {};  // negative: leap month
     int length[16] = {};
-    int firstDay = 1; // lunar day of 1 January
+    int firstDay = 1;  // lunar day of 1 January
 };
 
 YearMonths UnpackYear(int year)
@@ -76,47 +77,62 @@ YearMonths UnpackYear(int year)
     return y;
 }
 
-std::optional<LunarDate> LunarDateIn(const YearMonths& y, int dayOfYear, bool firstMonthLeap)
-{
-    const int i = dayOfYear - 1;
-    if (i <= y.length[0] - y.firstDay) {
-        const int m = y.month[0];
-        return LunarDate{std::abs(m), firstMonthLeap || m < 0, y.firstDay + i};
-    }
-    int a = y.length[0] - y.firstDay;
-    int k = 1;
-    while (k < 15 && i > a + y.length[k]) {
-        a += y.length[k];
-        ++k;
-    }
-    if (i > a + y.length[k]) // beyond the sixteen months of the entry
-        return std::nullopt;
-    return LunarDate{std::abs(y.month[k]), y.month[k] < 0, i - a};
-}
-
-// The unpacked table, with, for each year, whether the month running on
-// 1 January is a leap month: the previous year's 31 December tells.
-struct UnpackedTable {
-    YearMonths years[kLunarLastYear - kLunarFirstYear + 1];
-    bool firstMonthLeap[kLunarLastYear - kLunarFirstYear + 1] = {};
-
-    UnpackedTable()
+// Every day of the table's years as its packed lunar date, worked out once.
+// Walking a year's months day by day gives what the rule for a single day
+// gives (the lunar day of 1 January, then the days since, month by month
+// through the lengths), and lets windows and searches look days up directly.
+// The month running on 1 January is a leap month when the previous year's
+// 31 December lies in a leap month.
+class DayTable {
+public:
+    DayTable()
     {
-        for (int y = kLunarFirstYear; y <= kLunarLastYear; ++y) {
-            const size_t ix = static_cast<size_t>(y - kLunarFirstYear);
-            years[ix] = UnpackYear(y);
-            if (y > kLunarFirstYear) {
-                const int lastDay = IsLeapYear(y - 1) ? 366 : 365;
-                const auto prev = LunarDateIn(years[ix - 1], lastDay, firstMonthLeap[ix - 1]);
-                firstMonthLeap[ix] = prev && prev->leap;
+        firstDayNumber_ = DayNumberOf(Date{kLunarFirstYear, 1, 1});
+        const int64_t end = DayNumberOf(Date{kLunarLastYear + 1, 1, 1});
+        packed_.assign(static_cast<size_t>(end - firstDayNumber_), 0);
+        size_t n = 0;
+        bool prevLastDayLeap = false;
+        for (int year = kLunarFirstYear; year <= kLunarLastYear; ++year) {
+            const YearMonths y = UnpackYear(year);
+            const int days = IsLeapYear(year) ? 366 : 365;
+            const size_t yearStart = n;
+            int k = 0;
+            int day = y.firstDay;
+            bool leap = y.month[0] < 0 || (year > kLunarFirstYear && prevLastDayLeap);
+            for (int i = 0; i < days; ++i, ++day) {
+                if (day > y.length[k]) {
+                    // Sixteen months always cover a year; leave the rest of a
+                    // damaged entry without a date rather than read past it.
+                    if (k == 15)
+                        break;
+                    ++k;
+                    day = 1;
+                    leap = y.month[k] < 0;
+                }
+                const int v = 100 * std::abs(y.month[k]) + day;
+                packed_[yearStart + static_cast<size_t>(i)] = static_cast<int16_t>(leap ? -v : v);
             }
+            n = yearStart + static_cast<size_t>(days);
+            prevLastDayLeap = packed_[n - 1] < 0;
         }
     }
+
+    int packedOf(int64_t dayNumber) const
+    {
+        const int64_t i = dayNumber - firstDayNumber_;
+        if (i < 0 || i >= static_cast<int64_t>(packed_.size()))
+            return 0;
+        return packed_[static_cast<size_t>(i)];
+    }
+
+private:
+    int64_t firstDayNumber_ = 0;
+    std::vector<int16_t> packed_;
 };
 
-const UnpackedTable& Table()
+const DayTable& Days()
 {
-    static const UnpackedTable table;
+    static const DayTable table;
     return table;
 }
 
@@ -125,9 +141,12 @@ bool InRange(const Date& d)
     return d.year >= kLunarFirstYear && d.year <= kLunarLastYear;
 }
 
-int DayOfYear(const Date& d)
+std::optional<LunarDate> Unpack(int packed)
 {
-    return static_cast<int>(DayNumberOf(d) - DayNumberOf(Date{d.year, 1, 1})) + 1;
+    if (packed == 0)
+        return std::nullopt;
+    const int v = std::abs(packed);
+    return LunarDate{v / 100, packed < 0, v % 100};
 }
 
 std::string MonthTextOf(const LunarDate& l)
@@ -136,15 +155,18 @@ std::string MonthTextOf(const LunarDate& l)
     return l.leap ? kLeapMark + name : name + kMonthWord;
 }
 
-} // namespace
+}  // namespace
+
+int LunarPackedOfDay(int64_t dayNumber)
+{
+    return Days().packedOf(dayNumber);
+}
 
 std::optional<LunarDate> LunarDateOf(const Date& date)
 {
     if (!InRange(date) || !IsValidDate(date.year, date.month, date.day))
         return std::nullopt;
-    const auto& t = Table();
-    const size_t ix = static_cast<size_t>(date.year - kLunarFirstYear);
-    return LunarDateIn(t.years[ix], DayOfYear(date), t.firstMonthLeap[ix]);
+    return Unpack(LunarPackedOfDay(DayNumberOf(date)));
 }
 
 int PackLunarDate(const LunarDate& d)
@@ -216,12 +238,15 @@ DateTime LunarSearch(DateTime dt)
     // argument's own day: the argument matches itself.
     if (!InRange(start))
         return dt;
+    // Equal texts mean the same non-leap month and day: a leap month's text
+    // has no month word, and no lunar month has a 31st.
+    const int wanted = 100 * start.month + start.day;
+    const int64_t first = dt.dayNumber();
     for (int k = 0; k <= 750; ++k) {
-        const DateTime candidate = dt.addDays(k);
-        if (LunarDateMatches(candidate.date(), start.month, start.day))
-            return candidate;
+        if (LunarPackedOfDay(first + k) == wanted)
+            return dt.addDays(k);
     }
     return dt;
 }
 
-} // namespace tilvaro
+}  // namespace tilvaro

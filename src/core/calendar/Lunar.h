@@ -15,9 +15,9 @@ constexpr int kLunarFirstYear = 1901;
 constexpr int kLunarLastYear = 2050;
 
 struct LunarDate {
-    int month = 1; // 1 to 12
+    int month = 1;  // 1 to 12
     bool leap = false;
-    int day = 1; // 1 to 30
+    int day = 1;  // 1 to 30
 
     friend bool operator==(const LunarDate&, const LunarDate&) = default;
 };
@@ -27,6 +27,10 @@ inline std::optional<LunarDate> LunarDateOf(DateTime dt)
 {
     return LunarDateOf(dt.date());
 }
+
+/// The packed lunar date (see PackLunarDate) of a day given by its day
+/// number (DayNumberOf); 0 outside the table. For walks over many days.
+int LunarPackedOfDay(int64_t dayNumber);
 
 /// 100 x month + day, negated for a leap month (-401 is the first day of the
 /// leap fourth month).
@@ -82,4 +86,4 @@ DateTime LunarSearch(DateTime dt);
 /// how a lunar-dated appointment stored as month/day finds its days.
 bool LunarDateMatches(const Date& date, int month, int day);
 
-} // namespace tilvaro
+}  // namespace tilvaro
