@@ -68,7 +68,7 @@ void printMessage(std::ostream& os, std::string text)
     os << text << "\n";
 }
 
-} // namespace
+}  // namespace
 
 int AccountCommand(Context& ctx, const Args& args)
 {
@@ -93,4 +93,4 @@ int AccountCommand(Context& ctx, const Args& args)
     return 0;
 }
 
-} // namespace tilvaro::cli
+}  // namespace tilvaro::cli

@@ -351,7 +351,7 @@ int acquireLock(const std::string& dataPath, std::chrono::milliseconds wait)
     throw DataFileError(Kind::InUse, "The data file " + dataPath + " is in use by another copy of Tilvaro");
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> CheckKdfParams(const KdfParams& k)
 {
@@ -580,4 +580,4 @@ void DataFile::compact()
     db_->vacuum();
 }
 
-} // namespace tilvaro
+}  // namespace tilvaro
