@@ -33,6 +33,32 @@ private:
     z_stream zs_;
 };
 
+// One deflater per thread, reset between notes: setting one up costs far more
+// than compressing a typical note (its state is some 270 KB that the allocator
+// would otherwise hand back to the system and fault in again for every note).
+class Deflater {
+public:
+    static Deflater& forThisThread()
+    {
+        thread_local Deflater d;
+        return d;
+    }
+    ~Deflater() { deflateEnd(&zs_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    z_stream* operator->() { return &zs_; }
+    z_stream* get() { return &zs_; }
+
+private:
+    Deflater()
+    {
+        std::memset(&zs_, 0, sizeof zs_);
+        if (deflateInit(&zs_, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw NoteCodecError("cannot start compressing the note");
+    }
+    z_stream zs_;
+};
+
 }  // namespace
 
 std::vector<std::string> SplitNoteLines(std::string_view text)
@@ -71,16 +97,22 @@ db::Bytes CompressNoteText(std::string_view bytes)
     if (static_cast<uint64_t>(bytes.size()) > static_cast<uint64_t>(kMaxNoteTextLength))
         throw NoteCodecError("the note is too long to be stored");
     const auto length = static_cast<uint32_t>(bytes.size());
-    uLongf streamSize = compressBound(static_cast<uLong>(bytes.size()));
-    db::Bytes out(kLengthBytes + streamSize);
+    Deflater& zs = Deflater::forThisThread();
+    const uLong bound = deflateBound(zs.get(), static_cast<uLong>(bytes.size()));
+    db::Bytes out(kLengthBytes + bound);
     for (size_t i = 0; i < kLengthBytes; ++i)
         out[i] = static_cast<uint8_t>(length >> (8 * i));
-    const int rc = compress2(out.data() + kLengthBytes, &streamSize,
-                             reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uLong>(bytes.size()),
-                             Z_DEFAULT_COMPRESSION);
-    if (rc != Z_OK)
+    // zlib takes the input through a non-const pointer but never writes to it.
+    zs->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs->avail_in = static_cast<uInt>(bytes.size());
+    zs->next_out = out.data() + kLengthBytes;
+    zs->avail_out = static_cast<uInt>(bound);
+    const int rc = deflate(zs.get(), Z_FINISH);
+    const uLong written = zs->total_out;
+    deflateReset(zs.get());
+    if (rc != Z_STREAM_END)
         throw NoteCodecError("compressing the note failed");
-    out.resize(kLengthBytes + streamSize);
+    out.resize(kLengthBytes + written);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/common/ImageButton.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -111,7 +112,21 @@ void ImageButton::showLook(Look look)
 QSize ImageButton::sizeHint() const
 {
     const QPixmap& pm = pictureOf(shown_);
-    return pm.isNull() ? QSize(16, 16) : pm.size();
+    if (!pm.isNull())
+        return pm.size();
+    if (!fallbackText_.isEmpty()) {
+        const QFontMetrics fm(font());
+        return QSize(fm.horizontalAdvance(fallbackText_) + 16, fm.height() + 8);
+    }
+    return QSize(16, 16);
+}
+
+void ImageButton::setFallbackText(const QString& text)
+{
+    fallbackText_ = text;
+    if (picUp_.isNull())
+        resize(sizeHint());
+    update();
 }
 
 void ImageButton::setIsDown(bool down)
@@ -135,10 +150,22 @@ void ImageButton::setIsDisabled(bool disabled)
 void ImageButton::paintEvent(QPaintEvent*)
 {
     const QPixmap& pm = pictureOf(shown_);
-    if (pm.isNull())
-        return;
     QPainter p(this);
-    p.drawPixmap(0, 0, pm);
+    if (!pm.isNull()) {
+        p.drawPixmap(0, 0, pm);
+        return;
+    }
+    if (fallbackText_.isEmpty())
+        return;
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor face = shown_ == Look::Down ? QColor(70, 110, 170)
+                        : shown_ == Look::Hot ? QColor(110, 150, 210)
+                                              : QColor(90, 130, 190);
+    p.setPen(QColor(40, 60, 100));
+    p.setBrush(face);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.setPen(Qt::white);
+    p.drawText(rect(), Qt::AlignCenter, fallbackText_);
 }
 
 void ImageButton::enterEvent(QEnterEvent* event)

@@ -34,6 +34,9 @@ public:
     bool supported() const { return supported_; }
     /// Whether the button moves 1 pixel right and down while held.
     void setShiftWhenPressed(bool on) { shiftWhenPressed_ = on; }
+    /// Drawn as a plain button with this caption while the button has no
+    /// picture at all (a skin that lacks the file), so it stays usable.
+    void setFallbackText(const QString& text);
 
     /// The look shown now, and its picture (the up picture stands in for an
     /// empty one).
@@ -69,6 +72,7 @@ private:
     bool pressed_ = false;
     bool shiftWhenPressed_ = false;
     bool shifted_ = false;
+    QString fallbackText_;
 };
 
 /// A button picture drawn transparent: a picture with an alpha channel keeps

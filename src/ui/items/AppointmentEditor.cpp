@@ -1,0 +1,514 @@
+#include "ui/items/AppointmentEditor.h"
+
+#include "core/util/SoundFiles.h"
+#include "platform/SoundPlayer.h"
+#include "ui/mainwindow/Prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tilvaro::ui {
+
+namespace {
+
+constexpr int kReminderOpen = 64;
+constexpr int kReminderClosed = 34;
+constexpr int kRecurrenceOpen = 96;
+constexpr int kRecurrenceClosed = 32;
+
+QDate toQDate(const Date& d)
+{
+    return QDate(d.year, d.month, d.day);
+}
+
+Date fromQDate(const QDate& d)
+{
+    return Date{d.year(), d.month(), d.day()};
+}
+
+QTime timeOf(DateTime dt)
+{
+    return QTime(dt.hour(), dt.minute(), dt.second());
+}
+
+}  // namespace
+
+AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFolder, SoundPlayer* player,
+                                     const std::vector<CalendarEntry>& calendars)
+    : QDialog(nullptr), db_(db), programFolder_(programFolder), player_(player)
+{
+    setObjectName(QStringLiteral("frmEditPlan"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(false);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+    tabs = new QTabWidget(this);
+    auto* page = new QWidget(tabs);
+    page->setObjectName(QStringLiteral("Appointment"));
+    tabs->addTab(page, QStringLiteral("New Appointment"));
+
+    SubjectEdit = new QLineEdit(page);
+    SubjectEdit->setObjectName(QStringLiteral("SubjectEdit"));
+    SubjectEdit->setMaxLength(127);
+    SubjectEdit->installEventFilter(this);
+    connect(SubjectEdit, &QLineEdit::textChanged, this,
+            [this](const QString& t) { setWindowTitle(t + QStringLiteral(" - Appointment")); });
+
+    comb_cal = new QComboBox(page);
+    comb_cal->setObjectName(QStringLiteral("comb_cal"));
+    comb_cal->setIconSize(QSize(16, 16));
+    for (const auto& c : calendars)
+        comb_cal->addItem(c.icon, c.name, c.key);
+
+    dt_startdt = new QDateEdit(page);
+    dt_startdt->setObjectName(QStringLiteral("dt_startdt"));
+    dt_startdt->setLocale(english);
+    dt_startdt->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
+    dt_startdt->setCalendarPopup(true);
+    dt_startdt->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    dt_startTm = new QTimeEdit(page);
+    dt_startTm->setObjectName(QStringLiteral("dt_startTm"));
+    dt_startTm->setDisplayFormat(QStringLiteral("HH:mm"));
+    chb_allday = new QCheckBox(QStringLiteral("Holiday/AllDayEvent"), page);
+    chb_allday->setObjectName(QStringLiteral("chb_allday"));
+
+    groupBox = new QGroupBox(page);
+    reminderArea = new QWidget(groupBox);
+    cb_alarm = new QCheckBox(QStringLiteral("Reminder"), reminderArea);
+    cb_alarm->setObjectName(QStringLiteral("cb_alarm"));
+    chb_alarmSoundEnable = new QCheckBox(QStringLiteral("Sound"), reminderArea);
+    chb_alarmSoundEnable->setObjectName(QStringLiteral("chb_alarmSoundEnable"));
+    cb_alarmSound = new QComboBox(reminderArea);
+    cb_alarmSound->setObjectName(QStringLiteral("cb_alarmSound"));
+    cb_alarmSound->setEditable(true);
+    cb_alarmSound->setInsertPolicy(QComboBox::NoInsert);
+    for (const auto& name : ListSoundFiles(SoundFolder(programFolder_.toStdString())))
+        cb_alarmSound->addItem(QString::fromStdString(name));
+    cb_alarmSound->setCurrentIndex(-1);
+    cb_alarmSound->clearEditText();
+    SpeedButton1 = new QToolButton(reminderArea);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("..."));
+    SpeedButton1->setToolTip(QStringLiteral("Browse"));
+    sb_prePlay = new QToolButton(reminderArea);
+    sb_prePlay->setObjectName(QStringLiteral("sb_prePlay"));
+    sb_prePlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    sb_prePlay->setToolTip(QStringLiteral("Test Sound"));
+
+    auto* soundRow = new QWidget(reminderArea);
+    soundRow->setObjectName(QStringLiteral("soundRow"));
+    auto* soundLayout = new QHBoxLayout(soundRow);
+    soundLayout->setContentsMargins(20, 0, 0, 0);
+    soundLayout->addWidget(chb_alarmSoundEnable);
+    soundLayout->addWidget(cb_alarmSound, 1);
+    soundLayout->addWidget(SpeedButton1);
+    soundLayout->addWidget(sb_prePlay);
+    auto* reminderLayout = new QVBoxLayout(reminderArea);
+    reminderLayout->setContentsMargins(0, 4, 0, 4);
+    reminderLayout->addWidget(cb_alarm);
+    reminderLayout->addWidget(soundRow);
+    reminderLayout->addStretch();
+
+    separator = new QFrame(groupBox);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+
+    recurrenceArea = new QWidget(groupBox);
+    cb_realarm = new QCheckBox(QStringLiteral("Recurrence"), recurrenceArea);
+    cb_realarm->setObjectName(QStringLiteral("cb_realarm"));
+    comb_repeatType = new QComboBox(recurrenceArea);
+    comb_repeatType->setObjectName(QStringLiteral("comb_repeatType"));
+    comb_repeatType->addItems({QStringLiteral("Daily"), QStringLiteral("Weekly"), QStringLiteral("Monthly"),
+                               QStringLiteral("Yearly")});
+    cb_alarmend = new QCheckBox(QStringLiteral("EndDate"), recurrenceArea);
+    cb_alarmend->setObjectName(QStringLiteral("cb_alarmend"));
+    dt_alarmend = new QDateEdit(recurrenceArea);
+    dt_alarmend->setObjectName(QStringLiteral("dt_alarmend"));
+    dt_alarmend->setLocale(english);
+    dt_alarmend->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
+    dt_alarmend->setCalendarPopup(true);
+    dt_alarmend->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    auto* repeatRows = new QWidget(recurrenceArea);
+    repeatRows->setObjectName(QStringLiteral("repeatRows"));
+    auto* repeatGrid = new QGridLayout(repeatRows);
+    repeatGrid->setContentsMargins(20, 0, 0, 0);
+    repeatGrid->addWidget(comb_repeatType, 0, 0, 1, 2);
+    repeatGrid->addWidget(cb_alarmend, 1, 0);
+    repeatGrid->addWidget(dt_alarmend, 1, 1);
+    repeatGrid->setColumnStretch(1, 1);
+    auto* recurrenceLayout = new QVBoxLayout(recurrenceArea);
+    recurrenceLayout->setContentsMargins(0, 4, 0, 4);
+    recurrenceLayout->addWidget(cb_realarm);
+    recurrenceLayout->addWidget(repeatRows);
+    recurrenceLayout->addStretch();
+
+    auto* groupLayout = new QVBoxLayout(groupBox);
+    groupLayout->setContentsMargins(8, 2, 8, 2);
+    groupLayout->setSpacing(0);
+    groupLayout->addWidget(reminderArea);
+    groupLayout->addWidget(separator);
+    groupLayout->addWidget(recurrenceArea);
+
+    NotesMemo = new QPlainTextEdit(page);
+    NotesMemo->setObjectName(QStringLiteral("NotesMemo"));
+    NotesMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    NotesMemo->setTabChangesFocus(true);
+    NotesMemo->setMinimumHeight(60);
+
+    auto* when = new QHBoxLayout;
+    when->addWidget(dt_startdt, 1);
+    when->addWidget(dt_startTm);
+    when->addSpacing(6);
+    when->addWidget(chb_allday);
+
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(new QLabel(QStringLiteral("Subject"), page), 0, 0);
+    grid->addWidget(SubjectEdit, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Calendar"), page), 1, 0);
+    grid->addWidget(comb_cal, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("DateTime"), page), 2, 0);
+    grid->addLayout(when, 2, 1);
+    grid->addWidget(groupBox, 3, 0, 1, 2);
+    grid->addWidget(NotesMemo, 4, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(1, 1);
+
+    bt_ok = new QPushButton(QStringLiteral("OK(Ctrl+Enter)"), this);
+    bt_ok->setObjectName(QStringLiteral("bt_ok"));
+    bt_ok->setDefault(true);
+    bt_cancel = new QPushButton(QStringLiteral("Cancel(Esc)"), this);
+    bt_cancel->setObjectName(QStringLiteral("bt_cancel"));
+    bt_del = new QPushButton(QStringLiteral("Delete(&D)"), this);
+    bt_del->setObjectName(QStringLiteral("bt_del"));
+    bt_del->setVisible(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(bt_del);
+    buttons->addStretch();
+    buttons->addWidget(bt_ok);
+    buttons->addWidget(bt_cancel);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(tabs, 1);
+    outer->addLayout(buttons);
+
+    connect(bt_ok, &QPushButton::clicked, this, &AppointmentEditor::bt_okClick);
+    connect(bt_cancel, &QPushButton::clicked, this, &AppointmentEditor::reject);
+    connect(bt_del, &QPushButton::clicked, this, &AppointmentEditor::bt_delClick);
+    connect(sb_prePlay, &QToolButton::clicked, this, &AppointmentEditor::sb_prePlayClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &AppointmentEditor::SpeedButton1Click);
+    connect(cb_alarm, &QCheckBox::toggled, this, [this] {
+        applyReminderLayout();
+    });
+    connect(cb_realarm, &QCheckBox::toggled, this, [this] { applyRecurrenceLayout(); });
+    connect(chb_allday, &QCheckBox::toggled, this, [this] {
+        if (layoutActive_)
+            applyAllDay();
+    });
+    connect(chb_alarmSoundEnable, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && cb_alarmSound->currentText().isEmpty())
+            cb_alarmSound->setEditText(QStringLiteral("DefaultAlarm.wav"));
+    });
+    connect(cb_alarmSound, &QComboBox::editTextChanged, this,
+            [this](const QString&) { chb_alarmSoundEnable->setChecked(true); });
+
+    // Enter, Ctrl+Enter and Esc reach the window whichever control has the focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+
+    resize(440, 420);
+}
+
+AppointmentEditor::~AppointmentEditor() = default;
+
+void AppointmentEditor::setupNew(DateTime at, DateTime now, int calendarRow)
+{
+    editMode_ = false;
+    planKey_.clear();
+    tabs->setTabText(0, QStringLiteral("New Appointment"));
+    SubjectEdit->setText(QStringLiteral("New Appointment"));
+    setWindowTitle(QStringLiteral("New Appointment - Calendar"));
+    NotesMemo->clear();
+    dt_startdt->setDate(toQDate(at.date()));
+    dt_startTm->setTime(timeOf(at.secondOfDay() != 0 ? at : now));
+    dt_alarmend->setDate(toQDate(at.addDays(3).date()));
+    cb_alarmend->setChecked(false);
+    cb_realarm->setChecked(false);
+    cb_alarm->setChecked(false);
+    chb_alarmSoundEnable->setChecked(false);
+    chb_allday->setChecked(false);
+    comb_repeatType->setCurrentIndex(0);
+    comb_cal->setCurrentIndex(calendarRow >= 0 && calendarRow < comb_cal->count() ? calendarRow : 0);
+    bt_del->setVisible(false);
+}
+
+void AppointmentEditor::setupEdit(const std::string& key, const AppointmentFields& row, const Date& selectedDate)
+{
+    editMode_ = true;
+    planKey_ = key;
+    tabs->setTabText(0, QStringLiteral("Edit Appointment"));
+    SubjectEdit->setText(QString::fromStdString(row.subject));
+    setWindowTitle(QString::fromStdString(row.subject) + QStringLiteral(" - Appointment"));
+    NotesMemo->setPlainText(QString::fromStdString(row.notes));
+    dt_startdt->setDate(toQDate(row.start.date()));
+    dt_startTm->setTime(timeOf(row.start));
+    if (row.recurrenceEnd) {
+        cb_alarmend->setChecked(true);
+        dt_alarmend->setDate(toQDate(row.recurrenceEnd->date()));
+    } else {
+        cb_alarmend->setChecked(false);
+        dt_alarmend->setDate(toQDate(DateTime::fromDate(selectedDate).addDays(3).date()));
+    }
+    const int calRow = comb_cal->findData(QString::fromStdString(row.calKey));
+    comb_cal->setCurrentIndex(calRow >= 0 ? calRow : 0);
+    if (row.recurrenceType != 0) {
+        cb_realarm->setChecked(true);
+        comb_repeatType->setCurrentIndex(row.recurrenceType >= 1 && row.recurrenceType <= 4 ? row.recurrenceType - 1
+                                                                                            : 0);
+    } else {
+        cb_realarm->setChecked(false);
+        comb_repeatType->setCurrentIndex(0);
+    }
+    cb_alarm->setChecked(row.alarm);
+    const std::string sound = row.alarmText.value_or(std::string());
+    if (!sound.empty()) {
+        cb_alarmSound->setEditText(QString::fromStdString(sound));
+        chb_alarmSoundEnable->setChecked(true);
+    } else {
+        const QSignalBlocker block(cb_alarmSound);
+        cb_alarmSound->setCurrentIndex(-1);
+        cb_alarmSound->clearEditText();
+        chb_alarmSoundEnable->setChecked(false);
+    }
+    chb_allday->setChecked(row.allDay);
+    beforeStyle_ = row.beforeStyle;
+    bt_del->setVisible(true);
+}
+
+void AppointmentEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (layoutActive_)
+        return;
+    // The areas start collapsed for unticked boxes; a ticked all-day box wins
+    // over the reminder.
+    if (chb_allday->isChecked())
+        applyAllDay();
+    applyReminderLayout();
+    applyRecurrenceLayout();
+    resize(width(), sizeHint().height() > height() ? sizeHint().height() : minimumSizeHint().height());
+    layoutActive_ = true;
+    tabs->setCurrentIndex(0);
+    SubjectEdit->setFocus(Qt::OtherFocusReason);
+    SubjectEdit->selectAll();
+}
+
+void AppointmentEditor::relayoutHeight()
+{
+    separator->setVisible(cb_alarm->isChecked() || cb_realarm->isChecked());
+}
+
+void AppointmentEditor::applyReminderLayout()
+{
+    const bool on = cb_alarm->isChecked();
+    QWidget* soundRow = reminderArea->findChild<QWidget*>(QStringLiteral("soundRow"));
+    const int before = reminderArea->height();
+    const int target = on ? kReminderOpen : kReminderClosed;
+    soundRow->setVisible(on);
+    reminderArea->setFixedHeight(target);
+    if (on && layoutActive_) {
+        chb_allday->setChecked(false);
+        dt_startTm->setEnabled(true);
+    }
+    relayoutHeight();
+    if (layoutActive_ && before != target)
+        resize(width(), height() + (target - before));
+}
+
+void AppointmentEditor::applyRecurrenceLayout()
+{
+    const bool on = cb_realarm->isChecked();
+    QWidget* rows = recurrenceArea->findChild<QWidget*>(QStringLiteral("repeatRows"));
+    const int before = recurrenceArea->height();
+    const int target = on ? kRecurrenceOpen : kRecurrenceClosed;
+    rows->setVisible(on);
+    recurrenceArea->setFixedHeight(target);
+    relayoutHeight();
+    if (layoutActive_ && before != target)
+        resize(width(), height() + (target - before));
+}
+
+void AppointmentEditor::applyAllDay()
+{
+    const bool on = chb_allday->isChecked();
+    if (on)
+        cb_alarm->setChecked(false);
+    cb_alarm->setEnabled(!on);
+    dt_startTm->setEnabled(!on);
+}
+
+void AppointmentEditor::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    separator->setFixedWidth(std::max(10, width() - 48));
+}
+
+bool AppointmentEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if ((key->modifiers() & Qt::ControlModifier) || watched != NotesMemo) {
+                bt_okClick();
+                return true;
+            }
+        } else if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            reject();
+            return true;
+        }
+    } else if (event->type() == QEvent::MouseButtonPress && watched == SubjectEdit && !SubjectEdit->hasFocus()) {
+        QTimer::singleShot(0, SubjectEdit, [edit = SubjectEdit] { edit->selectAll(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AppointmentEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        bt_okClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void AppointmentEditor::done(int r)
+{
+    if (player_)
+        player_->stop();
+    QDialog::done(r);
+}
+
+void AppointmentEditor::sb_prePlayClick()
+{
+    const auto file = ResolveSoundFile(programFolder_.toStdString(), cb_alarmSound->currentText().toStdString());
+    if (!file || !player_)
+        return;
+    player_->stop();
+    player_->play(*file);
+}
+
+void AppointmentEditor::SpeedButton1Click()
+{
+    const auto file = AskOpenFile(this, QStringLiteral("Open"), QString(),
+                                  QStringLiteral("Sound file(*.mp3,*.wav,*.mid)|*.MP3;*.WAV;*.MID"));
+    if (!file)
+        return;
+    cb_alarmSound->addItem(*file);
+    cb_alarmSound->setEditText(*file);
+}
+
+AppointmentFields AppointmentEditor::fieldsToSave() const
+{
+    AppointmentFields f;
+    f.subject = SubjectEdit->text().toStdString();
+    f.notes = NotesMemo->toPlainText().toStdString();
+    f.calKey = comb_cal->currentData().toString().toStdString();
+    const QDate d = dt_startdt->date();
+    const QTime t = chb_allday->isChecked() ? QTime(0, 0) : dt_startTm->time();
+    f.start = DateTime::fromDate(fromQDate(d), t.hour(), t.minute(), t.second());
+    f.allDay = chb_allday->isChecked();
+    f.alarm = cb_alarm->isChecked();
+    f.recurrenceType = cb_realarm->isChecked() ? comb_repeatType->currentIndex() + 1 : 0;
+    if (cb_realarm->isChecked() && cb_alarmend->isChecked())
+        f.recurrenceEnd = DateTime::fromDate(fromQDate(dt_alarmend->date()), 23, 59, 59);
+    if (cb_alarm->isChecked()) {
+        if (chb_alarmSoundEnable->isChecked())
+            f.alarmText = cb_alarmSound->currentText().toStdString();
+        else if (editMode_)
+            f.alarmText = std::string();
+    }
+    f.beforeStyle = editMode_ ? beforeStyle_ : 0;
+    return f;
+}
+
+void AppointmentEditor::bt_okClick()
+{
+    if (player_)
+        player_->stop();
+    if (chb_alarmSoundEnable->isChecked()) {
+        const std::string text = cb_alarmSound->currentText().toStdString();
+        if (TrimText(text).empty()) {
+            Message(this, QStringLiteral("Please select sound file."), MessageKind::Information);
+            chb_alarmSoundEnable->setFocus();
+            return;
+        }
+        if (!ResolveSoundFile(programFolder_.toStdString(), text)) {
+            Message(this, QStringLiteral("Sound file not exists,please select again."), MessageKind::Information);
+            chb_alarmSoundEnable->setFocus();
+            return;
+        }
+    }
+    if (chb_allday->isChecked())
+        dt_startTm->setTime(QTime(0, 0));
+    const AppointmentFields f = fieldsToSave();
+    try {
+        if (!db_)
+            throw db::DbError("no data file");
+        if (editMode_) {
+            if (!UpdateAppointment(*db_, planKey_, f)) {
+                Message(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
+                return;
+            }
+        } else {
+            planKey_ = InsertAppointment(*db_, f);
+            editMode_ = true;  // a second OK must not add the appointment twice
+        }
+    } catch (const std::exception& e) {
+        // The window stays open with everything typed, so nothing is lost.
+        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        return;
+    }
+    emit saved(toQDate(f.start.date()));
+    accept();
+}
+
+void AppointmentEditor::bt_delClick()
+{
+    if (!editMode_)
+        return;
+    const QString question = QStringLiteral("Delete this Appointment?") + QChar(u'\r') + QChar(u'"') +
+                             SubjectEdit->text() + QChar(u'"');
+    if (Message(this, question, MessageKind::Question) != MessageAnswer::Ok)
+        return;
+    try {
+        if (!db_)
+            throw db::DbError("no data file");
+        if (!DeleteAppointmentRow(*db_, planKey_)) {
+            Message(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
+            return;
+        }
+    } catch (const std::exception& e) {
+        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        return;
+    }
+    emit deleted();
+    accept();
+}
+
+}  // namespace tilvaro::ui

@@ -1,0 +1,118 @@
+#pragma once
+// TfrmEditPlan: the non-modal window in which one appointment is created,
+// changed or deleted. Several can be open at once.
+#include "core/calendar/AppointmentStore.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QIcon>
+
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimeEdit;
+class QToolButton;
+
+namespace tilvaro {
+class SoundPlayer;
+}
+
+namespace tilvaro::ui {
+
+class AppointmentEditor : public QDialog {
+    Q_OBJECT
+public:
+    struct CalendarEntry {
+        QString name;
+        QString key;
+        QIcon icon;
+    };
+
+    /// The calendars in calendar-list order; sounds offered from the program
+    /// folder's Res/Sound/.
+    AppointmentEditor(db::Database* db, const QString& programFolder, SoundPlayer* player,
+                      const std::vector<CalendarEntry>& calendars);
+    ~AppointmentEditor() override;
+
+    /// A new appointment at `at` (its time of day, or `now`'s when it is
+    /// 00:00:00), in the calendar at `calendarRow` (-1: the first).
+    void setupNew(DateTime at, DateTime now, int calendarRow);
+    /// An existing appointment; the end-date picker falls back to the
+    /// selected date + 3 days.
+    void setupEdit(const std::string& key, const AppointmentFields& row, const Date& selectedDate);
+
+    bool editMode() const { return editMode_; }
+    const std::string& planKey() const { return planKey_; }
+
+    // The controls, by the names the window has always used.
+    QLineEdit* SubjectEdit;
+    QComboBox* comb_cal;
+    QDateEdit* dt_startdt;
+    QTimeEdit* dt_startTm;
+    QCheckBox* chb_allday;
+    QCheckBox* cb_alarm;
+    QCheckBox* chb_alarmSoundEnable;
+    QComboBox* cb_alarmSound;
+    QToolButton* SpeedButton1;
+    QToolButton* sb_prePlay;
+    QCheckBox* cb_realarm;
+    QComboBox* comb_repeatType;
+    QCheckBox* cb_alarmend;
+    QDateEdit* dt_alarmend;
+    QPlainTextEdit* NotesMemo;
+    QPushButton* bt_ok;
+    QPushButton* bt_cancel;
+    QPushButton* bt_del;
+    QTabWidget* tabs;
+    QWidget* reminderArea;
+    QWidget* recurrenceArea;
+    QFrame* separator;
+    QGroupBox* groupBox;
+
+    /// The fields OK would write now (the time already at 00:00 for all-day).
+    AppointmentFields fieldsToSave() const;
+
+public slots:
+    void bt_okClick();
+    void bt_delClick();
+    void sb_prePlayClick();
+    void SpeedButton1Click();
+
+signals:
+    /// Stored: the date of the appointment's start.
+    void saved(const QDate& start);
+    void deleted();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int r) override;
+
+private:
+    void applyReminderLayout();
+    void applyRecurrenceLayout();
+    void applyAllDay();
+    void relayoutHeight();
+
+    db::Database* db_;
+    QString programFolder_;
+    SoundPlayer* player_;
+    std::string planKey_;
+    bool editMode_ = false;
+    bool layoutActive_ = false;
+    int beforeStyle_ = 0;
+};
+
+}  // namespace tilvaro::ui

@@ -1,0 +1,222 @@
+#include "ui/mainwindow/CalendarEditor.h"
+
+#include "core/calendar/CalendarNames.h"
+#include "ui/mainwindow/Prompts.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tilvaro::ui {
+
+CalendarEditor::CalendarEditor(const QString& programFolder, QWidget* parent)
+    : QDialog(parent), programFolder_(programFolder), color_(0xA6, 0xCA, 0xF0)  // sky blue
+{
+    setObjectName(QStringLiteral("frmEditCal"));
+    setWindowTitle(QStringLiteral("Calendar"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setModal(true);
+
+    auto* bevel = new QFrame(this);
+    bevel->setFrameShape(QFrame::StyledPanel);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setFixedSize(60, 60);
+    picture_label_ = new QLabel(bevel);
+    picture_label_->setObjectName(QStringLiteral("Img_cal"));
+    picture_label_->setGeometry(6, 6, 48, 48);
+    picture_label_->setAlignment(Qt::AlignCenter);
+    picture_label_->setCursor(Qt::PointingHandCursor);
+    picture_label_->setToolTip(QStringLiteral("Click to choose the calendar's icon"));
+    picture_label_->installEventFilter(this);
+
+    nameEdit_ = new QLineEdit(this);
+    nameEdit_->setObjectName(QStringLiteral("CalEdit"));
+    nameEdit_->setMaxLength(30);
+    connect(nameEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& t) { setWindowTitle(t + QStringLiteral(" - Calendar")); });
+
+    auto* colorLabel = new QLabel(QStringLiteral("Color"), this);
+    colorPanel_ = new QFrame(this);
+    colorPanel_->setObjectName(QStringLiteral("Panel_color"));
+    colorPanel_->setFrameShape(QFrame::Box);
+    colorPanel_->setFixedSize(60, 20);
+    colorPanel_->setCursor(Qt::PointingHandCursor);
+    colorPanel_->setAutoFillBackground(true);
+    colorPanel_->installEventFilter(this);
+
+    showBox_ = new QCheckBox(QStringLiteral("Show Calendar Items"), this);
+    showBox_->setObjectName(QStringLiteral("chb_show"));
+    showBox_->setChecked(true);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("bt_ok"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("bt_cancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CalendarEditor::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CalendarEditor::reject);
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("Name"), this), 0, 0);
+    fields->addWidget(nameEdit_, 0, 1, 1, 2);
+    fields->addWidget(colorLabel, 1, 0);
+    fields->addWidget(colorPanel_, 1, 1);
+    fields->setColumnStretch(2, 1);
+    fields->addWidget(showBox_, 2, 0, 1, 3);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(bevel, 0, Qt::AlignTop);
+    top->addSpacing(8);
+    top->addLayout(fields, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addStretch();
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(320);
+
+    picture_ = DefaultPicture();
+    showPicture();
+    setColor(color_);
+}
+
+QImage CalendarEditor::DefaultPicture()
+{
+    // A page of a desk calendar: a blue band with two rings over a white page.
+    QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath page;
+    page.addRoundedRect(QRectF(5.5, 8.5, 37, 35), 4, 4);
+    p.fillPath(page, Qt::white);
+    p.setPen(QPen(QColor(0x5B, 0x7F, 0xB0), 1));
+    p.drawPath(page);
+    QPainterPath band;
+    band.addRoundedRect(QRectF(5.5, 8.5, 37, 11), 4, 4);
+    band.addRect(QRectF(5.5, 14.5, 37, 5));
+    QLinearGradient g(0, 8, 0, 20);
+    g.setColorAt(0, QColor(0x6F, 0xA8, 0xE8));
+    g.setColorAt(1, QColor(0x2F, 0x6E, 0xC0));
+    p.fillPath(band.simplified(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x40, 0x40, 0x48));
+    p.drawRoundedRect(QRectF(14, 4, 4, 9), 2, 2);
+    p.drawRoundedRect(QRectF(30, 4, 4, 9), 2, 2);
+    p.setBrush(QColor(0xC8, 0xD6, 0xE8));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            p.drawRect(QRectF(10 + c * 6, 24 + r * 6, 4, 4));
+    p.setBrush(QColor(0xE0, 0x40, 0x40));
+    p.drawRect(QRectF(22, 30, 4, 4));
+    return img;
+}
+
+void CalendarEditor::showPicture()
+{
+    picture_label_->setPixmap(
+        QPixmap::fromImage(picture_.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void CalendarEditor::setName(const QString& name)
+{
+    nameEdit_->setText(name);
+}
+
+QString CalendarEditor::name() const
+{
+    return nameEdit_->text();
+}
+
+void CalendarEditor::setColor(const QColor& color)
+{
+    color_ = color;
+    QPalette pal = colorPanel_->palette();
+    pal.setColor(QPalette::Window, color);
+    colorPanel_->setPalette(pal);
+}
+
+void CalendarEditor::setShowItems(bool show)
+{
+    showBox_->setChecked(show);
+}
+
+bool CalendarEditor::showItems() const
+{
+    return showBox_->isChecked();
+}
+
+void CalendarEditor::setPicture(const QImage& picture)
+{
+    if (picture.isNull())
+        return;
+    picture_ = picture;
+    showPicture();
+}
+
+void CalendarEditor::pickPicture()
+{
+    const auto file = AskOpenFile(this, QStringLiteral("Open"), programFolder_ + QStringLiteral("icon"),
+                                  QStringLiteral("Icons (*.ico)|*.ico"), QStringLiteral("calendar's icon"));
+    if (!file)
+        return;
+    QImageReader reader(*file);
+    const QImage img = reader.read();
+    if (!img.isNull())
+        setPicture(img);
+}
+
+void CalendarEditor::pickColor()
+{
+    if (const auto c = AskColor(this, QColor(0xFF, 0x93, 0x93)))
+        setColor(*c);
+}
+
+bool CalendarEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == picture_label_) {
+            pickPicture();
+            return true;
+        }
+        if (watched == colorPanel_) {
+            pickColor();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CalendarEditor::accept()
+{
+    const std::string name = nameEdit_->text().toStdString();
+    switch (CheckCalendarName(name, refused_)) {
+    case CalendarNameCheck::ForbiddenCharacter:
+        Message(this, QString::fromStdString(ForbiddenCalendarNameMessage()), MessageKind::Information,
+                QStringLiteral("Infomation"));
+        nameEdit_->setFocus();
+        return;
+    case CalendarNameCheck::AlreadyExists:
+        Message(this, QString::fromStdString(DuplicateCalendarNameMessage(name)), MessageKind::Information,
+                QStringLiteral("Infomation"));
+        nameEdit_->setFocus();
+        return;
+    case CalendarNameCheck::Ok:
+        break;
+    }
+    QDialog::accept();
+}
+
+}  // namespace tilvaro::ui

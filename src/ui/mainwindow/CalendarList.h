@@ -1,0 +1,108 @@
+#pragma once
+// list_cal: the calendars (categories) with their check boxes, icons and
+// colours, and the commands on them. A calendar's position in this list is
+// its icon's index in the small image list every view draws from.
+#include "core/calendar/MonthGrid.h"
+
+#include <QListWidget>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tilvaro::db {
+class Database;
+}
+
+namespace tilvaro::ui {
+
+class CalendarList : public QListWidget {
+    Q_OBJECT
+public:
+    enum Role { KeyRole = Qt::UserRole + 1, ColorRole, ShownRole };
+
+    explicit CalendarList(QWidget* parent = nullptr);
+
+    void setDatabase(db::Database* db) { db_ = db; }
+    /// Ends in '/'.
+    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    /// Side of the list's own icons (calIconSize).
+    void setCalendarIconSize(int side);
+    /// Whether ticking is taken as the user's (the main window is showing).
+    void setIsShowing(std::function<bool()> showing) { showing_ = std::move(showing); }
+
+    /// LoadCalendarList: the calendars from the data file, first one selected.
+    void loadCalendarList();
+    /// ReloadCalendarIcons: both image lists from the icon files.
+    void reloadCalendarIcons();
+    /// SaveCalendarShown: stores an item's check state.
+    void saveCalendarShown(QListWidgetItem* item);
+
+    // The menu commands.
+    void newCalendar();
+    void openCalendar();
+    void changeIcon();
+    void changeColor();
+    void deleteCalendar();
+    /// The end of an in-place rename of a row with the typed text.
+    void renameCalendar(int row, const QString& typed);
+
+    /// The 16 x 16 image list: one per calendar, then the alarm icon.
+    const QList<QPixmap>& smallImages() const { return smallImages_; }
+    /// Keys of the ticked calendars, in list order.
+    std::vector<std::string> visibleKeys() const;
+    /// Every calendar's key and cell colour, in list order.
+    std::vector<GridCalendar> gridCalendars() const;
+    QStringList names() const;
+    QString keyAt(int row) const;
+    QString colorTextAt(int row) const;
+    /// Position of a key; -1 when it is not in the list.
+    int positionOfKey(const QString& key) const;
+    /// Icon file of a name (the default icon when it has none).
+    QString iconFileOf(const QString& name) const;
+
+signals:
+    /// A calendar was ticked or unticked and stored: panels and reminders redraw.
+    void shownChanged();
+    /// A colour or name changed: the panels redraw.
+    void appearanceChanged();
+    /// A calendar was created: the month redraws.
+    void calendarCreated();
+    /// A calendar and its items were deleted: panels and reminders redraw.
+    void calendarDeleted();
+    /// The image lists were rebuilt.
+    void iconsChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QListWidgetItem* addCalendarItem(const QString& name, const QString& key, const QString& color, bool shown);
+    void onItemChanged(QListWidgetItem* item);
+    std::vector<std::string> namesExcept(int row) const;
+    void applyColor(QListWidgetItem* item);
+
+    db::Database* db_ = nullptr;
+    QString programFolder_;
+    int iconSide_ = 16;
+    QList<QPixmap> smallImages_;
+    std::function<bool()> showing_;
+    bool loading_ = false;
+    QColor lastChosenColor_{0x80, 0x00, 0x00};  // maroon
+};
+
+/// Ends an in-place rename through CalendarList::renameCalendar instead of
+/// writing the text into the item.
+class CalendarRenameDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit CalendarRenameDelegate(CalendarList* list) : QStyledItemDelegate(list), list_(list) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    CalendarList* list_;
+};
+
+}  // namespace tilvaro::ui

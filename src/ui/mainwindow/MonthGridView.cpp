@@ -1,0 +1,404 @@
+#include "ui/mainwindow/MonthGridView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextDocument>
+#include <QUrl>
+#include <QWheelEvent>
+
+namespace tilvaro::ui {
+
+namespace {
+
+const QColor kGridLine(0x80, 0x80, 0x80);
+const QColor kSelection(0xBF, 0xD9, 0xF4);
+constexpr int kHeaderHeight = 22;
+
+QFont cellFont()
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    return f;
+}
+
+// A cell's document: pictures named "idx:N" come from the small image list.
+class CellDocument : public QTextDocument {
+public:
+    explicit CellDocument(const QList<QPixmap>* images) : images_(images) {}
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        if (type == QTextDocument::ImageResource && name.scheme() == QLatin1String("idx") && images_) {
+            bool ok = false;
+            const int n = name.path().toInt(&ok);
+            if (ok && n >= 0 && n < images_->size())
+                return images_->at(n);
+            return QPixmap();  // an index past the list draws nothing
+        }
+        return {};
+    }
+
+private:
+    const QList<QPixmap>* images_;
+};
+
+int cellIndex(const QModelIndex& index)
+{
+    return index.row() * 7 + index.column();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- model
+
+MonthGridModel::MonthGridModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    for (int col = 0; col < 7; ++col) {
+        Cell& c = cells_[static_cast<size_t>(col)];
+        c.markup = QString::fromStdString(WeekdayHeaderMarkup(col));
+        c.converted = ConvertCellMarkup(c.markup);
+    }
+}
+
+int MonthGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kGridRows;
+}
+
+int MonthGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kGridColumns;
+}
+
+QVariant MonthGridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const Cell& c = cells_[static_cast<size_t>(cellIndex(index))];
+    switch (role) {
+    case Qt::DisplayRole:
+    case MarkupRole:
+        return c.markup;
+    case HtmlRole:
+        return c.converted.html;
+    case BackgroundColorRole:
+        return c.converted.background;
+    case DayRole:
+        return dayAt(index.column(), index.row());
+    case Qt::ToolTipRole:
+        if (c.comment.isEmpty())
+            return {};
+        // Shown as text: a subject holding "<" must not turn the hint into HTML.
+        return QStringLiteral("<p style='white-space:pre'>%1</p>")
+            .arg(c.comment.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags MonthGridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (dayAt(index.column(), index.row()) == 0)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+void MonthGridModel::setMonth(const MonthGridText& text)
+{
+    layout_ = text.layout();
+    for (int row = 1; row < kGridRows; ++row) {
+        for (int col = 0; col < kGridColumns; ++col) {
+            Cell& c = cells_[static_cast<size_t>(row * 7 + col)];
+            c.markup = QString::fromStdString(text.cellText(col, row));
+            c.converted = ConvertCellMarkup(c.markup);
+            c.comment = QString::fromStdString(text.cellComment(col, row));
+            c.comment.replace(u'\r', u'\n');
+        }
+    }
+    emit dataChanged(index(1, 0), index(kGridRows - 1, kGridColumns - 1));
+}
+
+// ---------------------------------------------------------------- delegate
+
+MonthGridDelegate::MonthGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+MonthGridDelegate::~MonthGridDelegate() = default;
+
+void MonthGridDelegate::clearCache()
+{
+    for (auto& e : cache_) {
+        e.doc.reset();
+        e.html.clear();
+        e.width = -1;
+    }
+}
+
+QTextDocument* MonthGridDelegate::document(const QModelIndex& index, int width) const
+{
+    CacheEntry& e = cache_[static_cast<size_t>(cellIndex(index))];
+    const QString html = index.data(MonthGridModel::HtmlRole).toString();
+    if (!e.doc || e.html != html) {
+        auto doc = std::make_unique<CellDocument>(images_);
+        doc->setDefaultFont(cellFont());
+        doc->setDocumentMargin(0);
+        doc->setUndoRedoEnabled(false);
+        doc->setHtml(html);
+        e.doc = std::move(doc);
+        e.html = html;
+        e.width = -1;
+    }
+    if (e.width != width) {
+        e.doc->setTextWidth(width);
+        e.width = width;
+    }
+    return e.doc.get();
+}
+
+void MonthGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    const QRect r = option.rect;
+    const bool header = index.row() == 0;
+    const int day = index.data(MonthGridModel::DayRole).toInt();
+    painter->save();
+
+    QColor bg = Qt::white;
+    if (!header) {
+        const QColor cellBg = index.data(MonthGridModel::BackgroundColorRole).value<QColor>();
+        if (cellBg.isValid())
+            bg = cellBg;
+        if (day != 0 && (option.state & QStyle::State_Selected))
+            bg = kSelection;
+    }
+    painter->fillRect(r, bg);
+
+    const int width = std::max(1, r.width() - 2 * kPadding - 1);
+    QTextDocument* doc = document(index, width);
+    painter->save();
+    painter->translate(r.left() + kPadding, r.top() + kPadding);
+    const QRect clip(0, 0, width, std::max(0, r.height() - 2 * kPadding - 1));
+    painter->setClipRect(clip);
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = option.palette;
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    ctx.clip = clip;
+    doc->documentLayout()->draw(painter, ctx);
+    painter->restore();
+
+    // Grid lines at the right and bottom of every cell and left of the first
+    // column; the header row has no lines between the weekday names.
+    painter->setPen(QPen(kGridLine, 1));
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    if (!header) {
+        painter->drawLine(r.right(), r.top(), r.right(), r.bottom());
+        if (index.column() == 0)
+            painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
+    }
+    painter->restore();
+}
+
+QString MonthGridDelegate::anchorAt(const QModelIndex& index, const QRect& cellRect, const QPoint& pos) const
+{
+    const int width = std::max(1, cellRect.width() - 2 * kPadding - 1);
+    QTextDocument* doc = document(index, width);
+    const QPointF p = pos - cellRect.topLeft() - QPoint(kPadding, kPadding);
+    if (p.y() > cellRect.height() - 2 * kPadding)
+        return {};
+    return doc->documentLayout()->anchorAt(p);
+}
+
+// ---------------------------------------------------------------- view
+
+MonthGridView::MonthGridView(QWidget* parent)
+    : QTableView(parent), model_(new MonthGridModel(this)), delegate_(new MonthGridDelegate(this))
+{
+    setObjectName(QStringLiteral("gd_cal"));
+    delegate_->setImages(&images_);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setShowGrid(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    setWordWrap(true);
+    setFont(cellFont());
+    setAutoScroll(false);
+    setTabKeyNavigation(false);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+}
+
+void MonthGridView::setImages(const QList<QPixmap>& images)
+{
+    images_ = images;
+    delegate_->clearCache();
+    viewport()->update();
+}
+
+void MonthGridView::setMonth(const MonthGridText& text)
+{
+    setUpdatesEnabled(false);
+    model_->setMonth(text);
+    setUpdatesEnabled(true);
+}
+
+bool MonthGridView::isDayCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.row() > 0 && model_->dayAt(index.column(), index.row()) != 0;
+}
+
+void MonthGridView::selectIndex(const QModelIndex& index, bool announce)
+{
+    if (!isDayCell(index))
+        return;
+    const bool was = programmatic_;
+    programmatic_ = !announce;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    programmatic_ = was;
+}
+
+void MonthGridView::selectDay(int day)
+{
+    const GridCell cell = DayToCell(model_->layout(), day);
+    if (cell.row == 0)
+        return;
+    selectIndex(model_->index(cell.row, cell.col), false);
+}
+
+int MonthGridView::selectedDay() const
+{
+    const QModelIndexList sel = selectionModel()->selectedIndexes();
+    if (sel.isEmpty())
+        return 0;
+    return model_->dayAt(sel.first().column(), sel.first().row());
+}
+
+void MonthGridView::sizeMonthGrid()
+{
+    const int w = viewport()->width();
+    const int h = viewport()->height();
+    const int cw = w / 7;
+    for (int c = 0; c < 7; ++c)
+        setColumnWidth(c, c == 6 ? std::max(1, cw - 1) : std::max(1, cw));
+    setRowHeight(0, kHeaderHeight);
+    const int rh = (h - kHeaderHeight) / 6;
+    for (int r = 1; r < 7; ++r)
+        setRowHeight(r, r == 6 ? std::max(1, rh - 1) : std::max(1, rh));
+}
+
+QString MonthGridView::anchorAt(const QPoint& viewportPos) const
+{
+    const QModelIndex idx = indexAt(viewportPos);
+    if (!isDayCell(idx))
+        return {};
+    return delegate_->anchorAt(idx, visualRect(idx), viewportPos);
+}
+
+void MonthGridView::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    sizeMonthGrid();
+}
+
+void MonthGridView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    pressedAnchor_.clear();
+    if (event->button() == Qt::RightButton) {
+        selectIndex(idx, true);
+        event->accept();
+        emit menuRequested(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        // The header row and cells without a day keep the selection as it is.
+        if (isDayCell(idx)) {
+            setFocus(Qt::MouseFocusReason);
+            selectIndex(idx, true);
+            pressedAnchor_ = anchorAt(pos);
+        }
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void MonthGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !pressedAnchor_.isEmpty()) {
+        const QString anchor = anchorAt(event->position().toPoint());
+        const QString pressed = pressedAnchor_;
+        pressedAnchor_.clear();
+        if (anchor == pressed)
+            emit anchorClicked(anchor);
+        event->accept();
+        return;
+    }
+    event->accept();
+}
+
+void MonthGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool overLink = !anchorAt(event->position().toPoint()).isEmpty();
+    viewport()->setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    event->accept();
+}
+
+void MonthGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    event->accept();
+    if (event->button() != Qt::LeftButton || !isDayCell(idx) || !anchorAt(pos).isEmpty())
+        return;
+    selectIndex(idx, false);
+    emit dayDoubleClicked(model_->dayAt(idx.column(), idx.row()));
+}
+
+void MonthGridView::wheelEvent(QWheelEvent* event)
+{
+    const int steps = event->angleDelta().y() / 120;
+    event->accept();
+    if (steps == 0)
+        return;
+    const int day = selectedDay();
+    if (day == 0)
+        return;
+    const GridCell cell = DayToCell(model_->layout(), day);
+    const QModelIndex target = model_->index(cell.row + (steps > 0 ? -1 : 1), cell.col);
+    if (isDayCell(target))
+        selectIndex(target, true);
+}
+
+QModelIndex MonthGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    return isDayCell(next) ? next : current;
+}
+
+void MonthGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!programmatic_ && isDayCell(current))
+        emit daySelected(model_->dayAt(current.column(), current.row()));
+}
+
+}  // namespace tilvaro::ui
