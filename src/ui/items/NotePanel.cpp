@@ -323,8 +323,7 @@ void NotePanel::applySettings()
     current_.Key = "-1";
     setNoteModified(false);
     editor_->hide();
-    const int total = std::max(splitter_->height(), s.notesListHeight + 60);
-    splitter_->setSizes({std::max(s.notesListHeight, 1), std::max(total - s.notesListHeight, 1)});
+    applyListHeight();
     editor_->setFont(editorFontOf(s.noteFontStr));
     const FontSpec spec = StringToFont(s.noteFontStr);
     if (!IsSystemColor(spec.color) && spec.color != clNone && spec.color != clDefault) {
@@ -356,6 +355,22 @@ int NotePanel::imageIndexOf(const std::string& calKey)
 {
     const int i = host_.calendarIndexOfKey(calKey);
     return i < 0 ? 0 : i;
+}
+
+void NotePanel::showEditor()
+{
+    if (!editor_->isHidden())
+        return;
+    editor_->show();
+    // A hidden editor gave its room to the list; the list goes back to its height.
+    applyListHeight();
+}
+
+void NotePanel::applyListHeight()
+{
+    const int list = std::max(host_.settings().notesListHeight, 1);
+    const int total = std::max(splitter_->height(), list + 60);
+    splitter_->setSizes({list, std::max(total - list - splitter_->handleWidth(), 1)});
 }
 
 void NotePanel::clearEditor()
@@ -417,7 +432,7 @@ void NotePanel::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
         return;
     const std::string key = model_.note(current.row()).Key;
     loadNoteText(key);
-    editor_->show();
+    showEditor();
     current_.Key = key;
     setNoteModified(false);
 }
@@ -442,7 +457,7 @@ void NotePanel::loadNoteText(const std::string& key)
         loading_ = false;
         current_ = std::move(*note);
     }
-    editor_->show();
+    showEditor();
 }
 
 void NotePanel::onTextChanged()
@@ -503,7 +518,7 @@ std::string NotePanel::newNote(const std::string& subject, DateTime date)
     const int row = model_.addNote(n, cal);
     list_->setCurrentIndex(model_.index(row));
     list_->scrollTo(model_.index(row));
-    editor_->show();
+    showEditor();
     return n.Key;
 }
 

@@ -143,6 +143,8 @@ private:
     void updateEnabling();
     void setHeaderAfterLoad();
     void clearEditor();
+    void showEditor();
+    void applyListHeight();
     int imageIndexOf(const std::string& calKey);
     QFont editorFontOf(const std::string& fontText) const;
 

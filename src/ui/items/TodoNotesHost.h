@@ -3,6 +3,7 @@
 // window that hosts them: the data file's connection, the settings, the
 // calendar list, the shared selected date, the reminder lists and the other
 // views to refresh. The main window implements it; tests use a small stand-in.
+#include "core/calendar/ReminderScheduler.h"
 #include "core/settings/Settings.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
@@ -47,6 +48,27 @@ inline DateTime FromQDateTime(const QDateTime& dt)
 inline QString Qs(const std::string& s)
 {
     return QString::fromStdString(s);
+}
+
+/// A todo list item as the reminder scheduler takes it: the reminder flag,
+/// reminder time, sound flag and sound file in the item's carrier fields.
+inline TodoListItem ToReminderItem(const TTodoData& t)
+{
+    TodoListItem i;
+    i.Key = t.Key;
+    i.CalKey = t.CalKey;
+    i.Subject = t.Subject;
+    i.Notes = t.Notes;
+    i.CreationDate = t.CreationDate;
+    i.CompletionDate = t.CompletionDate;
+    i.Complete = t.Complete;
+    i.Completion = t.Completion;
+    i.Priority = t.Priority;
+    i.Category = t.Alarm && !t.Complete ? "True" : "False";
+    i.DueDate = t.AlarmDate;
+    i.Project = t.SoundAlarm ? "True" : "False";
+    i.Resource = t.SoundPath;
+    return i;
 }
 
 class TodoNotesHost {

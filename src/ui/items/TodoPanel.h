@@ -8,7 +8,6 @@
 #include "ui/items/TodoListView.h"
 #include "ui/items/TodoNotesHost.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -108,7 +107,7 @@ private:
     QIcon calendarIconOf(int index);
 
     TodoNotesHost& host_;
-    QPointer<NotePanel> notes_;
+    NotePanel* notes_ = nullptr;
     TodoListModel model_;
     TodoListView* view_ = nullptr;
     TodoItemDelegate* delegate_ = nullptr;
