@@ -11,6 +11,35 @@ const char* const kSortColumns[kTodoSortCount] = {
     "CompletionDate", "CreationDate", "Completion", "CalKey", "Priority", "Notes", "Subject",
 };
 
+// The list's columns in the order listItem reads them.
+const char* const kListColumns = "\"Key\", CalKey, Subject, CompletionDate, CreationDate, Complete, Completion, "
+                                 "Priority, Alarm, AlarmDate, SoundAlarm, SoundPath, Notes";
+
+// A row of kListColumns as a list item, read by position: the list reads
+// thousands of rows, and finding every field by name would cost more than the
+// query. The same values TodoFromRow reads.
+TTodoData listItem(const db::Row& row)
+{
+    const std::vector<db::Value>& v = row.values();
+    const std::vector<db::ColumnKind>& k = row.columns().kinds;
+    auto f = [&](size_t i) { return db::FieldRef(v[i], k[i]); };
+    TTodoData t;
+    t.Key = f(0).asText();
+    t.CalKey = f(1).asText();
+    t.Subject = f(2).asText();
+    t.CompletionDate = f(3).asDateTime();
+    t.CreationDate = f(4).asDateTime();
+    t.Complete = f(5).asBool();
+    t.Completion = static_cast<int>(f(6).asInt());
+    t.Priority = static_cast<int>(f(7).asInt(2));
+    t.Alarm = f(8).asBool() && !t.Complete;
+    t.AlarmDate = f(9).asDateTime();
+    t.SoundAlarm = f(10).asBool();
+    t.SoundPath = f(11).asText();
+    t.Notes = f(12).asText();
+    return t;
+}
+
 std::string placeholders(size_t n)
 {
     std::string s;
@@ -36,7 +65,8 @@ std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& ti
     if (tickedCalKeys.empty())
         return std::nullopt;
     SqlStatement st;
-    st.sql = "select * from todolist where delflag=0 and CalKey in (" + placeholders(tickedCalKeys.size()) + ")";
+    st.sql = std::string("select ") + kListColumns + " from todolist where delflag=0 and +CalKey in (" +
+             placeholders(tickedCalKeys.size()) + ")";
     for (const std::string& k : tickedCalKeys)
         st.params.emplace_back(k);
     if (filter.onlyCurrentDate) {
@@ -66,7 +96,7 @@ std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::st
     if (!st)
         return items;
     db.forEachRow(st->sql, st->params, [&](const db::Row& row) {
-        items.push_back(TodoFromRow(row));
+        items.push_back(listItem(row));
         return true;
     });
     return items;

@@ -376,3 +376,45 @@ TEST(TodoExport, PriorityNames)
     EXPECT_STREQ(PriorityName(9), "Normal");
     EXPECT_STREQ(ExportPriorityName(-1), "普通");
 }
+
+TEST(TodoList, ListedItemsCarryEveryFieldOfTheirRow)
+{
+    auto db = NewItemsDb();
+    TTodoData t = Todo("k", "subject", At(2008, 5, 1, 9, 15, 30), At(2008, 5, 3), kCalB);
+    t.Notes = "line 1\nline 2";
+    t.Complete = false;
+    t.Completion = 55;
+    t.Priority = 0;
+    t.Alarm = true;
+    t.AlarmDate = At(2008, 5, 2, 8);
+    t.SoundAlarm = true;
+    t.SoundPath = "/tmp/bell.wav";
+    Add(*db, t);
+    TTodoData done = t;
+    done.Key = "done";
+    done.Complete = true;
+    Add(*db, done);  // a completed item never reminds, whatever the row says
+
+    const auto items = LoadTodoItems(*db, {kCalB}, AllDays(), {});
+    ASSERT_EQ(items.size(), 2u);
+    for (const TTodoData& got : items) {
+        const auto want = ReadTodoItem(*db, got.Key);
+        ASSERT_TRUE(want);
+        EXPECT_EQ(got.CalKey, want->CalKey);
+        EXPECT_EQ(got.Subject, want->Subject);
+        EXPECT_EQ(got.Notes, want->Notes);
+        EXPECT_EQ(got.CreationDate, want->CreationDate);
+        EXPECT_EQ(got.CompletionDate, want->CompletionDate);
+        EXPECT_EQ(got.Complete, want->Complete);
+        EXPECT_EQ(got.Completion, want->Completion);
+        EXPECT_EQ(got.Priority, want->Priority);
+        EXPECT_EQ(got.Alarm, want->Alarm);
+        EXPECT_EQ(got.AlarmDate, want->AlarmDate);
+        EXPECT_EQ(got.SoundAlarm, want->SoundAlarm);
+        EXPECT_EQ(got.SoundPath, want->SoundPath);
+    }
+    EXPECT_TRUE(items[0].Alarm);
+    EXPECT_EQ(items[0].CreationDate, At(2008, 5, 1, 9, 15, 30));
+    EXPECT_EQ(items[0].SoundPath, "/tmp/bell.wav");
+    EXPECT_FALSE(items[1].Alarm);
+}
