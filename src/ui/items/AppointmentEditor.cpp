@@ -3,6 +3,7 @@
 #include "core/util/SoundFiles.h"
 #include "platform/SoundPlayer.h"
 #include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -454,12 +455,12 @@ void AppointmentEditor::bt_okClick()
     if (chb_alarmSoundEnable->isChecked()) {
         const std::string text = cb_alarmSound->currentText().toStdString();
         if (TrimText(text).empty()) {
-            Message(this, QStringLiteral("Please select sound file."), MessageKind::Information);
+            ShowMessageBox(this, QStringLiteral("Please select sound file."), MessageKind::Information);
             chb_alarmSoundEnable->setFocus();
             return;
         }
         if (!ResolveSoundFile(programFolder_.toStdString(), text)) {
-            Message(this, QStringLiteral("Sound file not exists,please select again."), MessageKind::Information);
+            ShowMessageBox(this, QStringLiteral("Sound file not exists,please select again."), MessageKind::Information);
             chb_alarmSoundEnable->setFocus();
             return;
         }
@@ -472,7 +473,7 @@ void AppointmentEditor::bt_okClick()
             throw db::DbError("no data file");
         if (editMode_) {
             if (!UpdateAppointment(*db_, planKey_, f)) {
-                Message(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
+                ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
                 return;
             }
         } else {
@@ -481,7 +482,7 @@ void AppointmentEditor::bt_okClick()
         }
     } catch (const std::exception& e) {
         // The window stays open with everything typed, so nothing is lost.
-        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
         return;
     }
     emit saved(toQDate(f.start.date()));
@@ -494,17 +495,17 @@ void AppointmentEditor::bt_delClick()
         return;
     const QString question = QStringLiteral("Delete this Appointment?") + QChar(u'\r') + QChar(u'"') +
                              SubjectEdit->text() + QChar(u'"');
-    if (Message(this, question, MessageKind::Question) != MessageAnswer::Ok)
+    if (ShowMessageBox(this, question, MessageKind::Question) != MessageAnswer::Ok)
         return;
     try {
         if (!db_)
             throw db::DbError("no data file");
         if (!DeleteAppointmentRow(*db_, planKey_)) {
-            Message(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
+            ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
             return;
         }
     } catch (const std::exception& e) {
-        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
         return;
     }
     emit deleted();

@@ -2,6 +2,7 @@
 
 #include "core/calendar/CalendarNames.h"
 #include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -169,7 +170,7 @@ void CalendarEditor::setPicture(const QImage& picture)
 void CalendarEditor::pickPicture()
 {
     const auto file = AskOpenFile(this, QStringLiteral("Open"), programFolder_ + QStringLiteral("icon"),
-                                  QStringLiteral("Icons (*.ico)|*.ico"), QStringLiteral("calendar's icon"));
+                                  QStringLiteral("Icons (*.ico)|*.ico"));
     if (!file)
         return;
     QImageReader reader(*file);
@@ -204,13 +205,11 @@ void CalendarEditor::accept()
     const std::string name = nameEdit_->text().toStdString();
     switch (CheckCalendarName(name, refused_)) {
     case CalendarNameCheck::ForbiddenCharacter:
-        Message(this, QString::fromStdString(ForbiddenCalendarNameMessage()), MessageKind::Information,
-                QStringLiteral("Infomation"));
+        ShowMessageBox(this, QString::fromStdString(ForbiddenCalendarNameMessage()), MessageKind::Information);
         nameEdit_->setFocus();
         return;
     case CalendarNameCheck::AlreadyExists:
-        Message(this, QString::fromStdString(DuplicateCalendarNameMessage(name)), MessageKind::Information,
-                QStringLiteral("Infomation"));
+        ShowMessageBox(this, QString::fromStdString(DuplicateCalendarNameMessage(name)), MessageKind::Information);
         nameEdit_->setFocus();
         return;
     case CalendarNameCheck::Ok:

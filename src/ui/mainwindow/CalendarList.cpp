@@ -6,6 +6,7 @@
 #include "ui/mainwindow/CalendarEditor.h"
 #include "ui/mainwindow/CellMarkup.h"
 #include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -240,7 +241,7 @@ void CalendarList::newCalendar()
         db_->exec("insert into Cals (CalKey, CalName, Show, Color) values (?, ?, ?, ?)",
                   {key.toStdString(), name.trimmed().toStdString(), ed.showItems(), color.toStdString()});
     } catch (const std::exception&) {
-        Message(this, QStringLiteral("Create Calendar erro (2)"), MessageKind::Information);
+        ShowMessageBox(this, QStringLiteral("Create Calendar erro (2)"), MessageKind::Information);
         return;
     }
     emit calendarCreated();
@@ -285,7 +286,7 @@ void CalendarList::openCalendar()
             db_->exec("update Cals set CALNAME=?, COLOR=? where CalKey=?",
                       {name.toStdString(), color.toStdString(), it->data(KeyRole).toString().toStdString()});
     } catch (const std::exception& e) {
-        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
     }
     reloadCalendarIcons();
     if (ed.showItems() == wasChecked)
@@ -352,7 +353,7 @@ void CalendarList::changeColor()
             db_->exec(" update Cals set COLOR=? where CalKey=?",
                       {color.toStdString(), it->data(KeyRole).toString().toStdString()});
     } catch (const std::exception& e) {
-        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
     }
     emit appearanceChanged();
 }
@@ -364,14 +365,14 @@ void CalendarList::deleteCalendar()
     if (!it || row < 0)
         return;
     if (row == 0) {
-        Message(this, QStringLiteral("Default calendar can not be Deleted"), MessageKind::Information);
+        ShowMessageBox(this, QStringLiteral("Default calendar can not be Deleted"), MessageKind::Information);
         return;
     }
     const QString question = QStringLiteral("Delete Calendar \"") + it->text() + QStringLiteral("\" ?") +
                              QChar(u'\r') +
                              QStringLiteral("This operates will Delete Calendar and Delete All "
                                             "Appointments/ToDo-Items/Notes belongs to this calendar . ");
-    if (Message(this, question, MessageKind::OkCancel, QStringLiteral("Confirm Detele")) != MessageAnswer::Ok)
+    if (ShowMessageBox(this, question, MessageKind::OkCancel) != MessageAnswer::Ok)
         return;
 
     const std::string key = it->data(KeyRole).toString().trimmed().toStdString();
@@ -388,7 +389,7 @@ void CalendarList::deleteCalendar()
                 throw db::DbError("no data file");
             db_->exec(sql, {key});
         } catch (const std::exception&) {
-            Message(this, QString::fromStdString(message), MessageKind::Information);
+            ShowMessageBox(this, QString::fromStdString(message), MessageKind::Information);
             return;
         }
     }
