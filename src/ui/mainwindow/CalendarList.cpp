@@ -153,7 +153,7 @@ QString CalendarList::iconFileOf(const QString& name) const
 
 void CalendarList::reloadCalendarIcons()
 {
-    const QImage builtIn = CalendarEditor::DefaultPicture();
+    const QImage builtIn = TfrmEditCal::DefaultPicture();
     const auto fallback = [&](int side) {
         return QPixmap::fromImage(builtIn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     };
@@ -218,7 +218,7 @@ std::vector<std::string> CalendarList::namesExcept(int row) const
 
 void CalendarList::newCalendar()
 {
-    CalendarEditor ed(programFolder_, this);
+    TfrmEditCal ed(programFolder_, this);
     ed.setName(QStringLiteral("New Calendar%1").arg(count() + 1));
     ed.setWindowTitle(QStringLiteral("New - Calendar "));
     ed.setRefusedNames(namesExcept(-1));
@@ -256,7 +256,7 @@ void CalendarList::openCalendar()
     }
     const int row = currentRow();
     const bool wasChecked = it->checkState() == Qt::Checked;
-    CalendarEditor ed(programFolder_, this);
+    TfrmEditCal ed(programFolder_, this);
     ed.setName(it->text());
     ed.setShowItems(wasChecked);
     ed.setWindowTitle(it->text() + QStringLiteral(" - Calendar"));
