@@ -4,7 +4,6 @@
 #include "core/store/Schema.h"
 
 #include <benchmark/benchmark.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -143,4 +142,4 @@ void BM_AppendNotes(benchmark::State& state)
 }
 BENCHMARK(BM_AppendNotes)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@ void insertRow(db::Database& db, const char* table, ColumnValues columns)
         marks += '?';
         params.push_back(std::move(value));
     }
-    const std::string sql = std::string("insert into \"") + table + "\" (" + names + ") values (" + marks + ")";
+    const std::string sql =
+        std::string("insert into \"") + table + "\" (" + names + ") values (" + marks + ")";
 
     int64_t rowid = -1;
     try {
@@ -60,23 +61,16 @@ bool report(MessageSink& sink, const char* what, const std::string& subject)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 bool AppendPlan(db::Database& db, const TPlanData& plan, MessageSink& sink)
 {
     try {
         ColumnValues cols = {
-            {"CalKey", plan.CalKey},
-            {"Key", plan.Key},
-            {"Notes", plan.Notes},
-            {"subject", plan.Subject},
-            {"starttime", plan.Start},
-            {"endtime", plan.Start},
-            {"BeforeStyle", 0},
-            {"recurrenceType", 0},
-            {"recurrenceRang", nullptr},
-            {"AllDayEvent", plan.AllDay},
-            {"alarm", plan.Alarm},
+            {"CalKey", plan.CalKey},      {"Key", plan.Key},         {"Notes", plan.Notes},
+            {"subject", plan.Subject},    {"starttime", plan.Start}, {"endtime", plan.Start},
+            {"BeforeStyle", 0},           {"recurrenceType", 0},     {"recurrenceRang", nullptr},
+            {"AllDayEvent", plan.AllDay}, {"alarm", plan.Alarm},
         };
         if (plan.Alarm)
             cols.emplace_back("AlarmText", plan.AlarmText);
@@ -173,4 +167,4 @@ TNoteData NoteFromRow(const db::Row& row)
     return n;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

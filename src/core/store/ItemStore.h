@@ -34,4 +34,4 @@ TTodoData TodoFromRow(const db::Row& row);
 /// value throws NoteCodecError, which the reader reports.
 TNoteData NoteFromRow(const db::Row& row);
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -1,9 +1,8 @@
 #include "core/store/NoteCodec.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+#include <zlib.h>
 
 namespace tilvaro {
 
@@ -59,7 +58,7 @@ private:
     z_stream zs_;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<std::string> SplitNoteLines(std::string_view text)
 {
@@ -176,4 +175,4 @@ std::string NoteTextOfValue(const db::Bytes& value)
     return text;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -56,4 +56,4 @@ std::string DecompressNoteText(const db::Bytes& value);
 /// Throws NoteCodecError as DecompressNoteText.
 std::string NoteTextOfValue(const db::Bytes& value);
 
-}  // namespace tilvaro
+} // namespace tilvaro

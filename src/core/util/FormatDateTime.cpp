@@ -12,8 +12,9 @@ constexpr const char* kLongDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wedne
                                          "Thursday", "Friday", "Saturday"};
 constexpr const char* kShortMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr const char* kLongMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                           "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* kLongMonthNames[] = {"January",   "February", "March",    "April",
+                                           "May",       "June",     "July",     "August",
+                                           "September", "October",  "November", "December"};
 
 // Formats within formats (ddddd, c, t) may nest one level, no deeper, so a
 // settings format that names itself cannot recurse without end.
@@ -218,7 +219,7 @@ private:
     int second_;
 };
 
-}  // namespace
+} // namespace
 
 const FormatSettings& ProgramFormatSettings()
 {
@@ -253,4 +254,4 @@ std::string TimeToStr(DateTime dt)
     return FormatDateTime(ProgramFormatSettings().longTimeFormat, dt);
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -59,4 +59,4 @@ std::string DateToStr(DateTime dt);
 /// "hh:nn:ss".
 std::string TimeToStr(DateTime dt);
 
-}  // namespace tilvaro
+} // namespace tilvaro

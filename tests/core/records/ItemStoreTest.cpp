@@ -1,10 +1,10 @@
 #include "core/store/ItemStore.h"
+
 #include "core/store/NoteCodec.h"
 #include "core/store/Schema.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 using namespace tilvaro;
@@ -96,7 +96,7 @@ TNoteData sampleNote()
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ItemStoreTest, AppendedAppointmentIsASingleOneWhateverTheRecordHeld)
 {
@@ -147,15 +147,15 @@ TEST_F(ItemStoreTest, PlanFromRowCopiesTheSeriesEndAsText)
 {
     db.exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, recurrenceType, "
             "recurrenceRang, alarm, AlarmText) values (?,?,?,?,?,?,?,?,?)",
-            {"{K}", "{C}", "Weekly", at(2008, 1, 7, 10), at(2008, 1, 7, 11), 2, at(2008, 6, 30, 23, 59, 59), true,
-             "x.wav"});
+            {"{K}", "{C}", "Weekly", at(2008, 1, 7, 10), at(2008, 1, 7, 11), 2, at(2008, 6, 30, 23, 59, 59),
+             true, "x.wav"});
     const TPlanData p = PlanFromRow(onlyRow("Schedules"));
     EXPECT_EQ(p.RecurrenceType, 2);
     EXPECT_EQ(p.RecurrenceEnd, "2008-06-30 23:59:59");
     EXPECT_EQ(p.Start, at(2008, 1, 7, 10));
     EXPECT_TRUE(p.Alarm);
     EXPECT_EQ(p.AlarmText, "x.wav");
-    EXPECT_EQ(p.Notes, "");  // NULL reads as empty text
+    EXPECT_EQ(p.Notes, ""); // NULL reads as empty text
 }
 
 TEST_F(ItemStoreTest, AppendedTodoHasNormalPriorityAndNoReminder)

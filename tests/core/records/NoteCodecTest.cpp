@@ -1,10 +1,9 @@
 #include "core/store/NoteCodec.h"
 
-#include <gtest/gtest.h>
-#include <zlib.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <random>
+#include <zlib.h>
 
 using namespace tilvaro;
 using db::Bytes;
@@ -33,11 +32,11 @@ Bytes withLength(uint32_t length, const Bytes& stream)
 
 uint32_t storedLength(const Bytes& v)
 {
-    return static_cast<uint32_t>(v[0]) | static_cast<uint32_t>(v[1]) << 8 | static_cast<uint32_t>(v[2]) << 16 |
-           static_cast<uint32_t>(v[3]) << 24;
+    return static_cast<uint32_t>(v[0]) | static_cast<uint32_t>(v[1]) << 8 |
+           static_cast<uint32_t>(v[2]) << 16 | static_cast<uint32_t>(v[3]) << 24;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NoteCodec, LineFormEndsEveryLineWithCrLf)
 {
@@ -101,7 +100,7 @@ TEST(NoteCodec, RoundTripsAnyBytes)
 {
     std::mt19937 rng(7);
     std::string binary;
-    for (int i = 0; i < 300000; ++i)  // incompressible, larger than one inflate step
+    for (int i = 0; i < 300000; ++i) // incompressible, larger than one inflate step
         binary += static_cast<char>(rng() & 0xFF);
     binary += std::string("\0\0\xff", 3);
     for (const std::string& s : {std::string("x"), std::string("\r\n\r\n"), binary}) {

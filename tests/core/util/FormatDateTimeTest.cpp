@@ -30,7 +30,7 @@ void expectAll(const std::vector<Case>& cases)
         EXPECT_EQ(FormatDateTime(c.format, c.when), c.expected) << "format \"" << c.format << "\"";
 }
 
-}  // namespace
+} // namespace
 
 // Every format the program's windows, hints and exports write dates with.
 TEST(FormatDateTime, FormatsTheProgramUses)
