@@ -4,6 +4,7 @@
 // factory, so the full main window replaces the bare one without touching the
 // start-up; the main window reaches the application's operations through
 // AppShell.
+#include "core/settings/Settings.h"
 #include "ui/app/AccountDialogs.h"
 
 #include <QRect>
@@ -31,6 +32,8 @@ public:
     virtual ~AppShell() = default;
 
     virtual const std::string& programFolder() const = 0;
+    /// The settings record, public to the whole program.
+    virtual Settings& settings() = 0;
     /// Program folder, installation password and current skin folder.
     virtual AccountContext accountContext() const = 0;
     virtual platform::Services& services() = 0;
@@ -51,6 +54,9 @@ public:
     virtual void Logout() = 0;
     virtual void SwitchToNewAccount(const QString& name) = 0;
     virtual bool StartNewInstance() = 0;
+    /// A main window that agrees to close calls this from its close event;
+    /// the message loop then ends and the exit sequence follows.
+    virtual void MainWindowClosed() = 0;
     /// Releases unused memory (cheap; not for hot loops).
     virtual void TrimWorkingSet() = 0;
 };
@@ -59,7 +65,8 @@ public:
 class MainWindowBase {
 public:
     virtual ~MainWindowBase() = default;
-    /// The top-level window. When it has closed, the message loop ends.
+    /// The top-level window. ExitProgram closes it; when it agrees (its close
+    /// event accepted, see AppShell::MainWindowClosed) the message loop ends.
     virtual QWidget* widget() = 0;
     /// Connects the account's data file and shows what it shows. False when
     /// the program must end (the failure was reported to the user).
@@ -72,7 +79,9 @@ public:
     /// Hides the window and its tray icon (account switch).
     virtual void hideAll() = 0;
     /// The bounds written to config.ini's FORM keys; nothing when it has none.
-    virtual std::optional<QRect> formBounds() const = 0;
+    virtual std::optional<WindowBounds> formBounds() const = 0;
+    /// The current main skin's frame insets (the FORM Cut keys), when known.
+    virtual std::optional<FrameInsets> frameInsets() const { return std::nullopt; }
     /// The data file connection, while connected (for the password change).
     virtual DataFile* connection() = 0;
 };

@@ -42,7 +42,9 @@ BareMainWindow::BareMainWindow(AppShell& shell) : shell_(shell)
     layout->addWidget(lb_account);
     layout->addStretch(1);
     setCentralWidget(central);
-    resize(650, 450);
+    const Settings& s = shell_.settings();
+    resize(std::max(s.formWidth, 300), std::max(s.formHeight, 200));
+    move(s.formLeft, s.formTop);
 }
 
 BareMainWindow::~BareMainWindow()
@@ -64,9 +66,11 @@ bool BareMainWindow::start()
     return true;
 }
 
-std::optional<QRect> BareMainWindow::formBounds() const
+std::optional<WindowBounds> BareMainWindow::formBounds() const
 {
-    return geometry();
+    // Position of the frame, size of the inside: what move() and resize()
+    // take back at the next start.
+    return WindowBounds{pos().x(), pos().y(), width(), height()};
 }
 
 void BareMainWindow::nNewAccountClick()
@@ -93,6 +97,7 @@ void BareMainWindow::closeEvent(QCloseEvent* event)
     hide();
     shell_.SaveSettings();
     event->accept();
+    shell_.MainWindowClosed();
 }
 
 MainWindowFactory BareMainWindowFactory()

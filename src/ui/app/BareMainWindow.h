@@ -23,7 +23,7 @@ public:
     void saveState() override {}
     void closeOwnedWindows() override {}
     void hideAll() override { hide(); }
-    std::optional<QRect> formBounds() const override;
+    std::optional<WindowBounds> formBounds() const override;
     DataFile* connection() override { return connection_.get(); }
 
     QAction* nNewAccount;
