@@ -4,6 +4,7 @@
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 #include "ui/app/BareMainWindow.h"
+#include "ui/mainwindow/MainWindow.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -280,6 +281,7 @@ int RunApplication(int argc, char** argv)
     options.programFolder = PrepareProgramFolder();
     options.services = platform::Services::Linux(options.programFolder);
     options.secrets = std::make_shared<platform::LinuxSecretProtection>();
+    options.mainWindowFactory = TfrmMainFactory();
     Application application(std::move(options));
     return application.run();
 }

@@ -5,6 +5,7 @@
 #include "core/store/DataStore.h"
 #include "core/util/FormatDateTime.h"
 #include "platform/qt/QtSoundPlayer.h"
+#include "ui/app/AccountDialogs.h"
 #include "ui/app/SkinIni.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/mainwindow/CalendarList.h"
@@ -34,6 +35,7 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -203,7 +205,8 @@ void SkinSplitter::mouseDoubleClickEvent(QMouseEvent* event)
 // ---------------------------------------------------------------- TfrmMain
 
 TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
-    : QWidget(parent), programFolder_(std::move(context.programFolder)), settings_(context.settings),
+    : QWidget(parent), programFolder_(std::move(context.programFolder)), loginName_(std::move(context.loginName)),
+      passwordDigest_(std::move(context.passwordDigest)), settings_(context.settings),
       connection_(std::move(context.connection)), clock_(std::move(context.clock)),
       soundPlayer_(std::move(context.soundPlayer)), actions_(std::move(context.actions)),
       withTray_(context.withTrayIcon)
@@ -218,23 +221,57 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
         static Settings defaults;
         settings_ = &defaults;
     }
+}
+
+bool TfrmMain::start()
+{
+    if (created_)
+        return true;
     if (!connection_) {
         UiMessageSink sink(nullptr);
-        connection_ = ConnectDataFile(programFolder_, settings_->DataFilePassword, context.loginName,
-                                      context.passwordDigest, sink);
+        connection_ = ConnectDataFile(programFolder_, settings_->DataFilePassword, loginName_, passwordDigest_, sink);
         if (!connection_) {
             // The program ends; the next start must not log in automatically.
             settings_->bAutoLogin = false;
-            return;
+            return false;
         }
     }
     FormCreate();
+    created_ = true;
+    if (showAtStart())
+        ShowMainWindow();
+    return true;
 }
 
 TfrmMain::~TfrmMain()
 {
     for (TfrmEditPlan* ed : openEditors())
         delete ed;
+    if (connection_) {
+        UiMessageSink sink(nullptr);
+        DisconnectDataFile(connection_, sink);
+    }
+}
+
+void TfrmMain::closeOwnedWindows()
+{
+    // Only the end of the program closes the owned windows; the close that
+    // follows ends the window instead of hiding it.
+    exiting_ = true;
+    for (TfrmEditPlan* ed : openEditors())
+        ed->close();
+}
+
+void TfrmMain::hideAll()
+{
+    hide();
+    if (sysTray)
+        sysTray->hide();
+}
+
+std::optional<FrameInsets> TfrmMain::frameInsets() const
+{
+    return FrameInsets{cuts_[0], cuts_[1], cuts_[2], cuts_[3]};
 }
 
 DateTime TfrmMain::now() const
@@ -1486,16 +1523,20 @@ void TfrmMain::hideEvent(QHideEvent* event)
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    // The close box only hides the window while the tray icon can bring it
-    // back; without one, closing the window ends the program.
-    if (sysTray && sysTray->isVisible()) {
+    if (!exiting_) {
         event->ignore();
-        HideToTray();
+        // The close box only hides the window while the tray icon can bring
+        // it back; without one, closing the window ends the program.
+        if (sysTray && sysTray->isVisible())
+            HideToTray();
+        else if (actions_.exitProgram)
+            QTimer::singleShot(0, this, [this] { actions_.exitProgram(); });
         return;
     }
+    hide();
     event->accept();
-    if (actions_.exitProgram)
-        actions_.exitProgram();
+    if (actions_.closed)
+        actions_.closed();
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
@@ -1532,6 +1573,43 @@ void TfrmMain::OpenHelp()
 {
     const QString help = QString::fromStdString(programFolder_ + "Help/index.html");
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+MainWindowFactory TfrmMainFactory()
+{
+    return [](AppShell& shell) {
+        MainWindowContext ctx;
+        ctx.programFolder = shell.programFolder();
+        ctx.settings = &shell.settings();
+        ctx.loginName = shell.loginName().toStdString();
+        ctx.passwordDigest = shell.passwordDigest();
+        AppShell* sh = &shell;
+        auto window = std::make_unique<TfrmMain>(std::move(ctx));
+        TfrmMain* w = window.get();
+        MainWindowActions& a = w->actions();
+        a.about = [sh] { sh->ShowAbout(); };
+        a.logout = [sh] { sh->Logout(); };
+        a.exitProgram = [sh] { sh->ExitProgram(); };
+        a.closed = [sh] {
+            sh->SaveSettings();
+            sh->MainWindowClosed();
+        };
+        a.createNewAccount = [sh, w] {
+            const QString name = CreateNewAccountFromMainWindow(sh->accountContext(), w);
+            if (!name.isEmpty())
+                sh->SwitchToNewAccount(name);
+        };
+        a.changePassword = [sh, w] {
+            TfrmChangePwd dialog(sh->accountContext(), sh->loginName(), w->connection(),
+                                 [sh](const std::string& digest) {
+                                     sh->setPasswordDigest(digest);
+                                     sh->SaveSettings();
+                                 },
+                                 w);
+            dialog.exec();
+        };
+        return window;
+    };
 }
 
 }  // namespace tilvaro::ui

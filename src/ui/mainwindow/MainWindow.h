@@ -9,6 +9,7 @@
 #include "core/settings/Settings.h"
 #include "core/store/DataFile.h"
 #include "core/util/DateTime.h"
+#include "ui/app/AppShell.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -100,6 +101,8 @@ struct MainWindowActions {
     std::function<void()> about;
     /// "Exit": ends the program through its ordinary exit sequence.
     std::function<void()> exitProgram;
+    /// The window agreed to close at the end of the program.
+    std::function<void()> closed;
 };
 
 /// Hooks of the todo and notes panels, which live in the main window's
@@ -127,15 +130,28 @@ struct MainWindowContext {
     bool withTrayIcon = true;
 };
 
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, public MainWindowBase {
     Q_OBJECT
 public:
     explicit TfrmMain(MainWindowContext context, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    /// False when the data file could not be connected: the window must not
-    /// show, and the program ends.
-    bool created() const { return connection_ != nullptr; }
+    // What the program's life needs of the main window.
+    QWidget* widget() override { return this; }
+    /// Connects the data file (unless the context brought a connection),
+    /// builds the window and shows it when it shows at start. False when the
+    /// data file could not be connected: the program ends.
+    bool start() override;
+    void saveState() override {}
+    void closeOwnedWindows() override;
+    void hideAll() override;
+    std::optional<WindowBounds> formBounds() const override { return bounds(); }
+    std::optional<FrameInsets> frameInsets() const override;
+    DataFile* connection() override { return connection_.get(); }
+
+    bool created() const { return created_; }
+    /// The menu commands' handlers; set before start().
+    MainWindowActions& actions() { return actions_; }
     /// Whether the window shows itself at start (bShowMainformOfterStart, or
     /// no tray to come back from).
     bool showAtStart() const;
@@ -173,7 +189,6 @@ public:
     int currentFuncPanel() const { return currentPanel_; }
     Date today() const { return today_; }
     db::Database& database() { return connection_->database(); }
-    DataFile* connection() { return connection_.get(); }
     ReminderScheduler& reminders() { return reminders_; }
     Settings& settings() { return *settings_; }
     const MonthGridText& monthText() const { return monthText_; }
@@ -270,6 +285,10 @@ private:
     QString skinFolder() const;
 
     std::string programFolder_;
+    std::string loginName_;
+    std::string passwordDigest_;
+    bool created_ = false;
+    bool exiting_ = false;
     Settings* settings_;
     std::unique_ptr<DataFile> connection_;
     std::function<DateTime()> clock_;
@@ -297,5 +316,8 @@ private:
     QAction* actSidebarSide_ = nullptr;
     QAction* actWeekNumbers_ = nullptr;
 };
+
+/// The factory that puts this main window into the program's life.
+MainWindowFactory TfrmMainFactory();
 
 }  // namespace tilvaro::ui
