@@ -36,8 +36,11 @@ public:
         if (withSkin) {
             std::error_code ec;
             std::filesystem::create_directories(path() + "mainskins", ec);
-            std::filesystem::copy(std::string(TILVARO_TEST_DATA) + "/../../resources/files/mainskins/Longhorn",
-                                  path() + "mainskins/Longhorn", std::filesystem::copy_options::recursive, ec);
+            // The source tree's default skin (tests/data need not exist).
+            const auto skin = (std::filesystem::path(TILVARO_TEST_DATA) / "../../resources/files/mainskins/Longhorn")
+                                  .lexically_normal();
+            std::filesystem::copy(skin, path() + "mainskins/Longhorn", std::filesystem::copy_options::recursive, ec);
+            EXPECT_FALSE(ec) << "cannot copy the skin from " << skin;
         }
     }
     std::string path() const { return dir.path().toStdString() + "/"; }
