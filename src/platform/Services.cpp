@@ -196,7 +196,16 @@ bool LinuxProcessLauncher::startNewInstance()
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    const std::string exe = executable_;
+    // The process's own executable by its real name, so the new process is
+    // listed as the program; the link itself when the file was replaced or
+    // removed since this process started (the link still reaches it).
+    std::string exe = executable_;
+    if (exe == "/proc/self/exe") {
+        std::error_code ec;
+        const fs::path real = fs::read_symlink(exe, ec);
+        if (!ec && fs::is_regular_file(real, ec))
+            exe = real.string();
+    }
     const std::string dir = programFolder_;
     struct rlimit lim {};
     const int maxFd = (getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY)

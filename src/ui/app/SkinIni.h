@@ -1,10 +1,11 @@
 #pragma once
 // Reading single values of a skin's skin.ini.
+#include "core/settings/IniFile.h"
+
 #include <QColor>
 #include <QString>
 
-#include <map>
-#include <string>
+#include <optional>
 
 namespace tilvaro::ui {
 
@@ -14,12 +15,16 @@ public:
     explicit SkinIni(const QString& path);
     int readInt(const QString& section, const QString& key, int defaultValue) const;
     QString readString(const QString& section, const QString& key, const QString& defaultValue) const;
-    /// A colour text ("clWhite", "$00BBGGRR", a decimal number); the default
-    /// text's colour when the key is missing or names no colour.
+    /// A colour text ("clWhite", "$00BBGGRR", a decimal number; system colours
+    /// resolved through the palette); the default text's colour when the key
+    /// is missing or names no colour.
     QColor readColour(const QString& section, const QString& key, const QString& defaultText) const;
 
 private:
-    std::map<std::string, std::string> values_; // "section\nkey" in lower case
+    IniFile ini_;
 };
+
+/// The colour of a colour text; nothing when the text names no colour.
+std::optional<QColor> ColourFromText(const QString& text);
 
 }  // namespace tilvaro::ui

@@ -3,6 +3,7 @@
 #include "core/util/SoundFiles.h"
 #include "platform/SoundPlayer.h"
 #include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +50,7 @@ QTime timeOf(DateTime dt)
 
 }  // namespace
 
-AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFolder, SoundPlayer* player,
+TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, SoundPlayer* player,
                                      const std::vector<CalendarEntry>& calendars)
     : QDialog(nullptr), db_(db), programFolder_(programFolder), player_(player)
 {
@@ -208,11 +209,11 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     outer->addWidget(tabs, 1);
     outer->addLayout(buttons);
 
-    connect(bt_ok, &QPushButton::clicked, this, &AppointmentEditor::bt_okClick);
-    connect(bt_cancel, &QPushButton::clicked, this, &AppointmentEditor::reject);
-    connect(bt_del, &QPushButton::clicked, this, &AppointmentEditor::bt_delClick);
-    connect(sb_prePlay, &QToolButton::clicked, this, &AppointmentEditor::sb_prePlayClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &AppointmentEditor::SpeedButton1Click);
+    connect(bt_ok, &QPushButton::clicked, this, &TfrmEditPlan::bt_okClick);
+    connect(bt_cancel, &QPushButton::clicked, this, &TfrmEditPlan::reject);
+    connect(bt_del, &QPushButton::clicked, this, &TfrmEditPlan::bt_delClick);
+    connect(sb_prePlay, &QToolButton::clicked, this, &TfrmEditPlan::sb_prePlayClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmEditPlan::SpeedButton1Click);
     connect(cb_alarm, &QCheckBox::toggled, this, [this] {
         applyReminderLayout();
     });
@@ -235,9 +236,9 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     resize(440, 420);
 }
 
-AppointmentEditor::~AppointmentEditor() = default;
+TfrmEditPlan::~TfrmEditPlan() = default;
 
-void AppointmentEditor::setupNew(DateTime at, DateTime now, int calendarRow)
+void TfrmEditPlan::setupNew(DateTime at, DateTime now, int calendarRow)
 {
     editMode_ = false;
     planKey_.clear();
@@ -258,7 +259,7 @@ void AppointmentEditor::setupNew(DateTime at, DateTime now, int calendarRow)
     bt_del->setVisible(false);
 }
 
-void AppointmentEditor::setupEdit(const std::string& key, const AppointmentFields& row, const Date& selectedDate)
+void TfrmEditPlan::setupEdit(const std::string& key, const AppointmentFields& row, const Date& selectedDate)
 {
     editMode_ = true;
     planKey_ = key;
@@ -301,7 +302,7 @@ void AppointmentEditor::setupEdit(const std::string& key, const AppointmentField
     bt_del->setVisible(true);
 }
 
-void AppointmentEditor::showEvent(QShowEvent* event)
+void TfrmEditPlan::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (layoutActive_)
@@ -319,12 +320,12 @@ void AppointmentEditor::showEvent(QShowEvent* event)
     SubjectEdit->selectAll();
 }
 
-void AppointmentEditor::relayoutHeight()
+void TfrmEditPlan::relayoutHeight()
 {
     separator->setVisible(cb_alarm->isChecked() || cb_realarm->isChecked());
 }
 
-void AppointmentEditor::applyReminderLayout()
+void TfrmEditPlan::applyReminderLayout()
 {
     const bool on = cb_alarm->isChecked();
     QWidget* soundRow = reminderArea->findChild<QWidget*>(QStringLiteral("soundRow"));
@@ -341,7 +342,7 @@ void AppointmentEditor::applyReminderLayout()
         resize(width(), height() + (target - before));
 }
 
-void AppointmentEditor::applyRecurrenceLayout()
+void TfrmEditPlan::applyRecurrenceLayout()
 {
     const bool on = cb_realarm->isChecked();
     QWidget* rows = recurrenceArea->findChild<QWidget*>(QStringLiteral("repeatRows"));
@@ -354,7 +355,7 @@ void AppointmentEditor::applyRecurrenceLayout()
         resize(width(), height() + (target - before));
 }
 
-void AppointmentEditor::applyAllDay()
+void TfrmEditPlan::applyAllDay()
 {
     const bool on = chb_allday->isChecked();
     if (on)
@@ -363,13 +364,13 @@ void AppointmentEditor::applyAllDay()
     dt_startTm->setEnabled(!on);
 }
 
-void AppointmentEditor::resizeEvent(QResizeEvent* event)
+void TfrmEditPlan::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     separator->setFixedWidth(std::max(10, width() - 48));
 }
 
-bool AppointmentEditor::eventFilter(QObject* watched, QEvent* event)
+bool TfrmEditPlan::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -388,7 +389,7 @@ bool AppointmentEditor::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void AppointmentEditor::keyPressEvent(QKeyEvent* event)
+void TfrmEditPlan::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         bt_okClick();
@@ -397,14 +398,14 @@ void AppointmentEditor::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void AppointmentEditor::done(int r)
+void TfrmEditPlan::done(int r)
 {
     if (player_)
         player_->stop();
     QDialog::done(r);
 }
 
-void AppointmentEditor::sb_prePlayClick()
+void TfrmEditPlan::sb_prePlayClick()
 {
     const auto file = ResolveSoundFile(programFolder_.toStdString(), cb_alarmSound->currentText().toStdString());
     if (!file || !player_)
@@ -413,7 +414,7 @@ void AppointmentEditor::sb_prePlayClick()
     player_->play(*file);
 }
 
-void AppointmentEditor::SpeedButton1Click()
+void TfrmEditPlan::SpeedButton1Click()
 {
     const auto file = AskOpenFile(this, QStringLiteral("Open"), QString(),
                                   QStringLiteral("Sound file(*.mp3,*.wav,*.mid)|*.MP3;*.WAV;*.MID"));
@@ -423,7 +424,7 @@ void AppointmentEditor::SpeedButton1Click()
     cb_alarmSound->setEditText(*file);
 }
 
-AppointmentFields AppointmentEditor::fieldsToSave() const
+AppointmentFields TfrmEditPlan::fieldsToSave() const
 {
     AppointmentFields f;
     f.subject = SubjectEdit->text().toStdString();
@@ -447,19 +448,19 @@ AppointmentFields AppointmentEditor::fieldsToSave() const
     return f;
 }
 
-void AppointmentEditor::bt_okClick()
+void TfrmEditPlan::bt_okClick()
 {
     if (player_)
         player_->stop();
     if (chb_alarmSoundEnable->isChecked()) {
         const std::string text = cb_alarmSound->currentText().toStdString();
         if (TrimText(text).empty()) {
-            Message(this, QStringLiteral("Please select sound file."), MessageKind::Information);
+            ShowMessageBox(this, QStringLiteral("Please select sound file."), MessageKind::Information);
             chb_alarmSoundEnable->setFocus();
             return;
         }
         if (!ResolveSoundFile(programFolder_.toStdString(), text)) {
-            Message(this, QStringLiteral("Sound file not exists,please select again."), MessageKind::Information);
+            ShowMessageBox(this, QStringLiteral("Sound file not exists,please select again."), MessageKind::Information);
             chb_alarmSoundEnable->setFocus();
             return;
         }
@@ -472,7 +473,7 @@ void AppointmentEditor::bt_okClick()
             throw db::DbError("no data file");
         if (editMode_) {
             if (!UpdateAppointment(*db_, planKey_, f)) {
-                Message(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
+                ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
                 return;
             }
         } else {
@@ -481,30 +482,30 @@ void AppointmentEditor::bt_okClick()
         }
     } catch (const std::exception& e) {
         // The window stays open with everything typed, so nothing is lost.
-        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
         return;
     }
     emit saved(toQDate(f.start.date()));
     accept();
 }
 
-void AppointmentEditor::bt_delClick()
+void TfrmEditPlan::bt_delClick()
 {
     if (!editMode_)
         return;
     const QString question = QStringLiteral("Delete this Appointment?") + QChar(u'\r') + QChar(u'"') +
                              SubjectEdit->text() + QChar(u'"');
-    if (Message(this, question, MessageKind::Question) != MessageAnswer::Ok)
+    if (ShowMessageBox(this, question, MessageKind::Question) != MessageAnswer::Ok)
         return;
     try {
         if (!db_)
             throw db::DbError("no data file");
         if (!DeleteAppointmentRow(*db_, planKey_)) {
-            Message(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
+            ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
             return;
         }
     } catch (const std::exception& e) {
-        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
         return;
     }
     emit deleted();

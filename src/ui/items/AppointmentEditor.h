@@ -29,7 +29,7 @@ class SoundPlayer;
 
 namespace tilvaro::ui {
 
-class AppointmentEditor : public QDialog {
+class TfrmEditPlan : public QDialog {
     Q_OBJECT
 public:
     struct CalendarEntry {
@@ -40,9 +40,9 @@ public:
 
     /// The calendars in calendar-list order; sounds offered from the program
     /// folder's Res/Sound/.
-    AppointmentEditor(db::Database* db, const QString& programFolder, SoundPlayer* player,
+    TfrmEditPlan(db::Database* db, const QString& programFolder, SoundPlayer* player,
                       const std::vector<CalendarEntry>& calendars);
-    ~AppointmentEditor() override;
+    ~TfrmEditPlan() override;
 
     /// A new appointment at `at` (its time of day, or `now`'s when it is
     /// 00:00:00), in the calendar at `calendarRow` (-1: the first).

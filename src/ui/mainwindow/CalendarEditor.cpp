@@ -2,6 +2,7 @@
 
 #include "core/calendar/CalendarNames.h"
 #include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -19,7 +20,7 @@
 
 namespace tilvaro::ui {
 
-CalendarEditor::CalendarEditor(const QString& programFolder, QWidget* parent)
+TfrmEditCal::TfrmEditCal(const QString& programFolder, QWidget* parent)
     : QDialog(parent), programFolder_(programFolder), color_(0xA6, 0xCA, 0xF0)  // sky blue
 {
     setObjectName(QStringLiteral("frmEditCal"));
@@ -64,8 +65,8 @@ CalendarEditor::CalendarEditor(const QString& programFolder, QWidget* parent)
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("bt_cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &CalendarEditor::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CalendarEditor::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmEditCal::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &TfrmEditCal::reject);
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Name"), this), 0, 0);
@@ -92,7 +93,7 @@ CalendarEditor::CalendarEditor(const QString& programFolder, QWidget* parent)
     setColor(color_);
 }
 
-QImage CalendarEditor::DefaultPicture()
+QImage TfrmEditCal::DefaultPicture()
 {
     // A page of a desk calendar: a blue band with two rings over a white page.
     QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
@@ -124,23 +125,23 @@ QImage CalendarEditor::DefaultPicture()
     return img;
 }
 
-void CalendarEditor::showPicture()
+void TfrmEditCal::showPicture()
 {
     picture_label_->setPixmap(
         QPixmap::fromImage(picture_.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void CalendarEditor::setName(const QString& name)
+void TfrmEditCal::setName(const QString& name)
 {
     nameEdit_->setText(name);
 }
 
-QString CalendarEditor::name() const
+QString TfrmEditCal::name() const
 {
     return nameEdit_->text();
 }
 
-void CalendarEditor::setColor(const QColor& color)
+void TfrmEditCal::setColor(const QColor& color)
 {
     color_ = color;
     QPalette pal = colorPanel_->palette();
@@ -148,17 +149,17 @@ void CalendarEditor::setColor(const QColor& color)
     colorPanel_->setPalette(pal);
 }
 
-void CalendarEditor::setShowItems(bool show)
+void TfrmEditCal::setShowItems(bool show)
 {
     showBox_->setChecked(show);
 }
 
-bool CalendarEditor::showItems() const
+bool TfrmEditCal::showItems() const
 {
     return showBox_->isChecked();
 }
 
-void CalendarEditor::setPicture(const QImage& picture)
+void TfrmEditCal::setPicture(const QImage& picture)
 {
     if (picture.isNull())
         return;
@@ -166,10 +167,10 @@ void CalendarEditor::setPicture(const QImage& picture)
     showPicture();
 }
 
-void CalendarEditor::pickPicture()
+void TfrmEditCal::pickPicture()
 {
     const auto file = AskOpenFile(this, QStringLiteral("Open"), programFolder_ + QStringLiteral("icon"),
-                                  QStringLiteral("Icons (*.ico)|*.ico"), QStringLiteral("calendar's icon"));
+                                  QStringLiteral("Icons (*.ico)|*.ico"));
     if (!file)
         return;
     QImageReader reader(*file);
@@ -178,13 +179,13 @@ void CalendarEditor::pickPicture()
         setPicture(img);
 }
 
-void CalendarEditor::pickColor()
+void TfrmEditCal::pickColor()
 {
     if (const auto c = AskColor(this, QColor(0xFF, 0x93, 0x93)))
         setColor(*c);
 }
 
-bool CalendarEditor::eventFilter(QObject* watched, QEvent* event)
+bool TfrmEditCal::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == picture_label_) {
@@ -199,18 +200,16 @@ bool CalendarEditor::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void CalendarEditor::accept()
+void TfrmEditCal::accept()
 {
     const std::string name = nameEdit_->text().toStdString();
     switch (CheckCalendarName(name, refused_)) {
     case CalendarNameCheck::ForbiddenCharacter:
-        Message(this, QString::fromStdString(ForbiddenCalendarNameMessage()), MessageKind::Information,
-                QStringLiteral("Infomation"));
+        ShowMessageBox(this, QString::fromStdString(ForbiddenCalendarNameMessage()), MessageKind::Information);
         nameEdit_->setFocus();
         return;
     case CalendarNameCheck::AlreadyExists:
-        Message(this, QString::fromStdString(DuplicateCalendarNameMessage(name)), MessageKind::Information,
-                QStringLiteral("Infomation"));
+        ShowMessageBox(this, QString::fromStdString(DuplicateCalendarNameMessage(name)), MessageKind::Information);
         nameEdit_->setFocus();
         return;
     case CalendarNameCheck::Ok:

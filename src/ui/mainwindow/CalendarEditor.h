@@ -13,10 +13,10 @@ class QLineEdit;
 
 namespace tilvaro::ui {
 
-class CalendarEditor : public QDialog {
+class TfrmEditCal : public QDialog {
     Q_OBJECT
 public:
-    CalendarEditor(const QString& programFolder, QWidget* parent = nullptr);
+    TfrmEditCal(const QString& programFolder, QWidget* parent = nullptr);
 
     void setName(const QString& name);
     QString name() const;

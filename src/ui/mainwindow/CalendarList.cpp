@@ -6,6 +6,7 @@
 #include "ui/mainwindow/CalendarEditor.h"
 #include "ui/mainwindow/CellMarkup.h"
 #include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/MessageBox.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,7 +153,7 @@ QString CalendarList::iconFileOf(const QString& name) const
 
 void CalendarList::reloadCalendarIcons()
 {
-    const QImage builtIn = CalendarEditor::DefaultPicture();
+    const QImage builtIn = TfrmEditCal::DefaultPicture();
     const auto fallback = [&](int side) {
         return QPixmap::fromImage(builtIn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     };
@@ -217,7 +218,7 @@ std::vector<std::string> CalendarList::namesExcept(int row) const
 
 void CalendarList::newCalendar()
 {
-    CalendarEditor ed(programFolder_, this);
+    TfrmEditCal ed(programFolder_, this);
     ed.setName(QStringLiteral("New Calendar%1").arg(count() + 1));
     ed.setWindowTitle(QStringLiteral("New - Calendar "));
     ed.setRefusedNames(namesExcept(-1));
@@ -240,7 +241,7 @@ void CalendarList::newCalendar()
         db_->exec("insert into Cals (CalKey, CalName, Show, Color) values (?, ?, ?, ?)",
                   {key.toStdString(), name.trimmed().toStdString(), ed.showItems(), color.toStdString()});
     } catch (const std::exception&) {
-        Message(this, QStringLiteral("Create Calendar erro (2)"), MessageKind::Information);
+        ShowMessageBox(this, QStringLiteral("Create Calendar erro (2)"), MessageKind::Information);
         return;
     }
     emit calendarCreated();
@@ -255,7 +256,7 @@ void CalendarList::openCalendar()
     }
     const int row = currentRow();
     const bool wasChecked = it->checkState() == Qt::Checked;
-    CalendarEditor ed(programFolder_, this);
+    TfrmEditCal ed(programFolder_, this);
     ed.setName(it->text());
     ed.setShowItems(wasChecked);
     ed.setWindowTitle(it->text() + QStringLiteral(" - Calendar"));
@@ -285,7 +286,7 @@ void CalendarList::openCalendar()
             db_->exec("update Cals set CALNAME=?, COLOR=? where CalKey=?",
                       {name.toStdString(), color.toStdString(), it->data(KeyRole).toString().toStdString()});
     } catch (const std::exception& e) {
-        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
     }
     reloadCalendarIcons();
     if (ed.showItems() == wasChecked)
@@ -352,7 +353,7 @@ void CalendarList::changeColor()
             db_->exec(" update Cals set COLOR=? where CalKey=?",
                       {color.toStdString(), it->data(KeyRole).toString().toStdString()});
     } catch (const std::exception& e) {
-        Message(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
     }
     emit appearanceChanged();
 }
@@ -364,14 +365,14 @@ void CalendarList::deleteCalendar()
     if (!it || row < 0)
         return;
     if (row == 0) {
-        Message(this, QStringLiteral("Default calendar can not be Deleted"), MessageKind::Information);
+        ShowMessageBox(this, QStringLiteral("Default calendar can not be Deleted"), MessageKind::Information);
         return;
     }
     const QString question = QStringLiteral("Delete Calendar \"") + it->text() + QStringLiteral("\" ?") +
                              QChar(u'\r') +
                              QStringLiteral("This operates will Delete Calendar and Delete All "
                                             "Appointments/ToDo-Items/Notes belongs to this calendar . ");
-    if (Message(this, question, MessageKind::OkCancel, QStringLiteral("Confirm Detele")) != MessageAnswer::Ok)
+    if (ShowMessageBox(this, question, MessageKind::OkCancel) != MessageAnswer::Ok)
         return;
 
     const std::string key = it->data(KeyRole).toString().trimmed().toStdString();
@@ -388,7 +389,7 @@ void CalendarList::deleteCalendar()
                 throw db::DbError("no data file");
             db_->exec(sql, {key});
         } catch (const std::exception&) {
-            Message(this, QString::fromStdString(message), MessageKind::Information);
+            ShowMessageBox(this, QString::fromStdString(message), MessageKind::Information);
             return;
         }
     }

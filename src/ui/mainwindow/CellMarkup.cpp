@@ -1,5 +1,7 @@
 #include "ui/mainwindow/CellMarkup.h"
 
+#include "core/settings/FontColor.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -112,76 +114,48 @@ QString styleOf(const Style& s)
 }  // namespace
 
 namespace {
-struct NamedColor {
-    const char* name;
-    QRgb rgb;
-};
-// The standard colour names calendars are stored with.
-const NamedColor kNamedColors[] = {
-    {"clBlack", 0x000000},  {"clMaroon", 0x800000},     {"clGreen", 0x008000},  {"clOlive", 0x808000},
-    {"clNavy", 0x000080},   {"clPurple", 0x800080},     {"clTeal", 0x008080},   {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0}, {"clRed", 0xFF0000},        {"clLime", 0x00FF00},   {"clYellow", 0xFFFF00},
-    {"clBlue", 0x0000FF},   {"clFuchsia", 0xFF00FF},    {"clAqua", 0x00FFFF},   {"clWhite", 0xFFFFFF},
-    {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xA6CAF0}, {"clCream", 0xFFFBF0}, {"clMedGray", 0xA4A0A0},
-};
+
+QColor fromValue(ColorValue v)
+{
+    if (IsSystemColor(v) || v == clNone || v == clDefault || (v >> 24) != 0)
+        return {};
+    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
 }  // namespace
 
 QString ColorText(const QColor& color)
 {
-    const QRgb rgb = color.rgb() & 0xFFFFFF;
-    for (const auto& n : kNamedColors) {
-        if (n.rgb == rgb)
-            return QString::fromLatin1(n.name);
-    }
-    return QStringLiteral("$00%1%2%3")
-        .arg(color.blue(), 2, 16, QLatin1Char('0'))
-        .arg(color.green(), 2, 16, QLatin1Char('0'))
-        .arg(color.red(), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    const ColorValue v = static_cast<ColorValue>(color.red()) | (static_cast<ColorValue>(color.green()) << 8) |
+                         (static_cast<ColorValue>(color.blue()) << 16);
+    return QString::fromStdString(ColorToText(v));
 }
 
 QColor ColorFromText(const QString& text)
 {
     const QString t = text.trimmed();
-    if (t.startsWith(u'$')) {
-        bool ok = false;
-        const uint v = t.mid(1).toUInt(&ok, 16);
-        if (!ok || t.size() > 9)
-            return {};
-        // $AABBGGRR; a non-zero high byte names a system colour, which the
-        // cells cannot show.
-        if ((v >> 24) != 0)
-            return {};
-        return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-    }
-    return CellColor(t);
+    if (t.startsWith(u'#'))
+        return CellColor(t);
+    const auto v = TextToColor(t.toStdString());
+    return v ? fromValue(*v) : QColor();
 }
 
 std::string HtmlColorOfText(const QString& text)
 {
-    const QColor c = ColorFromText(text);
-    if (!c.isValid())
-        return "clBlack";
-    return c.name().toUpper().toStdString();
+    return ColorToHtml(text.toStdString());
 }
 
 QColor CellColor(const QString& text)
 {
-    static const QHash<QString, QRgb> kNames = {
-        {"clblack", 0x000000},  {"clmaroon", 0x800000},    {"clgreen", 0x008000},   {"clolive", 0x808000},
-        {"clnavy", 0x000080},   {"clpurple", 0x800080},    {"clteal", 0x008080},    {"clgray", 0x808080},
-        {"clsilver", 0xC0C0C0}, {"clred", 0xFF0000},       {"cllime", 0x00FF00},    {"clyellow", 0xFFFF00},
-        {"clblue", 0x0000FF},   {"clfuchsia", 0xFF00FF},   {"claqua", 0x00FFFF},    {"clwhite", 0xFFFFFF},
-        {"clltgray", 0xC0C0C0}, {"cldkgray", 0x808080},    {"clmoneygreen", 0xC0DCC0},
-        {"clskyblue", 0xA6CAF0}, {"clcream", 0xFFFBF0},    {"clmedgray", 0xA4A0A0},
-    };
     const QString t = text.trimmed();
     if (t.startsWith(u'#')) {
         const QColor c = QColor::fromString(t);
         return c.isValid() ? c : QColor();
     }
-    const auto it = kNames.constFind(t.toLower());
-    return it == kNames.constEnd() ? QColor() : QColor(*it);
+    if (!t.startsWith(QLatin1String("cl"), Qt::CaseInsensitive))
+        return {};
+    const auto v = TextToColor(t.toStdString());
+    return v ? fromValue(*v) : QColor();
 }
 
 CellMarkup ConvertCellMarkup(const QString& text)
