@@ -477,8 +477,8 @@ void NotePanel::onTextChanged()
 
 bool NotePanel::saveCurrentNote()
 {
-    if (!modified_)
-        return true;
+    if (!modified_ || hostGone_)
+        return !modified_;
     db::Database* db = host_.database();
     if (!db)
         return false;

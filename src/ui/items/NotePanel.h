@@ -96,6 +96,9 @@ public:
     /// The editor takes a text as if it had been typed (the todo export).
     void setTextAsModified(const QString& text);
 
+    /// The host is going away: from now on the panel stores nothing.
+    void detachHost() { hostGone_ = true; }
+
     bool noteModified() const { return modified_; }
     void setNoteModified(bool modified);
     const TNoteData& currentNote() const { return current_; }
@@ -158,6 +161,7 @@ private:
     TNoteData current_;
     bool modified_ = false;
     bool loading_ = false;
+    bool hostGone_ = false;
 
     QAction* actNew_ = nullptr;
     QAction* actSave_ = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/app/AccountDialogs.h"
 #include "ui/app/SkinIni.h"
 #include "ui/items/AppointmentEditor.h"
+#include "ui/items/TodoNotesMainHost.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/mainwindow/MonthGridView.h"
@@ -247,6 +248,7 @@ TfrmMain::~TfrmMain()
 {
     for (TfrmEditPlan* ed : openEditors())
         delete ed;
+    DetachTodoNotesPanels(*this);
     if (connection_) {
         UiMessageSink sink(nullptr);
         DisconnectDataFile(connection_, sink);
@@ -303,6 +305,7 @@ void TfrmMain::FormCreate()
             ShowMessageBox(this, QStringLiteral("Can not create dir of \"icon\"."), MessageKind::Error);
 
         buildWidgets();
+        AttachTodoNotesPanels(*this, programFolder_, soundPlayer_.get(), clock_);
         buildMenus();
         buildShortcuts();
 

@@ -166,6 +166,9 @@ public:
     void SetSelectedDate(const Date& date);
     void ShowMonth(const Date& date);
     void RefreshPanels();
+    /// The todo and notes panels fill the central area or stand beside the
+    /// month grid, as bNoteFullSize says.
+    void applyFullSizeLayout();
     void SizeMonthGrid();
     void NewAppointment(DateTime at);
     void EditAppointment(const std::string& key);
@@ -263,7 +266,6 @@ private:
     void LoadMainSkin();
     void layoutToolbar();
     void placeMiniCalButtons();
-    void applyFullSizeLayout();
     void setActiveLooks(bool active);
     void setSidebarWidth(int width);
     void setMiniCalHeight(int height);

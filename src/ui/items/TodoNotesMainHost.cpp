@@ -1,0 +1,186 @@
+#include "ui/items/TodoNotesMainHost.h"
+
+#include "ui/items/NotePanel.h"
+#include "ui/items/TodoEditor.h"
+#include "ui/items/TodoPanel.h"
+#include "ui/mainwindow/CalendarList.h"
+#include "ui/mainwindow/MainWindow.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QTimer>
+#include <QToolBar>
+
+namespace tilvaro::ui {
+
+TodoNotesMainHost::TodoNotesMainHost(TfrmMain& main, std::string programFolder, SoundPlayer* player,
+                                     std::function<DateTime()> clock)
+    : QObject(&main), main_(main), programFolder_(std::move(programFolder)), player_(player),
+      clock_(std::move(clock))
+{
+    setObjectName(QStringLiteral("todoNotesHost"));
+    todo_ = new TodoPanel(*this, main.todoPanelSlot());
+    notes_ = new NotePanel(*this, main.notesPanelSlot());
+    main.todoPanelSlot()->layout()->addWidget(todo_);
+    main.notesPanelSlot()->layout()->addWidget(notes_);
+    // The tool bars stand where the main window keeps its panels' tool bars,
+    // under the head bar, and are shown and hidden with them.
+    for (auto [bar, place] : {std::pair<QToolBar*, QWidget*>{todo_->toolBar(), main.tlb_todo},
+                              std::pair<QToolBar*, QWidget*>{notes_->toolBar(), main.tlb_note}}) {
+        place->layout()->setContentsMargins(0, 0, 0, 0);
+        place->layout()->addWidget(bar);
+    }
+    todo_->setNotePanel(notes_);
+    connect(notes_, &NotePanel::fullSizeRequested, todo_, &TodoPanel::toggleFullSize);
+    notes_->applySettings();
+    main.setTodoHooks({[this] { todo_->showPanel(); },
+                       [this](int step) { step < 0 ? todo_->selectPrevious() : todo_->selectNext(); }});
+    main.setNotesHooks({[this] { notes_->loadNotesList(); },
+                        [this](int step) { step < 0 ? notes_->selectPrevious() : notes_->selectNext(); }});
+    // Today's items for the tray, once the calendar list is loaded.
+    QTimer::singleShot(0, this, [this] { todo_->loadTodayTodos(); });
+}
+
+db::Database* TodoNotesMainHost::database()
+{
+    DataFile* f = main_.connection();
+    return f ? &f->database() : nullptr;
+}
+
+Settings& TodoNotesMainHost::settings()
+{
+    return main_.settings();
+}
+
+QWidget* TodoNotesMainHost::hostWindow()
+{
+    return &main_;
+}
+
+bool TodoNotesMainHost::hostShowing()
+{
+    return main_.isVisible();
+}
+
+int TodoNotesMainHost::calendarCount()
+{
+    return main_.list_cal->count();
+}
+
+std::string TodoNotesMainHost::calendarKey(int index)
+{
+    return main_.list_cal->keyAt(index).toStdString();
+}
+
+QString TodoNotesMainHost::calendarName(int index)
+{
+    const QStringList names = main_.list_cal->names();
+    return index >= 0 && index < names.size() ? names[index] : QString();
+}
+
+QIcon TodoNotesMainHost::calendarIcon(int index)
+{
+    const auto& images = main_.list_cal->smallImages();
+    return index >= 0 && index < images.size() ? QIcon(images[index]) : QIcon();
+}
+
+int TodoNotesMainHost::calendarIndexOfKey(const std::string& key)
+{
+    return main_.list_cal->positionOfKey(QString::fromStdString(key));
+}
+
+std::vector<std::string> TodoNotesMainHost::tickedCalendarKeys()
+{
+    return main_.list_cal->visibleKeys();
+}
+
+int TodoNotesMainHost::selectedCalendarIndex()
+{
+    return main_.list_cal->currentRow();
+}
+
+Date TodoNotesMainHost::selectedDate()
+{
+    return main_.SelectedDate().date();
+}
+
+void TodoNotesMainHost::setSelectedDate(Date date)
+{
+    main_.SetSelectedDate(date);
+}
+
+DateTime TodoNotesMainHost::now()
+{
+    return clock_ ? clock_() : TodoNotesHost::now();
+}
+
+void TodoNotesMainHost::showFuncPanel(int kind)
+{
+    main_.ShowFuncPanel(kind);
+}
+
+void TodoNotesMainHost::setPanelHeader(const QString& text, Qt::Alignment alignment)
+{
+    main_.img_rightheadbar->setCaption(text, alignment);
+}
+
+void TodoNotesMainHost::applyFullSizeLayout()
+{
+    main_.applyFullSizeLayout();
+}
+
+void TodoNotesMainHost::addTodoReminder(const TTodoData& item)
+{
+    main_.reminders().AddTodoReminder(ToReminderItem(item));
+}
+
+void TodoNotesMainHost::updateTodoReminder(const TTodoData& item)
+{
+    main_.reminders().UpdateTodoReminder(ToReminderItem(item));
+}
+
+void TodoNotesMainHost::dropTodoReminder(const std::string& key)
+{
+    main_.reminders().DropReminder(true, key);
+}
+
+void TodoNotesMainHost::buildTodoReminders()
+{
+    if (db::Database* db = database())
+        main_.reminders().BuildTodoReminders(*db, tickedCalendarKeys());
+}
+
+void TodoNotesMainHost::openNoteWindow(const std::string& key)
+{
+    // Notes open in the panel until they have windows of their own.
+    notes_->openNoteInPanel(key);
+}
+
+TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder, SoundPlayer* player,
+                                         std::function<DateTime()> clock)
+{
+    return new TodoNotesMainHost(main, programFolder, player, std::move(clock));
+}
+
+void DetachTodoNotesPanels(QWidget& main)
+{
+    if (NotePanel* notes = NotePanelOf(main)) {
+        notes->saveCurrentNote();
+        notes->detachHost();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<TodoEditor*>(w))
+            delete editor;
+}
+
+TodoPanel* TodoPanelOf(const QWidget& main)
+{
+    return main.findChild<TodoPanel*>();
+}
+
+NotePanel* NotePanelOf(const QWidget& main)
+{
+    return main.findChild<NotePanel*>();
+}
+
+}  // namespace tilvaro::ui

@@ -1,0 +1,79 @@
+#pragma once
+// Puts the todo panel and the notes panel into the main window's slots and
+// answers what they need of it.
+#include "ui/items/TodoNotesHost.h"
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+namespace tilvaro {
+class SoundPlayer;
+}
+
+namespace tilvaro::ui {
+
+class NotePanel;
+class TfrmMain;
+class TodoPanel;
+
+class TodoNotesMainHost : public QObject, public TodoNotesHost {
+    Q_OBJECT
+public:
+    TodoNotesMainHost(TfrmMain& main, std::string programFolder, SoundPlayer* player,
+                      std::function<DateTime()> clock);
+
+    TodoPanel* todoPanel() const { return todo_; }
+    NotePanel* notePanel() const { return notes_; }
+
+    db::Database* database() override;
+    Settings& settings() override;
+    QWidget* hostWindow() override;
+    bool hostShowing() override;
+    int calendarCount() override;
+    std::string calendarKey(int index) override;
+    QString calendarName(int index) override;
+    QIcon calendarIcon(int index) override;
+    int calendarIndexOfKey(const std::string& key) override;
+    std::vector<std::string> tickedCalendarKeys() override;
+    int selectedCalendarIndex() override;
+    Date selectedDate() override;
+    void setSelectedDate(Date date) override;
+    DateTime now() override;
+    void showFuncPanel(int kind) override;
+    void setPanelHeader(const QString& text, Qt::Alignment alignment) override;
+    void applyFullSizeLayout() override;
+    void addTodoReminder(const TTodoData& item) override;
+    void updateTodoReminder(const TTodoData& item) override;
+    void dropTodoReminder(const std::string& key) override;
+    void buildTodoReminders() override;
+    void openNoteWindow(const std::string& key) override;
+    std::string programFolder() override { return programFolder_; }
+    SoundPlayer* soundPlayer() override { return player_; }
+
+private:
+    TfrmMain& main_;
+    std::string programFolder_;
+    SoundPlayer* player_;
+    std::function<DateTime()> clock_;
+    TodoPanel* todo_ = nullptr;
+    NotePanel* notes_ = nullptr;
+};
+
+/// Creates both panels in the main window's slots, their tool bars in its
+/// tool bar places, and the hooks through which it loads and steps them.
+/// Called once while the main window is built, before a panel is shown.
+TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder, SoundPlayer* player,
+                                         std::function<DateTime()> clock);
+
+/// Before the main window lets go of its data file: stores the note being
+/// typed, closes the open todo editors and cuts the panels off from the
+/// window, which is going away.
+void DetachTodoNotesPanels(QWidget& main);
+
+/// The panels of a main window (nothing before they were attached).
+TodoPanel* TodoPanelOf(const QWidget& main);
+NotePanel* NotePanelOf(const QWidget& main);
+
+}  // namespace tilvaro::ui
