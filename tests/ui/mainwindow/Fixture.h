@@ -89,6 +89,8 @@ protected:
         ui::FileDialogs::setUnattended(true);
         ui::prompts::SetColorHook([](const QColor&) { return std::nullopt; });
         settings.bShowMainformOfterStart = true;
+        // The template's calendar (random key) sorts first, before the ones the tests add.
+        file->database().exec("update Cals set CalKey='{0' || substr(CalKey, 3)");
     }
 
     void TearDown() override

@@ -299,8 +299,6 @@ TEST_F(MainWindowTest, UntickingTheLastCalendarEmptiesGridAndReminders)
 TEST_F(MainWindowTest, DeletingCalendars)
 {
     const auto cals = addCalendars(db(), {{"A", "clRed"}, {"B", "clLime"}, {"C", "clBlue"}});
-    // The template's calendar has a random key; make sure it sorts first.
-    db().exec("update Cals set CalKey='{0' || substr(CalKey, 3) where CalName=?", {kDefaultCalendarName});
     addPlan(db(), cals[1], At(2005, 5, 3, 9), "of B");
     addPlan(db(), cals[2], At(2005, 5, 4, 9), "of C");
     db().exec("insert into todolist (\"Key\", CalKey, Subject) values (?, ?, 'todo of B')", {NewKey(), cals[1]});
