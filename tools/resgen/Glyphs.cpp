@@ -21,7 +21,7 @@ QPainterPath polyline(std::initializer_list<QPointF> points)
     return path;
 }
 
-}  // namespace
+} // namespace
 
 void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor color, qreal weight)
 {
@@ -195,4 +195,4 @@ void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor color, qreal 
     p.restore();
 }
 
-}  // namespace resgen
+} // namespace resgen

@@ -36,4 +36,4 @@ enum class Glyph {
 /// Draws `glyph` into the square `box` with lines of `weight` grid units.
 void DrawGlyph(QPainter& p, Glyph glyph, const QRectF& box, QColor color, qreal weight = 1.5);
 
-}  // namespace resgen
+} // namespace resgen

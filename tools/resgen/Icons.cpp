@@ -88,7 +88,7 @@ QByteArray pngEntry(const QImage& img)
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
-    writer.setQuality(0);  // PNG: 0 asks for the strongest compression
+    writer.setQuality(0); // PNG: 0 asks for the strongest compression
     writer.write(img.convertToFormat(QImage::Format_ARGB32));
     return data;
 }
@@ -102,7 +102,8 @@ QList<QImage> iconSizes(QImage (*draw)(int))
 }
 
 // A calendar page with a coloured header band and two binder rings.
-void calendarPage(QPainter& p, const QRectF& page, int size, QColor headTop, QColor headBottom, bool withShadow)
+void calendarPage(QPainter& p, const QRectF& page, int size, QColor headTop, QColor headBottom,
+                  bool withShadow)
 {
     const qreal s = size;
     const qreal radius = std::max(1.5, s * 0.08);
@@ -113,7 +114,8 @@ void calendarPage(QPainter& p, const QRectF& page, int size, QColor headTop, QCo
                              QColor(0, 0, 0, 95)));
     }
     p.setPen(Qt::NoPen);
-    p.setBrush(Vertical(page.top(), page.bottom(), {{0, QColor(0xff, 0xff, 0xff)}, {1, QColor(0xe7, 0xee, 0xf7)}}));
+    p.setBrush(
+        Vertical(page.top(), page.bottom(), {{0, QColor(0xff, 0xff, 0xff)}, {1, QColor(0xe7, 0xee, 0xf7)}}));
     p.drawPath(shape);
     const qreal headH = snap(page.height() * 0.27, size);
     p.save();
@@ -128,13 +130,15 @@ void calendarPage(QPainter& p, const QRectF& page, int size, QColor headTop, QCo
         const qreal ringW = s * 0.06;
         const qreal ringH = s * 0.14;
         for (qreal at : {0.28, 0.72}) {
-            const QRectF ring(page.left() + page.width() * at - ringW / 2, page.top() - ringH * 0.45, ringW, ringH);
+            const QRectF ring(page.left() + page.width() * at - ringW / 2, page.top() - ringH * 0.45, ringW,
+                              ringH);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0x16, 0x2f, 0x52));
             p.drawRoundedRect(ring, ringW / 2, ringW / 2);
             p.setBrush(QColor(255, 255, 255, 90));
-            p.drawRoundedRect(QRectF(ring.left() + ringW * 0.2, ring.top() + ringW * 0.3, ringW * 0.3, ringH * 0.5),
-                              ringW * 0.15, ringW * 0.15);
+            p.drawRoundedRect(
+                QRectF(ring.left() + ringW * 0.2, ring.top() + ringW * 0.3, ringW * 0.3, ringH * 0.5),
+                ringW * 0.15, ringW * 0.15);
         }
     } else {
         // At 16 pixels the rings are two dark pixels above the band.
@@ -150,7 +154,7 @@ void calendarPage(QPainter& p, const QRectF& page, int size, QColor headTop, QCo
     }
 }
 
-}  // namespace
+} // namespace
 
 QImage AppIcon(int size)
 {
@@ -198,13 +202,15 @@ QImage AppIcon(int size)
                     p.setBrush(Vertical(centre.y() - rr, centre.y() + rr,
                                         {{0, QColor(0x4a, 0x9c, 0xf2)}, {1, QColor(0x24, 0x6c, 0xcf)}}));
                     p.drawEllipse(centre, rr, rr);
-                    DrawGlyph(p, Glyph::Check, QRectF(centre.x() - rr * 0.75, centre.y() - rr * 0.75, rr * 1.5, rr * 1.5),
+                    DrawGlyph(p, Glyph::Check,
+                              QRectF(centre.x() - rr * 0.75, centre.y() - rr * 0.75, rr * 1.5, rr * 1.5),
                               Qt::white, 2.6);
                     continue;
                 }
                 p.setPen(Qt::NoPen);
                 p.setBrush(QColor(0xc3, 0xd1, 0xe3));
-                p.drawRoundedRect(QRectF(centre.x() - dot / 2, centre.y() - dot / 2, dot, dot), dot * 0.3, dot * 0.3);
+                p.drawRoundedRect(QRectF(centre.x() - dot / 2, centre.y() - dot / 2, dot, dot), dot * 0.3,
+                                  dot * 0.3);
             }
         }
     } else {
@@ -240,7 +246,8 @@ QImage CalendarIcon(int size)
             const bool marked = r == 0 && c == cols - 2;
             p.setPen(Qt::NoPen);
             p.setBrush(marked ? QColor(0xe8, 0x55, 0x40) : QColor(0x9e, 0xb3, 0xcf));
-            p.drawRoundedRect(QRectF(centre.x() - dot / 2, centre.y() - dot / 2, dot, dot), dot * 0.25, dot * 0.25);
+            p.drawRoundedRect(QRectF(centre.x() - dot / 2, centre.y() - dot / 2, dot, dot), dot * 0.25,
+                              dot * 0.25);
         }
     }
     return img;
@@ -271,8 +278,9 @@ QImage AlarmIcon(int size)
     p.setBrush(QColor(0xe0, 0x8e, 0x12));
     p.drawEllipse(QPointF(8, 13.9), 1.45, 1.45);
     p.drawEllipse(QPointF(8, 2.35), 0.95, 0.95);
-    p.setBrush(Vertical(2.7, 13.3, {{0, QColor(0xff, 0xe0, 0x7a)}, {0.55, QColor(0xf7, 0xb2, 0x2e)},
-                                    {1, QColor(0xdb, 0x86, 0x0c)}}));
+    p.setBrush(Vertical(
+        2.7, 13.3,
+        {{0, QColor(0xff, 0xe0, 0x7a)}, {0.55, QColor(0xf7, 0xb2, 0x2e)}, {1, QColor(0xdb, 0x86, 0x0c)}}));
     p.drawPath(shape);
     if (size >= 24) {
         p.setPen(QPen(QColor(255, 255, 255, 170), 0.9, Qt::SolidLine, Qt::RoundCap));
@@ -356,41 +364,43 @@ void priorityIcons(Output& files)
                     p.drawLine(QPointF(8, 3.5), QPointF(8, 13.5));
                     p.drawPolyline(QPolygonF({{4, 7}, {8, 3}, {12, 7}}));
                 }));
-    files.image(QStringLiteral("Res/priority_highest.png"), small([](QPainter& p) {
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(Vertical(1, 15, {{0, QColor(0xf2, 0x5f, 0x50)}, {1, QColor(0xd0, 0x35, 0x2a)}}));
-                    p.drawEllipse(QRectF(1, 1, 14, 14));
-                    p.setBrush(Qt::white);
-                    p.drawRoundedRect(QRectF(7, 3.6, 2, 6), 1, 1);
-                    p.drawEllipse(QPointF(8, 11.6), 1.15, 1.15);
-                }));
+    files.image(
+        QStringLiteral("Res/priority_highest.png"), small([](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Vertical(1, 15, {{0, QColor(0xf2, 0x5f, 0x50)}, {1, QColor(0xd0, 0x35, 0x2a)}}));
+            p.drawEllipse(QRectF(1, 1, 14, 14));
+            p.setBrush(Qt::white);
+            p.drawRoundedRect(QRectF(7, 3.6, 2, 6), 1, 1);
+            p.drawEllipse(QPointF(8, 11.6), 1.15, 1.15);
+        }));
 }
 
 void stateIcons(Output& files)
 {
-    files.image(QStringLiteral("Res/kind_note.png"), small([](QPainter& p) {
-                    QPainterPath sheet;
-                    sheet.moveTo(2.5, 2.5);
-                    sheet.lineTo(13.5, 2.5);
-                    sheet.lineTo(13.5, 10);
-                    sheet.lineTo(10, 13.5);
-                    sheet.lineTo(2.5, 13.5);
-                    sheet.closeSubpath();
-                    p.setPen(QPen(QColor(0xc0, 0x93, 0x12), 1));
-                    p.setBrush(Vertical(2, 14, {{0, QColor(0xff, 0xe9, 0x8a)}, {1, QColor(0xfb, 0xd3, 0x4d)}}));
-                    p.drawPath(sheet);
-                    QPainterPath fold;
-                    fold.moveTo(13.5, 10);
-                    fold.lineTo(10, 10);
-                    fold.lineTo(10, 13.5);
-                    fold.closeSubpath();
-                    p.setBrush(QColor(0xe7, 0xb5, 0x2a));
-                    p.drawPath(fold);
-                    p.setPen(QPen(QColor(0xa8, 0x7c, 0x10), 1));
-                    p.drawLine(QPointF(5, 5.5), QPointF(11, 5.5));
-                    p.drawLine(QPointF(5, 8), QPointF(11, 8));
-                    p.drawLine(QPointF(5, 10.5), QPointF(8, 10.5));
-                }));
+    files.image(
+        QStringLiteral("Res/kind_note.png"), small([](QPainter& p) {
+            QPainterPath sheet;
+            sheet.moveTo(2.5, 2.5);
+            sheet.lineTo(13.5, 2.5);
+            sheet.lineTo(13.5, 10);
+            sheet.lineTo(10, 13.5);
+            sheet.lineTo(2.5, 13.5);
+            sheet.closeSubpath();
+            p.setPen(QPen(QColor(0xc0, 0x93, 0x12), 1));
+            p.setBrush(Vertical(2, 14, {{0, QColor(0xff, 0xe9, 0x8a)}, {1, QColor(0xfb, 0xd3, 0x4d)}}));
+            p.drawPath(sheet);
+            QPainterPath fold;
+            fold.moveTo(13.5, 10);
+            fold.lineTo(10, 10);
+            fold.lineTo(10, 13.5);
+            fold.closeSubpath();
+            p.setBrush(QColor(0xe7, 0xb5, 0x2a));
+            p.drawPath(fold);
+            p.setPen(QPen(QColor(0xa8, 0x7c, 0x10), 1));
+            p.drawLine(QPointF(5, 5.5), QPointF(11, 5.5));
+            p.drawLine(QPointF(5, 8), QPointF(11, 8));
+            p.drawLine(QPointF(5, 10.5), QPointF(8, 10.5));
+        }));
     files.image(QStringLiteral("Res/kind_appointment.png"), CalendarIcon(16));
     files.image(QStringLiteral("Res/kind_todo.png"), small([](QPainter& p) {
                     p.setPen(QPen(QColor(0x4f, 0x7d, 0x5a), 1));
@@ -404,13 +414,14 @@ void stateIcons(Output& files)
                     p.setBrush(Qt::white);
                     p.drawEllipse(QPointF(8, 8), 5.6, 5.6);
                 }));
-    files.image(QStringLiteral("Res/todo_done.png"), small([](QPainter& p) {
-                    p.setPen(Qt::NoPen);
-                    p.setBrush(Vertical(2, 14, {{0, QColor(0x4c, 0xc0, 0x6c)}, {1, QColor(0x23, 0x93, 0x45)}}));
-                    p.drawEllipse(QPointF(8, 8), 6.3, 6.3);
-                    p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                    p.drawPolyline(QPolygonF({{5, 8.2}, {7.1, 10.3}, {11, 5.8}}));
-                }));
+    files.image(
+        QStringLiteral("Res/todo_done.png"), small([](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Vertical(2, 14, {{0, QColor(0x4c, 0xc0, 0x6c)}, {1, QColor(0x23, 0x93, 0x45)}}));
+            p.drawEllipse(QPointF(8, 8), 6.3, 6.3);
+            p.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(QPolygonF({{5, 8.2}, {7.1, 10.3}, {11, 5.8}}));
+        }));
     files.image(QStringLiteral("Res/alarm.png"), AlarmIcon(16));
 }
 
@@ -447,7 +458,7 @@ void toolbarIcons(Output& files)
     }
 }
 
-}  // namespace
+} // namespace
 
 void MakeIcons(Output& files, Output& resources)
 {
@@ -475,4 +486,4 @@ void MakeIcons(Output& files, Output& resources)
                                   "Keywords=calendar;appointment;todo;task;note;reminder;organizer;\n"));
 }
 
-}  // namespace resgen
+} // namespace resgen

@@ -26,4 +26,4 @@ QByteArray IcoFile(const QList<QImage>& images);
 /// (`resources`).
 void MakeIcons(Output& files, Output& resources);
 
-}  // namespace resgen
+} // namespace resgen

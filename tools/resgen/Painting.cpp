@@ -68,7 +68,7 @@ void boxPass(std::vector<float>& px, int w, int h, int r, bool horizontal)
     }
 }
 
-}  // namespace
+} // namespace
 
 QImage Blurred(const QImage& src, int radius)
 {
@@ -236,7 +236,9 @@ QImage KeyedOpaque(const QImage& src, QColor key, QColor matte)
     return out;
 }
 
-Output::Output(QString root) : root_(std::move(root)) {}
+Output::Output(QString root) : root_(std::move(root))
+{
+}
 
 QString Output::path(const QString& relative) const
 {
@@ -265,10 +267,10 @@ void Output::image(const QString& relative, const QImage& img)
         return;
     const bool bmp = relative.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
     QImageWriter writer(file, bmp ? "bmp" : "png");
-    const QImage toWrite = bmp ? img.convertToFormat(QImage::Format_RGB32)
-                               : img.convertToFormat(QImage::Format_ARGB32);
+    const QImage toWrite =
+        bmp ? img.convertToFormat(QImage::Format_RGB32) : img.convertToFormat(QImage::Format_ARGB32);
     if (!bmp)
-        writer.setQuality(0);  // PNG: 0 asks for the strongest compression
+        writer.setQuality(0); // PNG: 0 asks for the strongest compression
     if (!writer.write(toWrite)) {
         fail(QStringLiteral("cannot write %1: %2").arg(file, writer.errorString()));
         return;
@@ -299,4 +301,4 @@ void Output::remove(const QString& relative)
     QFile::remove(path(relative));
 }
 
-}  // namespace resgen
+} // namespace resgen

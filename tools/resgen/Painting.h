@@ -84,4 +84,4 @@ private:
     bool ok_ = true;
 };
 
-}  // namespace resgen
+} // namespace resgen

@@ -11,4 +11,4 @@ namespace resgen {
 /// False when a picture could not be read back.
 bool MakeContactSheet(Output& docs, const Output& files);
 
-}  // namespace resgen
+} // namespace resgen

@@ -24,16 +24,14 @@ QString skinFile(const QString& name)
 // Frames
 
 struct FramePalette {
-    QColor top, bottom, edge, inner, shadow, highlight;
+    QColor top, bottom, edge, shadow, highlight;
 };
 
 FramePalette framePalette(bool active)
 {
     if (active)
-        return {kCaptionTop, kCaptionBottom, kOutline, WithAlpha(kOutline, 0.55),
-                QColor(0, 0, 0, 120), QColor(255, 255, 255, 64)};
-    return {kInactiveTop, kInactiveBottom, kInactiveOutline, WithAlpha(kInactiveOutline, 0.45),
-            QColor(0, 0, 0, 70), QColor(255, 255, 255, 44)};
+        return {kCaptionTop, kCaptionBottom, kOutline, QColor(0, 0, 0, 120), QColor(255, 255, 255, 64)};
+    return {kInactiveTop, kInactiveBottom, kInactiveOutline, QColor(0, 0, 0, 70), QColor(255, 255, 255, 44)};
 }
 
 // The four frames drawn as one ring around an empty window, so that the cut
@@ -63,14 +61,15 @@ QImage frameRing(bool active)
     p.save();
     p.setClipPath(outer);
     p.fillRect(QRectF(0, kShadow, vw, kCaption),
-               Vertical(kShadow, kTopHeight, {{0, pal.top}, {0.55, Mix(pal.top, pal.bottom, 0.7)}, {1, pal.bottom}}));
+               Vertical(kShadow, kTopHeight,
+                        {{0, pal.top}, {0.55, Mix(pal.top, pal.bottom, 0.7)}, {1, pal.bottom}}));
     p.fillRect(QRectF(0, kShadow, vw, kCaption * 0.5),
                Vertical(kShadow, kShadow + kCaption * 0.5,
                         {{0, QColor(255, 255, 255, 34)}, {1, QColor(255, 255, 255, 6)}}));
     // Bottom glass darkens a little towards its lower edge.
-    p.fillRect(QRectF(0, vh - kBottomHeight, vw, kBottomGlass),
-               Vertical(vh - kBottomHeight, vh - kShadow,
-                        {{0, pal.bottom}, {1, Mix(pal.bottom, pal.edge, 0.35)}}));
+    p.fillRect(
+        QRectF(0, vh - kBottomHeight, vw, kBottomGlass),
+        Vertical(vh - kBottomHeight, vh - kShadow, {{0, pal.bottom}, {1, Mix(pal.bottom, pal.edge, 0.35)}}));
     p.restore();
 
     // Crisp outer outline and a highlight just inside the caption's top edge.
@@ -78,17 +77,13 @@ QImage frameRing(bool active)
     p.setPen(QPen(pal.edge, 1));
     p.drawPath(Rounded(glass.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius));
     p.setPen(QPen(pal.highlight, 1));
-    p.drawLine(QPointF(kShadow + kCornerRadius, kShadow + 1.5), QPointF(vw - kShadow - kCornerRadius, kShadow + 1.5));
+    p.drawLine(QPointF(kShadow + kCornerRadius, kShadow + 1.5),
+               QPointF(vw - kShadow - kCornerRadius, kShadow + 1.5));
     p.setPen(QPen(WithAlpha(pal.highlight, pal.highlight.alphaF() * 0.45), 1));
-    p.drawLine(QPointF(kShadow + 1.5, kShadow + kCornerRadius), QPointF(kShadow + 1.5, vh - kShadow - kCornerRadius));
+    p.drawLine(QPointF(kShadow + 1.5, kShadow + kCornerRadius),
+               QPointF(kShadow + 1.5, vh - kShadow - kCornerRadius));
     p.drawLine(QPointF(vw - kShadow - 1.5, kShadow + kCornerRadius),
                QPointF(vw - kShadow - 1.5, vh - kShadow - kCornerRadius));
-
-    // A thin dark edge where the frames meet the window's sides and bottom.
-    p.setPen(QPen(pal.inner, 1));
-    p.drawLine(QPointF(window.left() - 0.5, window.top()), QPointF(window.left() - 0.5, window.bottom() + 0.5));
-    p.drawLine(QPointF(window.right() + 0.5, window.top()), QPointF(window.right() + 0.5, window.bottom() + 0.5));
-    p.drawLine(QPointF(window.left() - 0.5, window.bottom() + 0.5), QPointF(window.right() + 0.5, window.bottom() + 0.5));
 
     p.setCompositionMode(QPainter::CompositionMode_Clear);
     p.fillRect(window, Qt::black);
@@ -103,7 +98,8 @@ void writeFrames(Output& out)
         const int vh = ring.height();
         const QString s = active ? QString() : QStringLiteral("2");
         auto cut = [&](const char* name, int x, int y, int w, int h) {
-            out.image(skinFile(QString::fromLatin1(name) + s + QStringLiteral(".png")), ring.copy(x, y, w, h));
+            out.image(skinFile(QString::fromLatin1(name) + s + QStringLiteral(".png")),
+                      ring.copy(x, y, w, h));
         };
         const int mid = vw / 2 - 20;
         cut("left_top", 0, 0, kEndWidth, kTopHeight);
@@ -128,10 +124,12 @@ QImage frameButton(Glyph glyph, int width, FrameLook look, bool isClose)
     if (look == FrameLook::Hover) {
         if (isClose) {
             p.setPen(QPen(QColor(0x8e, 0x22, 0x1b), 1));
-            p.setBrush(Vertical(0, kFrameButtonH, {{0, QColor(0xf0, 0x6a, 0x5c)}, {1, QColor(0xc8, 0x34, 0x29)}}));
+            p.setBrush(
+                Vertical(0, kFrameButtonH, {{0, QColor(0xf0, 0x6a, 0x5c)}, {1, QColor(0xc8, 0x34, 0x29)}}));
         } else {
             p.setPen(QPen(QColor(255, 255, 255, 70), 1));
-            p.setBrush(Vertical(0, kFrameButtonH, {{0, QColor(255, 255, 255, 62)}, {1, QColor(255, 255, 255, 26)}}));
+            p.setBrush(
+                Vertical(0, kFrameButtonH, {{0, QColor(255, 255, 255, 62)}, {1, QColor(255, 255, 255, 26)}}));
         }
         p.drawPath(Rounded(r, 4));
         p.setPen(QPen(QColor(255, 255, 255, isClose ? 90 : 50), 1));
@@ -178,7 +176,8 @@ QImage resizeGrip()
     p.setPen(Qt::NoPen);
     // Six dots in a triangle towards the lower right, each with a dark twin
     // below it so the grip reads as pressed into the glass.
-    const std::array<QPointF, 6> dots{{{9.5, 1.5}, {7.5, 3.5}, {9.5, 3.5}, {5.5, 5.5}, {7.5, 5.5}, {9.5, 5.5}}};
+    const std::array<QPointF, 6> dots{
+        {{9.5, 1.5}, {7.5, 3.5}, {9.5, 3.5}, {5.5, 5.5}, {7.5, 5.5}, {9.5, 5.5}}};
     for (const QPointF& d : dots) {
         p.setBrush(QColor(0, 0, 0, 120));
         p.drawEllipse(d + QPointF(0.5, 0.5), 0.75, 0.75);
@@ -208,8 +207,9 @@ void toolbarBase(QPainter& p, const QPainterPath& shape, State state)
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape.translated(0, 1));
     p.setPen(QPen(QColor(255, 255, 255, static_cast<int>(52 * rim)), 1));
-    p.setBrush(Vertical(0, kButtonH, {{0, QColor(255, 255, 255, static_cast<int>(26 * rim))},
-                                      {1, QColor(255, 255, 255, static_cast<int>(8 * rim))}}));
+    p.setBrush(Vertical(0, kButtonH,
+                        {{0, QColor(255, 255, 255, static_cast<int>(26 * rim))},
+                         {1, QColor(255, 255, 255, static_cast<int>(8 * rim))}}));
     p.drawPath(shape);
     p.restore();
 }
@@ -220,11 +220,13 @@ void stateFill(QPainter& p, const QPainterPath& shape, const QRectF& area, State
     p.save();
     p.setClipPath(shape);
     if (state == State::Hot) {
-        p.fillRect(area, Vertical(0, kButtonH, {{0, QColor(255, 255, 255, 52)}, {1, QColor(255, 255, 255, 22)}}));
+        p.fillRect(area,
+                   Vertical(0, kButtonH, {{0, QColor(255, 255, 255, 52)}, {1, QColor(255, 255, 255, 22)}}));
     } else if (state == State::Down) {
         p.fillRect(area, Vertical(0, kButtonH, {{0, kAccentTop}, {1, kAccentBottom}}));
-        p.fillRect(area.adjusted(0, 0, 0, -area.height() / 2),
-                   Vertical(0, kButtonH / 2.0, {{0, QColor(255, 255, 255, 46)}, {1, QColor(255, 255, 255, 10)}}));
+        p.fillRect(
+            area.adjusted(0, 0, 0, -area.height() / 2),
+            Vertical(0, kButtonH / 2.0, {{0, QColor(255, 255, 255, 46)}, {1, QColor(255, 255, 255, 10)}}));
         p.setPen(QPen(QColor(255, 255, 255, 90), 1));
         p.drawLine(QPointF(area.left() + 1, 1.5), QPointF(area.right() - 1, 1.5));
     }
@@ -323,7 +325,8 @@ void writeToolbar(Output& out)
     {
         QPainter p(&bg);
         p.fillRect(bg.rect(), Vertical(0, kToolbarHeight, {{0, kCaptionBottom}, {1, kToolbarBottom}}));
-        p.fillRect(QRect(0, kToolbarHeight - 2, bg.width(), 1), Mix(kToolbarBottom, QColor(255, 255, 255), 0.06));
+        p.fillRect(QRect(0, kToolbarHeight - 2, bg.width(), 1),
+                   Mix(kToolbarBottom, QColor(255, 255, 255), 0.06));
         p.fillRect(QRect(0, kToolbarHeight - 1, bg.width(), 1), kOutline);
     }
     out.image(skinFile(QStringLiteral("bg.bmp")), bg);
@@ -340,8 +343,10 @@ void writeToolbar(Output& out)
                                    {"memo", Glyph::Note, "Notes"}}};
     for (int i = 0; i < 3; ++i) {
         for (const StateName& s : states) {
-            out.image(skinFile(QStringLiteral("tb_%1%2.png").arg(QLatin1String(segs[i].name), QLatin1String(s.suffix))),
-                      segment(i, segs[i].glyph, QString::fromLatin1(segs[i].label), s.state));
+            out.image(
+                skinFile(
+                    QStringLiteral("tb_%1%2.png").arg(QLatin1String(segs[i].name), QLatin1String(s.suffix))),
+                segment(i, segs[i].glyph, QString::fromLatin1(segs[i].label), s.state));
         }
     }
     const QPainterPath menuShape = Rounded(QRectF(0.5, 0.5, kMenuButtonW - 1, kButtonH - 2), 7);
@@ -386,7 +391,8 @@ QImage searchBar(bool focused)
     p.save();
     p.setClipPath(Rounded(pill, r));
     p.fillRect(QRectF(pill.left(), pill.top(), pill.width(), 5),
-               Vertical(pill.top(), pill.top() + 5, {{0, QColor(0x0b, 0x1f, 0x3a, 60)}, {1, QColor(0x0b, 0x1f, 0x3a, 0)}}));
+               Vertical(pill.top(), pill.top() + 5,
+                        {{0, QColor(0x0b, 0x1f, 0x3a, 60)}, {1, QColor(0x0b, 0x1f, 0x3a, 0)}}));
     p.restore();
     p.setPen(QPen(focused ? QColor(0x2a, 0x6f, 0xcc) : WithAlpha(kOutline, 0.85), 1));
     p.setBrush(Qt::NoBrush);
@@ -423,7 +429,8 @@ QImage miniButton(int width, Glyph glyph, const QString& label)
     p.setBrush(Vertical(0, kMiniButtonH, {{0, QColor(0xff, 0xff, 0xff)}, {1, QColor(0xe3, 0xea, 0xf4)}}));
     p.drawPath(Rounded(r, 4));
     if (label.isEmpty()) {
-        DrawGlyph(p, glyph, QRectF((width - 12) / 2.0, (kMiniButtonH - 1 - 12) / 2.0, 12, 12), kPanelInk, 2.0);
+        DrawGlyph(p, glyph, QRectF((width - 12) / 2.0, (kMiniButtonH - 1 - 12) / 2.0, 12, 12), kPanelInk,
+                  2.0);
     } else {
         CenteredText(p, QRectF(0, 0, width, kMiniButtonH - 1), label, UiFont(11, QFont::Medium), kPanelInk);
     }
@@ -435,7 +442,8 @@ void writePanels(Output& out)
     QImage head(64, kHeadbarH, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&head);
-        p.fillRect(head.rect(), Vertical(0, kHeadbarH, {{0, QColor(0xf8, 0xfa, 0xfd)}, {1, QColor(0xdc, 0xe5, 0xf1)}}));
+        p.fillRect(head.rect(),
+                   Vertical(0, kHeadbarH, {{0, QColor(0xf8, 0xfa, 0xfd)}, {1, QColor(0xdc, 0xe5, 0xf1)}}));
         p.fillRect(QRect(0, 0, head.width(), 1), Qt::white);
         p.fillRect(QRect(0, kHeadbarH - 1, head.width(), 1), QColor(0xa9, 0xbb, 0xd2));
     }
@@ -443,8 +451,8 @@ void writePanels(Output& out)
 
     // Splitters: a soft groove, light on the side the light comes from.
     const std::array<QColor, kSplitter> groove{{QColor(0xb3, 0xc2, 0xd6), QColor(0xf6, 0xf9, 0xfc),
-                                               QColor(0xe4, 0xeb, 0xf3), QColor(0xdc, 0xe4, 0xee),
-                                               QColor(0xd0, 0xda, 0xe7), QColor(0xb3, 0xc2, 0xd6)}};
+                                                QColor(0xe4, 0xeb, 0xf3), QColor(0xdc, 0xe4, 0xee),
+                                                QColor(0xd0, 0xda, 0xe7), QColor(0xb3, 0xc2, 0xd6)}};
     QImage v(kSplitter, 64, QImage::Format_RGB32);
     QImage h(64, kSplitter, QImage::Format_RGB32);
     for (int i = 0; i < kSplitter; ++i) {
@@ -458,7 +466,8 @@ void writePanels(Output& out)
 
     out.image(skinFile(QStringLiteral("bt_up.png")), miniButton(kMiniButtonW, Glyph::ChevronLeft, {}));
     out.image(skinFile(QStringLiteral("bt_down.png")), miniButton(kMiniButtonW, Glyph::ChevronRight, {}));
-    out.image(skinFile(QStringLiteral("bt_today.png")), miniButton(kTodayButtonW, Glyph::Calendar, QStringLiteral("Today")));
+    out.image(skinFile(QStringLiteral("bt_today.png")),
+              miniButton(kTodayButtonW, Glyph::Calendar, QStringLiteral("Today")));
 }
 
 // ---------------------------------------------------------------------------
@@ -478,8 +487,8 @@ void calendarMotif(QPainter& p)
         const QFont dayFont = UiFont(10.5, QFont::Medium);
         const char* days = "SMTWTFS";
         for (int c = 0; c < 7; ++c) {
-            CenteredText(q, QRectF(x0 + c * (cell + gap), y0, cell, 16), QString(QLatin1Char(days[c])), dayFont,
-                         QColor(255, 255, 255, 120));
+            CenteredText(q, QRectF(x0 + c * (cell + gap), y0, cell, 16), QString(QLatin1Char(days[c])),
+                         dayFont, QColor(255, 255, 255, 120));
         }
         const int today = 17;
         for (int r = 0; r < 5; ++r) {
@@ -487,8 +496,9 @@ void calendarMotif(QPainter& p)
                 const int n = r * 7 + c;
                 const QRectF rc(x0 + c * (cell + gap), y0 + 22 + r * (cell + gap), cell, cell);
                 if (n == today) {
-                    q.drawImage(0, 0, ShadowOf(Rounded(rc, 7), layer.size(), QPointF(0, 0), 10,
-                                               QColor(0x5a, 0xaa, 0xff, 190)));
+                    q.drawImage(0, 0,
+                                ShadowOf(Rounded(rc, 7), layer.size(), QPointF(0, 0), 10,
+                                         QColor(0x5a, 0xaa, 0xff, 190)));
                     q.setPen(Qt::NoPen);
                     q.setBrush(Vertical(rc.top(), rc.bottom(), {{0, kAccentTop}, {1, kAccentBottom}}));
                     q.drawPath(Rounded(rc, 7));
@@ -500,16 +510,17 @@ void calendarMotif(QPainter& p)
                 q.drawPath(Rounded(rc.adjusted(0.5, 0.5, -0.5, -0.5), 7));
                 // A few days carry appointments: small coloured marks.
                 const std::array<std::pair<int, QColor>, 6> marks{{{3, QColor(0xff, 0x8a, 0x65)},
-                                                                    {9, QColor(0x4d, 0xd0, 0xb4)},
-                                                                    {12, QColor(0xff, 0xd1, 0x5c)},
-                                                                    {20, QColor(0x4d, 0xd0, 0xb4)},
-                                                                    {24, QColor(0xff, 0x8a, 0x65)},
-                                                                    {30, QColor(0xa7, 0x9b, 0xff)}}};
+                                                                   {9, QColor(0x4d, 0xd0, 0xb4)},
+                                                                   {12, QColor(0xff, 0xd1, 0x5c)},
+                                                                   {20, QColor(0x4d, 0xd0, 0xb4)},
+                                                                   {24, QColor(0xff, 0x8a, 0x65)},
+                                                                   {30, QColor(0xa7, 0x9b, 0xff)}}};
                 for (const auto& [day, color] : marks) {
                     if (day == n) {
                         q.setPen(Qt::NoPen);
                         q.setBrush(WithAlpha(color, 0.85));
-                        q.drawRoundedRect(QRectF(rc.left() + 6, rc.bottom() - 8, rc.width() - 12, 3), 1.5, 1.5);
+                        q.drawRoundedRect(QRectF(rc.left() + 6, rc.bottom() - 8, rc.width() - 12, 3), 1.5,
+                                          1.5);
                     }
                 }
             }
@@ -573,7 +584,8 @@ QImage splash()
     p.drawText(QPointF(textX + 2, 184), QStringLiteral("Your days, calmly in order."));
     p.setFont(UiFont(12, QFont::Normal));
     p.setPen(QColor(0x9d, 0xb8, 0xdb));
-    p.drawText(QPointF(textX + 2, 208), QStringLiteral("Calendar  \u00b7  To-do list  \u00b7  Notes  \u00b7  Reminders"));
+    p.drawText(QPointF(textX + 2, 208),
+               QStringLiteral("Calendar  \u00b7  To-do list  \u00b7  Notes  \u00b7  Reminders"));
 
     // The band that carries the login controls: opaque and even, so the
     // boxes and buttons laid over it meet the same colour everywhere.
@@ -613,7 +625,8 @@ QImage loginButton(QSize size, ButtonStyle style, const QString& label, Glyph gl
         break;
     case ButtonStyle::Secondary:
         p.setPen(QPen(QColor(0x06, 0x12, 0x24), 1));
-        p.setBrush(Vertical(0, size.height(), {{0, QColor(0x3a, 0x56, 0x80)}, {1, QColor(0x25, 0x3e, 0x62)}}));
+        p.setBrush(
+            Vertical(0, size.height(), {{0, QColor(0x3a, 0x56, 0x80)}, {1, QColor(0x25, 0x3e, 0x62)}}));
         ink = kInk;
         break;
     case ButtonStyle::Ghost:
@@ -625,8 +638,9 @@ QImage loginButton(QSize size, ButtonStyle style, const QString& label, Glyph gl
     p.drawPath(shape);
     p.save();
     p.setClipPath(shape);
-    p.fillRect(QRectF(0, 0, size.width(), size.height() / 2.0),
-               Vertical(0, size.height() / 2.0, {{0, QColor(255, 255, 255, 40)}, {1, QColor(255, 255, 255, 6)}}));
+    p.fillRect(
+        QRectF(0, 0, size.width(), size.height() / 2.0),
+        Vertical(0, size.height() / 2.0, {{0, QColor(255, 255, 255, 40)}, {1, QColor(255, 255, 255, 6)}}));
     p.setPen(QPen(QColor(255, 255, 255, style == ButtonStyle::Ghost ? 30 : 80), 1));
     p.drawLine(QPointF(4, 1.5), QPointF(size.width() - 4, 1.5));
     p.restore();
@@ -651,22 +665,25 @@ void writeLoginButtons(Output& out, const QImage& splashImg)
 {
     // BMP has no alpha: the corners take the login window's colour key, and
     // the anti-aliased edges are composed over the band they sit on.
-    auto bandAt = [&](const QRect& r) { return splashImg.pixelColor(r.left() + r.width() / 2, r.top() + r.height() / 2); };
-    const QColor bandMatte = bandAt(kLoginButton);
-    auto keyed = [&](const QImage& button, QColor matte) {
-        return KeyedOpaque(button, kColourKey, matte);
+    auto bandAt = [&](const QRect& r) {
+        return splashImg.pixelColor(r.left() + r.width() / 2, r.top() + r.height() / 2);
     };
-    out.image(skinFile(QStringLiteral("bt_Login.bmp")),
-              keyed(loginButton(kLoginButton.size(), ButtonStyle::Primary, QStringLiteral("Login")), bandMatte));
+    const QColor bandMatte = bandAt(kLoginButton);
+    auto keyed = [&](const QImage& button, QColor matte) { return KeyedOpaque(button, kColourKey, matte); };
+    out.image(
+        skinFile(QStringLiteral("bt_Login.bmp")),
+        keyed(loginButton(kLoginButton.size(), ButtonStyle::Primary, QStringLiteral("Login")), bandMatte));
     out.image(skinFile(QStringLiteral("bt_Cancel.bmp")),
-              keyed(loginButton(kCancelButton.size(), ButtonStyle::Secondary, QStringLiteral("Cancel")), bandMatte));
+              keyed(loginButton(kCancelButton.size(), ButtonStyle::Secondary, QStringLiteral("Cancel")),
+                    bandMatte));
     // The ghost button's face is see-through, so it is composed over the
     // very pixels of the splash beneath it.
     QImage add = splashImg.copy(kAddUserButton);
     {
         QPainter p(&add);
-        p.drawImage(0, 0, loginButton(kAddUserButton.size(), ButtonStyle::Ghost, QStringLiteral("New account"),
-                                      Glyph::PersonPlus, true));
+        p.drawImage(0, 0,
+                    loginButton(kAddUserButton.size(), ButtonStyle::Ghost, QStringLiteral("New account"),
+                                Glyph::PersonPlus, true));
     }
     {
         // Its corners still take the key, as the other buttons' do.
@@ -701,7 +718,8 @@ QString skinIni()
     key("onTop", 1);
     key("toolbarHeight", kToolbarHeight);
 
-    section("FORM", "Overlap of each frame and the screen edge when maximised: the shadows and side borders leave the screen, the caption stays.");
+    section("FORM", "Overlap of each frame and the screen edge when maximised: the shadows and side borders "
+                    "leave the screen, the caption stays.");
     key("leftcut", kEndWidth);
     key("Rightcut", kEndWidth);
     key("Topcut", kShadow);
@@ -745,7 +763,8 @@ QString skinIni()
     key("top", 0);
     key("offset", kGripOffset);
 
-    section("LoginForm", "Login window: as large as Splash.png and centred on it, so the controls lie on its lower band.");
+    section("LoginForm",
+            "Login window: as large as Splash.png and centred on it, so the controls lie on its lower band.");
     key("FormWidth", kSplashW);
     key("FormHeight", kSplashH);
     key("LoginNameEdit_Left", kLoginNameEdit.left());
@@ -767,7 +786,7 @@ QString skinIni()
     return s;
 }
 
-}  // namespace
+} // namespace
 
 QImage MakeLonghornSkin(Output& out)
 {
@@ -784,4 +803,4 @@ QImage MakeLonghornSkin(Output& out)
     return splashImg;
 }
 
-}  // namespace resgen
+} // namespace resgen

@@ -15,14 +15,14 @@ inline const QString kFolder = QStringLiteral("mainskins/Longhorn");
 // Frames: a soft shadow outside a thin glass border; the caption is the top
 // frame. Every end piece is as wide as the side frames, so the frames meet
 // without steps.
-constexpr int kShadow = 6;        // shadow band outside the glass, all sides
-constexpr int kSide = 4;          // glass of the left and right frames
-constexpr int kCaption = 30;      // glass of the top frame
-constexpr int kBottomGlass = 8;   // glass of the bottom frame
-constexpr int kEndWidth = kShadow + kSide;          // left_top, left_middle, ...
-constexpr int kTopHeight = kShadow + kCaption;      // top frame
-constexpr int kBottomHeight = kBottomGlass + kShadow;  // bottom frame
-constexpr int kMiddleHeight = 2400;  // side pictures: tall enough for any screen
+constexpr int kShadow = 6;                            // shadow band outside the glass, all sides
+constexpr int kSide = 4;                              // glass of the left and right frames
+constexpr int kCaption = 30;                          // glass of the top frame
+constexpr int kBottomGlass = 8;                       // glass of the bottom frame
+constexpr int kEndWidth = kShadow + kSide;            // left_top, left_middle, ...
+constexpr int kTopHeight = kShadow + kCaption;        // top frame
+constexpr int kBottomHeight = kBottomGlass + kShadow; // bottom frame
+constexpr int kMiddleHeight = 2400;                   // side pictures: tall enough for any screen
 constexpr int kCornerRadius = 4;
 
 // Frame buttons in the top frame.
@@ -60,7 +60,7 @@ constexpr int kSearchOffset = 10;
 constexpr int kSearchButton = 22;
 constexpr int kSearchButtonTop = kSearchTop + (kSearchH - kSearchButton) / 2;
 constexpr int kSearchButtonOffset = kSearchOffset + 6;
-constexpr int kSearchEditH = 20;  // expected height of the borderless keyword box
+constexpr int kSearchEditH = 20; // expected height of the borderless keyword box
 constexpr int kSearchEditTop = kSearchTop + (kSearchH - kSearchEditH) / 2;
 constexpr int kSearchEditOffset = kSearchButtonOffset + kSearchButton + 4;
 constexpr int kSearchEditW = kSearchW - (kSearchEditOffset - kSearchOffset) - 14;
@@ -77,7 +77,7 @@ constexpr int kMiniButtonTop = (kHeadbarH - kMiniButtonH) / 2;
 constexpr int kSplashW = 600;
 constexpr int kSplashH = 360;
 constexpr int kSplashRadius = 10;
-constexpr int kBandTop = 276;  // the dark band that holds the login controls
+constexpr int kBandTop = 276; // the dark band that holds the login controls
 constexpr QRect kLoginNameEdit{232, 289, 150, 24};
 constexpr QRect kPwdEdit{390, 289, 110, 24};
 constexpr QRect kAutoLogin{232, 326, 120, 20};
@@ -105,10 +105,10 @@ inline const QColor kInkDim{0x8e, 0xa3, 0xbe};
 inline const QColor kPanelInk{0x1b, 0x2d, 0x47};
 inline const QColor kBand{0x0b, 0x1b, 0x33};
 
-}  // namespace longhorn
+} // namespace longhorn
 
 /// Draws every picture of the skin, its skin.ini and the splash into the
 /// program files (`files` is rooted at resources/files); returns the splash.
 QImage MakeLonghornSkin(Output& files);
 
-}  // namespace resgen
+} // namespace resgen

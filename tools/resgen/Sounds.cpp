@@ -15,9 +15,9 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 struct Partial {
-    double ratio;  // of the note's frequency
+    double ratio; // of the note's frequency
     double amp;
-    double decay;  // seconds for the amplitude to fall to 1/e
+    double decay; // seconds for the amplitude to fall to 1/e
 };
 
 class Track {
@@ -26,15 +26,15 @@ public:
 
     /// A struck or plucked note: decaying sine partials behind a short
     /// raised-cosine attack, so no note starts with a step.
-    void strike(double at, double freq, double gain, const std::vector<Partial>& partials, double attack = 0.004,
-                double detune = 0.0)
+    void strike(double at, double freq, double gain, const std::vector<Partial>& partials,
+                double attack = 0.004, double detune = 0.0)
     {
         const size_t start = static_cast<size_t>(at * kSampleRate);
         const size_t attackN = std::max<size_t>(1, static_cast<size_t>(attack * kSampleRate));
         for (const Partial& pt : partials) {
             const double f = freq * pt.ratio;
             if (f > kSampleRate * 0.42)
-                continue;  // keep well below Nyquist: no aliasing
+                continue; // keep well below Nyquist: no aliasing
             for (size_t n = start; n < buf_.size(); ++n) {
                 const double t = static_cast<double>(n - start) / kSampleRate;
                 const double env = std::exp(-t / pt.decay);
@@ -44,8 +44,10 @@ public:
                 if (n - start < attackN)
                     a *= 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(n - start) / attackN);
                 double v = std::sin(kTwoPi * f * t);
+                // A quieter twin a little sharp makes the tone shimmer
+                // without beating down to silence.
                 if (detune > 0)
-                    v = 0.5 * (v + std::sin(kTwoPi * (f + detune) * t));
+                    v = 0.78 * v + 0.22 * std::sin(kTwoPi * (f + detune) * t);
                 buf_[n] += a * v;
             }
         }
@@ -60,8 +62,9 @@ public:
         std::vector<double> line(period);
         double prev = 0;
         for (double& v : line) {
-            const double white = static_cast<double>(rng()) / static_cast<double>(std::mt19937::max()) * 2.0 - 1.0;
-            prev = 0.55 * prev + 0.45 * white;  // a softer, rounder pluck
+            const double white =
+                static_cast<double>(rng()) / static_cast<double>(std::mt19937::max()) * 2.0 - 1.0;
+            prev = 0.55 * prev + 0.45 * white; // a softer, rounder pluck
             v = prev;
         }
         const size_t attackN = static_cast<size_t>(0.003 * kSampleRate);
@@ -77,7 +80,7 @@ public:
         }
     }
 
-    /// Peak at `peak`, with a gentle fade over the last 60 ms to silence.
+    /// Peak at `peak`, with a gentle fade over the last 250 ms to silence.
     std::vector<float> finish(double peak = 0.7) const
     {
         std::vector<double> v = buf_;
@@ -90,7 +93,7 @@ public:
             prevOut = y;
             x = y;
         }
-        const size_t fade = static_cast<size_t>(0.06 * kSampleRate);
+        const size_t fade = static_cast<size_t>(0.25 * kSampleRate);
         for (size_t i = 0; i < fade && i < v.size(); ++i) {
             const double g = 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(i) / fade);
             v[v.size() - 1 - i] *= g;
@@ -114,14 +117,15 @@ double note(int midi)
 }
 
 // A warm chime: a strong fundamental with a few quickly fading harmonics.
-const std::vector<Partial> kChimePartials{{1.0, 1.0, 0.85}, {2.0, 0.32, 0.42}, {3.0, 0.10, 0.22}, {4.16, 0.05, 0.12}};
+const std::vector<Partial> kChimePartials{
+    {1.0, 1.0, 0.85}, {2.0, 0.32, 0.42}, {3.0, 0.10, 0.22}, {4.16, 0.05, 0.12}};
 
 std::vector<float> defaultAlarm()
 {
     // A rising major arpeggio that settles on the octave: clear enough to
     // notice, soft enough not to startle.
-    Track t(2.4);
-    const int notes[] = {76, 80, 83, 88};  // E5 G#5 B5 E6
+    Track t(2.8);
+    const int notes[] = {76, 80, 83, 88}; // E5 G#5 B5 E6
     const double at[] = {0.0, 0.16, 0.32, 0.50};
     for (int i = 0; i < 4; ++i) {
         const double gain = i == 3 ? 0.9 : 0.7;
@@ -150,9 +154,10 @@ std::vector<float> marimba()
     // Two notes of a wooden bar: the tuned overtones of a marimba bar (4 and
     // 10 times the fundamental) die away within a few dozen milliseconds.
     Track t(1.4);
-    const std::vector<Partial> wood{{1.0, 1.0, 0.42}, {3.93, 0.30, 0.07}, {9.2, 0.08, 0.025}, {2.0, 0.08, 0.2}};
-    t.strike(0.00, note(74), 0.9, wood, 0.002);  // D5
-    t.strike(0.17, note(79), 0.9, wood, 0.002);  // G5
+    const std::vector<Partial> wood{
+        {1.0, 1.0, 0.42}, {3.93, 0.30, 0.07}, {9.2, 0.08, 0.025}, {2.0, 0.08, 0.2}};
+    t.strike(0.00, note(74), 0.9, wood, 0.002); // D5
+    t.strike(0.17, note(79), 0.9, wood, 0.002); // G5
     return t.finish();
 }
 
@@ -161,24 +166,25 @@ std::vector<float> bell()
     // A small bell: hum, prime, minor third, fifth and nominal with their own
     // decays, the nominal slightly doubled so it shimmers.
     Track t(3.0);
-    const std::vector<Partial> bellPartials{{0.5, 0.22, 1.9}, {1.0, 0.55, 1.5}, {1.19, 0.42, 1.2}, {1.5, 0.25, 0.9},
-                                            {2.0, 1.0, 1.1},  {2.51, 0.18, 0.5}, {3.0, 0.12, 0.35}, {4.07, 0.06, 0.2}};
+    const std::vector<Partial> bellPartials{{0.5, 0.22, 1.9},  {1.0, 0.55, 1.5}, {1.19, 0.42, 1.2},
+                                            {1.5, 0.25, 0.9},  {2.0, 1.0, 1.1},  {2.51, 0.18, 0.5},
+                                            {3.0, 0.12, 0.35}, {4.07, 0.06, 0.2}};
     t.strike(0.0, note(72) / 2.0, 0.8, bellPartials, 0.002, 0.9);  // nominal C5
-    t.strike(1.1, note(72) / 2.0, 0.4, bellPartials, 0.002, 0.9);
+    t.strike(0.55, note(67) / 2.0, 0.6, bellPartials, 0.002, 0.9); // nominal G4: ding-dong
     return t.finish();
 }
 
 std::vector<float> harp()
 {
     Track t(2.2);
-    std::mt19937 rng(1214);  // fixed seed: the same file on every run
-    const int notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+    std::mt19937 rng(1214);               // fixed seed: the same file on every run
+    const int notes[] = {72, 76, 79, 84}; // C5 E5 G5 C6
     for (int i = 0; i < 4; ++i)
         t.pluck(0.09 * i, note(notes[i]), 0.7, 0.9965, rng);
     return t.finish();
 }
 
-}  // namespace
+} // namespace
 
 QByteArray WavFile(const std::vector<float>& samples)
 {
@@ -199,8 +205,8 @@ QByteArray WavFile(const std::vector<float>& samples)
     b.append("WAVE", 4);
     b.append("fmt ", 4);
     le32(16);
-    le16(1);  // PCM
-    le16(1);  // mono
+    le16(1); // PCM
+    le16(1); // mono
     le32(kSampleRate);
     le32(kSampleRate * 2);
     le16(2);
@@ -223,4 +229,4 @@ void MakeSounds(Output& files)
     files.bytes(QStringLiteral("Res/Sound/Harp.wav"), WavFile(harp()));
 }
 
-}  // namespace resgen
+} // namespace resgen

@@ -16,4 +16,4 @@ QByteArray WavFile(const std::vector<float>& samples);
 /// Writes Res/Sound/DefaultAlarm.wav and the other reminder sounds.
 void MakeSounds(Output& files);
 
-}  // namespace resgen
+} // namespace resgen

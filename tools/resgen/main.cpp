@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     }
     const QDir root(args.at(1));
     if (!root.exists(QStringLiteral("resources"))) {
-        std::fprintf(stderr, "tilvaro_resgen: %s has no resources/ folder\n", qPrintable(root.absolutePath()));
+        std::fprintf(stderr, "tilvaro_resgen: %s has no resources/ folder\n",
+                     qPrintable(root.absolutePath()));
         return 2;
     }
     const bool sheet = !args.contains(QStringLiteral("--no-sheet"));
