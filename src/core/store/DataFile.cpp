@@ -11,6 +11,8 @@
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
+#include <span>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -218,7 +220,7 @@ private:
 };
 
 /// The whole file: header, ciphertext of the image, tag.
-db::Bytes seal(const db::Bytes& image, const KdfParams& params, const DataFileSalt& salt,
+db::Bytes seal(std::span<const uint8_t> image, const KdfParams& params, const DataFileSalt& salt,
                const DataFileKey& key)
 {
     db::Bytes out(kHeaderSize + image.size() + kTagSize);
@@ -308,6 +310,8 @@ db::Bytes unseal(const db::Bytes& file, const DataFileKey& key, const std::strin
 
 std::unique_ptr<db::Database> loadDatabase(db::Bytes& image, const std::string& path)
 {
+    if (image.empty())
+        return std::make_unique<db::Database>();
     try {
         auto db = db::Database::fromImage(image);
         OPENSSL_cleanse(image.data(), image.size());
@@ -456,9 +460,20 @@ void DataFile::installHook()
 
 void DataFile::writeSealed(const std::string& path, IfExists ifExists) const
 {
-    db::Bytes image = db_->image();
-    const db::Bytes sealed = seal(image, params_, salt_, key_);
-    OPENSSL_cleanse(image.data(), image.size());
+    // The in-memory database's own buffer, sealed without a plain copy. A
+    // database without a single page (nothing ever created in it) is the
+    // empty image.
+    sqlite3_int64 size = 0;
+    const unsigned char* own = sqlite3_serialize(db_->handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    db::Bytes sealed;
+    if (own || size == 0) {
+        sealed =
+            seal(std::span<const uint8_t>(own, own ? static_cast<size_t>(size) : 0), params_, salt_, key_);
+    } else {
+        db::Bytes image = db_->image();
+        sealed = seal(image, params_, salt_, key_);
+        OPENSSL_cleanse(image.data(), image.size());
+    }
     writeFileWhole(path, sealed.data(), sealed.size(), ifExists);
 }
 
@@ -481,6 +496,12 @@ void DataFile::reloadFromDisk()
         throw DataFileError(Kind::WrongKeyOrDamaged,
                             "The data file " + path_ + " was changed by someone else");
     db::Bytes image = unseal(file, key_, path_);
+    if (image.empty()) {
+        if (sqlite3_deserialize(db_->handle(), "main", nullptr, 0, 0,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+            throw DataFileError(Kind::Io, "Cannot reload the data file " + path_);
+        return;
+    }
     try {
         db_->replaceImage(image);
     } catch (const db::DbError& e) {

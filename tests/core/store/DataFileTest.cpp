@@ -95,6 +95,17 @@ TEST_F(DataFileTest, WritesTheProgramsKeyParametersByDefault)
     EXPECT_EQ(calendarCount(DataFile::open(f->path(), "pass")->database()), 1u);
 }
 
+TEST_F(DataFileTest, AnEmptyDatabaseRoundTrips)
+{
+    const std::string path = dir.file("e.qvdat");
+    DataFile::create(path, "pass", std::make_unique<db::Database>(), IfExists::Refuse, {}, FastKdf());
+    EXPECT_EQ(fs::file_size(path), 64u);
+    auto f = DataFile::open(path, "pass");
+    EXPECT_FALSE(HasSchema(f->database()));
+    CreateSchema(f->database());
+    EXPECT_TRUE(HasSchema(DataFile::open(path, "pass")->database()));
+}
+
 TEST_F(DataFileTest, WrongPassphraseIsRefused)
 {
     const std::string path = makeFile()->path();
