@@ -45,7 +45,7 @@ void removeQuietly(const std::string& path)
     fs::remove(path, ec);
 }
 
-} // namespace
+}  // namespace
 
 std::string TrimBlanks(std::string_view s)
 {
@@ -309,4 +309,4 @@ ChangePasswordResult ChangePassword(const std::string& programFolder, const std:
     return done(0);
 }
 
-} // namespace tilvaro
+}  // namespace tilvaro

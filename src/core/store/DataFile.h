@@ -141,6 +141,7 @@ private:
     std::chrono::milliseconds lockWait_{0};
     bool hookPaused_ = false;
     bool inSync_ = true;
+    mutable db::Bytes sealBuffer_;
 };
 
 /// The lock file that guards a data file.
@@ -152,4 +153,4 @@ std::string DataFileLockPath(const std::string& dataFilePath);
 /// a failure leaves no temporary file and the target as it was.
 void CopyFileSafely(const std::string& from, const std::string& to, IfExists ifExists);
 
-} // namespace tilvaro
+}  // namespace tilvaro

@@ -29,7 +29,7 @@ fs::path folderPath(const std::string& folder)
     return folder.empty() ? fs::path(".") : fs::path(folder);
 }
 
-} // namespace
+}  // namespace
 
 std::string DataFolderOf(const std::string& programFolder)
 {
@@ -162,4 +162,4 @@ void WriteTemplate(const std::string& path, const std::string& installPassword, 
     DataFile::create(path, installPassword, MakeTemplateDatabase(), IfExists::Replace, {}, params);
 }
 
-} // namespace tilvaro
+}  // namespace tilvaro
