@@ -1,0 +1,291 @@
+#include "core/settings/Settings.h"
+
+#include "core/util/LineCodec.h"
+#include "platform/SecretProtection.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tilvaro {
+
+namespace {
+
+using T = SettingType;
+using S = Settings;
+
+SettingKey intKey(const char* sec, const char* key, int S::*f, SettingSource src = SettingSource::Field)
+{
+    return {sec, key, T::Integer, src, f, nullptr, nullptr};
+}
+SettingKey boolKey(const char* sec, const char* key, bool S::*f)
+{
+    return {sec, key, T::Boolean, SettingSource::Field, nullptr, f, nullptr};
+}
+SettingKey textKey(const char* sec, const char* key, std::string S::*f, SettingType type = T::String)
+{
+    return {sec, key, type, SettingSource::Field, nullptr, nullptr, f};
+}
+SettingKey insetKey(const char* key)
+{
+    return {"FORM", key, T::Integer, SettingSource::FrameInset, nullptr, nullptr, nullptr};
+}
+
+std::string withSlash(std::string folder)
+{
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool isFolder(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+void makeFolder(const std::string& path)
+{
+    std::error_code ec;
+    fs::create_directory(path, ec);
+}
+
+// A stored secret as the program reads it: the protected form opened, else the
+// form earlier files hold. Nothing readable gives an empty text.
+std::string readSecret(const SettingKey& k, const std::string& stored, platform::SecretProtection& secrets)
+{
+    if (stored.empty())
+        return {};
+    if (secrets.isProtected(stored))
+        return secrets.unprotect(stored).value_or(std::string());
+    if (std::string_view(k.key) == "LoginPassWd")
+        return DecodeLine(stored, LineTable::UU).value_or(std::string());
+    return stored;
+}
+
+} // namespace
+
+const std::vector<SettingKey>& SettingKeys()
+{
+    static const std::vector<SettingKey> keys = {
+        intKey("FORM", "formWidth", &S::formWidth, SettingSource::WindowBounds),
+        intKey("FORM", "formHeight", &S::formHeight, SettingSource::WindowBounds),
+        intKey("FORM", "formLeft", &S::formLeft, SettingSource::WindowBounds),
+        intKey("FORM", "formTop", &S::formTop, SettingSource::WindowBounds),
+        insetKey("LeftCut"),
+        insetKey("RightCut"),
+        insetKey("TopCut"),
+        insetKey("BottomCut"),
+        textKey("CUSTOM_CONFIG", "current_mainskin_Name", &S::current_mainskin_Name),
+        boolKey("CUSTOM_CONFIG", "bAutoStart", &S::bAutoStart),
+        boolKey("CUSTOM_CONFIG", "bCalItemWantTime", &S::bCalItemWantTime),
+        boolKey("CUSTOM_CONFIG", "bCalItemWantIcon", &S::bCalItemWantIcon),
+        boolKey("CUSTOM_CONFIG", "bAutoLogin", &S::bAutoLogin),
+        textKey("CUSTOM_CONFIG", "LoginName", &S::LoginName),
+        textKey("CUSTOM_CONFIG", "LoginPassWd", &S::LoginPassWd, T::Secret),
+        textKey("CUSTOM_CONFIG", "templateName", &S::templateName),
+        boolKey("CUSTOM_CONFIG", "bAutoExpNode", &S::bAutoExpNode),
+        boolKey("CUSTOM_CONFIG", "bNoteFullSize", &S::bNoteFullSize),
+        textKey("CUSTOM_CONFIG", "lastTextColorStr", &S::lastTextColorStr, T::ColourText),
+        boolKey("CUSTOM_CONFIG", "bOnlycurrentdateTodo", &S::bOnlycurrentdateTodo),
+        boolKey("CUSTOM_CONFIG", "bShowUnCompletedTodo", &S::bShowUnCompletedTodo),
+        boolKey("CUSTOM_CONFIG", "bShowCompletedTodo", &S::bShowCompletedTodo),
+        intKey("CUSTOM_CONFIG", "SortTodoType", &S::SortTodoType),
+        boolKey("CUSTOM_CONFIG", "bAsceSortTodo", &S::bAsceSortTodo),
+        intKey("CUSTOM_CONFIG", "calIconSize", &S::calIconSize),
+        intKey("CUSTOM_CONFIG", "ShowMainWindowHotKey", &S::ShowMainWindowHotKey),
+        intKey("CUSTOM_CONFIG", "CreateNewNoteHotKey", &S::CreateNewNoteHotKey),
+        intKey("CUSTOM_CONFIG", "AddPlanHotKey", &S::AddPlanHotKey),
+        intKey("CUSTOM_CONFIG", "AddTodoHotKey", &S::AddTodoHotKey),
+        intKey("CUSTOM_CONFIG", "currentShowingFuncPanel", &S::currentShowingFuncPanel),
+        boolKey("CUSTOM_CONFIG", "bShowMainformOfterStart", &S::bShowMainformOfterStart),
+        boolKey("CUSTOM_CONFIG", "bNavPanelLeft", &S::bNavPanelLeft),
+        intKey("CUSTOM_CONFIG", "panel_MiniCalHeigh", &S::panel_MiniCalHeigh),
+        intKey("CUSTOM_CONFIG", "panel_SlideBarWidth", &S::panel_SlideBarWidth),
+        boolKey("CUSTOM_CONFIG", "bShowSlideBar", &S::bShowSlideBar),
+        boolKey("CUSTOM_CONFIG", "bAutoBakupData", &S::bAutoBakupData),
+        textKey("CUSTOM_CONFIG", "BakupDir", &S::BakupDir),
+        intKey("CUSTOM_CONFIG", "AutoBakupSum", &S::AutoBakupSum),
+        intKey("CUSTOM_CONFIG", "notesListHeight", &S::notesListHeight),
+        textKey("CUSTOM_CONFIG", "noteDefaultDirID", &S::noteDefaultDirID),
+        textKey("NOTE", "noteFontStr", &S::noteFontStr, T::FontString),
+        boolKey("CUSTOM_CONFIG", "bMiniCalShowWeeks", &S::bMiniCalShowWeeks),
+        boolKey("CUSTOM_CONFIG", "bShowDeskCal", &S::bShowDeskCal),
+        boolKey("CUSTOM_CONFIG", "bShowDeskClock", &S::bShowDeskClock),
+        boolKey("CUSTOM_CONFIG", "bAntiAlias", &S::bAntiAlias),
+        boolKey("CUSTOM_CONFIG", "bShowAllNote", &S::bShowAllNote),
+        boolKey("CUSTOM_CONFIG", "bShowSplash", &S::bShowSplash),
+        boolKey("CUSTOM_CONFIG", "bShowTrayHintBallon", &S::bShowTrayHintBallon),
+        intKey("CUSTOM_CONFIG", "dbclickDayAction", &S::dbclickDayAction),
+        boolKey("NETCONN", "bProxy", &S::bProxy),
+        textKey("NETCONN", "ProxyIP", &S::ProxyIP),
+        textKey("NETCONN", "ProxyUserName", &S::ProxyUserName),
+        textKey("NETCONN", "ProxyPwd", &S::ProxyPwd, T::Secret),
+        intKey("NETCONN", "ProxyPort", &S::ProxyPort),
+        textKey("DESKCAL", "DeskCalCapFontStr", &S::DeskCalCapFontStr, T::FontString),
+        textKey("DESKCAL", "DeskCalTxtFontStr", &S::DeskCalTxtFontStr, T::FontString),
+        intKey("DESKCAL", "ShowPlanDaysNum", &S::ShowPlanDaysNum),
+        intKey("DESKCAL", "ShowOldCnHDNum", &S::ShowOldCnHDNum),
+        intKey("DESKCAL", "formPos", &S::DESKCAL_formPos),
+        boolKey("DESKCAL", "BMOUSETHROUGH", &S::DESKCAL_BMOUSETHROUGH),
+        boolKey("DESKCAL", "bLockPosition_cal", &S::bLockPosition_cal),
+        textKey("DESKCAL", "CalSkinName", &S::CalSkinName),
+        intKey("DESKCAL", "CalAlphaValue", &S::CalAlphaValue),
+        intKey("DESKCLOCK", "formPos", &S::DESKCLOCK_formPos),
+        boolKey("DESKCLOCK", "BMOUSETHROUGH", &S::DESKCLOCK_BMOUSETHROUGH),
+        textKey("DESKCLOCK", "ClockSkinName", &S::ClockSkinName),
+        boolKey("DESKCLOCK", "bLockPosition_clock", &S::bLockPosition_clock),
+        boolKey("DESKCLOCK", "b24HourTime", &S::b24HourTime),
+        intKey("DESKCLOCK", "ClockAlphaValue", &S::ClockAlphaValue),
+        intKey("DESKCLOCK", "ClockSizePercent", &S::ClockSizePercent),
+        textKey("NOTE", "NoteBgColor", &S::NoteBgColor, T::ColourText),
+        textKey("DATABASE", "DataFilePassword", &S::DataFilePassword),
+    };
+    return keys;
+}
+
+const SettingKey* FindSettingKey(std::string_view section, std::string_view key)
+{
+    for (const SettingKey& k : SettingKeys())
+        if (SameName(k.section, section) && SameName(k.key, key))
+            return &k;
+    return nullptr;
+}
+
+std::string SettingText(const Settings& s, const SettingKey& k)
+{
+    if (k.intField)
+        return std::to_string(s.*k.intField);
+    if (k.boolField)
+        return s.*k.boolField ? "1" : "0";
+    if (k.textField)
+        return s.*k.textField;
+    return {};
+}
+
+const std::vector<WindowKey>& WindowKeys()
+{
+    static const std::vector<WindowKey> keys = {kDeskCalLeft,     kDeskCalTop,      kDeskCalShowTodo,
+                                                kDeskCalShowPlan, kDeskCalShowNote, kDeskClockLeft,
+                                                kDeskClockTop,    kNoteFormWidth,   kNoteFormHeight};
+    return keys;
+}
+
+const WindowKey* FindWindowKey(std::string_view section, std::string_view key)
+{
+    for (const WindowKey& k : WindowKeys())
+        if (SameName(k.section, section) && SameName(k.key, key))
+            return &k;
+    return nullptr;
+}
+
+int ReadWindowKey(const IniFile& ini, const WindowKey& k)
+{
+    if (k.type == SettingType::Boolean)
+        return ini.readBool(k.section, k.key, k.defaultValue != 0) ? 1 : 0;
+    return ini.readInteger(k.section, k.key, k.defaultValue);
+}
+
+bool WriteWindowKey(IniFile& ini, const WindowKey& k, int value)
+{
+    if (k.type == SettingType::Boolean)
+        return ini.writeBool(k.section, k.key, value != 0);
+    return ini.writeInteger(k.section, k.key, value);
+}
+
+std::string ConfigPath(const std::string& programFolder)
+{
+    return withSlash(programFolder) + "config.ini";
+}
+
+Settings ReadSettings(const IniFile& ini, const std::string& programFolder,
+                      platform::SecretProtection& secrets)
+{
+    const std::string folder = withSlash(programFolder);
+    Settings s;
+    s.BakupDir = folder + "DataBackup";
+    for (const SettingKey& k : SettingKeys()) {
+        if (k.source == SettingSource::FrameInset)
+            continue;
+        if (k.intField)
+            s.*k.intField = ini.readInteger(k.section, k.key, s.*k.intField);
+        else if (k.boolField)
+            s.*k.boolField = ini.readBool(k.section, k.key, s.*k.boolField);
+        else if (k.type == SettingType::Secret)
+            s.*k.textField = readSecret(k, ini.value(k.section, k.key).value_or(std::string()), secrets);
+        else
+            s.*k.textField = ini.readString(k.section, k.key, s.*k.textField);
+    }
+    // Earlier files wrote Windows paths with a trailing backslash; on Linux a
+    // trailing '/' is the same thing.
+    if (!s.BakupDir.empty() && (s.BakupDir.back() == '\\' || s.BakupDir.back() == '/'))
+        s.BakupDir.pop_back();
+    if (!isFolder(s.BakupDir))
+        s.BakupDir = folder + "DataBackup";
+    return s;
+}
+
+Settings LoadSettings(const std::string& programFolder, platform::SecretProtection& secrets)
+{
+    const std::string folder = withSlash(programFolder);
+    for (const char* sub : {"icon", "Data", "DataBackup"})
+        makeFolder(folder + sub);
+    const IniFile ini(ConfigPath(folder));
+    return ReadSettings(ini, folder, secrets);
+}
+
+bool WriteSettings(IniFile& ini, const Settings& s, platform::SecretProtection& secrets,
+                   std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame)
+{
+    bool ok = true;
+    for (const SettingKey& k : SettingKeys()) {
+        std::string text;
+        switch (k.source) {
+        case SettingSource::WindowBounds: {
+            if (!mainWindow)
+                continue;
+            const WindowBounds& b = *mainWindow;
+            const std::string_view key = k.key;
+            const int v = key == "formWidth"    ? b.width
+                          : key == "formHeight" ? b.height
+                          : key == "formLeft"   ? b.left
+                                                : b.top;
+            text = std::to_string(v);
+            break;
+        }
+        case SettingSource::FrameInset: {
+            if (!frame)
+                continue;
+            const std::string_view key = k.key;
+            const int v = key == "LeftCut"    ? frame->left
+                          : key == "RightCut" ? frame->right
+                          : key == "TopCut"   ? frame->top
+                                              : frame->bottom;
+            text = std::to_string(v);
+            break;
+        }
+        case SettingSource::Field:
+            text = SettingText(s, k);
+            if (k.type == SettingType::Secret && !text.empty()) {
+                // Never in the clear: a secret that cannot be protected is not
+                // remembered.
+                text = secrets.protect(text);
+                ok = ok && !text.empty();
+            }
+            break;
+        }
+        ok = ini.writeString(k.section, k.key, text) && ok;
+    }
+    return ok;
+}
+
+bool SaveSettings(const std::string& programFolder, const Settings& s, platform::SecretProtection& secrets,
+                  std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame)
+{
+    IniFile ini(ConfigPath(programFolder));
+    const bool written = WriteSettings(ini, s, secrets, mainWindow, frame);
+    return ini.save() && written;
+}
+
+} // namespace tilvaro

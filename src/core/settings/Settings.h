@@ -1,0 +1,218 @@
+#pragma once
+// The in-memory record of config.ini and its reading and writing.
+//
+// config.ini lies in the program folder and is shared by every account of the
+// installation. It is read once at start-up and written back at fixed moments;
+// the rest of the program reads and changes the record directly.
+#include "core/settings/IniFile.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tilvaro {
+
+namespace platform {
+class SecretProtection;
+}
+
+/// One field per key of config.ini, named after the key; the initial values are
+/// the defaults. DESKCAL and DESKCLOCK both have a `formPos` and a
+/// `BMOUSETHROUGH` key: their fields carry the section in front of the name.
+struct Settings {
+    // FORM: the main window's bounds.
+    int formWidth = 650;
+    int formHeight = 450;
+    int formLeft = 230;
+    int formTop = 70;
+
+    // CUSTOM_CONFIG
+    std::string current_mainskin_Name = "Longhorn";
+    bool bAutoStart = false;
+    bool bCalItemWantTime = false;
+    bool bCalItemWantIcon = true;
+    bool bAutoLogin = false;
+    std::string LoginName;
+    std::string LoginPassWd; // the remembered password digest; empty when none
+    std::string templateName = "default";
+    bool bAutoExpNode = true;
+    bool bNoteFullSize = true;
+    std::string lastTextColorStr = "clBlack";
+    bool bOnlycurrentdateTodo = true;
+    bool bShowUnCompletedTodo = true;
+    bool bShowCompletedTodo = true;
+    int SortTodoType = 0;
+    bool bAsceSortTodo = true;
+    int calIconSize = 16;
+    int ShowMainWindowHotKey = 16503; // Ctrl+F8
+    int CreateNewNoteHotKey = 119;    // F8
+    int AddPlanHotKey = 117;          // F6
+    int AddTodoHotKey = 118;          // F7
+    int currentShowingFuncPanel = 1;
+    bool bShowMainformOfterStart = false;
+    bool bNavPanelLeft = true;
+    int panel_MiniCalHeigh = 183;
+    int panel_SlideBarWidth = 142;
+    bool bShowSlideBar = true;
+    bool bAutoBakupData = true;
+    std::string BakupDir; // program folder + "DataBackup" when read; no trailing separator
+    int AutoBakupSum = 5;
+    int notesListHeight = 80;
+    std::string noteDefaultDirID = "0";
+    std::string noteFontStr = "clBlack/-12/Tahoma/9/0000"; // section NOTE
+    bool bMiniCalShowWeeks = false;
+    bool bShowDeskCal = true;
+    bool bShowDeskClock = true;
+    bool bAntiAlias = true;
+    bool bShowAllNote = true;
+    bool bShowSplash = true;
+    bool bShowTrayHintBallon = true;
+    int dbclickDayAction = 2;
+
+    // NETCONN: kept for the options dialog; nothing connects with them.
+    bool bProxy = false;
+    std::string ProxyIP;
+    std::string ProxyUserName;
+    std::string ProxyPwd; // plain in memory, protected in the file
+    int ProxyPort = 8080;
+
+    // DESKCAL
+    std::string DeskCalCapFontStr = "clWhite/-16/Tahoma/11/1000";
+    std::string DeskCalTxtFontStr = "clWhite/-12/Tahoma/8/0000";
+    int ShowPlanDaysNum = 29;
+    int ShowOldCnHDNum = 30;
+    int DESKCAL_formPos = 1;
+    bool DESKCAL_BMOUSETHROUGH = false;
+    bool bLockPosition_cal = false;
+    std::string CalSkinName = "AeroGlass";
+    int CalAlphaValue = 255;
+
+    // DESKCLOCK
+    int DESKCLOCK_formPos = 1;
+    bool DESKCLOCK_BMOUSETHROUGH = false;
+    std::string ClockSkinName = "myGlass";
+    bool bLockPosition_clock = false;
+    bool b24HourTime = true;
+    int ClockAlphaValue = 255;
+    int ClockSizePercent = 100;
+
+    // NOTE
+    std::string NoteBgColor = "$00A6FFFF";
+
+    // DATABASE: the installation's database password, from which the data
+    // files' keys are made.
+    std::string DataFilePassword = "bluemarsh41537260";
+
+    // The date and time text formats the program parses its own date texts with.
+    std::string ShortDateFormat = "yyyy-mm-dd";
+    std::string LongTimeFormat = "hh:nn:ss";
+    char DateSeparator = '-';
+    char TimeSeparator = ':';
+
+    bool operator==(const Settings&) const = default;
+};
+
+enum class SettingType { Integer, Boolean, String, FontString, ColourText, Secret };
+
+/// How SaveSettings fills a key.
+enum class SettingSource {
+    Field,        // from its Settings field
+    WindowBounds, // from the main window's current bounds (formWidth..formTop)
+    FrameInset,   // from the main skin's frame insets; never read (the Cut keys)
+};
+
+/// One key of config.ini that LoadSettings and SaveSettings handle. Exactly one
+/// of the field pointers is set, except for the frame insets, which have none.
+struct SettingKey {
+    const char* section;
+    const char* key;
+    SettingType type;
+    SettingSource source;
+    int Settings::*intField;
+    bool Settings::*boolField;
+    std::string Settings::*textField;
+};
+
+/// The keys in the order they are written.
+const std::vector<SettingKey>& SettingKeys();
+
+/// The key of that section and name (any letter case), or null.
+const SettingKey* FindSettingKey(std::string_view section, std::string_view key);
+
+/// A setting's value as text, as it would be written for a plain key (booleans
+/// "1"/"0"); a secret gives its plain value. Empty for a frame inset.
+std::string SettingText(const Settings& s, const SettingKey& k);
+
+/// A key that its own window reads when created and writes itself, straight to
+/// the file; not part of LoadSettings and SaveSettings.
+struct WindowKey {
+    const char* section;
+    const char* key;
+    SettingType type; // Integer or Boolean
+    int defaultValue; // booleans: 1 or 0
+};
+
+inline constexpr WindowKey kDeskCalLeft{"DESKCAL", "Left", SettingType::Integer, 5};
+inline constexpr WindowKey kDeskCalTop{"DESKCAL", "Top", SettingType::Integer, 120};
+inline constexpr WindowKey kDeskCalShowTodo{"DESKCAL", "bShowTodo", SettingType::Boolean, 1};
+inline constexpr WindowKey kDeskCalShowPlan{"DESKCAL", "bShowPlan", SettingType::Boolean, 1};
+inline constexpr WindowKey kDeskCalShowNote{"DESKCAL", "bShowNote", SettingType::Boolean, 1};
+inline constexpr WindowKey kDeskClockLeft{"DESKCLOCK", "Left", SettingType::Integer, 5};
+inline constexpr WindowKey kDeskClockTop{"DESKCLOCK", "Top", SettingType::Integer, 40};
+inline constexpr WindowKey kNoteFormWidth{"NOTE", "noteFormWidth", SettingType::Integer, 211};
+inline constexpr WindowKey kNoteFormHeight{"NOTE", "noteFormHeight", SettingType::Integer, 159};
+
+/// All window keys, in the order above.
+const std::vector<WindowKey>& WindowKeys();
+/// The window key of that section and name (any letter case), or null.
+const WindowKey* FindWindowKey(std::string_view section, std::string_view key);
+
+/// The key's value with the reading rules (booleans as 1 or 0).
+int ReadWindowKey(const IniFile& ini, const WindowKey& k);
+/// Writes an integer in decimal, a boolean as "1"/"0" (any value but 0 is true).
+bool WriteWindowKey(IniFile& ini, const WindowKey& k, int value);
+
+/// programFolder + "config.ini" (a missing trailing '/' is added).
+std::string ConfigPath(const std::string& programFolder);
+
+/// The record from an already read file, with the reading rules: the protected
+/// secrets opened, a legacy plain LoginPassWd decoded, BakupDir without one
+/// trailing separator and replaced by programFolder + "DataBackup" when it names
+/// no existing folder. Creates no folder.
+Settings ReadSettings(const IniFile& ini, const std::string& programFolder,
+                      platform::SecretProtection& secrets);
+
+/// Creates icon/, Data/ and DataBackup/ in the program folder when missing
+/// (failures ignored), then reads config.ini; a missing or unreadable file
+/// gives all defaults.
+Settings LoadSettings(const std::string& programFolder, platform::SecretProtection& secrets);
+
+struct WindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct FrameInsets {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+/// Writes every key in table order into the file: the main window's bounds
+/// when there is a main window (else those four keys are left as they are),
+/// the frame insets when a skin gave them, the secrets protected. Every other
+/// line of the file stays. False when the file could not be written; the
+/// previous file is then intact.
+bool SaveSettings(const std::string& programFolder, const Settings& s, platform::SecretProtection& secrets,
+                  std::optional<WindowBounds> mainWindow = std::nullopt,
+                  std::optional<FrameInsets> frame = std::nullopt);
+
+/// Puts every key of the record into an INI file (the work of SaveSettings
+/// without the save). False when a value cannot be written.
+bool WriteSettings(IniFile& ini, const Settings& s, platform::SecretProtection& secrets,
+                   std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame);
+
+} // namespace tilvaro
