@@ -302,6 +302,15 @@ Database::Database()
         db_ = nullptr;
         throw DbError("cannot create an in-memory database");
     }
+    // Kept in one growing buffer rather than the pager's page cache, so that
+    // serializing is one copy (or none) instead of a walk over every page: a
+    // save after each change depends on it.
+    if (sqlite3_deserialize(db_, "main", nullptr, 0, 0,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError("cannot create an in-memory database");
+    }
 }
 
 Database::~Database()
@@ -309,28 +318,46 @@ Database::~Database()
     sqlite3_close(db_);
 }
 
-std::unique_ptr<Database> Database::fromImage(const Bytes& image)
+namespace {
+
+void loadImageInto(sqlite3* target, const Bytes& image)
 {
-    auto db = std::make_unique<Database>();
     if (image.empty())
         throw DbError("the database image is empty");
     auto* buf = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
     if (!buf)
         throw DbError("out of memory");
     std::memcpy(buf, image.data(), image.size());
-    const int rc = sqlite3_deserialize(db->db_, "main", buf, static_cast<sqlite3_int64>(image.size()),
+    const int rc = sqlite3_deserialize(target, "main", buf, static_cast<sqlite3_int64>(image.size()),
                                        static_cast<sqlite3_int64>(image.size()),
                                        SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
     if (rc != SQLITE_OK)
-        throw DbError(std::string("cannot read the database image: ") + sqlite3_errmsg(db->db_));
+        throw DbError(std::string("cannot read the database image: ") + sqlite3_errmsg(target));
     // Reading the schema proves the image is a database at all.
     char* err = nullptr;
-    if (sqlite3_exec(db->db_, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+    if (sqlite3_exec(target, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : "damaged database";
         sqlite3_free(err);
         throw DbError("the database image is damaged: " + msg);
     }
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::fromImage(const Bytes& image)
+{
+    auto db = std::make_unique<Database>();
+    loadImageInto(db->db_, image);
     return db;
+}
+
+void Database::replaceImage(const Bytes& image)
+{
+    // Proven on a scratch connection first, so a bad image leaves this one as
+    // it was.
+    Database scratch;
+    loadImageInto(scratch.db_, image);
+    loadImageInto(db_, image);
 }
 
 Bytes Database::image() const

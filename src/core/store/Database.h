@@ -181,6 +181,10 @@ public:
     /// An in-memory database read from a serialized image; throws DbError when
     /// the image is not a usable database.
     static std::unique_ptr<Database> fromImage(const Bytes& image);
+    /// Replaces the whole content with a serialized image, keeping this object
+    /// (so references to it stay valid). Throws DbError and keeps the present
+    /// content when the image is not a usable database. No change hook runs.
+    void replaceImage(const Bytes& image);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -1,0 +1,312 @@
+#include "core/store/Accounts.h"
+
+#include "core/store/DataStore.h"
+#include "core/util/LineCodec.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tilvaro {
+
+const char* const kSupportAddress = "support@tilvaro.example";
+
+namespace {
+
+using Kind = DataFileError::Kind;
+
+const char* const kInvalidCharacterMessage =
+    "Account include invalid character,Please input again:\r / \\ : * ? \" < > | ";
+
+struct UserInfo {
+    std::string username;
+    std::string pwd;
+};
+
+/// The first USERINFO row; nothing when the table is empty. Throws DbError
+/// when the table cannot be read.
+std::optional<UserInfo> firstUserInfo(db::Database& db)
+{
+    const db::Query q = db.query("select username, pwd from USERINFO order by rowid limit 1");
+    if (q.empty())
+        return std::nullopt;
+    return UserInfo{q.row(0)["username"].asText(), q.row(0)["pwd"].asText()};
+}
+
+bool matches(const UserInfo& row, const std::string& name, const std::string& digest)
+{
+    return row.username == NameCheckValue(AsciiUpper(name)) && row.pwd == digest;
+}
+
+void removeQuietly(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+}  // namespace
+
+std::string TrimBlanks(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 0x20)
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20)
+        --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::optional<std::string> AccountNameProblem(const std::string& name)
+{
+    if (name.empty())
+        return std::string("Account blank.Please input again.");
+    if (name.find_first_of("/\\:*?\"<>|") != std::string::npos || name.find("..") != std::string::npos ||
+        TrimBlanks(name) != name)
+        return std::string(kInvalidCharacterMessage);
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return std::string(kInvalidCharacterMessage);
+    }
+    return std::nullopt;
+}
+
+std::string AccountCreatedText(const std::string& name)
+{
+    return "Create new account \" " + name + " \" succeed!";
+}
+
+bool CheckAutoLogin(const std::string& programFolder, const std::string& installPassword,
+                    const std::string& name, const std::string& digest)
+{
+    const std::string trimmed = TrimBlanks(name);
+    if (trimmed.empty() || digest.empty())
+        return false;
+    const auto path = FindAccountFile(DataFolderOf(programFolder), trimmed);
+    if (!path)
+        return false;
+    try {
+        auto file = DataFile::open(*path, AccountPassphrase(installPassword, digest));
+        const auto row = firstUserInfo(file->database());
+        return row && matches(*row, trimmed, digest);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+LoginResult VerifyLogin(const std::string& programFolder, const std::string& installPassword,
+                        const std::string& name, const std::string& password)
+{
+    LoginResult r;
+    r.name = TrimBlanks(name);
+    const std::string pw = TrimBlanks(password);
+    auto fail = [&r](LoginOutcome outcome, std::string message, MessageKind kind = MessageKind::Information) {
+        r.outcome = outcome;
+        r.message = std::move(message);
+        r.kind = kind;
+        return r;
+    };
+    if (r.name.empty())
+        return fail(LoginOutcome::EmptyName, "Please input account.");
+    if (pw.empty())
+        return fail(LoginOutcome::EmptyPassword, "Please input password.");
+    if (auto problem = AccountNameProblem(r.name))
+        return fail(LoginOutcome::InvalidName, *problem);
+    const auto path = FindAccountFile(DataFolderOf(programFolder), r.name);
+    if (!path)
+        return fail(LoginOutcome::AccountMissing, "Account not exists,please retry or create new account.");
+    r.path = *path;
+    const std::string digest = PasswordDigest(pw);
+    std::optional<UserInfo> row;
+    try {
+        auto file = DataFile::open(*path, AccountPassphrase(installPassword, digest));
+        row = firstUserInfo(file->database());
+    } catch (const DataFileError& e) {
+        // The key is made from the password: a file that does not open with
+        // it was sealed for another password (or is damaged, which the seal
+        // cannot tell apart).
+        if (e.kind() == Kind::WrongKeyOrDamaged)
+            return fail(LoginOutcome::InvalidPassword, "Invalid account or password! please retry.",
+                        MessageKind::Error);
+        if (e.kind() == Kind::Missing)
+            return fail(LoginOutcome::AccountMissing,
+                        "Account not exists,please retry or create new account.");
+        return fail(LoginOutcome::ConnectionError, "Data connection error,login failed. please retry.");
+    } catch (const std::exception&) {
+        return fail(LoginOutcome::ConnectionError, "Data connection error,login failed. please retry.");
+    }
+    if (!row)
+        return fail(LoginOutcome::NoUserRow, std::string("Datafile error,login failed. ") + kSupportAddress);
+    if (!matches(*row, r.name, digest))
+        return fail(LoginOutcome::InvalidPassword, "Invalid account or password! please retry.",
+                    MessageKind::Error);
+    r.outcome = LoginOutcome::Ok;
+    r.digest = digest;
+    return r;
+}
+
+CreateAccountResult CreateAccount(const std::string& programFolder, const std::string& installPassword,
+                                  const std::string& name, const std::string& password,
+                                  const std::string& confirm)
+{
+    CreateAccountResult r;
+    r.name = TrimBlanks(name);
+    auto fail = [&r](CreateOutcome outcome, std::string message) {
+        r.outcome = outcome;
+        r.message = std::move(message);
+        return r;
+    };
+    if (r.name.empty())
+        return fail(CreateOutcome::EmptyName, "Account blank.Please input again.");
+    if (auto problem = AccountNameProblem(r.name))
+        return fail(CreateOutcome::InvalidName, *problem);
+    // Compared as typed; stored trimmed, as the login trims what it is given.
+    const std::string pw = TrimBlanks(password);
+    if (password.empty() || pw.empty())
+        return fail(CreateOutcome::EmptyPassword, "Password blank.Please input again.");
+    if (confirm.empty())
+        return fail(CreateOutcome::EmptyConfirm, "Comfirm blank.Please input again.");
+    if (password != confirm)
+        return fail(CreateOutcome::PasswordMismatch, "Invalid password and confirm,please input again.");
+    const std::string dataFolder = DataFolderOf(programFolder);
+    if (FindAccountFile(dataFolder, r.name))
+        return fail(CreateOutcome::Exists, "This account already exists,please input again. ");
+
+    const std::string tmp = (fs::path(programFolder) / "Res" / (r.name + ".~tmp")).string();
+    try {
+        CopyFileSafely(TemplatePathOf(programFolder), tmp, IfExists::Replace);
+    } catch (const std::exception&) {
+        removeQuietly(tmp);
+        return fail(CreateOutcome::CopyFailed, "Create new account failed,please retry(1)");
+    }
+
+    std::unique_ptr<DataFile> file;
+    try {
+        file = DataFile::open(tmp, installPassword);
+        (void)firstUserInfo(file->database());
+    } catch (const std::exception&) {
+        file.reset();
+        removeQuietly(tmp);
+        return fail(CreateOutcome::ConnectionError,
+                    "Data connection error,cannot create new account.please retry.");
+    }
+
+    try {
+        const std::string digest = PasswordDigest(pw);
+        file->rekey(AccountPassphrase(installPassword, digest), [&](db::Database& db) {
+            db.exec("delete from USERINFO");
+            db.exec("insert into USERINFO (username, pwd) values (?, ?)",
+                    {NameCheckValue(AsciiUpper(r.name)), digest});
+        });
+        std::error_code ec;
+        fs::create_directories(dataFolder, ec);
+        // Another account whose name differs only in case may have appeared
+        // since the check above; the write below never replaces an exact one.
+        if (FindAccountFile(dataFolder, r.name)) {
+            file.reset();
+            removeQuietly(tmp);
+            return fail(CreateOutcome::Exists, "This account already exists,please input again. ");
+        }
+        file->saveAs((fs::path(dataFolder) / (r.name + kDataFileExtension)).string(), IfExists::Refuse);
+    } catch (const std::exception&) {
+        file.reset();
+        removeQuietly(tmp);
+        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)");
+    }
+    file.reset();
+    removeQuietly(tmp);
+    r.outcome = CreateOutcome::Created;
+    r.message = AccountCreatedText(r.name);
+    return r;
+}
+
+std::string ChangePasswordMessage(int code)
+{
+    switch (code) {
+    case 0:
+        return "Change password succeed!";
+    case 1:
+        return "Account or password invalid,please retry.";
+    case 2:
+        return "Account not exists,please relogin and try again.";
+    case 3:
+        return "Cannot connect Datafile,please relogin and try again.";
+    case 4:
+        return "User's Datafile error,please relogin and try again,or get help for support.";
+    case 5:
+        return "Old password invalid,please retry.";
+    case 6:
+        return "Submit error,please retry.";
+    default:
+        return "Unknown error 001.Change password failed.";
+    }
+}
+
+ChangePasswordResult ChangePassword(const std::string& programFolder, const std::string& installPassword,
+                                    const std::string& name, const std::string& oldPassword,
+                                    const std::string& newPassword, DataFile* mainConnection,
+                                    std::chrono::milliseconds lockWait)
+{
+    ChangePasswordResult r;
+    auto done = [&r](int code) {
+        r.code = code;
+        r.message = ChangePasswordMessage(code);
+        r.kind = code <= 1 ? MessageKind::Information : MessageKind::Error;
+        return r;
+    };
+    const std::string account = TrimBlanks(name);
+    const std::string oldPw = TrimBlanks(oldPassword);
+    const std::string newPw = TrimBlanks(newPassword);
+    if (account.empty() || oldPw.empty() || newPw.empty())
+        return done(1);
+    const auto path = FindAccountFile(DataFolderOf(programFolder), account);
+    if (!path)
+        return done(2);
+    const std::string oldDigest = PasswordDigest(oldPw);
+
+    std::unique_ptr<DataFile> own;
+    DataFile* file = nullptr;
+    std::error_code ec;
+    if (mainConnection && fs::equivalent(mainConnection->path(), *path, ec)) {
+        file = mainConnection;
+    } else {
+        try {
+            DataFileOptions options;
+            options.lock = true;
+            options.lockWait = lockWait;
+            own = DataFile::open(*path, AccountPassphrase(installPassword, oldDigest), options);
+            file = own.get();
+        } catch (const DataFileError& e) {
+            if (e.kind() == Kind::WrongKeyOrDamaged)
+                return done(5);
+            return done(e.kind() == Kind::Missing ? 2 : 3);
+        } catch (const std::exception&) {
+            return done(3);
+        }
+    }
+
+    std::optional<UserInfo> row;
+    try {
+        row = firstUserInfo(file->database());
+    } catch (const std::exception&) {
+        return done(3);
+    }
+    if (!row)
+        return done(4);
+    if (!matches(*row, account, oldDigest))
+        return done(5);
+
+    const std::string newDigest = PasswordDigest(newPw);
+    try {
+        file->rekey(AccountPassphrase(installPassword, newDigest), [&](db::Database& db) {
+            db.exec("update USERINFO set pwd=? where rowid=(select min(rowid) from USERINFO)", {newDigest});
+        });
+    } catch (const std::exception&) {
+        return done(6);
+    }
+    r.digest = newDigest;
+    return done(0);
+}
+
+}  // namespace tilvaro

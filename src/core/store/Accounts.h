@@ -1,0 +1,114 @@
+#pragma once
+// Accounts without their windows: the name rules, the login check, automatic
+// login, creating an account from the template and changing its password.
+// Each operation says what happened and gives the text the window shows.
+//
+// Passwords are trimmed of blanks at both ends everywhere (login, creation,
+// change), so a password chosen with a trailing blank still logs in through
+// the login window, which trims what is typed.
+#include "core/store/DataFile.h"
+#include "core/util/Messages.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tilvaro {
+
+/// Without the blanks and control characters at both ends.
+std::string TrimBlanks(std::string_view s);
+
+/// Why a (trimmed) account name is refused, as the message to show; nothing
+/// when it may be used. Besides the nine characters the dialogs name, a name
+/// with "..", a control character or a leading or trailing blank is refused
+/// the same way, so that no typed name reaches a file outside Data/.
+std::optional<std::string> AccountNameProblem(const std::string& name);
+
+/// "Create new account \" NAME \" succeed!"
+std::string AccountCreatedText(const std::string& name);
+
+/// Appended to "Datafile error,login failed." for a file without a USERINFO row.
+extern const char* const kSupportAddress;
+
+/// True when the account's data file opens with the remembered digest and its
+/// USERINFO row holds the name's check value and that digest. Shows nothing.
+bool CheckAutoLogin(const std::string& programFolder, const std::string& installPassword,
+                    const std::string& name, const std::string& digest);
+
+enum class LoginOutcome {
+    Ok,
+    EmptyName,       // "Please input account."
+    EmptyPassword,   // "Please input password."
+    InvalidName,     // the name rules' message
+    AccountMissing,  // "Account not exists,please retry or create new account."
+    ConnectionError, // "Data connection error,login failed. please retry."
+    NoUserRow,       // "Datafile error,login failed. " + support address
+    InvalidPassword, // "Invalid account or password! please retry." (an error)
+};
+
+struct LoginResult {
+    LoginOutcome outcome = LoginOutcome::ConnectionError;
+    std::string message; // empty for Ok
+    MessageKind kind = MessageKind::Information;
+    std::string name;   // trimmed, as typed
+    std::string digest; // the password's digest, for Ok
+    std::string path;   // the account's data file, when found
+    bool ok() const { return outcome == LoginOutcome::Ok; }
+};
+
+/// The login check. A password whose key does not open the account's file is
+/// the invalid-password case, like a wrong check value; a file that is no data
+/// file at all, or cannot be read, is the connection error.
+LoginResult VerifyLogin(const std::string& programFolder, const std::string& installPassword,
+                        const std::string& name, const std::string& password);
+
+enum class CreateOutcome {
+    Created,
+    EmptyName,        // "Account blank.Please input again."
+    InvalidName,      // the name rules' message
+    EmptyPassword,    // "Password blank.Please input again."
+    EmptyConfirm,     // "Comfirm blank.Please input again."
+    PasswordMismatch, // "Invalid password and confirm,please input again."
+    Exists,           // "This account already exists,please input again. "
+    CopyFailed,       // "Create new account failed,please retry(1)"
+    ConnectionError,  // "Data connection error,cannot create new account.please retry."
+    WriteFailed,      // "Create new account failed,please retry(2)"
+};
+
+struct CreateAccountResult {
+    CreateOutcome outcome = CreateOutcome::WriteFailed;
+    std::string message; // AccountCreatedText for Created
+    std::string name;    // trimmed
+    bool ok() const { return outcome == CreateOutcome::Created; }
+};
+
+/// Creates Data/NAME.qvdat from the template Res/resd.dll through the transient
+/// copy Res/NAME.~tmp, which is gone afterwards in every outcome. An existing
+/// account whose name differs only in case is refused.
+CreateAccountResult CreateAccount(const std::string& programFolder, const std::string& installPassword,
+                                  const std::string& name, const std::string& password,
+                                  const std::string& confirm);
+
+struct ChangePasswordResult {
+    int code = -1; // 0 success, 1 to 6 the failures
+    std::string message;
+    MessageKind kind = MessageKind::Error;
+    std::string digest; // the new password's digest, for code 0
+};
+
+/// The text of a ChangePassword code; any other code gives "Unknown error
+/// 001.Change password failed.".
+std::string ChangePasswordMessage(int code);
+
+/// Changes the password: the new digest goes into USERINFO and the file gets a
+/// new salt and a key from the new password in one save. When the program's
+/// main connection holds this account's file, pass it: the change is then made
+/// through it (a separate connection would be overwritten by its next save).
+/// Otherwise the file is opened with its lock, waiting up to lockWait.
+ChangePasswordResult ChangePassword(const std::string& programFolder, const std::string& installPassword,
+                                    const std::string& name, const std::string& oldPassword,
+                                    const std::string& newPassword, DataFile* mainConnection = nullptr,
+                                    std::chrono::milliseconds lockWait = std::chrono::seconds(10));
+
+}  // namespace tilvaro

@@ -1,0 +1,673 @@
+#include "core/store/DataFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/rand.h>
+#include <span>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace tilvaro {
+
+namespace {
+
+using Kind = DataFileError::Kind;
+
+constexpr uint8_t kMagic[8] = {'T', 'L', 'V', 'D', 'A', 'T', 'A', 0x01};
+constexpr size_t kMarkSize = 7; // "TLVDATA" without the version byte
+constexpr size_t kHeaderSize = 48;
+constexpr size_t kSaltOffset = 20;
+constexpr size_t kNonceOffset = 36;
+constexpr size_t kNonceSize = 12;
+constexpr size_t kTagSize = 16;
+
+// Bounds on what a file may ask of the key derivation. The program writes
+// 2^15 x 8 x 1 (32 MiB, a tenth of a second); these allow sixty-four times
+// the work and eight times the memory, and refuse a file that would have the
+// machine swap or spin for minutes before saying the password is wrong.
+constexpr uint32_t kMaxLog2N = 20;
+constexpr uint64_t kMaxKdfMemory = 256ull << 20;
+constexpr uint64_t kMaxKdfWork = 1ull << 24; // N * r * p
+
+std::string systemError(int err)
+{
+    return std::system_category().message(err);
+}
+
+DataFileError ioError(const std::string& what, const std::string& path, int err)
+{
+    return DataFileError(Kind::Io, what + " " + path + ": " + systemError(err));
+}
+
+void putU32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint32_t getU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint64_t kdfMemory(const KdfParams& k)
+{
+    // What OpenSSL's scrypt allocates: 128 r p for B and 128 r (N + 2) for V.
+    const uint64_t n = 1ull << k.log2N;
+    return 128ull * k.r * k.p + 128ull * k.r * (n + 2);
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+/// Opens a regular file for reading; its size in size.
+Fd openForReading(const std::string& path, size_t& size)
+{
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int err = errno;
+        if (err == ENOENT)
+            throw DataFileError(Kind::Missing, "The data file " + path + " does not exist");
+        throw ioError("Cannot read", path, err);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        throw ioError("Cannot read", path, errno);
+    if (!S_ISREG(st.st_mode))
+        throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
+    size = static_cast<size_t>(st.st_size);
+    return fd;
+}
+
+/// Reads up to size bytes; how many there were.
+size_t readInto(int fd, uint8_t* out, size_t size, const std::string& path)
+{
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, out + got, std::min<size_t>(size - got, 1u << 30));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw ioError("Cannot read", path, errno);
+        }
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+db::Bytes readWholeFile(const std::string& path)
+{
+    size_t size = 0;
+    const Fd fd = openForReading(path, size);
+    db::Bytes out(size);
+    out.resize(readInto(fd.get(), out.data(), size, path));
+    return out;
+}
+
+/// Memory from SQLite's allocator, so that a decrypted image can be handed
+/// to the database as it is: a large file is then in memory once, not three
+/// times (fresh pages are what opening a large file mostly costs).
+class SqliteBuffer {
+public:
+    explicit SqliteBuffer(size_t size) : size_(size)
+    {
+        p_ = static_cast<uint8_t*>(sqlite3_malloc64(std::max<size_t>(size, 1)));
+        if (!p_)
+            throw DataFileError(Kind::Io, "Out of memory");
+    }
+    ~SqliteBuffer()
+    {
+        if (p_) {
+            OPENSSL_cleanse(p_, size_);
+            sqlite3_free(p_);
+        }
+    }
+    SqliteBuffer(SqliteBuffer&& other) noexcept : size_(other.size_) { p_ = other.release(); }
+    SqliteBuffer(const SqliteBuffer&) = delete;
+    SqliteBuffer& operator=(const SqliteBuffer&) = delete;
+    uint8_t* data() const { return p_; }
+    size_t size() const { return size_; }
+    void shrinkTo(size_t size) { size_ = std::min(size, size_); }
+    uint8_t* release() { return std::exchange(p_, nullptr); }
+
+private:
+    uint8_t* p_ = nullptr;
+    size_t size_ = 0;
+};
+
+SqliteBuffer readForSqlite(const std::string& path)
+{
+    size_t size = 0;
+    const Fd fd = openForReading(path, size);
+    SqliteBuffer buf(size);
+    buf.shrinkTo(readInto(fd.get(), buf.data(), size, path));
+    return buf;
+}
+
+void writeAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, std::min<size_t>(size, 1u << 30));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw errno;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+fs::path folderOf(const std::string& path)
+{
+    fs::path dir = fs::path(path).parent_path();
+    return dir.empty() ? fs::path(".") : dir;
+}
+
+void syncFolder(const fs::path& dir, const std::string& path)
+{
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Some file systems cannot flush a folder at all; only a real write error
+    // of the folder counts.
+    if (fd.get() >= 0 && ::fsync(fd.get()) != 0 && errno == EIO)
+        throw ioError("Cannot flush the folder of", path, EIO);
+}
+
+/// A temporary file in the target's folder, filled and flushed, then put in
+/// place by rename (or without ever replacing an existing target).
+void writeFileWhole(const std::string& path, const uint8_t* data, size_t size, IfExists ifExists)
+{
+    const fs::path dir = folderOf(path);
+    std::string name = (dir / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
+    Fd fd(::mkostemp(name.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        throw ioError("Cannot write", path, errno);
+    const std::string tmp = name;
+    auto fail = [&](int err, const char* what) {
+        fd.reset();
+        ::unlink(tmp.c_str());
+        return ioError(what, path, err);
+    };
+    // A replaced file keeps its permissions; a new one is the user's alone.
+    struct stat st {};
+    if (ifExists == IfExists::Replace && ::stat(path.c_str(), &st) == 0)
+        (void)::fchmod(fd.get(), st.st_mode & 07777);
+    try {
+        writeAll(fd.get(), data, size);
+    } catch (int err) {
+        throw fail(err, "Cannot write");
+    }
+    if (::fsync(fd.get()) != 0)
+        throw fail(errno, "Cannot flush");
+    if (::close(fd.release()) != 0)
+        throw fail(errno, "Cannot write");
+    if (ifExists == IfExists::Replace) {
+        if (::rename(tmp.c_str(), path.c_str()) != 0)
+            throw fail(errno, "Cannot replace");
+    } else {
+        int rc = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            // The file system cannot rename without replacing: a hard link
+            // fails just as well when the name is taken.
+            rc = ::link(tmp.c_str(), path.c_str());
+            if (rc == 0)
+                ::unlink(tmp.c_str());
+        }
+        if (rc != 0) {
+            const int err = errno;
+            ::unlink(tmp.c_str());
+            if (err == EEXIST)
+                throw DataFileError(Kind::Exists, "The file " + path + " exists already");
+            throw ioError("Cannot write", path, err);
+        }
+    }
+    syncFolder(dir, path);
+}
+
+class CipherCtx {
+public:
+    CipherCtx() : ctx_(EVP_CIPHER_CTX_new())
+    {
+        if (!ctx_)
+            throw DataFileError(Kind::Io, "Out of memory");
+    }
+    ~CipherCtx() { EVP_CIPHER_CTX_free(ctx_); }
+    CipherCtx(const CipherCtx&) = delete;
+    CipherCtx& operator=(const CipherCtx&) = delete;
+    EVP_CIPHER_CTX* get() const { return ctx_; }
+
+private:
+    EVP_CIPHER_CTX* ctx_;
+};
+
+/// The whole file: header, ciphertext of the image, tag.
+void seal(std::span<const uint8_t> image, const KdfParams& params, const DataFileSalt& salt,
+          const DataFileKey& key, db::Bytes& out)
+{
+    // The buffer is kept from save to save: touching fresh memory costs more
+    // than sealing it.
+    out.resize(kHeaderSize + image.size() + kTagSize);
+    uint8_t* h = out.data();
+    std::memcpy(h, kMagic, sizeof kMagic);
+    putU32(h + 8, params.log2N);
+    putU32(h + 12, params.r);
+    putU32(h + 16, params.p);
+    std::memcpy(h + kSaltOffset, salt.data(), salt.size());
+    if (RAND_bytes(h + kNonceOffset, static_cast<int>(kNonceSize)) != 1)
+        throw DataFileError(Kind::Io, "No random numbers available");
+
+    CipherCtx ctx;
+    int len = 0;
+    bool ok =
+        EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) == 1 &&
+        EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), h + kNonceOffset) == 1 &&
+        EVP_EncryptUpdate(ctx.get(), nullptr, &len, h, static_cast<int>(kHeaderSize)) == 1;
+    uint8_t* dst = out.data() + kHeaderSize;
+    for (size_t done = 0; ok && done < image.size();) {
+        const int chunk = static_cast<int>(std::min<size_t>(image.size() - done, 1u << 30));
+        ok = EVP_EncryptUpdate(ctx.get(), dst + done, &len, image.data() + done, chunk) == 1;
+        done += static_cast<size_t>(chunk);
+    }
+    ok = ok && EVP_EncryptFinal_ex(ctx.get(), dst + image.size(), &len) == 1 &&
+         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize),
+                             out.data() + out.size() - kTagSize) == 1;
+    if (!ok)
+        throw DataFileError(Kind::Io, "Cannot encrypt the data file");
+}
+
+struct Header {
+    KdfParams params;
+    DataFileSalt salt{};
+};
+
+Header readHeader(const uint8_t* file, size_t size, const std::string& path)
+{
+    const size_t mark = std::min(size, kMarkSize);
+    if (mark == 0 || std::memcmp(file, kMagic, mark) != 0)
+        throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
+    if (size < kHeaderSize + kTagSize)
+        throw DataFileError(Kind::Damaged, "The data file " + path + " is damaged: it is cut short");
+    if (file[7] != kMagic[7])
+        throw DataFileError(Kind::Unsupported, "The data file " + path + " has format version " +
+                                                   std::to_string(file[7]) +
+                                                   ", which this version of Tilvaro cannot read");
+    Header h;
+    h.params = {getU32(file + 8), getU32(file + 12), getU32(file + 16)};
+    if (auto why = CheckKdfParams(h.params))
+        throw DataFileError(Kind::Unsupported, "The data file " + path + " cannot be opened: " + *why);
+    std::memcpy(h.salt.data(), file + kSaltOffset, h.salt.size());
+    return h;
+}
+
+/// Decrypts the file in its own buffer and moves the image to the buffer's
+/// start; the image's size. Only a file that is authentic as a whole under
+/// the key gets that far.
+size_t unsealInPlace(uint8_t* file, size_t size, const DataFileKey& key, const std::string& path)
+{
+    const size_t imageSize = size - kHeaderSize - kTagSize;
+    uint8_t* text = file + kHeaderSize;
+    uint8_t tag[kTagSize];
+    std::memcpy(tag, file + size - kTagSize, kTagSize);
+    uint8_t nonce[kNonceSize];
+    std::memcpy(nonce, file + kNonceOffset, kNonceSize);
+    CipherCtx ctx;
+    int len = 0;
+    bool ok =
+        EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) == 1 &&
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), nullptr, &len, file, static_cast<int>(kHeaderSize)) == 1;
+    for (size_t done = 0; ok && done < imageSize;) {
+        const int chunk = static_cast<int>(std::min<size_t>(imageSize - done, 1u << 30));
+        ok = EVP_DecryptUpdate(ctx.get(), text + done, &len, text + done, chunk) == 1;
+        done += static_cast<size_t>(chunk);
+    }
+    ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
+         EVP_DecryptFinal_ex(ctx.get(), text + imageSize, &len) == 1;
+    if (!ok) {
+        OPENSSL_cleanse(text, imageSize);
+        throw DataFileError(Kind::WrongKeyOrDamaged,
+                            "The password does not open the data file " + path + ", or the file is damaged");
+    }
+    std::memmove(file, text, imageSize);
+    return imageSize;
+}
+
+/// A database made of the decrypted image, which it takes over.
+std::unique_ptr<db::Database> adoptImage(SqliteBuffer& buf, size_t imageSize, const std::string& path)
+{
+    auto db = std::make_unique<db::Database>();
+    if (imageSize == 0)
+        return db;
+    const size_t alloc = buf.size();
+    // From here SQLite owns the buffer, and frees it even when it fails.
+    const int rc = sqlite3_deserialize(
+        db->handle(), "main", buf.release(), static_cast<sqlite3_int64>(imageSize),
+        static_cast<sqlite3_int64>(alloc), SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    try {
+        if (rc != SQLITE_OK)
+            throw db::DbError(sqlite3_errmsg(db->handle()));
+        // Reading the schema proves the image is a database at all.
+        (void)db->query("select count(*) from sqlite_master");
+    } catch (const db::DbError& e) {
+        throw DataFileError(Kind::Damaged,
+                            "The data file " + path + " holds no usable database: " + e.what());
+    }
+    return db;
+}
+
+DataFileSalt newSalt()
+{
+    DataFileSalt salt{};
+    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
+        throw DataFileError(Kind::Io, "No random numbers available");
+    return salt;
+}
+
+int acquireLock(const std::string& dataPath, std::chrono::milliseconds wait)
+{
+    const std::string lockPath = DataFileLockPath(dataPath);
+    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        throw ioError("Cannot lock", dataPath, errno);
+    // Polled rather than blocking, so the wait has an end. A restart overlaps
+    // the copy that is ending, which lets go within a few seconds.
+    constexpr std::chrono::milliseconds step(50);
+    auto left = std::max(wait, std::chrono::milliseconds(0));
+    for (;;) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            return fd.release();
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            throw ioError("Cannot lock", dataPath, errno);
+        if (left.count() <= 0)
+            break;
+        const auto nap = std::min(step, left);
+        std::this_thread::sleep_for(nap);
+        left -= nap;
+    }
+    throw DataFileError(Kind::InUse, "The data file " + dataPath + " is in use by another copy of Tilvaro");
+}
+
+}  // namespace
+
+std::optional<std::string> CheckKdfParams(const KdfParams& k)
+{
+    if (k.log2N < 1 || k.log2N > kMaxLog2N || k.r < 1 || k.p < 1 || k.r > 1024 || k.p > 1024)
+        return "unreasonable key parameters (log2 N " + std::to_string(k.log2N) + ", r " +
+               std::to_string(k.r) + ", p " + std::to_string(k.p) + ")";
+    const uint64_t work = (1ull << k.log2N) * k.r * k.p;
+    if (kdfMemory(k) > kMaxKdfMemory || work > kMaxKdfWork)
+        return "the key parameters (log2 N " + std::to_string(k.log2N) + ", r " + std::to_string(k.r) +
+               ", p " + std::to_string(k.p) + ") ask for more memory or time than allowed";
+    return std::nullopt;
+}
+
+DataFileKey DeriveDataFileKey(const std::string& passphrase, const DataFileSalt& salt,
+                              const KdfParams& params)
+{
+    if (auto why = CheckKdfParams(params))
+        throw DataFileError(Kind::Unsupported, "Cannot derive the key: " + *why);
+    DataFileKey key{};
+    const uint64_t maxmem = kdfMemory(params) + (64u << 10);
+    if (EVP_PBE_scrypt(passphrase.data(), passphrase.size(), salt.data(), salt.size(), 1ull << params.log2N,
+                       params.r, params.p, maxmem, key.data(), key.size()) != 1)
+        throw DataFileError(Kind::Io, "Cannot derive the data file's key (out of memory?)");
+    return key;
+}
+
+std::string DataFileLockPath(const std::string& dataFilePath)
+{
+    return (folderOf(dataFilePath) / ("." + fs::path(dataFilePath).filename().string() + ".lock")).string();
+}
+
+void CopyFileSafely(const std::string& from, const std::string& to, IfExists ifExists)
+{
+    db::Bytes bytes;
+    try {
+        bytes = readWholeFile(from);
+    } catch (const DataFileError& e) {
+        throw DataFileError(e.kind() == Kind::Missing ? Kind::Missing : Kind::Io, e.what());
+    }
+    writeFileWhole(to, bytes.data(), bytes.size(), ifExists);
+}
+
+// ---- DataFile ---------------------------------------------------------------
+
+std::unique_ptr<DataFile> DataFile::open(const std::string& path, const std::string& passphrase,
+                                         const DataFileOptions& options)
+{
+    std::unique_ptr<DataFile> f(new DataFile());
+    f->path_ = path;
+    f->lockWait_ = options.lockWait;
+    std::error_code ec;
+    if (!fs::exists(path, ec))
+        throw DataFileError(Kind::Missing, "The data file " + path + " does not exist");
+    // Read under the lock, so no other writer's save falls between this read
+    // and the first save.
+    if (options.lock)
+        f->lockFd_ = acquireLock(path, options.lockWait);
+    SqliteBuffer file = readForSqlite(path);
+    const Header h = readHeader(file.data(), file.size(), path);
+    f->params_ = h.params;
+    f->salt_ = h.salt;
+    f->key_ = DeriveDataFileKey(passphrase, h.salt, h.params);
+    const size_t imageSize = unsealInPlace(file.data(), file.size(), f->key_, path);
+    f->db_ = adoptImage(file, imageSize, path);
+    f->installHook();
+    return f;
+}
+
+std::unique_ptr<DataFile> DataFile::create(const std::string& path, const std::string& passphrase,
+                                           std::unique_ptr<db::Database> database, IfExists ifExists,
+                                           const DataFileOptions& options, KdfParams params)
+{
+    if (!database)
+        throw DataFileError(Kind::Io, "No database to write");
+    std::unique_ptr<DataFile> f(new DataFile());
+    f->path_ = path;
+    f->lockWait_ = options.lockWait;
+    f->params_ = params;
+    f->salt_ = newSalt();
+    f->key_ = DeriveDataFileKey(passphrase, f->salt_, params);
+    if (options.lock)
+        f->lockFd_ = acquireLock(path, options.lockWait);
+    f->db_ = std::move(database);
+    f->writeSealed(path, ifExists);
+    f->installHook();
+    return f;
+}
+
+DataFile::~DataFile()
+{
+    if (db_)
+        db_->setChangeHook({});
+    OPENSSL_cleanse(key_.data(), key_.size());
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+}
+
+void DataFile::installHook()
+{
+    db_->setChangeHook([this] { onChange(); });
+}
+
+void DataFile::writeSealed(const std::string& path, IfExists ifExists) const
+{
+    // The in-memory database's own buffer, sealed without a plain copy. A
+    // database without a single page (nothing ever created in it) is the
+    // empty image.
+    sqlite3_int64 size = 0;
+    const unsigned char* own = sqlite3_serialize(db_->handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (own || size == 0) {
+        seal(std::span<const uint8_t>(own, own ? static_cast<size_t>(size) : 0), params_, salt_, key_,
+             sealBuffer_);
+    } else {
+        db::Bytes image = db_->image();
+        seal(image, params_, salt_, key_, sealBuffer_);
+        OPENSSL_cleanse(image.data(), image.size());
+    }
+    writeFileWhole(path, sealBuffer_.data(), sealBuffer_.size(), ifExists);
+}
+
+void DataFile::save()
+{
+    try {
+        writeSealed(path_, IfExists::Replace);
+        inSync_ = true;
+    } catch (...) {
+        inSync_ = false;
+        throw;
+    }
+}
+
+void DataFile::reloadFromDisk()
+{
+    SqliteBuffer file = readForSqlite(path_);
+    const Header h = readHeader(file.data(), file.size(), path_);
+    if (h.salt != salt_ || !(h.params == params_))
+        throw DataFileError(Kind::WrongKeyOrDamaged,
+                            "The data file " + path_ + " was changed by someone else");
+    const size_t imageSize = unsealInPlace(file.data(), file.size(), key_, path_);
+    if (imageSize == 0) {
+        if (sqlite3_deserialize(db_->handle(), "main", nullptr, 0, 0,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+            throw DataFileError(Kind::Io, "Cannot reload the data file " + path_);
+        return;
+    }
+    db::Bytes image(file.data(), file.data() + imageSize);
+    try {
+        db_->replaceImage(image);
+    } catch (const db::DbError& e) {
+        OPENSSL_cleanse(image.data(), image.size());
+        throw DataFileError(Kind::Damaged,
+                            "The data file " + path_ + " holds no usable database: " + e.what());
+    }
+    OPENSSL_cleanse(image.data(), image.size());
+}
+
+void DataFile::onChange()
+{
+    if (hookPaused_)
+        return;
+    try {
+        writeSealed(path_, IfExists::Replace);
+        inSync_ = true;
+    } catch (const std::exception& e) {
+        const auto* dfe = dynamic_cast<const DataFileError*>(&e);
+        const Kind kind = dfe ? dfe->kind() : Kind::Io;
+        // The file still holds the previous version. Take memory back to it,
+        // so nothing shows a change that is not stored.
+        std::string what = e.what();
+        try {
+            reloadFromDisk();
+            inSync_ = true;
+            what += ". The change was not stored.";
+        } catch (const std::exception& again) {
+            inSync_ = false;
+            what += ". The change is not stored, and the stored data could not be read back: ";
+            what += again.what();
+        }
+        throw DataFileError(kind, what);
+    }
+}
+
+void DataFile::rekey(const std::string& newPassphrase, const std::function<void(db::Database&)>& alongWith,
+                     KdfParams params)
+{
+    const DataFileSalt salt = newSalt();
+    DataFileKey key = DeriveDataFileKey(newPassphrase, salt, params);
+    if (alongWith) {
+        hookPaused_ = true;
+        try {
+            db::Database::Batch batch(*db_);
+            alongWith(*db_);
+            batch.commit();
+        } catch (...) {
+            hookPaused_ = false;
+            OPENSSL_cleanse(key.data(), key.size());
+            throw;
+        }
+        hookPaused_ = false;
+    }
+    const KdfParams oldParams = params_;
+    const DataFileSalt oldSalt = salt_;
+    const DataFileKey oldKey = key_;
+    params_ = params;
+    salt_ = salt;
+    key_ = key;
+    OPENSSL_cleanse(key.data(), key.size());
+    try {
+        writeSealed(path_, IfExists::Replace);
+        inSync_ = true;
+    } catch (const DataFileError& e) {
+        params_ = oldParams;
+        salt_ = oldSalt;
+        key_ = oldKey;
+        if (alongWith) {
+            try {
+                reloadFromDisk();
+            } catch (const std::exception&) {
+                inSync_ = false;
+            }
+        }
+        throw;
+    }
+}
+
+void DataFile::saveAs(const std::string& newPath, IfExists ifExists)
+{
+    std::error_code ec;
+    const bool sameFile = fs::equivalent(newPath, path_, ec);
+    Fd newLock(lockFd_ >= 0 && !sameFile ? acquireLock(newPath, lockWait_) : -1);
+    writeSealed(newPath, ifExists);
+    if (newLock.get() >= 0) {
+        ::close(lockFd_);
+        lockFd_ = newLock.release();
+    }
+    path_ = newPath;
+    inSync_ = true;
+}
+
+void DataFile::compact()
+{
+    // The vacuum is a change like any other: the change hook saves it.
+    db_->vacuum();
+}
+
+}  // namespace tilvaro

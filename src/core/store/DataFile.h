@@ -1,0 +1,156 @@
+#pragma once
+// The sealed data file: an account's database image encrypted with
+// AES-256-GCM under a key that scrypt derives from a passphrase. The exact
+// byte layout is in docs/data-file.md, so other tools can read and write it.
+//
+// A DataFile owns the in-memory database it was opened into and saves it after
+// every completed change (the database's change hook): the image is sealed
+// under the key derived when the file was opened (a fresh nonce each time),
+// written to a temporary file in the same folder, flushed, and renamed over
+// the data file, and the folder is flushed too. So the file on disk is always
+// either the previous or the new version, whole.
+//
+// A save that fails throws (a DataFileError, which is a db::DbError, so the
+// statement or post that caused it fails like any write error) and leaves the
+// previous file as it was. The in-memory database is then read back from that
+// file, so memory never claims a change the file does not hold. If even that
+// read fails, memory keeps the change and inSync() turns false until a later
+// save succeeds.
+#include "core/store/Database.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tilvaro {
+
+class DataFileError : public db::DbError {
+public:
+    enum class Kind {
+        Missing,           // there is no such file
+        NotADataFile,      // the file does not begin with the data file's mark
+        Unsupported,       // a later format version, or key parameters refused as unreasonable
+        WrongKeyOrDamaged, // authentication failed: another passphrase, or changed or cut bytes
+        Damaged,           // too short to hold a header, or an authentic content that is no database
+        Exists,            // a file that was not to be replaced is there
+        InUse,             // another connection holds the file's lock
+        Io,                // reading or writing the file failed
+    };
+    DataFileError(Kind kind, const std::string& what) : db::DbError(what), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+/// scrypt's cost parameters: N = 2^log2N, block size r, parallelism p.
+struct KdfParams {
+    uint32_t log2N = 15;
+    uint32_t r = 8;
+    uint32_t p = 1;
+    bool operator==(const KdfParams&) const = default;
+};
+
+/// Nothing when the parameters are ones this program derives keys with; else
+/// why they are refused (they would take too much memory or time).
+std::optional<std::string> CheckKdfParams(const KdfParams& params);
+
+using DataFileKey = std::array<uint8_t, 32>;
+using DataFileSalt = std::array<uint8_t, 16>;
+
+/// scrypt(passphrase as UTF-8 bytes, salt, N, r, p) with 32 bytes of output.
+/// Throws DataFileError (Unsupported) for refused parameters.
+DataFileKey DeriveDataFileKey(const std::string& passphrase, const DataFileSalt& salt,
+                              const KdfParams& params);
+
+/// What to do when the file to be written exists already.
+enum class IfExists { Replace, Refuse };
+
+struct DataFileOptions {
+    /// Hold the file's lock while the object lives: the program's main
+    /// connection does, so two copies of the program never write the same
+    /// account. The lock is a file beside the data file (".<file name>.lock"),
+    /// since the data file itself is replaced on every save.
+    bool lock = false;
+    /// How long to wait for a lock that another connection holds.
+    std::chrono::milliseconds lockWait{10000};
+};
+
+class DataFile {
+public:
+    /// Reads and authenticates the whole file, then loads its database.
+    /// Throws DataFileError; nothing is kept of a file that fails.
+    static std::unique_ptr<DataFile> open(const std::string& path, const std::string& passphrase,
+                                          const DataFileOptions& options = {});
+
+    /// Seals the database into a new data file under a new salt and key.
+    /// With IfExists::Refuse an existing file is left alone and
+    /// DataFileError (Exists) is thrown.
+    static std::unique_ptr<DataFile> create(const std::string& path, const std::string& passphrase,
+                                            std::unique_ptr<db::Database> database, IfExists ifExists,
+                                            const DataFileOptions& options = {}, KdfParams params = {});
+
+    ~DataFile();
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+
+    db::Database& database() { return *db_; }
+    const std::string& path() const { return path_; }
+    KdfParams params() const { return params_; }
+    bool holdsLock() const { return lockFd_ >= 0; }
+    /// False after a failed save whose change could not be undone in memory.
+    bool inSync() const { return inSync_; }
+
+    /// Seals and writes the database now. Changes are saved on their own; this
+    /// is for callers that changed the database behind the change hook.
+    void save();
+
+    /// A new salt and a key from the new passphrase, then a save. The optional
+    /// change is made in the same save, so the file never holds one without
+    /// the other (a password's check value and the key made from it). When
+    /// anything fails the file, the key and the database stay as they were.
+    /// The key is derived with the given parameters (the program's own by default).
+    void rekey(const std::string& newPassphrase, const std::function<void(db::Database&)>& alongWith = {},
+               KdfParams params = {});
+
+    /// Writes the database, sealed under the same key, to another file, and
+    /// goes on with that file. A held lock moves to the new file.
+    void saveAs(const std::string& newPath, IfExists ifExists);
+
+    /// Rebuilds the database into a minimal image (VACUUM) and saves it under
+    /// the same key.
+    void compact();
+
+private:
+    DataFile() = default;
+    void installHook();
+    void onChange();
+    void writeSealed(const std::string& path, IfExists ifExists) const;
+    void reloadFromDisk();
+
+    std::unique_ptr<db::Database> db_;
+    std::string path_;
+    KdfParams params_;
+    DataFileSalt salt_{};
+    DataFileKey key_{};
+    int lockFd_ = -1;
+    std::chrono::milliseconds lockWait_{0};
+    bool hookPaused_ = false;
+    bool inSync_ = true;
+    mutable db::Bytes sealBuffer_;
+};
+
+/// The lock file that guards a data file.
+std::string DataFileLockPath(const std::string& dataFilePath);
+
+/// Copies a file whole: a temporary file in the target's folder, flushed, then
+/// renamed (or, with IfExists::Refuse, linked so that an existing target is
+/// never replaced), and the folder flushed. Throws DataFileError (Exists, Io);
+/// a failure leaves no temporary file and the target as it was.
+void CopyFileSafely(const std::string& from, const std::string& to, IfExists ifExists);
+
+}  // namespace tilvaro
