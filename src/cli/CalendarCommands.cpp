@@ -241,24 +241,29 @@ int AgendaCommand(Context& ctx, const Args& args)
     if (!file)
         return 1;
     db::Database& db = file->database();
-    std::vector<TPlanData> occurrences;
-    CollectOccurrences(db, *from, *to, VisibleCalendars(db),
-                       [&](const TPlanData& p) { occurrences.push_back(p); });
-    if (sorted) {
+    const auto line = [](const TPlanData& p) {
+        std::string l = StartText(p.Start);
+        l += p.AllDay ? "\t1\t" : "\t0\t";
+        l += p.Alarm ? "1\t" : "0\t";
+        l += p.Key;
+        l += '\t';
+        l += p.Subject;
+        l += '\n';
+        return l;
+    };
+    std::string out;
+    if (!sorted) {
+        CollectOccurrences(db, *from, *to, VisibleCalendars(db), [&](const TPlanData& p) { out += line(p); });
+    } else {
         // The desktop calendar's list: by date-time, equal ones in the order
         // they were found.
-        std::stable_sort(occurrences.begin(), occurrences.end(),
-                         [](const TPlanData& a, const TPlanData& b) { return a.Start < b.Start; });
-    }
-    std::string out;
-    for (const TPlanData& p : occurrences) {
-        out += StartText(p.Start);
-        out += p.AllDay ? "\t1\t" : "\t0\t";
-        out += p.Alarm ? "1\t" : "0\t";
-        out += p.Key;
-        out += '\t';
-        out += p.Subject;
-        out += '\n';
+        std::vector<std::pair<DateTime, std::string>> lines;
+        CollectOccurrences(db, *from, *to, VisibleCalendars(db),
+                           [&](const TPlanData& p) { lines.emplace_back(p.Start, line(p)); });
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& l : lines)
+            out += l.second;
     }
     ctx.out << out;
     return ctx.out ? 0 : 1;
