@@ -65,7 +65,7 @@ std::string execArgument(const std::string& arg)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 bool WriteFileReplacing(const std::string& path, const std::string& text)
 {
@@ -262,7 +262,7 @@ bool LinuxProcessLauncher::startNewInstance()
     if (ok) {
         while ((n = read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
         }
-        ok = n == 0;  // closed by a successful exec
+        ok = n == 0; // closed by a successful exec
     }
     close(report[0]);
     if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -287,4 +287,4 @@ Services Services::Linux(const std::string& programFolder)
     return s;
 }
 
-}  // namespace tilvaro::platform
+} // namespace tilvaro::platform

@@ -164,4 +164,4 @@ struct Services {
     static Services Linux(const std::string& programFolder);
 };
 
-}  // namespace tilvaro::platform
+} // namespace tilvaro::platform

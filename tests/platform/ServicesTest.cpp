@@ -5,12 +5,11 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
 using namespace tilvaro::platform;
@@ -52,7 +51,7 @@ bool waitForFile(const fs::path& p, std::chrono::milliseconds limit = std::chron
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST(AutoStartTest, EntryExistsExactlyWhileOn)
 {
@@ -60,7 +59,7 @@ TEST(AutoStartTest, EntryExistsExactlyWhileOn)
     XdgAutoStart a(config.path.string(), "/opt/tilvaro/bin/tilvaro", "/home/u/.local/share/tilvaro/");
     const fs::path entry = config.path / "autostart" / "tilvaro.desktop";
     EXPECT_FALSE(a.isAutoStart());
-    EXPECT_TRUE(a.setAutoStart(false));  // removing what is not there is fine
+    EXPECT_TRUE(a.setAutoStart(false)); // removing what is not there is fine
     EXPECT_TRUE(a.setAutoStart(true));
     ASSERT_TRUE(fs::is_regular_file(entry));
     EXPECT_TRUE(a.isAutoStart());
@@ -69,7 +68,7 @@ TEST(AutoStartTest, EntryExistsExactlyWhileOn)
     EXPECT_NE(text.find("\nType=Application\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=env TILVARO_HOME=/home/u/.local/share/tilvaro/ /opt/tilvaro/bin/tilvaro\n"),
               std::string::npos);
-    EXPECT_TRUE(a.setAutoStart(true));  // again: still one entry, same text
+    EXPECT_TRUE(a.setAutoStart(true)); // again: still one entry, same text
     EXPECT_EQ(readFile(entry), text);
     EXPECT_TRUE(a.setAutoStart(false));
     EXPECT_FALSE(fs::exists(entry));
@@ -82,8 +81,9 @@ TEST(AutoStartTest, ExecLineQuotesPathsWithBlanksAndSpecialCharacters)
     const std::string text = a.entryText();
     // Quoted for the Exec key, then the backslashes and percent signs escaped
     // once more for the desktop entry's string value.
-    EXPECT_NE(text.find("Exec=env \"TILVARO_HOME=/home/u/50%% \\\\\"\\\\$data\\\\\"/\" \"/opt/my apps/tilvaro\"\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Exec=env \"TILVARO_HOME=/home/u/50%% \\\\\"\\\\$data\\\\\"/\" \"/opt/my apps/tilvaro\"\n"),
+        std::string::npos)
         << text;
 }
 

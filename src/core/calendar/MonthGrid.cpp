@@ -19,6 +19,10 @@ void appendInt(std::string& out, long long v)
 // must not be able to end it.
 void appendAttributeText(std::string& out, std::string_view text)
 {
+    if (text.find_first_of("<>&\"") == std::string_view::npos) {
+        out += text;
+        return;
+    }
     for (char c : text) {
         switch (c) {
         case '<': out += "&lt;"; break;
@@ -74,23 +78,33 @@ std::string WeekdayHeaderMarkup(int col)
            kNames[col] + "</font></p>";
 }
 
+void AppendEscapedCellText(std::string& out, std::string_view text)
+{
+    // Runs without a special character are copied whole: subjects rarely hold one.
+    size_t from = 0;
+    while (from < text.size()) {
+        const size_t at = text.find_first_of("<>&", from);
+        if (at == std::string_view::npos) {
+            out.append(text.data() + from, text.size() - from);
+            return;
+        }
+        out.append(text.data() + from, at - from);
+        out += text[at] == '<' ? "&lt;" : text[at] == '>' ? "&gt;" : "&amp;";
+        from = at + 1;
+    }
+}
+
 std::string EscapeCellText(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        default: out += c;
-        }
-    }
+    AppendEscapedCellText(out, text);
     return out;
 }
 
 void MonthGridText::setCalendars(const std::vector<GridCalendar>& calendars)
 {
+    haveLast_ = false;
     calendars_ = calendars;
     calendarIndex_.clear();
     for (size_t i = 0; i < calendars_.size(); ++i)
@@ -134,26 +148,32 @@ void MonthGridText::addPlan(const TPlanData& plan)
     if (index < 0)
         return;
 
-    int position = 0;
-    const std::string* color = nullptr;
+    // The occurrences of one row come one after another: look its calendar up once.
+    if (!haveLast_ || plan.CalKey != lastCalKey_) {
+        haveLast_ = true;
+        lastCalKey_ = plan.CalKey;
+        const auto it = calendarIndex_.find(plan.CalKey);
+        lastPosition_ = it == calendarIndex_.end() ? -1 : it->second;
+    }
+    const int position = lastPosition_ < 0 ? 0 : lastPosition_;
     static const std::string kBlack = "#000000";  // the colour name clBlack as HTML
-    if (const auto it = calendarIndex_.find(plan.CalKey); it != calendarIndex_.end()) {
-        position = it->second;
-        color = &calendars_[static_cast<size_t>(position)].htmlColor;
-    } else {
-        color = &kBlack;
-    }
+    const std::string& color =
+        lastPosition_ < 0 ? kBlack : calendars_[static_cast<size_t>(lastPosition_)].htmlColor;
 
-    std::string entry;
+    // "h:nn " before a timed entry.
+    char time[8];
+    size_t timeLen = 0;
     if (options_.wantTime && !plan.AllDay) {
-        appendInt(entry, plan.Start.hour());
-        entry += ':';
+        const int hour = plan.Start.hour();
         const int minute = plan.Start.minute();
-        entry += static_cast<char>('0' + minute / 10);
-        entry += static_cast<char>('0' + minute % 10);
-        entry += ' ';
+        if (hour >= 10)
+            time[timeLen++] = static_cast<char>('0' + hour / 10);
+        time[timeLen++] = static_cast<char>('0' + hour % 10);
+        time[timeLen++] = ':';
+        time[timeLen++] = static_cast<char>('0' + minute / 10);
+        time[timeLen++] = static_cast<char>('0' + minute % 10);
+        time[timeLen++] = ' ';
     }
-    entry += plan.Subject;
 
     std::string& text = texts_[static_cast<size_t>(index)];
     text += "<a href=\"key:";
@@ -170,14 +190,16 @@ void MonthGridText::addPlan(const TPlanData& plan)
         }
     }
     text += "<FONT face=\"Tahoma\" size=\"9\" color=\"";
-    text += color->empty() ? std::string("clBlack") : *color;
+    text += color.empty() ? std::string_view("clBlack") : std::string_view(color);
     text += "\">";
-    text += EscapeCellText(entry);
+    text.append(time, timeLen);
+    AppendEscapedCellText(text, plan.Subject);
     text += "</a><BR>";
 
     std::string& comment = comments_[static_cast<size_t>(index)];
     comment += '.';
-    comment += entry;
+    comment.append(time, timeLen);
+    comment += plan.Subject;
     comment += '\r';
 }
 

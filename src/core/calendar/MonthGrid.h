@@ -47,6 +47,7 @@ std::string WeekdayHeaderMarkup(int col);
 /// A subject as cell text: "<", ">" and "&" become entities, so a subject is
 /// shown as typed and cannot break the cell's markup.
 std::string EscapeCellText(std::string_view text);
+void AppendEscapedCellText(std::string& out, std::string_view text);
 
 /// One calendar of the calendar list as the grid needs it: its key and its
 /// colour already turned into the cell's HTML colour ("#RRGGBB" or "clBlack").
@@ -93,6 +94,9 @@ private:
 
     MonthGridOptions options_;
     std::unordered_map<std::string, int> calendarIndex_;
+    std::string lastCalKey_;
+    int lastPosition_ = -1;
+    bool haveLast_ = false;
     std::vector<GridCalendar> calendars_;
     MonthLayout layout_{};
     std::array<int, 32> dayToIndex_{};

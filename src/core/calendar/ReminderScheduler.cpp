@@ -3,21 +3,18 @@
 #include "core/calendar/Lunar.h"
 #include "core/calendar/Occurrences.h"
 #include "core/calendar/RowDates.h"
+#include "core/calendar/ScheduleRows.h"
 
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <variant>
 
 namespace tilvaro {
 
 namespace {
 
 constexpr int64_t kDay = DateTime::kSecondsPerDay;
-
-const char* const kPlanColumns =
-    "select \"Key\", CalKey, subject, Notes, starttime, AllDayEvent, alarm, AlarmText, recurrenceType, "
-    "recurrenceRang from Schedules ";
-enum PlanCol { pKey, pCalKey, pSubject, pNotes, pStart, pAllDay, pAlarm, pAlarmText, pType, pRang };
 
 const char* const kTodoColumns =
     "select \"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, Completion, Priority, "
@@ -48,22 +45,6 @@ DateTime DateOrZero(const db::FieldRef& f)
 {
     std::optional<DateTime> dt;
     return ReadRowDateTime(f, dt) ? dt.value_or(DateTime{}) : DateTime{};
-}
-
-TPlanData PlanRecord(const db::Row& row, DateTime start)
-{
-    TPlanData p;
-    p.Key = At(row, pKey).asText();
-    p.CalKey = At(row, pCalKey).asText();
-    p.Subject = At(row, pSubject).asText();
-    p.Notes = At(row, pNotes).asText();
-    p.Start = start;
-    p.AllDay = At(row, pAllDay).asBool();
-    p.Alarm = At(row, pAlarm).asBool();
-    p.AlarmText = At(row, pAlarmText).asText();
-    p.RecurrenceType = static_cast<int>(At(row, pType).asInt());
-    p.RecurrenceEnd = At(row, pRang).asText();
-    return p;
 }
 
 void CopyItem(const TodoListItem& item, TTodoData& t)
@@ -115,50 +96,44 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     // Lunar-dated rows: yearly ones on the day whose lunar date is the start's
     // month and day, single ones on the start's next lunar namesake; either
     // way the record starts at that namesake with the stored time of day.
-    db::Params lunarParams;
-    const std::string lunarSql = std::string(kPlanColumns) + "where delflag=0 and BeforeStyle=1" +
-                                 CalendarFilter(visibleCalKeys, lunarParams) + " order by starttime";
-    db.forEachRow(lunarSql, lunarParams, [&](const db::Row& row) {
-        const auto s = RowStart(At(row, pStart));
-        if (!s)
-            return true;
-        const DateTime found = LunarSearch(*s);
-        const bool occurs = At(row, pType).asInt() != 0 ? LunarDateMatches(x, s->month(), s->day())
-                                                        : d0 <= found && found <= d1;
-        if (occurs)
-            list.push_back(PlanRecord(row, found));
-        return true;
-    });
+    {
+        db::Params params;
+        const ScheduleRows rows(
+            db, "from Schedules where BeforeStyle=1 and delflag=0" + CalendarFilter(visibleCalKeys, params),
+            params, visibleCalKeys, true);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ScheduleRow& row = rows[i];
+            const DateTime found = LunarSearch(row.start);
+            const bool occurs = row.type != 0 ? LunarDateMatches(x, row.start.month(), row.start.day())
+                                              : d0 <= found && found <= d1;
+            if (occurs)
+                list.push_back(rows.Record(row, found));
+        }
+    }
 
     // Gregorian rows: every day of a daily series (no step), the series end
     // only counting when it lies before the day; the record keeps the stored
     // start.
     db::Params params{SerialBound(d0, -1), SerialBound(d1, +1)};
-    const std::string sql = std::string(kPlanColumns) +
-                            "where delflag=0 and BeforeStyle=0 and (recurrenceType in (1,2,3,4) or "
-                            "(recurrenceType=0 and starttime>=? and endtime<?))" +
-                            CalendarFilter(visibleCalKeys, params) + " order by starttime";
-    db.forEachRow(sql, params, [&](const db::Row& row) {
-        const auto s = RowStart(At(row, pStart));
-        if (!s)
+    const auto occurs = [&](const ScheduleRow& row) {
+        const DateTime s = row.start;
+        if (row.type == 0)
             return true;
-        const int64_t type = At(row, pType).asInt();
-        if (type != 0) {
-            std::optional<DateTime> rang;
-            if (!ReadRowDateTime(At(row, pRang), rang))
-                return true;
-            if (*s > d1 || (rang && *rang < d0))
-                return true;
-            const Date sd = s->date();
-            const bool occurs = type == 1 || (type == 2 && s->dayOfWeek() == day.dayOfWeek()) ||
-                                (type == 3 && sd.day == x.day) ||
-                                (type == 4 && sd.month == x.month && sd.day == x.day);
-            if (!occurs)
-                return true;
-        }
-        list.push_back(PlanRecord(row, *s));
-        return true;
-    });
+        if (s > d1 || (row.rang && *row.rang < d0))
+            return false;
+        const Date sd = s.date();
+        return row.type == 1 || (row.type == 2 && s.dayOfWeek() == day.dayOfWeek()) ||
+               (row.type == 3 && sd.day == x.day) ||
+               (row.type == 4 && sd.month == x.month && sd.day == x.day);
+    };
+    const ScheduleRows rows(
+        db,
+        "from Schedules where BeforeStyle=0 and delflag=0 and (recurrenceType in (1,2,3,4) or "
+        "(recurrenceType=0 and starttime>=? and endtime<?))" +
+            CalendarFilter(visibleCalKeys, params),
+        params, visibleCalKeys, true, occurs);
+    for (size_t i = 0; i < rows.size(); ++i)
+        list.push_back(rows.Record(rows[i], rows[i].start));
     return list;
 }
 
@@ -167,13 +142,34 @@ std::vector<TTodoData> TodoRemindersOf(db::Database& db, const std::vector<std::
     std::vector<TTodoData> list;
     if (visibleCalKeys.empty())
         return list;
+    // By reminder date-time (NULL first, as the engine orders), else as read.
+    // The records are made anyway, so they are ordered here rather than by
+    // the engine's sorter, which would copy every column once more.
+    struct SortKey {
+        double serial;
+        uint32_t index;
+        uint8_t rank;
+    };
+    std::vector<SortKey> keys;
+    std::vector<TTodoData> read;
     db::Params params;
-    const std::string sql = std::string(kTodoColumns) + "where delflag=0 and Alarm<>0" +
-                            CalendarFilter(visibleCalKeys, params) + " order by AlarmDate";
+    const std::string sql =
+        std::string(kTodoColumns) + "where delflag=0 and Alarm<>0" + CalendarFilter(visibleCalKeys, params);
     db.forEachRow(sql, params, [&](const db::Row& row) {
         std::optional<DateTime> alarmDate;
         if (!ReadRowDateTime(At(row, tAlarmDate), alarmDate))
             return true;  // a damaged reminder time cannot fall due
+        SortKey key{0.0, static_cast<uint32_t>(read.size()), 1};
+        const db::Value& v = row.values()[tAlarmDate];
+        if (std::holds_alternative<std::monostate>(v))
+            key.rank = 0;
+        else if (const auto* d = std::get_if<double>(&v))
+            key.serial = *d;
+        else if (const auto* n = std::get_if<int64_t>(&v))
+            key.serial = static_cast<double>(*n);
+        else
+            key.rank = 2;
+        keys.push_back(key);
         TTodoData t;
         t.Key = At(row, tKey).asText();
         t.Subject = At(row, tSubject).asText();
@@ -188,9 +184,19 @@ std::vector<TTodoData> TodoRemindersOf(db::Database& db, const std::vector<std::
         t.Completion = static_cast<int>(At(row, tPercent).asInt());
         t.Priority = static_cast<int>(At(row, tPriority).asInt(2));
         t.Notes = At(row, tNotes).asText();
-        list.push_back(std::move(t));
+        read.push_back(std::move(t));
         return true;
     });
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.serial != b.serial)
+            return a.serial < b.serial;
+        return a.index < b.index;
+    });
+    list.reserve(read.size());
+    for (const SortKey& k : keys)
+        list.push_back(std::move(read[k.index]));
     return list;
 }
 

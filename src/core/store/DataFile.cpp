@@ -11,6 +11,8 @@
 #include <openssl/evp.h>
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
+#include <span>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -75,6 +77,7 @@ class Fd {
 public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     ~Fd() { reset(); }
+    Fd(Fd&& other) noexcept : fd_(other.release()) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
@@ -90,7 +93,8 @@ private:
     int fd_;
 };
 
-db::Bytes readWholeFile(const std::string& path)
+/// Opens a regular file for reading; its size in size.
+Fd openForReading(const std::string& path, size_t& size)
 {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
@@ -104,10 +108,16 @@ db::Bytes readWholeFile(const std::string& path)
         throw ioError("Cannot read", path, errno);
     if (!S_ISREG(st.st_mode))
         throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
-    db::Bytes out(static_cast<size_t>(st.st_size));
+    size = static_cast<size_t>(st.st_size);
+    return fd;
+}
+
+/// Reads up to size bytes; how many there were.
+size_t readInto(int fd, uint8_t* out, size_t size, const std::string& path)
+{
     size_t got = 0;
-    while (got < out.size()) {
-        const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
+    while (got < size) {
+        const ssize_t n = ::read(fd, out + got, std::min<size_t>(size - got, 1u << 30));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -117,8 +127,63 @@ db::Bytes readWholeFile(const std::string& path)
             break;
         got += static_cast<size_t>(n);
     }
-    out.resize(got);
+    return got;
+}
+
+db::Bytes readWholeFile(const std::string& path)
+{
+    size_t size = 0;
+    const Fd fd = openForReading(path, size);
+    db::Bytes out(size);
+    out.resize(readInto(fd.get(), out.data(), size, path));
     return out;
+}
+
+/// Memory from SQLite's allocator, so that a decrypted image can be handed
+/// to the database as it is: a large file is then in memory once, not three
+/// times (fresh pages are what opening a large file mostly costs).
+class SqliteBuffer {
+public:
+    explicit SqliteBuffer(size_t size) : size_(size)
+    {
+        p_ = static_cast<uint8_t*>(sqlite3_malloc64(std::max<size_t>(size, 1)));
+        if (!p_)
+            throw DataFileError(Kind::Io, "Out of memory");
+    }
+    ~SqliteBuffer()
+    {
+        if (p_) {
+            OPENSSL_cleanse(p_, size_);
+            sqlite3_free(p_);
+        }
+    }
+    SqliteBuffer(SqliteBuffer&& other) noexcept : size_(other.size_) { p_ = other.release(); }
+    SqliteBuffer(const SqliteBuffer&) = delete;
+    SqliteBuffer& operator=(const SqliteBuffer&) = delete;
+    uint8_t* data() const { return p_; }
+    size_t size() const { return size_; }
+    void shrinkTo(size_t size) { size_ = std::min(size, size_); }
+    uint8_t* release() { return std::exchange(p_, nullptr); }
+
+private:
+    uint8_t* p_ = nullptr;
+    size_t size_ = 0;
+};
+
+SqliteBuffer readForSqlite(const std::string& path)
+{
+    size_t size = 0;
+    const Fd fd = openForReading(path, size);
+    // A foreign file is turned away before memory is taken for all of it.
+    uint8_t mark[kMarkSize];
+    const ssize_t got = ::pread(fd.get(), mark, sizeof mark, 0);
+    if (got < 0)
+        throw ioError("Cannot read", path, errno);
+    if (got == 0 || std::memcmp(mark, kMagic, static_cast<size_t>(got)) != 0)
+        throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
+    SqliteBuffer buf(size);
+    buf.shrinkTo(readInto(fd.get(), buf.data(), size, path));
+    return buf;
 }
 
 void writeAll(int fd, const uint8_t* data, size_t size)
@@ -218,10 +283,12 @@ private:
 };
 
 /// The whole file: header, ciphertext of the image, tag.
-db::Bytes seal(const db::Bytes& image, const KdfParams& params, const DataFileSalt& salt,
-               const DataFileKey& key)
+void seal(std::span<const uint8_t> image, const KdfParams& params, const DataFileSalt& salt,
+          const DataFileKey& key, db::Bytes& out)
 {
-    db::Bytes out(kHeaderSize + image.size() + kTagSize);
+    // The buffer is kept from save to save: touching fresh memory costs more
+    // than sealing it.
+    out.resize(kHeaderSize + image.size() + kTagSize);
     uint8_t* h = out.data();
     std::memcpy(h, kMagic, sizeof kMagic);
     putU32(h + 8, params.log2N);
@@ -249,7 +316,6 @@ db::Bytes seal(const db::Bytes& image, const KdfParams& params, const DataFileSa
                              out.data() + out.size() - kTagSize) == 1;
     if (!ok)
         throw DataFileError(Kind::Io, "Cannot encrypt the data file");
-    return out;
 }
 
 struct Header {
@@ -257,66 +323,80 @@ struct Header {
     DataFileSalt salt{};
 };
 
-Header readHeader(const db::Bytes& file, const std::string& path)
+Header readHeader(const uint8_t* file, size_t size, const std::string& path)
 {
-    const size_t mark = std::min(file.size(), kMarkSize);
-    if (mark == 0 || std::memcmp(file.data(), kMagic, mark) != 0)
+    const size_t mark = std::min(size, kMarkSize);
+    if (mark == 0 || std::memcmp(file, kMagic, mark) != 0)
         throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
-    if (file.size() < kHeaderSize + kTagSize)
+    if (size < kHeaderSize + kTagSize)
         throw DataFileError(Kind::Damaged, "The data file " + path + " is damaged: it is cut short");
     if (file[7] != kMagic[7])
         throw DataFileError(Kind::Unsupported, "The data file " + path + " has format version " +
                                                    std::to_string(file[7]) +
                                                    ", which this version of Tilvaro cannot read");
     Header h;
-    h.params = {getU32(file.data() + 8), getU32(file.data() + 12), getU32(file.data() + 16)};
+    h.params = {getU32(file + 8), getU32(file + 12), getU32(file + 16)};
     if (auto why = CheckKdfParams(h.params))
         throw DataFileError(Kind::Unsupported, "The data file " + path + " cannot be opened: " + *why);
-    std::memcpy(h.salt.data(), file.data() + kSaltOffset, h.salt.size());
+    std::memcpy(h.salt.data(), file + kSaltOffset, h.salt.size());
     return h;
 }
 
-/// The image, only when the whole file is authentic under the key.
-db::Bytes unseal(const db::Bytes& file, const DataFileKey& key, const std::string& path)
+/// Decrypts the file in its own buffer and moves the image to the buffer's
+/// start; the image's size. Only a file that is authentic as a whole under
+/// the key gets that far.
+size_t unsealInPlace(uint8_t* file, size_t size, const DataFileKey& key, const std::string& path)
 {
-    const size_t size = file.size() - kHeaderSize - kTagSize;
-    db::Bytes image(size);
+    const size_t imageSize = size - kHeaderSize - kTagSize;
+    uint8_t* text = file + kHeaderSize;
+    uint8_t tag[kTagSize];
+    std::memcpy(tag, file + size - kTagSize, kTagSize);
+    uint8_t nonce[kNonceSize];
+    std::memcpy(nonce, file + kNonceOffset, kNonceSize);
     CipherCtx ctx;
     int len = 0;
     bool ok =
         EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) == 1 &&
-        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), file.data() + kNonceOffset) == 1 &&
-        EVP_DecryptUpdate(ctx.get(), nullptr, &len, file.data(), static_cast<int>(kHeaderSize)) == 1;
-    const uint8_t* src = file.data() + kHeaderSize;
-    for (size_t done = 0; ok && done < size;) {
-        const int chunk = static_cast<int>(std::min<size_t>(size - done, 1u << 30));
-        ok = EVP_DecryptUpdate(ctx.get(), image.data() + done, &len, src + done, chunk) == 1;
+        EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
+        EVP_DecryptUpdate(ctx.get(), nullptr, &len, file, static_cast<int>(kHeaderSize)) == 1;
+    for (size_t done = 0; ok && done < imageSize;) {
+        const int chunk = static_cast<int>(std::min<size_t>(imageSize - done, 1u << 30));
+        ok = EVP_DecryptUpdate(ctx.get(), text + done, &len, text + done, chunk) == 1;
         done += static_cast<size_t>(chunk);
     }
-    uint8_t tag[kTagSize];
-    std::memcpy(tag, file.data() + file.size() - kTagSize, kTagSize);
     ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag) == 1 &&
-         EVP_DecryptFinal_ex(ctx.get(), image.data() + size, &len) == 1;
+         EVP_DecryptFinal_ex(ctx.get(), text + imageSize, &len) == 1;
     if (!ok) {
-        OPENSSL_cleanse(image.data(), image.size());
+        OPENSSL_cleanse(text, imageSize);
         throw DataFileError(Kind::WrongKeyOrDamaged,
                             "The password does not open the data file " + path + ", or the file is damaged");
     }
-    return image;
+    std::memmove(file, text, imageSize);
+    return imageSize;
 }
 
-std::unique_ptr<db::Database> loadDatabase(db::Bytes& image, const std::string& path)
+/// A database made of the decrypted image, which it takes over.
+std::unique_ptr<db::Database> adoptImage(SqliteBuffer& buf, size_t imageSize, const std::string& path)
 {
-    try {
-        auto db = db::Database::fromImage(image);
-        OPENSSL_cleanse(image.data(), image.size());
+    auto db = std::make_unique<db::Database>();
+    if (imageSize == 0)
         return db;
+    const size_t alloc = buf.size();
+    // From here SQLite owns the buffer, and frees it even when it fails.
+    const int rc = sqlite3_deserialize(
+        db->handle(), "main", buf.release(), static_cast<sqlite3_int64>(imageSize),
+        static_cast<sqlite3_int64>(alloc), SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    try {
+        if (rc != SQLITE_OK)
+            throw db::DbError(sqlite3_errmsg(db->handle()));
+        // Reading the schema proves the image is a database at all.
+        (void)db->query("select count(*) from sqlite_master");
     } catch (const db::DbError& e) {
-        OPENSSL_cleanse(image.data(), image.size());
         throw DataFileError(Kind::Damaged,
                             "The data file " + path + " holds no usable database: " + e.what());
     }
+    return db;
 }
 
 DataFileSalt newSalt()
@@ -409,13 +489,13 @@ std::unique_ptr<DataFile> DataFile::open(const std::string& path, const std::str
     // and the first save.
     if (options.lock)
         f->lockFd_ = acquireLock(path, options.lockWait);
-    const db::Bytes file = readWholeFile(path);
-    const Header h = readHeader(file, path);
+    SqliteBuffer file = readForSqlite(path);
+    const Header h = readHeader(file.data(), file.size(), path);
     f->params_ = h.params;
     f->salt_ = h.salt;
     f->key_ = DeriveDataFileKey(passphrase, h.salt, h.params);
-    db::Bytes image = unseal(file, f->key_, path);
-    f->db_ = loadDatabase(image, path);
+    const size_t imageSize = unsealInPlace(file.data(), file.size(), f->key_, path);
+    f->db_ = adoptImage(file, imageSize, path);
     f->installHook();
     return f;
 }
@@ -456,10 +536,20 @@ void DataFile::installHook()
 
 void DataFile::writeSealed(const std::string& path, IfExists ifExists) const
 {
-    db::Bytes image = db_->image();
-    const db::Bytes sealed = seal(image, params_, salt_, key_);
-    OPENSSL_cleanse(image.data(), image.size());
-    writeFileWhole(path, sealed.data(), sealed.size(), ifExists);
+    // The in-memory database's own buffer, sealed without a plain copy. A
+    // database without a single page (nothing ever created in it) is the
+    // empty image.
+    sqlite3_int64 size = 0;
+    const unsigned char* own = sqlite3_serialize(db_->handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (own || size == 0) {
+        seal(std::span<const uint8_t>(own, own ? static_cast<size_t>(size) : 0), params_, salt_, key_,
+             sealBuffer_);
+    } else {
+        db::Bytes image = db_->image();
+        seal(image, params_, salt_, key_, sealBuffer_);
+        OPENSSL_cleanse(image.data(), image.size());
+    }
+    writeFileWhole(path, sealBuffer_.data(), sealBuffer_.size(), ifExists);
 }
 
 void DataFile::save()
@@ -475,12 +565,19 @@ void DataFile::save()
 
 void DataFile::reloadFromDisk()
 {
-    const db::Bytes file = readWholeFile(path_);
-    const Header h = readHeader(file, path_);
+    SqliteBuffer file = readForSqlite(path_);
+    const Header h = readHeader(file.data(), file.size(), path_);
     if (h.salt != salt_ || !(h.params == params_))
         throw DataFileError(Kind::WrongKeyOrDamaged,
                             "The data file " + path_ + " was changed by someone else");
-    db::Bytes image = unseal(file, key_, path_);
+    const size_t imageSize = unsealInPlace(file.data(), file.size(), key_, path_);
+    if (imageSize == 0) {
+        if (sqlite3_deserialize(db_->handle(), "main", nullptr, 0, 0,
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+            throw DataFileError(Kind::Io, "Cannot reload the data file " + path_);
+        return;
+    }
+    db::Bytes image(file.data(), file.data() + imageSize);
     try {
         db_->replaceImage(image);
     } catch (const db::DbError& e) {

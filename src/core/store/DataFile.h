@@ -141,6 +141,7 @@ private:
     std::chrono::milliseconds lockWait_{0};
     bool hookPaused_ = false;
     bool inSync_ = true;
+    mutable db::Bytes sealBuffer_;
 };
 
 /// The lock file that guards a data file.

@@ -302,6 +302,15 @@ Database::Database()
         db_ = nullptr;
         throw DbError("cannot create an in-memory database");
     }
+    // Kept in one growing buffer rather than the pager's page cache, so that
+    // serializing is one copy (or none) instead of a walk over every page: a
+    // save after each change depends on it.
+    if (sqlite3_deserialize(db_, "main", nullptr, 0, 0,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError("cannot create an in-memory database");
+    }
 }
 
 Database::~Database()

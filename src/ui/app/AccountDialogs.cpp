@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -67,7 +68,7 @@ void focusAndSelect(QLineEdit* e)
     e->selectAll();
 }
 
-}  // namespace
+} // namespace
 
 LoginLayout ReadLoginLayout(const QString& skinIniPath)
 {
@@ -79,8 +80,9 @@ LoginLayout ReadLoginLayout(const QString& skinIniPath)
     l.loginNameEdit = QRect(ini.readInt(s, "LoginNameEdit_Left", l.loginNameEdit.x()),
                             ini.readInt(s, "LoginNameEdit_Top", l.loginNameEdit.y()),
                             ini.readInt(s, "LoginNameEdit_Width", l.loginNameEdit.width()), 0);
-    l.pwdEdit = QRect(ini.readInt(s, "PwdEdit_Left", l.pwdEdit.x()), ini.readInt(s, "PwdEdit_Top", l.pwdEdit.y()),
-                      ini.readInt(s, "PwdEdit_Width", l.pwdEdit.width()), 0);
+    l.pwdEdit =
+        QRect(ini.readInt(s, "PwdEdit_Left", l.pwdEdit.x()), ini.readInt(s, "PwdEdit_Top", l.pwdEdit.y()),
+              ini.readInt(s, "PwdEdit_Width", l.pwdEdit.width()), 0);
     l.loginButton = QPoint(ini.readInt(s, "imgbt_login_Left", l.loginButton.x()),
                            ini.readInt(s, "imgbt_login_Top", l.loginButton.y()));
     l.cancelButton = QPoint(ini.readInt(s, "imgbt_cancel_Left", l.cancelButton.x()),
@@ -103,9 +105,10 @@ TfrmAddUser::TfrmAddUser(const AccountContext& context, const QString& caption, 
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto* intro = new QLabel(QStringLiteral("You need create your private account now in order to use Tilvaro in "
-                                            "future. This can prevent others accessing your private information."),
-                             this);
+    auto* intro =
+        new QLabel(QStringLiteral("You need create your private account now in order to use Tilvaro in "
+                                  "future. This can prevent others accessing your private information."),
+                   this);
     intro->setWordWrap(true);
 
     auto* group = new QGroupBox(QStringLiteral("Information"), this);
@@ -122,7 +125,8 @@ TfrmAddUser::TfrmAddUser(const AccountContext& context, const QString& caption, 
     grid->addWidget(edt_rePwd, 2, 1);
 
     bt_ok = skinButton(this, context_.skinFolder, QStringLiteral("bt_OK.bmp"), QStringLiteral("OK"));
-    bt_cancel = skinButton(this, context_.skinFolder, QStringLiteral("bt_Cancel.bmp"), QStringLiteral("Cancel"));
+    bt_cancel =
+        skinButton(this, context_.skinFolder, QStringLiteral("bt_Cancel.bmp"), QStringLiteral("Cancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(bt_ok);
@@ -133,7 +137,7 @@ TfrmAddUser::TfrmAddUser(const AccountContext& context, const QString& caption, 
     layout->addWidget(intro);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    setMinimumWidth(360);
+    setMinimumWidth(440);
 
     connect(bt_ok, &ImageButton::clicked, this, &TfrmAddUser::bt_okClick);
     connect(bt_cancel, &ImageButton::clicked, this, &QDialog::reject);
@@ -166,9 +170,9 @@ bool TfrmAddUser::eventFilter(QObject* watched, QEvent* event)
 void TfrmAddUser::bt_okClick()
 {
     try {
-        const CreateAccountResult r = CreateAccount(context_.programFolder, context_.installPassword,
-                                                    utf8(edt_username->text()), utf8(edt_pwd->text()),
-                                                    utf8(edt_rePwd->text()));
+        const CreateAccountResult r =
+            CreateAccount(context_.programFolder, context_.installPassword, utf8(edt_username->text()),
+                          utf8(edt_pwd->text()), utf8(edt_rePwd->text()));
         edt_username->setText(text(r.name));
         if (r.ok()) {
             created_ = text(r.name);
@@ -199,8 +203,9 @@ void TfrmAddUser::bt_okClick()
 
 // -------------------------------------------------------------- TfrmChangePwd
 
-TfrmChangePwd::TfrmChangePwd(const AccountContext& context, const QString& loginName, DataFile* mainConnection,
-                             std::function<void(const std::string&)> changed, QWidget* parent)
+TfrmChangePwd::TfrmChangePwd(const AccountContext& context, const QString& loginName,
+                             DataFile* mainConnection, std::function<void(const std::string&)> changed,
+                             QWidget* parent)
     : QDialog(parent), context_(context), loginName_(loginName), connection_(mainConnection),
       changed_(std::move(changed))
 {
@@ -218,7 +223,8 @@ TfrmChangePwd::TfrmChangePwd(const AccountContext& context, const QString& login
     grid->addWidget(edt_rePwd, 2, 1);
 
     bt_ok = skinButton(this, context_.skinFolder, QStringLiteral("bt_OK.bmp"), QStringLiteral("OK"));
-    bt_cancel = skinButton(this, context_.skinFolder, QStringLiteral("bt_Cancel.bmp"), QStringLiteral("Cancel"));
+    bt_cancel =
+        skinButton(this, context_.skinFolder, QStringLiteral("bt_Cancel.bmp"), QStringLiteral("Cancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(bt_ok);
@@ -264,9 +270,9 @@ void TfrmChangePwd::bt_okClick()
             QLineEdit* box;
             const char* message;
         };
-        for (const Check& c : {Check{edt_oldPwd, "Please input Old password."},
-                               Check{edt_Pwd, "Please input New password."},
-                               Check{edt_rePwd, "Please input confirm."}}) {
+        for (const Check& c :
+             {Check{edt_oldPwd, "Please input Old password."}, Check{edt_Pwd, "Please input New password."},
+              Check{edt_rePwd, "Please input confirm."}}) {
             if (c.box->text().isEmpty()) {
                 ShowMessageBox(this, QString::fromLatin1(c.message), MessageKind::Information);
                 c.box->setFocus();
@@ -274,7 +280,8 @@ void TfrmChangePwd::bt_okClick()
             }
         }
         if (edt_Pwd->text() != edt_rePwd->text()) {
-            ShowMessageBox(this, QStringLiteral("Password confirm invalid,please retry."), MessageKind::Information);
+            ShowMessageBox(this, QStringLiteral("Password confirm invalid,please retry."),
+                           MessageKind::Information);
             focusAndSelect(edt_rePwd);
             return;
         }
@@ -329,8 +336,8 @@ TfrmLogin::TfrmLogin(const AccountContext& context, const QString& loginName, bo
     chb_autologin->setGeometry(l.autoLoginBox.x(), l.autoLoginBox.y(), l.autoLoginBox.width(),
                                chb_autologin->sizeHint().height());
 
-    imgbt_login = skinButton(this, context_.skinFolder, QStringLiteral("bt_Login.bmp"), QStringLiteral("Login"),
-                             QStringLiteral("Login in Tilvaro"));
+    imgbt_login = skinButton(this, context_.skinFolder, QStringLiteral("bt_Login.bmp"),
+                             QStringLiteral("Login"), QStringLiteral("Login in Tilvaro"));
     imgbt_login->move(l.loginButton);
     imgbt_cancel = skinButton(this, context_.skinFolder, QStringLiteral("bt_Cancel.bmp"),
                               QStringLiteral("Cancel"), QStringLiteral("Cancel login and exit "));
@@ -341,24 +348,54 @@ TfrmLogin::TfrmLogin(const AccountContext& context, const QString& loginName, bo
     connect(imgbt_login, &ImageButton::clicked, this, &TfrmLogin::imgbt_loginClick);
     connect(imgbt_cancel, &ImageButton::clicked, this, &TfrmLogin::imgbt_cancelClick);
     connect(imgbt_addUser, &ImageButton::clicked, this, &TfrmLogin::imgbt_addUserClick);
-    for (QObject* o : {static_cast<QObject*>(comb_loginname), static_cast<QObject*>(comb_loginname->lineEdit()),
-                       static_cast<QObject*>(edt_pwd), static_cast<QObject*>(chb_autologin)})
+    for (QObject* o :
+         {static_cast<QObject*>(comb_loginname), static_cast<QObject*>(comb_loginname->lineEdit()),
+          static_cast<QObject*>(edt_pwd), static_cast<QObject*>(chb_autologin)})
         o->installEventFilter(this);
 
     move(CentredOnScreen(size()));
     updateShape();
 }
 
+QPoint TfrmLogin::backdropOffset() const
+{
+    return QPoint((width() - backdrop_.width()) / 2, (height() - backdrop_.height()) / 2);
+}
+
 void TfrmLogin::updateShape()
 {
-    // Without a compositor the transparent window would cover the splash; the
-    // window's shape is its controls (with room for a pressed button's move).
+    // The window is its controls (with room for a pressed button's move) and
+    // the backdrop; elsewhere it takes no input and, without a compositor,
+    // covers nothing.
     QRegion shape;
-    for (QWidget* w : {static_cast<QWidget*>(comb_loginname), static_cast<QWidget*>(edt_pwd),
-                       static_cast<QWidget*>(chb_autologin), static_cast<QWidget*>(imgbt_login),
-                       static_cast<QWidget*>(imgbt_cancel), static_cast<QWidget*>(imgbt_addUser)})
-        shape += w->geometry().adjusted(0, 0, 1, 1);
+    for (QWidget* w : {static_cast<QWidget*>(comb_loginname), static_cast<QWidget*>(edt_pwd)})
+        shape += w->geometry();
+    const QSize box = chb_autologin->sizeHint().boundedTo(chb_autologin->size());
+    shape += QRect(chb_autologin->pos(), box);
+    for (ImageButton* b : {imgbt_login, imgbt_cancel, imgbt_addUser}) {
+        const QPixmap pm = b->shownPicture();
+        const QRegion own = pm.isNull() ? QRegion(b->rect()) : OpaqueRegion(pm.toImage());
+        shape += own.translated(b->pos()) + own.translated(b->pos() + QPoint(1, 1));
+    }
+    if (!backdrop_.isNull())
+        shape += OpaqueRegion(backdrop_).translated(backdropOffset()).intersected(rect());
     setMask(shape);
+}
+
+void TfrmLogin::setBackdrop(const QImage& splashPicture)
+{
+    backdrop_ = splashPicture;
+    updateShape();
+    update();
+}
+
+void TfrmLogin::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    if (!backdrop_.isNull())
+        p.drawImage(backdropOffset(), backdrop_);
 }
 
 void TfrmLogin::fillAccounts(const QString& select)
@@ -482,7 +519,8 @@ bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
 QString CreateNewAccountFromMainWindow(const AccountContext& context, QWidget* owner)
 {
     if (!QFileInfo(QString::fromStdString(TemplatePathOf(context.programFolder))).isFile()) {
-        ShowMessageBox(owner, QStringLiteral("Can not find system file ! \rplease backup and reinstall to repair"),
+        ShowMessageBox(owner,
+                       QStringLiteral("Can not find system file ! \rplease backup and reinstall to repair"),
                        MessageKind::Information);
         return QString();
     }
@@ -490,10 +528,11 @@ QString CreateNewAccountFromMainWindow(const AccountContext& context, QWidget* o
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QString name = dialog.accountName();
-    const QString question = text(AccountCreatedText(utf8(name))) + QStringLiteral("\rAre you change account now?");
+    const QString question =
+        text(AccountCreatedText(utf8(name))) + QStringLiteral("\rAre you change account now?");
     if (!IsYes(ShowMessageBox(owner, question, MessageKind::Question)))
         return QString();
     return name;
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -104,6 +105,12 @@ public:
     TfrmLogin(const AccountContext& context, const QString& loginName, bool autoLogin,
               QWidget* parent = nullptr);
 
+    /// The splash picture the window lies over (same centre). The window
+    /// paints its part of it behind the controls, so it looks the same with
+    /// and without a compositing manager; without one, a window with only
+    /// transparent pixels would show black around its controls.
+    void setBackdrop(const QImage& splashPicture);
+
     /// After OK: the account as typed, the check box, the password's digest.
     QString loginName() const { return loginName_; }
     bool autoLogin() const { return autoLogin_; }
@@ -123,6 +130,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -130,6 +138,7 @@ private:
     void offerFirstAccount();
     void createAccount(const QString& caption);
     void updateShape();
+    QPoint backdropOffset() const;
 
     AccountContext context_;
     QString initialName_;
@@ -138,6 +147,7 @@ private:
     QString loginName_;
     bool autoLogin_ = false;
     std::string digest_;
+    QImage backdrop_;
 };
 
 /// The main window's "Create New Account": the dialog, then the question
@@ -145,4 +155,4 @@ private:
 /// the answer was yes, else an empty text.
 QString CreateNewAccountFromMainWindow(const AccountContext& context, QWidget* owner);
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

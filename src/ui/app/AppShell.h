@@ -88,4 +88,4 @@ public:
 
 using MainWindowFactory = std::function<std::unique_ptr<MainWindowBase>(AppShell&)>;
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -29,7 +29,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 Application::Application(AppOptions options) : options_(std::move(options))
 {
@@ -188,9 +188,11 @@ void Application::closeSplash()
 bool Application::loginThroughWindow()
 {
     setStage(Stage::LoggingIn);
-    auto* login = new TfrmLogin(accountContext(), QString::fromStdString(settings_.LoginName),
-                                settings_.bAutoLogin);
+    auto* login =
+        new TfrmLogin(accountContext(), QString::fromStdString(settings_.LoginName), settings_.bAutoLogin);
     login_ = login;
+    if (splash_)
+        login->setBackdrop(splash_->image());
     TrimWorkingSet();
     // A signal that came in before the window existed is not lost.
     if (terminate_)
@@ -286,4 +288,4 @@ int RunApplication(int argc, char** argv)
     return application.run();
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -116,4 +116,4 @@ private:
     std::unique_ptr<SessionEnd> sessionEnd_;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -82,12 +82,13 @@ void BareMainWindow::nNewAccountClick()
 
 void BareMainWindow::nChangePwdClick()
 {
-    TfrmChangePwd dialog(shell_.accountContext(), shell_.loginName(), connection_.get(),
-                         [this](const std::string& digest) {
-                             shell_.setPasswordDigest(digest);
-                             shell_.SaveSettings();
-                         },
-                         this);
+    TfrmChangePwd dialog(
+        shell_.accountContext(), shell_.loginName(), connection_.get(),
+        [this](const std::string& digest) {
+            shell_.setPasswordDigest(digest);
+            shell_.SaveSettings();
+        },
+        this);
     dialog.exec();
 }
 
@@ -105,4 +106,4 @@ MainWindowFactory BareMainWindowFactory()
     return [](AppShell& shell) { return std::make_unique<BareMainWindow>(shell); };
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

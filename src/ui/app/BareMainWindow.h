@@ -48,4 +48,4 @@ private:
 /// The factory of the bare main window.
 MainWindowFactory BareMainWindowFactory();
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -39,7 +39,7 @@ bool installHandlers()
     return true;
 }
 
-}  // namespace
+} // namespace
 
 SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
 {
@@ -50,8 +50,9 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         // Saving must happen inside the request: the session may end the
         // process right after it returns.
-        connect(app, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager&) { emit saveRequested(); }, Qt::DirectConnection);
+        connect(
+            app, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { emit saveRequested(); }, Qt::DirectConnection);
     }
 }
 
@@ -69,4 +70,4 @@ void SessionEnd::readSignals()
         emit terminationRequested(b);
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

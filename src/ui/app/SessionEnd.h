@@ -29,4 +29,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

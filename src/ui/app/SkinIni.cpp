@@ -43,7 +43,7 @@ QColor systemColour(int index)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::optional<QColor> ColourFromText(const QString& text)
 {
@@ -57,7 +57,9 @@ std::optional<QColor> ColourFromText(const QString& text)
     return QColor(*value & 0xFF, (*value >> 8) & 0xFF, (*value >> 16) & 0xFF);
 }
 
-SkinIni::SkinIni(const QString& path) : ini_(path.toStdString()) {}
+SkinIni::SkinIni(const QString& path) : ini_(path.toStdString())
+{
+}
 
 QString SkinIni::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
@@ -77,4 +79,4 @@ QColor SkinIni::readColour(const QString& section, const QString& key, const QSt
     return ColourFromText(defaultText).value_or(QColor(Qt::black));
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -27,4 +27,4 @@ private:
 /// The colour of a colour text; nothing when the text names no colour.
 std::optional<QColor> ColourFromText(const QString& text);
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

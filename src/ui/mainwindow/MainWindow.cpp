@@ -35,6 +35,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSystemTrayIcon>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QUrl>
@@ -213,9 +215,16 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
       withTray_(context.withTrayIcon)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Tilvaro"));
+    setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
+                                      : QStringLiteral("Tilvaro - ") + QString::fromStdString(loginName_));
     if (!clock_)
         clock_ = localNow;
+    // The cells ask for Tahoma; where it is missing a condensed sans keeps
+    // the entries about as wide as they were meant to be.
+    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family() != QLatin1String("Tahoma"))
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
+                                    QStringLiteral("Nimbus Sans")});
     if (!soundPlayer_)
         soundPlayer_ = std::make_shared<QtSoundPlayer>();
     if (!settings_) {
@@ -487,6 +496,16 @@ void TfrmMain::buildWidgets()
     cg1->setGridVisible(false);
     cg1->setDateRange(QDate(1900, 1, 1), QDate(2049, 12, 31));
     cg1->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont miniFont = cg1->font();
+    miniFont.setPixelSize(11);
+    cg1->setFont(miniFont);
+    // The calendar fits the sidebar's width instead of its own wish.
+    cg1->setMinimumSize(90, 90);
+    cg1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    if (auto* view = cg1->findChild<QTableView*>()) {
+        view->horizontalHeader()->setMinimumSectionSize(8);
+        view->verticalHeader()->setMinimumSectionSize(8);
+    }
     QTextCharFormat weekend;
     weekend.setForeground(QColor(0xD0, 0x20, 0x20));
     cg1->setWeekdayTextFormat(Qt::Saturday, weekend);
@@ -599,6 +618,7 @@ void TfrmMain::buildWidgets()
     // Head bar presses toggle or hide the sidebar.
     connect(img_rightheadbar, &HeadBar::pressed, this, &TfrmMain::ToggleSidebar);
     lb_calCaption->installEventFilter(this);
+    img_minical_headbar->installEventFilter(this);
     connect(img_left_heardbar, &HeadBar::pressed, this, [this] {
         settings_->bShowSlideBar = false;
         panel_left->hide();
@@ -796,7 +816,7 @@ void TfrmMain::LoadMainSkin()
     const SkinIni ini(iniPath);
     const QString tb = QStringLiteral("ToolBarBotton");
     const bool onTop = ini.readInt(QStringLiteral("ToolBar"), QStringLiteral("onTop"), 1) != 0;
-    const int toolbarHeight = ini.readInt(QStringLiteral("ToolBar"), QStringLiteral("toolbarHeight "), 22);
+    const int toolbarHeight = ini.readInt(QStringLiteral("ToolBar"), QStringLiteral("toolbarHeight"), 22);
     cuts_[0] = ini.readInt(QStringLiteral("FORM"), QStringLiteral("leftcut"), 12);
     cuts_[1] = ini.readInt(QStringLiteral("FORM"), QStringLiteral("Rightcut"), 12);
     cuts_[2] = ini.readInt(QStringLiteral("FORM"), QStringLiteral("Topcut"), 5);
@@ -820,22 +840,22 @@ void TfrmMain::LoadMainSkin()
     };
     for (const auto& p : places)
         p.button->move(ini.readInt(tb, QString::fromLatin1(p.left), 10), ini.readInt(tb, QString::fromLatin1(p.top), 10));
-    const int searchTop = ini.readInt(tb, QStringLiteral("searchbarTop "), 0);
-    searchOnRight_ = ini.readInt(tb, QStringLiteral("SearchBarOnRight "), 1) != 0;
-    searchBarOffset_ = ini.readInt(tb, QStringLiteral("SearchBarOffset "), 10);
+    const int searchTop = ini.readInt(tb, QStringLiteral("searchbarTop"), 0);
+    searchOnRight_ = ini.readInt(tb, QStringLiteral("SearchBarOnRight"), 1) != 0;
+    searchBarOffset_ = ini.readInt(tb, QStringLiteral("SearchBarOffset"), 10);
     const int btSearchTop = ini.readInt(tb, QStringLiteral("btSearchTop"), 10);
-    btSearchOffset_ = ini.readInt(tb, QStringLiteral("btSearchOffset "), 10);
+    btSearchOffset_ = ini.readInt(tb, QStringLiteral("btSearchOffset"), 10);
     const int edtSearchTop = ini.readInt(tb, QStringLiteral("edtSearchTop"), 10);
-    edtSearchOffset_ = ini.readInt(tb, QStringLiteral("edtSearchOffset "), 10);
-    const int bgWidth = ini.readInt(tb, QStringLiteral("searchbarBgWidth "), 200);
-    const int bgHeight = ini.readInt(tb, QStringLiteral("searchbarBgHeight "), 35);
+    edtSearchOffset_ = ini.readInt(tb, QStringLiteral("edtSearchOffset"), 10);
+    const int bgWidth = ini.readInt(tb, QStringLiteral("searchbarBgWidth"), 200);
+    const int bgHeight = ini.readInt(tb, QStringLiteral("searchbarBgHeight"), 35);
     img_searchbar_bg->setGeometry(0, searchTop, bgWidth, bgHeight);
     bt_doSearch->move(0, btSearchTop);
     edt_search->setGeometry(0, edtSearchTop, std::max(40, bgWidth + searchBarOffset_ - edtSearchOffset_ - 12),
                             std::max(16, bgHeight - 2 * (edtSearchTop - searchTop)));
-    bt_minical_up->move(3, ini.readInt(QStringLiteral("Botton"), QStringLiteral("up_top "), 0));
-    bt_minical_today->move(0, ini.readInt(QStringLiteral("Botton"), QStringLiteral("today_top "), 0));
-    bt_minical_down->move(0, ini.readInt(QStringLiteral("Botton"), QStringLiteral("down_top "), 0));
+    bt_minical_up->move(3, ini.readInt(QStringLiteral("Botton"), QStringLiteral("up_top"), 0));
+    bt_minical_today->move(0, ini.readInt(QStringLiteral("Botton"), QStringLiteral("today_top"), 0));
+    bt_minical_down->move(0, ini.readInt(QStringLiteral("Botton"), QStringLiteral("down_top"), 0));
 
     // The toolbar at the top or the bottom.
     auto* root = static_cast<QVBoxLayout*>(layout());
@@ -1339,8 +1359,8 @@ void TfrmMain::markMiniCalToday()
 {
     cg1->setDateTextFormat(QDate(), QTextCharFormat());
     QTextCharFormat today;
-    today.setFontWeight(QFont::Bold);
-    today.setBackground(QColor(0xEC, 0xF3, 0xFB));
+    today.setFontUnderline(true);
+    today.setBackground(QColor(0xD6, 0xE6, 0xF8));
     today.setForeground(QColor(0x1F, 0x5F, 0xB5));
     cg1->setDateTextFormat(toQDate(today_), today);
 }
@@ -1544,6 +1564,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == img_minical_headbar && event->type() == QEvent::Resize)
+        placeMiniCalButtons();
     if (watched == lb_calCaption && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         ToggleSidebar();

@@ -1,11 +1,10 @@
 #include "core/store/DataFile.h"
 
-#include "core/store/Schema.h"
 #include "StoreTestSupport.h"
-
-#include <gtest/gtest.h>
+#include "core/store/Schema.h"
 
 #include <cstring>
+#include <gtest/gtest.h>
 #include <thread>
 
 using namespace tilvaro;
@@ -96,6 +95,17 @@ TEST_F(DataFileTest, WritesTheProgramsKeyParametersByDefault)
     EXPECT_EQ(calendarCount(DataFile::open(f->path(), "pass")->database()), 1u);
 }
 
+TEST_F(DataFileTest, AnEmptyDatabaseRoundTrips)
+{
+    const std::string path = dir.file("e.qvdat");
+    DataFile::create(path, "pass", std::make_unique<db::Database>(), IfExists::Refuse, {}, FastKdf());
+    EXPECT_EQ(fs::file_size(path), 64u);
+    auto f = DataFile::open(path, "pass");
+    EXPECT_FALSE(HasSchema(f->database()));
+    CreateSchema(f->database());
+    EXPECT_TRUE(HasSchema(DataFile::open(path, "pass")->database()));
+}
+
 TEST_F(DataFileTest, WrongPassphraseIsRefused)
 {
     const std::string path = makeFile()->path();
@@ -152,7 +162,7 @@ TEST_F(DataFileTest, ATruncatedOrLengthenedFileIsRefused)
         {47, Kind::Damaged},
         {48, Kind::Damaged},
         {63, Kind::Damaged},
-        {64, Kind::WrongKeyOrDamaged},  // a header and a tag, nothing between
+        {64, Kind::WrongKeyOrDamaged}, // a header and a tag, nothing between
         {4096, Kind::WrongKeyOrDamaged},
         {good.size() - 16, Kind::WrongKeyOrDamaged},
         {good.size() - 1, Kind::WrongKeyOrDamaged},
@@ -185,8 +195,16 @@ TEST_F(DataFileTest, UnreasonableKeyParametersAreRefusedBeforeDerivingAnything)
     EXPECT_EQ(CheckKdfParams(KdfParams{}), std::nullopt);
     EXPECT_EQ(CheckKdfParams(FastKdf()), std::nullopt);
     const KdfParams refused[] = {
-        {0, 8, 1}, {21, 1, 1}, {31, 8, 1}, {20, 8, 1} /* 1 GiB */, {15, 0, 1}, {15, 8, 0},
-        {15, 8, 4096}, {15, 1u << 20, 1}, {18, 8, 16} /* too much work */, {15, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {0, 8, 1},
+        {21, 1, 1},
+        {31, 8, 1},
+        {20, 8, 1} /* 1 GiB */,
+        {15, 0, 1},
+        {15, 8, 0},
+        {15, 8, 4096},
+        {15, 1u << 20, 1},
+        {18, 8, 16} /* too much work */,
+        {15, 0xFFFFFFFFu, 0xFFFFFFFFu},
     };
     for (const auto& k : refused)
         EXPECT_NE(CheckKdfParams(k), std::nullopt) << k.log2N << " " << k.r << " " << k.p;

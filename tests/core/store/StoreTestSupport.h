@@ -5,14 +5,13 @@
 #include "core/store/DataFile.h"
 #include "core/util/Messages.h"
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <signal.h>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace tilvaro::test {

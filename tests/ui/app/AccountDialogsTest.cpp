@@ -1,7 +1,7 @@
-#include "AppTestSupport.h"
-
-#include "core/util/LineCodec.h"
 #include "ui/app/AccountDialogs.h"
+
+#include "AppTestSupport.h"
+#include "core/util/LineCodec.h"
 
 #include <QTest>
 
@@ -23,7 +23,7 @@ class ChangePwdTest : public test::UiTest {};
 
 const QString kFirstUse = "The first time you use Tilvaro,Please create a account:";
 
-}  // namespace
+} // namespace
 
 TEST_F(LoginWindowTest, LayoutComesFromTheSkinWithDefaultsForMissingKeys)
 {
@@ -139,7 +139,8 @@ TEST_F(LoginWindowTest, CancelButtonEndsWithCancel)
     ProgramFolder f;
     f.addAccount("Anna", "secret");
     TfrmLogin login(contextOf(f), "Anna", false);
-    whenShown<TfrmLogin>([](TfrmLogin* w) { QTest::mouseClick(w->imgbt_cancel, Qt::LeftButton, {}, QPoint(5, 5)); });
+    whenShown<TfrmLogin>(
+        [](TfrmLogin* w) { QTest::mouseClick(w->imgbt_cancel, Qt::LeftButton, {}, QPoint(5, 5)); });
     EXPECT_EQ(login.exec(), QDialog::Rejected);
 }
 
@@ -348,7 +349,8 @@ TEST_F(AddUserTest, MainWindowCommandAsksWhetherToChangeToTheNewAccount)
     {
         ProgramFolder noTemplate(false);
         EXPECT_TRUE(CreateNewAccountFromMainWindow(contextOf(noTemplate), nullptr).isEmpty());
-        EXPECT_EQ(shownTexts(), QStringList{"Can not find system file ! \rplease backup and reinstall to repair"});
+        EXPECT_EQ(shownTexts(),
+                  QStringList{"Can not find system file ! \rplease backup and reinstall to repair"});
     }
     ProgramFolder f;
     for (MessageAnswer answer : {MessageAnswer::Cancel, MessageAnswer::Ok}) {
@@ -371,4 +373,22 @@ TEST_F(AddUserTest, MainWindowCommandAsksWhetherToChangeToTheNewAccount)
         // The account exists whatever the answer.
         EXPECT_TRUE(f.accountFileExists(name.toStdString()));
     }
+}
+
+TEST_F(LoginWindowTest, OnlyTheControlsAndTheSplashBehindArePartOfTheWindow)
+{
+    ProgramFolder f;
+    f.addAccount("Anna", "secret");
+    TfrmLogin login(contextOf(f), "Anna", false);
+    const QPoint empty(10, 10); // no control there in the Longhorn layout
+    EXPECT_FALSE(login.mask().contains(empty));
+    EXPECT_TRUE(login.mask().contains(login.edt_pwd->geometry().center()));
+    EXPECT_TRUE(login.mask().contains(login.imgbt_login->geometry().center()));
+    // Over the splash the window paints the splash's part behind its controls.
+    QImage splash(login.size(), QImage::Format_ARGB32_Premultiplied);
+    splash.fill(QColor(10, 40, 90));
+    login.setBackdrop(splash);
+    EXPECT_TRUE(login.mask().contains(empty));
+    const QImage shot = login.grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(empty)), QColor(10, 40, 90));
 }

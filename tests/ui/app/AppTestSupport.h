@@ -37,9 +37,11 @@ public:
             std::error_code ec;
             std::filesystem::create_directories(path() + "mainskins", ec);
             // The source tree's default skin (tests/data need not exist).
-            const auto skin = (std::filesystem::path(TILVARO_TEST_DATA) / "../../resources/files/mainskins/Longhorn")
-                                  .lexically_normal();
-            std::filesystem::copy(skin, path() + "mainskins/Longhorn", std::filesystem::copy_options::recursive, ec);
+            const auto skin =
+                (std::filesystem::path(TILVARO_TEST_DATA) / "../../resources/files/mainskins/Longhorn")
+                    .lexically_normal();
+            std::filesystem::copy(skin, path() + "mainskins/Longhorn",
+                                  std::filesystem::copy_options::recursive, ec);
             EXPECT_FALSE(ec) << "cannot copy the skin from " << skin;
         }
     }
@@ -60,8 +62,7 @@ public:
 
 /// Runs action on the first visible modal window of type T once it shows
 /// (inside the caller's exec()). Fails the test when none shows in time.
-template <typename T>
-void whenShown(std::function<void(T*)> action, int timeoutMs = 10000)
+template <typename T> void whenShown(std::function<void(T*)> action, int timeoutMs = 10000)
 {
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;
@@ -110,4 +111,4 @@ protected:
     static QStringList shownTexts() { return ui::MessageBox::shownTexts(); }
 };
 
-}  // namespace tilvaro::test
+} // namespace tilvaro::test

@@ -1,7 +1,6 @@
 // The start-up paths, the exit sequence and the restarts, driven in-process
 // with the real windows, fake system services and pre-answered boxes.
 #include "AppTestSupport.h"
-
 #include "core/util/LineCodec.h"
 #include "support/FakeSecretProtection.h"
 #include "ui/app/Application.h"
@@ -23,7 +22,8 @@ namespace {
 struct Fakes {
     std::shared_ptr<platform::FakeAutoStart> autoStart = std::make_shared<platform::FakeAutoStart>();
     std::shared_ptr<platform::FakeInstallPath> installPath = std::make_shared<platform::FakeInstallPath>();
-    std::shared_ptr<platform::FakeProcessLauncher> launcher = std::make_shared<platform::FakeProcessLauncher>();
+    std::shared_ptr<platform::FakeProcessLauncher> launcher =
+        std::make_shared<platform::FakeProcessLauncher>();
     std::shared_ptr<platform::FakeWorkingSet> workingSet = std::make_shared<platform::FakeWorkingSet>();
     std::shared_ptr<tilvaro::testing::FakeSecretProtection> secrets =
         std::make_shared<tilvaro::testing::FakeSecretProtection>();
@@ -38,7 +38,8 @@ protected:
     }
 
     // config.ini as an earlier run would have left it.
-    void writeConfig(bool autoLogin, bool showSplash, const std::string& digest, const std::string& name = "Anna")
+    void writeConfig(bool autoLogin, bool showSplash, const std::string& digest,
+                     const std::string& name = "Anna")
     {
         Settings s;
         s.bAutoLogin = autoLogin;
@@ -49,7 +50,10 @@ protected:
         ASSERT_TRUE(tilvaro::SaveSettings(folder.path(), s, *fakes.secrets));
     }
 
-    Settings readConfig() { return ReadSettings(IniFile(ConfigPath(folder.path())), folder.path(), *fakes.secrets); }
+    Settings readConfig()
+    {
+        return ReadSettings(IniFile(ConfigPath(folder.path())), folder.path(), *fakes.secrets);
+    }
 
     QByteArray configBytes()
     {
@@ -59,7 +63,8 @@ protected:
 
     // The application with the bare main window; whenRunning runs once the
     // main window is up and the message loop turns.
-    std::unique_ptr<Application> makeApp(std::function<void(Application&)> whenRunning, bool watchSessionEnd = false)
+    std::unique_ptr<Application> makeApp(std::function<void(Application&)> whenRunning,
+                                         bool watchSessionEnd = false)
     {
         AppOptions o;
         o.programFolder = folder.path();
@@ -92,7 +97,7 @@ protected:
     std::vector<Stage> stages;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(StartupTest, AutomaticLoginWithSplashGoesStraightToTheMainWindow)
 {

@@ -47,7 +47,7 @@ struct Fixture {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ImageButtonTest, LooksFollowTheMouse)
 {

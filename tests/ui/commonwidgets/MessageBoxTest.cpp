@@ -1,5 +1,6 @@
-#include "ui/widgets/common/FileDialogs.h"
 #include "ui/widgets/common/MessageBox.h"
+
+#include "ui/widgets/common/FileDialogs.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -41,13 +42,13 @@ void pressWhenShown(QMessageBox::StandardButton button, QString* seenText = null
         if (buttons)
             *buttons = box->standardButtons();
         if (defaultButton)
-            *defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton())
-                                                  : QMessageBox::NoButton;
+            *defaultButton =
+                box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
         box->button(button)->click();
     });
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(MessageBoxTest, KindsShowTheirButtonsAndReturnThePressedOne)
 {

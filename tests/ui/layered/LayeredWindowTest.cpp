@@ -1,5 +1,6 @@
-#include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
+
+#include "ui/widgets/common/MessageBox.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -46,7 +47,7 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(LayeredTest, MissingOrDamagedPictureShowsTheMessageAndGivesATransparentPicture)
 {

@@ -22,7 +22,7 @@ std::vector<FileDialogs::Asked>& record()
 
 bool g_unattended = false;
 
-}  // namespace
+} // namespace
 
 bool FileDialogs::takeAnswer(const Asked& asked, QString& answer)
 {
@@ -97,4 +97,4 @@ int FileDialogs::pendingAnswers()
     return static_cast<int>(queue().size());
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

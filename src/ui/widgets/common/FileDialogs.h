@@ -41,4 +41,4 @@ private:
     static bool takeAnswer(const Asked& asked, QString& answer);
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -158,7 +158,7 @@ void ImageButton::paintEvent(QPaintEvent*)
     if (fallbackText_.isEmpty())
         return;
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor face = shown_ == Look::Down ? QColor(70, 110, 170)
+    const QColor face = shown_ == Look::Down  ? QColor(70, 110, 170)
                         : shown_ == Look::Hot ? QColor(110, 150, 210)
                                               : QColor(90, 130, 190);
     p.setPen(QColor(40, 60, 100));
@@ -228,4 +228,4 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

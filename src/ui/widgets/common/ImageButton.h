@@ -80,4 +80,4 @@ private:
 /// transparent colour.
 QImage TransparentPicture(const QImage& picture);
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -74,7 +74,7 @@ QString displayText(QString text)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 MessageAnswer MessageBox::defaultAnswer(MessageKind kind)
 {
@@ -163,4 +163,4 @@ MessageAnswer UiMessageSink::showMessage(const std::string& text, MessageKind ki
     return MessageBox::show(owner_.data(), QString::fromStdString(text), kind);
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

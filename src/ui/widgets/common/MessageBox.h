@@ -70,4 +70,4 @@ private:
     QPointer<QWidget> owner_;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

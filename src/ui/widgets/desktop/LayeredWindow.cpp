@@ -186,4 +186,4 @@ void SplashWindow::mousePressEvent(QMouseEvent* event)
     close();
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -72,6 +72,8 @@ public:
     void hideWithFadeOut();
 
     bool closesOnClick() const { return closeOnClick_; }
+    /// The splash picture as loaded (until the window is hidden).
+    const QImage& image() const { return image_; }
 
     static std::vector<int> FadeInSteps();
     static std::vector<int> FadeOutSteps();
@@ -87,4 +89,4 @@ private:
     std::function<void()> trim_;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -1,0 +1,124 @@
+#include "core/calendar/ScheduleRows.h"
+
+#include "core/calendar/RowDates.h"
+
+#include <algorithm>
+#include <variant>
+
+namespace tilvaro {
+
+namespace {
+
+enum Col { cKey, cSubject, cAlarmText, cNotes, cRang, cCalKey, cStart, cAllDay, cAlarm, cType, cJump };
+
+std::string SelectColumns(bool withNotes)
+{
+    // Without Notes an empty text stands in its place.
+    return std::string("select \"Key\", subject, AlarmText, ") + (withNotes ? "Notes" : "''") +
+           ", recurrenceRang, CalKey, starttime, AllDayEvent, alarm, recurrenceType, recurrenceJump ";
+}
+
+}  // namespace
+
+ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, const db::Params& params,
+                           const std::vector<std::string>& visibleCalKeys, bool withNotes,
+                           const std::function<bool(const ScheduleRow&)>& keep)
+    : calKeys_(visibleCalKeys)
+{
+    // Order: NULL starts, then numbers, then text, as the engine orders kinds;
+    // at equal start all-day rows first; else as read.
+    struct SortKey {
+        double serial;
+        uint32_t index;
+        uint8_t rank;
+        bool allDay;
+    };
+    std::vector<SortKey> keys;
+    db.forEachRow(SelectColumns(withNotes) + fromAndWhere, params, [&](const db::Row& row) {
+        const auto field = [&](Col c) { return db::FieldRef(row.values()[c], row.columns().kinds[c]); };
+        ScheduleRow r;
+        const auto s = RowStart(field(cStart));
+        if (!s || !ReadRowDateTime(field(cRang), r.rang))
+            return true;
+        r.start = *s;
+        r.type = field(cType).asInt();
+        r.jump = field(cJump).asInt(1);
+        r.allDay = field(cAllDay).asBool();
+        r.alarm = field(cAlarm).asBool();
+        if (keep && !keep(r))
+            return true;
+
+        SortKey key{0.0, static_cast<uint32_t>(rows_.size()), 1, r.allDay};
+        const db::Value& start = row.values()[cStart];
+        if (std::holds_alternative<std::monostate>(start))
+            key.rank = 0;
+        else if (const auto* d = std::get_if<double>(&start))
+            key.serial = *d;
+        else if (const auto* n = std::get_if<int64_t>(&start))
+            key.serial = static_cast<double>(*n);
+        else
+            key.rank = 2;
+
+        // The statement admits only visible calendars, compared as the engine
+        // compares text: byte for byte.
+        const auto* cal = std::get_if<std::string>(&row.values()[cCalKey]);
+        const auto found = cal ? std::find(calKeys_.begin(), calKeys_.end(), *cal) : calKeys_.end();
+        r.calendar = static_cast<uint32_t>(found - calKeys_.begin());
+
+        r.textAt = static_cast<uint32_t>(texts_.size());
+        r.rangIsText = std::holds_alternative<std::string>(row.values()[cRang]);
+        for (int i = 0; i < (r.rangIsText ? 5 : 4); ++i) {
+            const size_t before = texts_.size();
+            if (const auto* t = std::get_if<std::string>(&row.values()[i]))
+                texts_ += *t;
+            else
+                texts_ += field(static_cast<Col>(i)).asText();
+            r.length[i] = static_cast<uint32_t>(texts_.size() - before);
+        }
+        keys.push_back(key);
+        rows_.push_back(r);
+        return true;
+    });
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.serial != b.serial)
+            return a.serial < b.serial;
+        if (a.allDay != b.allDay)
+            return a.allDay;
+        return a.index < b.index;
+    });
+    order_.reserve(keys.size());
+    for (const SortKey& k : keys)
+        order_.push_back(k.index);
+}
+
+std::string_view ScheduleRows::text(const ScheduleRow& row, int i) const
+{
+    uint32_t at = row.textAt;
+    for (int k = 0; k < i; ++k)
+        at += row.length[k];
+    return std::string_view(texts_).substr(at, row.length[i]);
+}
+
+TPlanData ScheduleRows::Record(const ScheduleRow& row, DateTime start) const
+{
+    TPlanData p;
+    p.Key = text(row, cKey);
+    p.Subject = text(row, cSubject);
+    p.AlarmText = text(row, cAlarmText);
+    p.Notes = text(row, cNotes);
+    if (row.rangIsText)
+        p.RecurrenceEnd = text(row, cRang);
+    else if (row.rang)
+        p.RecurrenceEnd = db::FieldRef(db::Value(row.rang->serial()), db::ColumnKind::DateTime).asText();
+    if (row.calendar < calKeys_.size())
+        p.CalKey = calKeys_[row.calendar];
+    p.Start = start;
+    p.AllDay = row.allDay;
+    p.Alarm = row.alarm;
+    p.RecurrenceType = static_cast<int>(row.type);
+    return p;
+}
+
+}  // namespace tilvaro

@@ -1,0 +1,327 @@
+#include "core/store/Accounts.h"
+
+#include "StoreTestSupport.h"
+#include "core/store/DataStore.h"
+#include "core/store/Schema.h"
+#include "core/util/LineCodec.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+const std::string kInstall = "install-pw";
+const std::string kInvalidName =
+    "Account include invalid character,Please input again:\r / \\ : * ? \" < > | ";
+
+class AccountsTest : public ::testing::Test {
+protected:
+    AccountsTest()
+    {
+        fs::create_directories(home.path() / "Res");
+        WriteTemplate(TemplatePathOf(home.folder()), kInstall, FastKdf());
+    }
+
+    std::string data(const std::string& file) const { return DataFolderOf(home.folder()) + file; }
+
+    CreateAccountResult create(const std::string& name, const std::string& pw)
+    {
+        return CreateAccount(home.folder(), kInstall, name, pw, pw);
+    }
+
+    LoginResult login(const std::string& name, const std::string& pw)
+    {
+        return VerifyLogin(home.folder(), kInstall, name, pw);
+    }
+
+    ChangePasswordResult change(const std::string& name, const std::string& oldPw, const std::string& newPw,
+                                DataFile* main = nullptr)
+    {
+        return ChangePassword(home.folder(), kInstall, name, oldPw, newPw, main,
+                              std::chrono::milliseconds(50));
+    }
+
+    /// Res/ holds nothing but the template: no transient copy is left.
+    void expectNoTransientCopy()
+    {
+        EXPECT_EQ(FolderEntries(home.path() / "Res"), std::vector<std::string>{"resd.dll"});
+    }
+
+    ScratchFolder home;
+};
+
+}  // namespace
+
+TEST(AccountNames, RulesAndTheirMessages)
+{
+    EXPECT_EQ(AccountNameProblem(""), "Account blank.Please input again.");
+    for (const char* ok : {"Anna", "anna", "A b", "J\xC3\xB6rg", "a.b", ".hidden", "x-y_z"})
+        EXPECT_EQ(AccountNameProblem(ok), std::nullopt) << ok;
+    for (const char* bad : {"a/b", "a\\b", "a:b", "a*", "a?", "a\"b", "<a", "a>", "a|b", "..", "../x", "a..b",
+                            "tab\there", "new\nline", "del\x7f", " lead", "trail "})
+        EXPECT_EQ(AccountNameProblem(bad), kInvalidName) << bad;
+    EXPECT_EQ(TrimBlanks("  \t Anna \r\n"), "Anna");
+    EXPECT_EQ(TrimBlanks(" \t "), "");
+    EXPECT_EQ(AccountCreatedText("Anna"), "Create new account \" Anna \" succeed!");
+}
+
+TEST_F(AccountsTest, CreateThenLogInUnderAnyCaseOfTheName)
+{
+    const CreateAccountResult made = create("  Anna ", "secret");
+    ASSERT_TRUE(made.ok()) << made.message;
+    EXPECT_EQ(made.name, "Anna");
+    EXPECT_EQ(made.message, "Create new account \" Anna \" succeed!");
+    ASSERT_TRUE(fs::exists(data("Anna.qvdat")));
+    expectNoTransientCopy();
+
+    // The file holds the template's calendar and the check values, and opens
+    // only with the account's passphrase.
+    auto f = DataFile::open(data("Anna.qvdat"), AccountPassphrase(kInstall, PasswordDigest("secret")));
+    const db::Query users = f->database().query("select * from USERINFO");
+    ASSERT_EQ(users.rowCount(), 1u);
+    EXPECT_EQ(users.row(0)["username"].asText(), NameCheckValue("ANNA"));
+    EXPECT_EQ(users.row(0)["pwd"].asText(), PasswordDigest("secret"));
+    EXPECT_EQ(f->database().query("select * from Cals").rowCount(), 1u);
+    EXPECT_EQ(f->params(), KdfParams{});
+    EXPECT_THROW(DataFile::open(data("Anna.qvdat"), kInstall), DataFileError);
+
+    for (const char* typed : {"Anna", "anna", " ANNA "}) {
+        const LoginResult r = login(typed, " secret ");
+        EXPECT_TRUE(r.ok()) << typed << ": " << r.message;
+        EXPECT_EQ(r.digest, PasswordDigest("secret"));
+        EXPECT_EQ(r.path, data("Anna.qvdat"));
+    }
+    EXPECT_TRUE(CheckAutoLogin(home.folder(), kInstall, "anna", PasswordDigest("secret")));
+    EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, "anna", PasswordDigest("Secret")));
+    EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, "anna", ""));
+    EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, "", PasswordDigest("secret")));
+    EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, "bob", PasswordDigest("secret")));
+    EXPECT_FALSE(CheckAutoLogin(home.folder(), "other-install", "anna", PasswordDigest("secret")));
+}
+
+TEST_F(AccountsTest, LoginOutcomesAndMessages)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    WriteBytes(data("Text.qvdat"), {'n', 'o'});
+    // An account whose file holds no USERINFO row.
+    {
+        auto db = std::make_unique<db::Database>();
+        CreateSchema(*db);
+        DataFile::create(data("Empty.qvdat"), AccountPassphrase(kInstall, PasswordDigest("secret")),
+                         std::move(db), IfExists::Refuse, {}, FastKdf());
+    }
+    const struct {
+        const char* name;
+        const char* pw;
+        LoginOutcome outcome;
+        std::string message;
+        MessageKind kind;
+    } cases[] = {
+        {"", "secret", LoginOutcome::EmptyName, "Please input account.", MessageKind::Information},
+        {"Anna", "  ", LoginOutcome::EmptyPassword, "Please input password.", MessageKind::Information},
+        {"../Data/Anna", "secret", LoginOutcome::InvalidName, kInvalidName, MessageKind::Information},
+        {"Bob", "secret", LoginOutcome::AccountMissing,
+         "Account not exists,please retry or create new account.", MessageKind::Information},
+        {"Text", "secret", LoginOutcome::ConnectionError, "Data connection error,login failed. please retry.",
+         MessageKind::Information},
+        {"Empty", "secret", LoginOutcome::NoUserRow,
+         std::string("Datafile error,login failed. ") + kSupportAddress, MessageKind::Information},
+        {"Anna", "Secret", LoginOutcome::InvalidPassword, "Invalid account or password! please retry.",
+         MessageKind::Error},
+    };
+    for (const auto& c : cases) {
+        const LoginResult r = login(c.name, c.pw);
+        EXPECT_EQ(r.outcome, c.outcome) << c.name << "/" << c.pw;
+        EXPECT_EQ(r.message, c.message) << c.name << "/" << c.pw;
+        EXPECT_EQ(r.kind, c.kind) << c.name << "/" << c.pw;
+        EXPECT_TRUE(r.digest.empty());
+    }
+    // Another installation password opens nothing: the password case, as the
+    // two cannot be told apart.
+    EXPECT_EQ(VerifyLogin(home.folder(), "other", "Anna", "secret").outcome, LoginOutcome::InvalidPassword);
+}
+
+TEST_F(AccountsTest, AFileCopiedUnderAnotherNameDoesNotOpen)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    CopyFileSafely(data("Anna.qvdat"), data("Bob.qvdat"), IfExists::Refuse);
+    const LoginResult r = login("Bob", "secret");
+    EXPECT_EQ(r.outcome, LoginOutcome::InvalidPassword);
+    EXPECT_EQ(r.message, "Invalid account or password! please retry.");
+    EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, "Bob", PasswordDigest("secret")));
+    EXPECT_EQ(change("Bob", "secret", "new").code, 5);
+}
+
+TEST_F(AccountsTest, ADamagedFileIsRefusedAndNothingIsWritten)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    auto bytes = ReadBytes(data("Anna.qvdat"));
+    bytes[bytes.size() / 2] ^= 0x10;
+    WriteBytes(data("Anna.qvdat"), bytes);
+    // The seal cannot tell damage from a wrong password, so login says the
+    // password case; the damaged file stays as it is for a restore.
+    EXPECT_EQ(login("Anna", "secret").outcome, LoginOutcome::InvalidPassword);
+    EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, "Anna", PasswordDigest("secret")));
+    EXPECT_EQ(ReadBytes(data("Anna.qvdat")), bytes);
+}
+
+TEST_F(AccountsTest, CreateRefusalsAndTheirMessages)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    const struct {
+        const char* name;
+        const char* pw;
+        const char* confirm;
+        CreateOutcome outcome;
+        std::string message;
+    } cases[] = {
+        {"  ", "pw", "pw", CreateOutcome::EmptyName, "Account blank.Please input again."},
+        {"a/b", "pw", "pw", CreateOutcome::InvalidName, kInvalidName},
+        {"../evil", "pw", "pw", CreateOutcome::InvalidName, kInvalidName},
+        {"..", "pw", "pw", CreateOutcome::InvalidName, kInvalidName},
+        {"ev\x01l", "pw", "pw", CreateOutcome::InvalidName, kInvalidName},
+        {"Carl", "", "pw", CreateOutcome::EmptyPassword, "Password blank.Please input again."},
+        {"Carl", "   ", "   ", CreateOutcome::EmptyPassword, "Password blank.Please input again."},
+        {"Carl", "pw", "", CreateOutcome::EmptyConfirm, "Comfirm blank.Please input again."},
+        {"Carl", "pw", "pw ", CreateOutcome::PasswordMismatch,
+         "Invalid password and confirm,please input again."},
+        {"Anna", "pw", "pw", CreateOutcome::Exists, "This account already exists,please input again. "},
+        {"anna", "pw", "pw", CreateOutcome::Exists, "This account already exists,please input again. "},
+        {"ANNA", "pw", "pw", CreateOutcome::Exists, "This account already exists,please input again. "},
+    };
+    const auto annaBytes = ReadBytes(data("Anna.qvdat"));
+    for (const auto& c : cases) {
+        const CreateAccountResult r = CreateAccount(home.folder(), kInstall, c.name, c.pw, c.confirm);
+        EXPECT_EQ(r.outcome, c.outcome) << c.name;
+        EXPECT_EQ(r.message, c.message) << c.name;
+    }
+    EXPECT_EQ(FolderEntries(DataFolderOf(home.folder())), std::vector<std::string>{"Anna.qvdat"});
+    EXPECT_EQ(ReadBytes(data("Anna.qvdat")), annaBytes);
+    EXPECT_FALSE(fs::exists(home.file("evil.qvdat")));
+    expectNoTransientCopy();
+}
+
+TEST_F(AccountsTest, CreateFailuresRemoveTheTransientCopy)
+{
+    // No Data/ folder yet: it is made.
+    ASSERT_TRUE(create("First", "pw").ok());
+
+    // A file where the data file must go (Data/ itself a file): step 8 fails.
+    const ScratchFolder other;
+    fs::create_directories(other.path() / "Res");
+    WriteTemplate(TemplatePathOf(other.folder()), kInstall, FastKdf());
+    WriteBytes(other.file("Data"), {1});
+    CreateAccountResult r = CreateAccount(other.folder(), kInstall, "Carl", "pw", "pw");
+    EXPECT_EQ(r.outcome, CreateOutcome::WriteFailed);
+    EXPECT_EQ(r.message, "Create new account failed,please retry(2)");
+    EXPECT_EQ(FolderEntries(other.path() / "Res"), std::vector<std::string>{"resd.dll"});
+
+    // A template sealed with another installation password cannot be opened.
+    WriteTemplate(TemplatePathOf(home.folder()), "not-this-installation", FastKdf());
+    r = create("Carl", "pw");
+    EXPECT_EQ(r.outcome, CreateOutcome::ConnectionError);
+    EXPECT_EQ(r.message, "Data connection error,cannot create new account.please retry.");
+    expectNoTransientCopy();
+
+    // No template at all.
+    fs::remove(TemplatePathOf(home.folder()));
+    r = create("Carl", "pw");
+    EXPECT_EQ(r.outcome, CreateOutcome::CopyFailed);
+    EXPECT_EQ(r.message, "Create new account failed,please retry(1)");
+    EXPECT_TRUE(FolderEntries(home.path() / "Res").empty());
+    EXPECT_EQ(FolderEntries(DataFolderOf(home.folder())), std::vector<std::string>{"First.qvdat"});
+}
+
+TEST_F(AccountsTest, ChangePasswordCodes)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    WriteBytes(data("Text.qvdat"), {'n', 'o'});
+    {
+        auto db = std::make_unique<db::Database>();
+        CreateSchema(*db);
+        DataFile::create(data("Empty.qvdat"), AccountPassphrase(kInstall, PasswordDigest("secret")),
+                         std::move(db), IfExists::Refuse, {}, FastKdf());
+    }
+    const struct {
+        const char* name;
+        const char* oldPw;
+        int code;
+        MessageKind kind;
+    } cases[] = {
+        {"", "secret", 1, MessageKind::Information}, {"Anna", " ", 1, MessageKind::Information},
+        {"Bob", "secret", 2, MessageKind::Error},    {"../Data/Anna", "secret", 2, MessageKind::Error},
+        {"Text", "secret", 3, MessageKind::Error},   {"Empty", "secret", 4, MessageKind::Error},
+        {"Anna", "Secret", 5, MessageKind::Error},
+    };
+    const auto before = ReadBytes(data("Anna.qvdat"));
+    for (const auto& c : cases) {
+        const ChangePasswordResult r = change(c.name, c.oldPw, "new");
+        EXPECT_EQ(r.code, c.code) << c.name << "/" << c.oldPw;
+        EXPECT_EQ(r.message, ChangePasswordMessage(c.code));
+        EXPECT_EQ(r.kind, c.kind) << c.name;
+        EXPECT_TRUE(r.digest.empty());
+    }
+    EXPECT_EQ(ReadBytes(data("Anna.qvdat")), before);
+    EXPECT_EQ(ChangePasswordMessage(1), "Account or password invalid,please retry.");
+    EXPECT_EQ(ChangePasswordMessage(2), "Account not exists,please relogin and try again.");
+    EXPECT_EQ(ChangePasswordMessage(3), "Cannot connect Datafile,please relogin and try again.");
+    EXPECT_EQ(ChangePasswordMessage(4),
+              "User's Datafile error,please relogin and try again,or get help for support.");
+    EXPECT_EQ(ChangePasswordMessage(5), "Old password invalid,please retry.");
+    EXPECT_EQ(ChangePasswordMessage(6), "Submit error,please retry.");
+    EXPECT_EQ(ChangePasswordMessage(0), "Change password succeed!");
+    EXPECT_EQ(ChangePasswordMessage(7), "Unknown error 001.Change password failed.");
+
+    // 6: the new file cannot be written; the old password still works.
+    {
+        FileSizeLimit limit(100);
+        EXPECT_EQ(change("Anna", "secret", "new").code, 6);
+    }
+    EXPECT_EQ(ReadBytes(data("Anna.qvdat")), before);
+    EXPECT_TRUE(login("Anna", "secret").ok());
+
+    // 0: a new salt and key; only the new password opens the account.
+    const ChangePasswordResult r = change("anna", "secret", "new");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.message, "Change password succeed!");
+    EXPECT_EQ(r.kind, MessageKind::Information);
+    EXPECT_EQ(r.digest, PasswordDigest("new"));
+    const auto after = ReadBytes(data("Anna.qvdat"));
+    EXPECT_NE(std::memcmp(before.data() + 20, after.data() + 20, 16), 0);
+    EXPECT_EQ(login("Anna", "secret").outcome, LoginOutcome::InvalidPassword);
+    EXPECT_TRUE(login("Anna", "new").ok());
+    EXPECT_TRUE(CheckAutoLogin(home.folder(), kInstall, "Anna", r.digest));
+}
+
+TEST_F(AccountsTest, ChangePasswordGoesThroughTheMainConnection)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    RecordingSink sink;
+    auto main = ConnectDataFile(home.folder(), kInstall, "Anna", PasswordDigest("secret"), sink);
+    ASSERT_TRUE(main);
+    // Without the main connection the account's lock is held elsewhere.
+    EXPECT_EQ(change("Anna", "secret", "new").code, 3);
+
+    EXPECT_EQ(change("Anna", "wrong", "new", main.get()).code, 5);
+    EXPECT_EQ(change("Anna", "secret", "new", main.get()).code, 0);
+    // The main connection's later saves keep the new password and key.
+    main->database().exec("insert into Cals (CalKey, CalName) values (?, ?)", {NewKey(), "After"});
+    EXPECT_TRUE(DisconnectDataFile(main, sink));
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(login("Anna", "new").ok());
+    EXPECT_EQ(login("Anna", "secret").outcome, LoginOutcome::InvalidPassword);
+    auto f = DataFile::open(data("Anna.qvdat"), AccountPassphrase(kInstall, PasswordDigest("new")));
+    EXPECT_EQ(f->database().query("select * from Cals").rowCount(), 2u);
+}
+
+TEST_F(AccountsTest, PasswordsWithBlanksAroundThemStillLogIn)
+{
+    // The login trims what is typed; creation and change store the same.
+    ASSERT_TRUE(create("Anna", " secret ").ok());
+    EXPECT_TRUE(login("Anna", "secret").ok());
+    EXPECT_EQ(change("Anna", "secret", " next\t").code, 0);
+    EXPECT_TRUE(login("Anna", "next").ok());
+}

@@ -1,0 +1,219 @@
+#include "core/store/DataStore.h"
+
+#include "StoreTestSupport.h"
+#include "core/store/Schema.h"
+#include "core/util/LineCodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+const std::string kInstall = "install-pw";
+
+class DataStoreTest : public ::testing::Test {
+protected:
+    DataStoreTest() { fs::create_directories(dataFolder()); }
+
+    std::string dataFolder() const { return DataFolderOf(home.folder()); }
+
+    /// An account file sealed for the digest, with a schema and the given rows.
+    std::string makeAccount(const std::string& fileName, const std::string& digest)
+    {
+        auto db = std::make_unique<db::Database>();
+        CreateSchema(*db);
+        db->exec("insert into USERINFO (username, pwd) values (?, ?)", {"x", digest});
+        const std::string path = dataFolder() + fileName;
+        DataFile::create(path, AccountPassphrase(kInstall, digest), std::move(db), IfExists::Refuse, {},
+                         FastKdf());
+        return path;
+    }
+
+    ScratchFolder home;
+};
+
+}  // namespace
+
+TEST_F(DataStoreTest, AccountFilesAreFoundWithoutRegardToCase)
+{
+    const std::string anna = makeAccount("Anna.qvdat", "D");
+    for (const char* typed : {"Anna", "anna", "ANNA", "aNNa"})
+        EXPECT_EQ(FindAccountFile(dataFolder(), typed), anna) << typed;
+    EXPECT_EQ(FindAccountFile(dataFolder(), "Ann"), std::nullopt);
+    EXPECT_EQ(FindAccountFile(dataFolder(), ""), std::nullopt);
+
+    // An exact match wins over one that differs in case.
+    const std::string lower = makeAccount("anna.qvdat", "D");
+    EXPECT_EQ(FindAccountFile(dataFolder(), "anna"), lower);
+    EXPECT_EQ(FindAccountFile(dataFolder(), "Anna"), anna);
+    EXPECT_EQ(FindAccountFile(dataFolder(), "ANNA"), anna); // first by name
+
+    // A folder is no data file.
+    fs::create_directory(dataFolder() + "Dir.qvdat");
+    EXPECT_EQ(FindAccountFile(dataFolder(), "Dir"), std::nullopt);
+}
+
+TEST_F(DataStoreTest, ANameWithAPathNeverLeavesTheDataFolder)
+{
+    // A file that a name with a path in it would reach.
+    makeAccount("Anna.qvdat", "D");
+    WriteBytes(home.file("Outside.qvdat"), {1});
+    fs::create_directories(dataFolder() + "sub");
+    WriteBytes(dataFolder() + "sub/Inner.qvdat", {1});
+    for (const char* typed :
+         {"../Outside", "..", "../Data/Anna", "sub/Inner", "sub\\Inner", "/etc/passwd", "Anna\n", "An\x01na"})
+        EXPECT_EQ(FindAccountFile(dataFolder(), typed), std::nullopt) << typed;
+}
+
+TEST_F(DataStoreTest, ListAccountsSortsByNameAndSkipsOtherFiles)
+{
+    for (const char* name : {"zed.qvdat", "Anna.qvdat", "bob.qvdat", "Carl.QVDAT"})
+        makeAccount(name, "D");
+    WriteBytes(dataFolder() + "notes.txt", {1});
+    WriteBytes(dataFolder() + ".qvdat", {1});
+    WriteBytes(dataFolder() + "Anna.qvdat.bak", {1});
+    WriteBytes(dataFolder() + "Anna.~tmpbak", {1});
+    fs::create_directory(dataFolder() + "Folder.qvdat");
+    // The lock file of a main connection is no account.
+    DataFileOptions locking;
+    locking.lock = true;
+    auto held = DataFile::open(dataFolder() + "bob.qvdat", AccountPassphrase(kInstall, "D"), locking);
+    EXPECT_EQ(ListAccounts(dataFolder()), (std::vector<std::string>{"Anna", "bob", "Carl", "zed"}));
+    EXPECT_EQ(FindAccountFile(dataFolder(), "carl"), dataFolder() + "Carl.QVDAT");
+    EXPECT_TRUE(ListAccounts(home.file("nosuch")).empty());
+}
+
+TEST_F(DataStoreTest, TheMainConnectionHoldsTheAccountsLock)
+{
+    const std::string digest = PasswordDigest("secret");
+    makeAccount("Anna.qvdat", digest);
+    RecordingSink sink;
+    auto main = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(50));
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(main->holdsLock());
+
+    auto second =
+        ConnectDataFile(home.folder(), kInstall, "Anna", digest, sink, std::chrono::milliseconds(50));
+    EXPECT_FALSE(second);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, kDataFileInUseMessage);
+
+    EXPECT_TRUE(DisconnectDataFile(main, sink));
+    EXPECT_FALSE(main);
+    second = ConnectDataFile(home.folder(), kInstall, "Anna", digest, sink, std::chrono::milliseconds(50));
+    EXPECT_TRUE(second);
+    EXPECT_EQ(sink.shown.size(), 1u);
+}
+
+TEST_F(DataStoreTest, AConnectionThatCannotOpenSaysSo)
+{
+    makeAccount("Anna.qvdat", PasswordDigest("secret"));
+    WriteBytes(dataFolder() + "Text.qvdat", {'h', 'i'});
+    const struct {
+        const char* name;
+        std::string digest;
+    } cases[] = {
+        {"Anna", PasswordDigest("wrong")},
+        {"Nobody", PasswordDigest("secret")},
+        {"Text", PasswordDigest("secret")},
+        {"../Data/Anna", PasswordDigest("secret")},
+    };
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        EXPECT_FALSE(
+            ConnectDataFile(home.folder(), kInstall, c.name, c.digest, sink, std::chrono::milliseconds(0)));
+        ASSERT_EQ(sink.shown.size(), 1u) << c.name;
+        EXPECT_EQ(sink.shown[0].text, "Datebase connection error,please restart tilvaro");
+        EXPECT_EQ(sink.shown[0].kind, MessageKind::Information);
+    }
+}
+
+TEST_F(DataStoreTest, DisconnectSavesWhatAnEarlierSaveCouldNotAndOtherwiseKeepsTheConnection)
+{
+    const std::string digest = PasswordDigest("secret");
+    makeAccount("Anna.qvdat", digest);
+    RecordingSink sink;
+    auto main = ConnectDataFile(home.folder(), kInstall, "Anna", digest, sink);
+    ASSERT_TRUE(main);
+    // The folder goes away: the save fails and nothing can be read back.
+    const std::string moved = home.file("Moved");
+    fs::rename(dataFolder(), moved);
+    EXPECT_THROW(main->database().exec("insert into Cals (CalKey) values (?)", {NewKey()}), db::DbError);
+    EXPECT_FALSE(main->inSync());
+    EXPECT_FALSE(DisconnectDataFile(main, sink));
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, "Close datafile connection failed");
+    EXPECT_EQ(sink.shown[0].kind, MessageKind::Error);
+    ASSERT_TRUE(main);
+    // Once the folder is back, closing stores the change.
+    fs::rename(moved, dataFolder());
+    EXPECT_TRUE(DisconnectDataFile(main, sink));
+    EXPECT_EQ(sink.shown.size(), 1u);
+    auto again = DataFile::open(dataFolder() + "Anna.qvdat", AccountPassphrase(kInstall, digest));
+    EXPECT_EQ(again->database().query("select * from Cals").rowCount(), 1u);
+}
+
+TEST_F(DataStoreTest, PurgeRemovesSoftDeletedRowsAndGoesOnPastAFailure)
+{
+    const std::string digest = PasswordDigest("secret");
+    const std::string path = makeAccount("Anna.qvdat", digest);
+    auto f = DataFile::open(path, AccountPassphrase(kInstall, digest));
+    db::Database& db = f->database();
+    for (int del = 0; del <= 1; ++del) {
+        const bool deleted = del == 1;
+        db.exec("insert into Cals (CalKey, delflag) values (?, ?)", {NewKey(), deleted});
+        db.exec("insert into Schedules (\"Key\", delflag) values (?, ?)", {NewKey(), deleted});
+        db.exec("insert into todolist (\"Key\", delflag) values (?, ?)", {NewKey(), deleted});
+        db.exec("insert into notes (\"key\", delflag) values (?, ?)", {NewKey(), deleted});
+    }
+    db.exec("alter table notes rename to notes_gone");
+    RecordingSink sink;
+    PurgeDeletedRows(db, sink);
+    ASSERT_EQ(sink.shown.size(), 1u);
+    EXPECT_EQ(sink.shown[0].text, "Clear deleted Notes error");
+    EXPECT_EQ(sink.shown[0].kind, MessageKind::Information);
+    // The purge is on disk.
+    auto again = DataFile::open(path, AccountPassphrase(kInstall, digest));
+    for (const char* table : {"Cals", "Schedules", "todolist"}) {
+        EXPECT_EQ(again->database().query(std::string("select * from ") + table).rowCount(), 1u) << table;
+        EXPECT_EQ(
+            again->database().query(std::string("select * from ") + table + " where delflag=1").rowCount(),
+            0u);
+    }
+    EXPECT_EQ(again->database().query("select * from notes_gone").rowCount(), 2u);
+
+    // With every table there, each message has its own table.
+    db.exec("alter table notes_gone rename to notes");
+    for (const char* table : {"Cals", "Schedules", "todolist"})
+        db.exec(std::string("drop table ") + table);
+    RecordingSink all;
+    PurgeDeletedRows(db, all);
+    std::vector<std::string> texts;
+    for (const auto& m : all.shown)
+        texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"delete Cals error", "Clear deleted Appointments error",
+                                               "Clear deleted Todo-Items error"}));
+    EXPECT_EQ(db.query("select * from notes").rowCount(), 1u);
+}
+
+TEST_F(DataStoreTest, TheTemplateHoldsTablesNoUserAndOneTickedCalendar)
+{
+    const std::string path = home.file("resd.dll");
+    WriteTemplate(path, kInstall, FastKdf());
+    auto t = DataFile::open(path, kInstall);
+    db::Database& db = t->database();
+    EXPECT_TRUE(HasSchema(db));
+    EXPECT_EQ(db.query("select * from USERINFO").rowCount(), 0u);
+    const db::Query cals = db.query("select * from Cals where delflag=False");
+    ASSERT_EQ(cals.rowCount(), 1u);
+    EXPECT_TRUE(IsKeyText(cals.row(0)["CalKey"].asText()));
+    EXPECT_EQ(cals.row(0)["CalName"].asText(), kDefaultCalendarName);
+    EXPECT_EQ(cals.row(0)["Color"].asText(), kDefaultCalendarColor);
+    EXPECT_EQ(cals.row(0)["Show"].asText(), "True");
+    for (const char* table : {"Schedules", "todolist", "notes"})
+        EXPECT_EQ(db.query(std::string("select * from ") + table).rowCount(), 0u) << table;
+    EXPECT_THROW(DataFile::open(path, kDefaultDataFilePassword), DataFileError);
+}

@@ -1,0 +1,378 @@
+#include "Fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+DateTime At(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return *DateTime::make(y, m, d, h, mi, s);
+}
+
+class EditorTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        cals = addCalendars(db(), {{"Work", "clRed"}, {"Home", "clBlue"}});
+    }
+
+    ui::TfrmEditPlan* onlyEditor()
+    {
+        const auto eds = window->openEditors();
+        EXPECT_EQ(eds.size(), 1);
+        return eds.isEmpty() ? nullptr : eds.first();
+    }
+
+    ui::TfrmEditPlan* openNew(DateTime at)
+    {
+        window->NewAppointment(at);
+        QApplication::processEvents();
+        return onlyEditor();
+    }
+
+    ui::TfrmEditPlan* openEdit(const std::string& key)
+    {
+        window->EditAppointment(key);
+        QApplication::processEvents();
+        return onlyEditor();
+    }
+
+    db::Row row(const std::string& key)
+    {
+        const db::Query q = window->database().query("select * from Schedules where \"Key\"=?", {key});
+        EXPECT_EQ(q.rowCount(), 1u);
+        return q.row(0);
+    }
+
+    /// The one row the editor added.
+    db::Row newRow()
+    {
+        const db::Query q = window->database().query("select * from Schedules");
+        EXPECT_EQ(q.rowCount(), 1u);
+        return q.row(0);
+    }
+
+    std::vector<std::string> cals;
+};
+
+}  // namespace
+
+TEST_F(EditorTest, NewAppointmentDefaults)
+{
+    start();
+    window->list_cal->setCurrentRow(2);  // Home
+    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 12));
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->windowTitle(), "New Appointment - Calendar");
+    EXPECT_EQ(ed->tabs->tabText(0), "New Appointment");
+    EXPECT_EQ(ed->SubjectEdit->text(), "New Appointment");
+    EXPECT_EQ(ed->SubjectEdit->selectedText(), "New Appointment");
+    // 00:00:00 takes the current time of day.
+    EXPECT_EQ(ed->dt_startdt->date(), QDate(2005, 5, 12));
+    EXPECT_EQ(ed->dt_startTm->time(), QTime(10, 30));
+    EXPECT_EQ(ed->dt_startdt->displayFormat(), "ddd,MMMM dd,yyyy");
+    EXPECT_EQ(ed->dt_startdt->text(), "Thu,May 12,2005");
+    EXPECT_EQ(ed->dt_startTm->displayFormat(), "HH:mm");
+    EXPECT_EQ(ed->dt_alarmend->date(), QDate(2005, 5, 15));
+    EXPECT_EQ(ed->comb_cal->currentText(), "Home");
+    EXPECT_EQ(ed->comb_cal->count(), 3);
+    EXPECT_FALSE(ed->bt_del->isVisible());
+    EXPECT_FALSE(ed->cb_alarm->isChecked());
+    EXPECT_FALSE(ed->cb_realarm->isChecked());
+    EXPECT_EQ(ed->comb_repeatType->currentText(), "Daily");
+    // The sound box offers the shipped sounds, wav files first.
+    EXPECT_EQ(ed->cb_alarmSound->count(), 3);
+    EXPECT_EQ(ed->cb_alarmSound->itemText(0), "Bell.wav");
+    EXPECT_EQ(ed->cb_alarmSound->currentText(), "");
+    // The caption follows the subject.
+    ed->SubjectEdit->setText("Lunch");
+    EXPECT_EQ(ed->windowTitle(), "Lunch - Appointment");
+    // A given time is kept.
+    ed->close();
+    ed = openNew(At(2005, 5, 12, 14, 15));
+    EXPECT_EQ(ed->dt_startTm->time(), QTime(14, 15));
+    ed->close();
+}
+
+TEST_F(EditorTest, SavingANewAppointmentWritesTheRowAndRedraws)
+{
+    start();
+    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9, 5));
+    ed->SubjectEdit->setText("");
+    ed->NotesMemo->setPlainText("line 1\nline 2");
+    ed->comb_cal->setCurrentIndex(1);
+    QPointer<ui::TfrmEditPlan> guard(ed);
+    ed->bt_okClick();
+    QApplication::processEvents();
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    const db::Row r = newRow();
+    EXPECT_TRUE(IsKeyText(r["Key"].asText()));
+    EXPECT_EQ(r["subject"].asText(), "");  // an empty subject is stored empty
+    EXPECT_EQ(r["Notes"].asText(), "line 1\nline 2");
+    EXPECT_EQ(r["CalKey"].asText(), cals[0]);
+    EXPECT_EQ(r["starttime"].asDateTime(), At(2005, 5, 20, 9, 5));
+    EXPECT_EQ(r["endtime"].asDateTime(), At(2005, 5, 20, 9, 5));
+    EXPECT_EQ(r["BeforeStyle"].asInt(), 0);
+    EXPECT_EQ(r["recurrenceType"].asInt(), 0);
+    EXPECT_TRUE(r["recurrenceRang"].isNull());
+    EXPECT_TRUE(r["AlarmText"].isNull());
+    EXPECT_EQ(window->SelectedDate(), At(2005, 5, 20));
+    EXPECT_NE(window->monthText().cellText(5, 3).find("key:" + r["Key"].asText()), std::string::npos);
+}
+
+TEST_F(EditorTest, AllDayIsStoredAtMidnightWithoutReminder)
+{
+    start();
+    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9, 5));
+    ed->cb_alarm->setChecked(true);
+    ed->chb_allday->setChecked(true);
+    EXPECT_FALSE(ed->cb_alarm->isChecked());
+    EXPECT_FALSE(ed->cb_alarm->isEnabled());
+    EXPECT_FALSE(ed->dt_startTm->isEnabled());
+    ed->bt_okClick();
+    const db::Row r = newRow();
+    EXPECT_EQ(r["starttime"].asDateTime(), At(2005, 5, 20));
+    EXPECT_TRUE(r["AllDayEvent"].asBool());
+    EXPECT_FALSE(r["alarm"].asBool());
+}
+
+TEST_F(EditorTest, RecurrenceEndIsTheLastSecondOfItsDay)
+{
+    start();
+    ui::TfrmEditPlan* ed = openNew(At(2005, 3, 1, 8));
+    ed->cb_realarm->setChecked(true);
+    ed->comb_repeatType->setCurrentIndex(1);  // Weekly
+    ed->cb_alarmend->setChecked(true);
+    ed->dt_alarmend->setDate(QDate(2005, 3, 15));
+    ed->bt_okClick();
+    const db::Row r = newRow();
+    EXPECT_EQ(r["recurrenceType"].asInt(), 2);
+    EXPECT_EQ(r["recurrenceRang"].asDateTime(), At(2005, 3, 15, 23, 59, 59));
+
+    // Without "EndDate" the series has no end.
+    const std::string key = r["Key"].asText();
+    ed = openEdit(key);
+    EXPECT_TRUE(ed->cb_alarmend->isChecked());
+    EXPECT_EQ(ed->dt_alarmend->date(), QDate(2005, 3, 15));
+    EXPECT_EQ(ed->comb_repeatType->currentText(), "Weekly");
+    ed->cb_alarmend->setChecked(false);
+    ed->bt_okClick();
+    EXPECT_TRUE(row(key)["recurrenceRang"].isNull());
+    EXPECT_EQ(row(key)["recurrenceType"].asInt(), 2);
+
+    // Unticking "Recurrence" writes 0 and no end, whatever the end box shows.
+    db().exec("update Schedules set recurrenceRang=? where \"Key\"=?", {At(2005, 4, 1, 23, 59, 59), key});
+    ed = openEdit(key);
+    ed->cb_realarm->setChecked(false);
+    ed->cb_alarmend->setChecked(true);
+    ed->bt_okClick();
+    EXPECT_EQ(row(key)["recurrenceType"].asInt(), 0);
+    EXPECT_TRUE(row(key)["recurrenceRang"].isNull());
+}
+
+TEST_F(EditorTest, EditModeShowsTheRow)
+{
+    const std::string key = addPlan(db(), cals[1], At(2005, 5, 11, 17, 45), "Piano", true, 3);
+    db().exec("update Schedules set AlarmText='Chime.wav', Notes='bring music' where \"Key\"=?", {key});
+    start();
+    ui::TfrmEditPlan* ed = openEdit(key);
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->windowTitle(), "Piano - Appointment");
+    EXPECT_EQ(ed->tabs->tabText(0), "Edit Appointment");
+    EXPECT_TRUE(ed->bt_del->isVisible());
+    EXPECT_EQ(ed->comb_cal->currentText(), "Home");
+    EXPECT_EQ(ed->dt_startTm->time(), QTime(17, 45));
+    EXPECT_TRUE(ed->cb_realarm->isChecked());
+    EXPECT_EQ(ed->comb_repeatType->currentText(), "Monthly");
+    EXPECT_FALSE(ed->cb_alarmend->isChecked());
+    EXPECT_EQ(ed->dt_alarmend->date(), QDate(2005, 5, 13));  // selected date + 3
+    EXPECT_TRUE(ed->cb_alarm->isChecked());
+    EXPECT_TRUE(ed->chb_alarmSoundEnable->isChecked());
+    EXPECT_EQ(ed->cb_alarmSound->currentText(), "Chime.wav");
+    EXPECT_EQ(ed->NotesMemo->toPlainText(), "bring music");
+    ed->close();
+}
+
+TEST_F(EditorTest, UntickingTheReminderKeepsTheSound)
+{
+    const std::string key = addPlan(db(), cals[0], At(2005, 5, 11, 9), "Alarmed", true);
+    db().exec("update Schedules set AlarmText='Chime.wav' where \"Key\"=?", {key});
+    start();
+    ui::TfrmEditPlan* ed = openEdit(key);
+    ed->cb_alarm->setChecked(false);
+    ed->bt_okClick();
+    EXPECT_FALSE(row(key)["alarm"].asBool());
+    EXPECT_EQ(row(key)["AlarmText"].asText(), "Chime.wav");
+    ed = openEdit(key);
+    ed->cb_alarm->setChecked(true);
+    EXPECT_EQ(ed->cb_alarmSound->currentText(), "Chime.wav");
+    // Reminder on, "Sound" off: the sound is emptied.
+    ed->chb_alarmSoundEnable->setChecked(false);
+    ed->bt_okClick();
+    EXPECT_TRUE(row(key)["alarm"].asBool());
+    EXPECT_EQ(row(key)["AlarmText"].asText(), "");
+}
+
+TEST_F(EditorTest, SoundChecks)
+{
+    start();
+    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9));
+    ed->cb_alarm->setChecked(true);
+    // Ticking "Sound" on an empty box puts the default sound in.
+    ed->chb_alarmSoundEnable->setChecked(true);
+    EXPECT_EQ(ed->cb_alarmSound->currentText(), "DefaultAlarm.wav");
+    // Typing a sound ticks "Sound".
+    ed->chb_alarmSoundEnable->setChecked(false);
+    ed->cb_alarmSound->setEditText("nothing-here.wav");
+    EXPECT_TRUE(ed->chb_alarmSoundEnable->isChecked());
+    // "Test Sound" with no such file plays nothing; an existing one plays resolved.
+    ed->sb_prePlayClick();
+    EXPECT_TRUE(sound->played.empty());
+    // OK with a file that is nowhere: a message, nothing stored, window open.
+    ed->bt_okClick();
+    EXPECT_EQ(messages(), QStringList{"Sound file not exists,please select again."});
+    EXPECT_TRUE(ed->isVisible());
+    EXPECT_EQ(window->database().query("select count(*) as n from Schedules").row(0)["n"].asInt(), 0);
+    // An empty text.
+    ed->cb_alarmSound->setEditText("   ");
+    ed->bt_okClick();
+    EXPECT_EQ(messages().back(), "Please select sound file.");
+    EXPECT_TRUE(ed->isVisible());
+    // A shipped sound by name plays from Res/Sound/ and is stored as typed.
+    ed->cb_alarmSound->setEditText("DefaultAlarm.wav");
+    ed->sb_prePlayClick();
+    ASSERT_EQ(sound->played.size(), 1u);
+    EXPECT_EQ(sound->played[0], folder.path() + "Res/Sound/DefaultAlarm.wav");
+    // "..." adds a chosen file by its full path.
+    const QString own = folder.qpath() + "Res/Sound/Bell.wav";
+    ui::FileDialogs::setNextAnswer(own);
+    ed->SpeedButton1Click();
+    EXPECT_EQ(ed->cb_alarmSound->currentText(), own);
+    ed->cb_alarmSound->setEditText("DefaultAlarm.wav");
+    ed->bt_okClick();
+    const db::Row r = newRow();
+    EXPECT_EQ(r["AlarmText"].asText(), "DefaultAlarm.wav");
+    EXPECT_TRUE(r["alarm"].asBool());
+    EXPECT_GE(sound->stops, 1);  // OK closes the player first
+}
+
+TEST_F(EditorTest, LayoutRulesGrowAndShrinkTheWindow)
+{
+    start();
+    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9));
+    EXPECT_EQ(ed->reminderArea->height(), 34);
+    EXPECT_EQ(ed->recurrenceArea->height(), 32);
+    EXPECT_FALSE(ed->separator->isVisible());
+    const int h = ed->height();
+    ed->cb_alarm->setChecked(true);
+    EXPECT_EQ(ed->reminderArea->height(), 64);
+    EXPECT_EQ(ed->height(), h + 30);
+    EXPECT_TRUE(ed->separator->isVisible());
+    ed->cb_realarm->setChecked(true);
+    EXPECT_EQ(ed->recurrenceArea->height(), 96);
+    EXPECT_EQ(ed->height(), h + 94);
+    EXPECT_TRUE(ed->comb_repeatType->isVisible());
+    ed->cb_alarm->setChecked(false);
+    ed->cb_realarm->setChecked(false);
+    EXPECT_EQ(ed->height(), h);
+    EXPECT_FALSE(ed->comb_repeatType->isVisible());
+    ed->close();
+}
+
+TEST_F(EditorTest, KeysOfTheWindow)
+{
+    start();
+    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9));
+    // Enter in the notes box is a new line, not OK.
+    ed->NotesMemo->setFocus();
+    QTest::keyClick(ed->NotesMemo, Qt::Key_Return);
+    EXPECT_TRUE(ed->isVisible());
+    EXPECT_EQ(ed->NotesMemo->toPlainText(), "\n");
+    // Ctrl+Enter there is OK.
+    QPointer<ui::TfrmEditPlan> guard(ed);
+    QTest::keyClick(ed->NotesMemo, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_EQ(window->database().query("select count(*) as n from Schedules").row(0)["n"].asInt(), 1);
+    // Enter in the subject box is OK; Esc discards.
+    ed = openNew(At(2005, 5, 21, 9));
+    ed->SubjectEdit->setText("by Enter");
+    QTest::keyClick(ed->SubjectEdit, Qt::Key_Return);
+    EXPECT_EQ(window->database().query("select count(*) as n from Schedules").row(0)["n"].asInt(), 2);
+    ed = openNew(At(2005, 5, 22, 9));
+    guard = ed;
+    QTest::keyClick(ed->SubjectEdit, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    EXPECT_EQ(window->database().query("select count(*) as n from Schedules").row(0)["n"].asInt(), 2);
+}
+
+TEST_F(EditorTest, SeveralEditorsAtOnceAndARowGoneMeanwhile)
+{
+    const std::string key = addPlan(db(), cals[0], At(2005, 5, 11, 9), "Shared");
+    start();
+    window->EditAppointment(key);
+    window->EditAppointment(key);
+    const auto eds = window->openEditors();
+    ASSERT_EQ(eds.size(), 2);
+    eds[0]->SubjectEdit->setText("first");
+    eds[0]->bt_okClick();
+    EXPECT_EQ(row(key)["subject"].asText(), "first");
+    // Deleting asks first; Cancel keeps row and window.
+    ui::MessageBox::setNextAnswer(MessageAnswer::Cancel);
+    eds[1]->bt_delClick();
+    EXPECT_EQ(messages(), QStringList{"Delete this Appointment?\r\"Shared\""});
+    EXPECT_TRUE(eds[1]->isVisible());
+    EXPECT_EQ(row(key)["delflag"].asInt(), 0);
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    eds[1]->bt_delClick();
+    EXPECT_EQ(row(key)["delflag"].asInt(), 1);
+    EXPECT_EQ(window->monthText().cellText(3, 2).find("first"), std::string::npos);
+    // An editor whose row went meanwhile says so and stays open.
+    window->EditAppointment(key);
+    EXPECT_EQ(messages().back(), "Can not find the appointment");
+    const std::string other = addPlan(window->database(), cals[0], At(2005, 5, 12, 9), "Other");
+    ui::TfrmEditPlan* ed = openEdit(other);
+    window->database().exec("update Schedules set delflag=1 where \"Key\"=?", {other});
+    ed->bt_okClick();
+    EXPECT_EQ(messages().back(), "Cannot finde the Appointment.");
+    EXPECT_TRUE(ed->isVisible());
+    ed->close();
+}
+
+TEST_F(EditorTest, ALunarRowKeepsItsDating)
+{
+    const std::string key = addPlan(db(), cals[0], At(2005, 8, 15, 19), "Mid-autumn", false, 4);
+    db().exec("update Schedules set BeforeStyle=1 where \"Key\"=?", {key});
+    start();
+    ui::TfrmEditPlan* ed = openEdit(key);
+    ed->SubjectEdit->setText("Mid-autumn festival");
+    ed->bt_okClick();
+    EXPECT_EQ(row(key)["BeforeStyle"].asInt(), 1);
+    EXPECT_EQ(row(key)["starttime"].asDateTime(), At(2005, 8, 15, 19));
+    EXPECT_EQ(row(key)["subject"].asText(), "Mid-autumn festival");
+}
+
+TEST_F(EditorTest, RemindersAreRebuiltAfterASave)
+{
+    start();
+    EXPECT_TRUE(window->reminders().TodayAppointments.empty());
+    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 10, 16));
+    ed->cb_alarm->setChecked(true);
+    ed->bt_okClick();
+    ASSERT_EQ(window->reminders().TodayAppointments.size(), 1u);
+    EXPECT_EQ(window->reminders().TodayAppointments[0].Start, At(2005, 5, 10, 16));
+}

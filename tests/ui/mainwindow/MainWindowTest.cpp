@@ -1,0 +1,516 @@
+#include "Fixture.h"
+
+#include "ui/mainwindow/CalendarEditor.h"
+#include "ui/mainwindow/GoToDateDialog.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QLabel>
+#include <QTest>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+Date D(int y, int m, int d)
+{
+    return Date{y, m, d};
+}
+
+DateTime At(int y, int m, int d, int h = 0, int mi = 0)
+{
+    return *DateTime::make(y, m, d, h, mi);
+}
+
+// Drags a splitter by (dx, dy) with the left button, through the mouse events
+// the splitter receives.
+void drag(QWidget* w, int dx, int dy)
+{
+    const QPoint start = w->rect().center();
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, dy)), QPointF(w->mapToGlobal(start + QPoint(dx, dy))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, start + QPoint(dx, dy));
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, StartsOnTodayWithTheMonthDrawn)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    addPlan(db(), cals[0], At(2005, 5, 31, 9, 5), "Review", true);
+    start();
+    EXPECT_EQ(window->SelectedDate(), At(2005, 5, 10));
+    EXPECT_EQ(window->lb_calCaption->text(), "Tuesday,May 10,2005 ");
+    EXPECT_EQ(window->gd_cal->selectedDay(), 10);
+    // May 2005 begins on a Sunday; the 31st is in row 5, column 2.
+    const auto& text = window->monthText();
+    EXPECT_NE(text.cellText(2, 5).find(">Review</a><BR>"), std::string::npos) << text.cellText(2, 5);
+    EXPECT_NE(text.cellText(2, 5).find("color=\"#FF0000\""), std::string::npos);
+    // Two calendars (the template's and Work) then the alarm icon: index 2.
+    EXPECT_NE(text.cellText(2, 5).find("<IMG src=\"idx:1\"><IMG src=\"idx:2\">"), std::string::npos);
+    EXPECT_EQ(window->list_cal->smallImages().size(), 3);
+    // Today's cell is light blue.
+    EXPECT_EQ(text.cellText(2, 2).rfind("<BODY bgcolor=\"#ECF3FB\">", 0), 0u);
+    // The model shows the same texts; the hint lists the entries.
+    const QModelIndex cell = window->gd_cal->model()->index(5, 2);
+    EXPECT_EQ(cell.data(ui::MonthGridModel::MarkupRole).toString().toStdString(), text.cellText(2, 5));
+    EXPECT_TRUE(cell.data(Qt::ToolTipRole).toString().contains(".Review"));
+    EXPECT_EQ(window->gd_cal->model()->index(0, 3).data().toString().contains("Wednesday"), true);
+}
+
+TEST_F(MainWindowTest, ShowMonthStopsAt29December2049)
+{
+    start();
+    window->ShowMonth(D(2049, 12, 29));
+    EXPECT_EQ(window->monthText().shownMonth(), D(2049, 12, 29));
+    window->ShowMonth(D(2005, 2, 3));
+    window->ShowMonth(D(2049, 12, 30));
+    EXPECT_EQ(window->monthText().shownMonth(), D(2005, 2, 3));
+    EXPECT_EQ(window->SelectedDate(), At(2005, 2, 3));
+    window->ShowMonth(D(2050, 1, 1));
+    EXPECT_EQ(window->SelectedDate(), At(2005, 2, 3));
+}
+
+TEST_F(MainWindowTest, AFebruaryStartingOnSundayLeavesTwoRowsUnselectable)
+{
+    start();
+    window->ShowMonth(D(2009, 2, 14));
+    ui::MonthGridView* grid = window->gd_cal;
+    EXPECT_EQ(grid->selectedDay(), 14);
+    // Clicking row 5, the header row, or a cell without a day keeps the selection.
+    for (const auto& [row, col] : {std::pair{5, 3}, std::pair{6, 0}, std::pair{0, 2}}) {
+        const QRect r = grid->visualRect(grid->model()->index(row, col));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        EXPECT_EQ(grid->selectedDay(), 14) << row << "," << col;
+    }
+    EXPECT_EQ(window->SelectedDate(), At(2009, 2, 14));
+    // A day cell takes the click and becomes the selected date.
+    const QRect r28 = grid->visualRect(grid->model()->index(4, 6));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r28.center() + QPoint(0, r28.height() / 3));
+    EXPECT_EQ(grid->selectedDay(), 28);
+    EXPECT_EQ(window->SelectedDate(), At(2009, 2, 28));
+    EXPECT_EQ(window->lb_calCaption->text(), "Saturday,February 28,2009 ");
+    // Keys do not walk onto empty cells either.
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->selectedDay(), 28);
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_EQ(grid->selectedDay(), 27);
+    EXPECT_EQ(window->SelectedDate(), At(2009, 2, 27));
+}
+
+TEST_F(MainWindowTest, NextAndPreviousAcrossAMonthBoundary)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clBlue"}});
+    addPlan(db(), cals[0], At(2005, 2, 1, 8), "February thing");
+    start();
+    window->ShowMonth(D(2005, 1, 30));
+    window->NextClick();
+    EXPECT_EQ(window->SelectedDate(), At(2005, 1, 31));
+    EXPECT_EQ(window->monthText().shownMonth().month, 1);
+    EXPECT_EQ(window->gd_cal->selectedDay(), 31);
+    window->NextClick();
+    EXPECT_EQ(window->SelectedDate(), At(2005, 2, 1));
+    EXPECT_EQ(window->monthText().shownMonth().month, 2);
+    EXPECT_EQ(window->gd_cal->selectedDay(), 1);
+    EXPECT_EQ(window->lb_calCaption->text(), "Tuesday,February 1,2005");
+    EXPECT_NE(window->monthText().cellText(2, 1).find("February thing"), std::string::npos);
+    window->PreviousClick();
+    EXPECT_EQ(window->SelectedDate(), At(2005, 1, 31));
+    EXPECT_EQ(window->monthText().shownMonth().month, 1);
+}
+
+TEST_F(MainWindowTest, MonthButtonsWrapTheYearAndSelectDayOne)
+{
+    start();
+    window->ShowMonth(D(2005, 1, 20));
+    window->SetMiniCalendarDate(D(2005, 1, 20));
+    window->MiniCalPrevMonth();
+    EXPECT_EQ(window->cg1->selectedDate(), QDate(2004, 12, 1));
+    EXPECT_EQ(window->monthText().shownMonth(), D(2004, 12, 1));
+    EXPECT_EQ(window->SelectedDate(), At(2004, 12, 1));
+    window->MiniCalNextMonth();
+    window->MiniCalNextMonth();
+    EXPECT_EQ(window->SelectedDate(), At(2005, 2, 1));
+    // Today comes back with F5.
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    EXPECT_EQ(window->SelectedDate(), At(2005, 5, 10));
+    EXPECT_EQ(window->monthText().shownMonth().month, 5);
+    // Page Down is the next month.
+    QTest::keyClick(window.get(), Qt::Key_PageDown);
+    EXPECT_EQ(window->SelectedDate(), At(2005, 6, 1));
+}
+
+TEST_F(MainWindowTest, GoToDateSetsTheMiniCalendarAndTheMonth)
+{
+    start();
+    ui::TfrmDtSelect::setNextAnswer(QDate(2010, 7, 4));
+    window->GoToDate();
+    EXPECT_EQ(window->SelectedDate(), At(2010, 7, 4));
+    EXPECT_EQ(window->monthText().shownMonth(), D(2010, 7, 4));
+    ui::TfrmDtSelect::setNextAnswer(QDate());  // cancelled
+    window->GoToDate();
+    EXPECT_EQ(window->SelectedDate(), At(2010, 7, 4));
+}
+
+TEST_F(MainWindowTest, SidebarSplitterKeepsTheWidthBetween100And300)
+{
+    start();
+    EXPECT_EQ(window->panel_left->width(), 142);
+    drag(window->img_splter_left, 100, 0);
+    EXPECT_EQ(window->panel_left->width(), 242);
+    EXPECT_EQ(settings.panel_SlideBarWidth, 242);
+    // Beyond 300 the drag is ignored; the last valid width stays stored.
+    drag(window->img_splter_left, 80, 0);
+    EXPECT_EQ(window->panel_left->width(), 242);
+    EXPECT_EQ(settings.panel_SlideBarWidth, 242);
+    drag(window->img_splter_left, -150, 0);
+    EXPECT_EQ(window->panel_left->width(), 242);
+    drag(window->img_splter_left, -142, 0);
+    EXPECT_EQ(window->panel_left->width(), 100);
+    // With the sidebar on the right, dragging right narrows it.
+    settings.bNavPanelLeft = false;
+    window->PlaceSidebar();
+    QApplication::processEvents();
+    EXPECT_GT(window->panel_left->x(), window->Panel_main->x());
+    drag(window->img_splter_left, -60, 0);
+    EXPECT_EQ(window->panel_left->width(), 160);
+    drag(window->img_splter_left, 30, 0);
+    EXPECT_EQ(window->panel_left->width(), 130);
+    EXPECT_EQ(settings.panel_SlideBarWidth, 130);
+}
+
+TEST_F(MainWindowTest, MiniCalendarSplitterStopsAtOneAndAtTheListsMinimum)
+{
+    settings.formHeight = 500;
+    start();
+    QApplication::processEvents();
+    const int sidebar = window->panel_left->height();
+    ASSERT_GT(sidebar, 300);
+    EXPECT_EQ(window->panel_minical->height(), 183);
+    // Up enlarges, until the list would have less than 130 pixels.
+    drag(window->img_leftcenter_splter, 0, -20);
+    EXPECT_EQ(window->panel_minical->height(), 203);
+    drag(window->img_leftcenter_splter, 0, -(sidebar - 130 - 203) - 1);
+    EXPECT_EQ(window->panel_minical->height(), 203);
+    drag(window->img_leftcenter_splter, 0, -(sidebar - 130 - 203));
+    EXPECT_EQ(window->panel_minical->height(), sidebar - 130);
+    // Down to nothing stops at 1.
+    drag(window->img_leftcenter_splter, 0, sidebar - 130);
+    EXPECT_EQ(window->panel_minical->height(), sidebar - 130);
+    drag(window->img_leftcenter_splter, 0, sidebar - 131);
+    EXPECT_EQ(window->panel_minical->height(), 1);
+    EXPECT_EQ(settings.panel_MiniCalHeigh, 1);
+    // A double-click gives the usual height back.
+    QTest::mouseDClick(window->img_leftcenter_splter, Qt::LeftButton);
+    EXPECT_EQ(window->panel_minical->height(), 200);
+}
+
+TEST_F(MainWindowTest, FunctionPanelsSwitchAndTheSettingFollows)
+{
+    int todoLoads = 0;
+    start();
+    window->setTodoHooks({[&] { ++todoLoads; }, {}});
+    EXPECT_EQ(window->currentFuncPanel(), 1);
+    EXPECT_TRUE(window->imgbt_cal->isDown());
+    window->ShowFuncPanel(2);
+    EXPECT_EQ(settings.currentShowingFuncPanel, 2);
+    EXPECT_TRUE(window->pl_cal->isHidden());
+    EXPECT_FALSE(window->todolist->isHidden());
+    EXPECT_TRUE(window->imgbt_todo->isDown());
+    EXPECT_FALSE(window->imgbt_cal->isDown());
+    EXPECT_EQ(window->img_rightheadbar->caption(), "Todo-Items [Tuesday,May 10,2005]");
+    EXPECT_EQ(window->imgbt_next->toolTip(), "Next Todo-Item");
+    EXPECT_EQ(todoLoads, 1);
+    // The current panel again does nothing while the window shows.
+    window->ShowFuncPanel(2);
+    EXPECT_EQ(todoLoads, 1);
+    window->ShowFuncPanel(3);
+    EXPECT_EQ(window->img_rightheadbar->caption(), "Notes [All]");
+    EXPECT_FALSE(window->pl_notes->isHidden());
+    EXPECT_TRUE(window->todolist->isHidden());
+    window->ShowFuncPanel(1);
+    EXPECT_FALSE(window->pl_cal->isHidden());
+    EXPECT_TRUE(window->pl_right->isHidden());
+    EXPECT_EQ(window->imgbt_last->toolTip(), "Prev Date");
+}
+
+TEST_F(MainWindowTest, TheSystemMenuHasEveryItem)
+{
+    start();
+    QStringList items;
+    for (QAction* a : window->pm_sysconfig->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{"Options...", "Skins", "Tools", "-", "Create New Account", "Logout", "-",
+                                  "About...", "Help", "-", "Exit"}));
+    QMenu* tools = window->pm_sysconfig->findChild<QMenu*>("mnuTools");
+    ASSERT_TRUE(tools);
+    QStringList toolItems;
+    for (QAction* a : tools->actions())
+        toolItems << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(toolItems, (QStringList{"Show Desktop Calendar", "Show Desktop Clock", "-",
+                                      "Compress User's Datafile...", "Change Password", "Hide/Show Sidebar",
+                                      "Go to Date...", "-", "Backup", "Restore", "-", "Import from Outlook...",
+                                      "Export to Outlook..."}));
+    // Hide/Show Sidebar toggles the sidebar and its setting.
+    for (QAction* a : tools->actions()) {
+        if (a->text() == "Hide/Show Sidebar")
+            a->trigger();
+    }
+    EXPECT_TRUE(window->panel_left->isHidden());
+    EXPECT_FALSE(settings.bShowSlideBar);
+    // A click on the date caption brings it back.
+    QTest::mouseClick(window->lb_calCaption, Qt::LeftButton);
+    EXPECT_FALSE(window->panel_left->isHidden());
+    EXPECT_TRUE(settings.bShowSlideBar);
+}
+
+TEST_F(MainWindowTest, UntickingTheLastCalendarEmptiesGridAndReminders)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    addPlan(db(), cals[0], At(2005, 5, 10, 15), "Today with reminder", true);
+    // The template's calendar is unticked in the file.
+    db().exec("update Cals set Show=0 where CalKey<>?", {cals[0]});
+    start();
+    EXPECT_EQ(window->reminders().TodayAppointments.size(), 1u);
+    EXPECT_NE(window->monthText().cellText(2, 2).find("Today with reminder"), std::string::npos);
+    ui::CalendarList* list = window->list_cal;
+    const int row = list->positionOfKey(QString::fromStdString(cals[0]));
+    ASSERT_GE(row, 0);
+    list->item(row)->setCheckState(Qt::Unchecked);
+    EXPECT_TRUE(list->visibleKeys().empty());
+    EXPECT_EQ(window->monthText().cellText(2, 2).find("<a"), std::string::npos);
+    EXPECT_TRUE(window->reminders().TodayAppointments.empty());
+    // The tick is stored.
+    EXPECT_EQ(window->database().query("select Show from Cals where CalKey=?", {cals[0]}).row(0)["Show"].asInt(), 0);
+    list->item(row)->setCheckState(Qt::Checked);
+    EXPECT_NE(window->monthText().cellText(2, 2).find("Today with reminder"), std::string::npos);
+    EXPECT_EQ(window->reminders().TodayAppointments.size(), 1u);
+}
+
+TEST_F(MainWindowTest, DeletingCalendars)
+{
+    const auto cals = addCalendars(db(), {{"A", "clRed"}, {"B", "clLime"}, {"C", "clBlue"}});
+    addPlan(db(), cals[1], At(2005, 5, 3, 9), "of B");
+    addPlan(db(), cals[2], At(2005, 5, 4, 9), "of C");
+    db().exec("insert into todolist (\"Key\", CalKey, Subject) values (?, ?, 'todo of B')", {NewKey(), cals[1]});
+    start();
+    ui::CalendarList* list = window->list_cal;
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->item(0)->text().toStdString(), kDefaultCalendarName);
+    EXPECT_NE(window->monthText().cellText(3, 1).find("<IMG src=\"idx:3\">"), std::string::npos);
+
+    // The first calendar is refused even though others exist.
+    list->setCurrentRow(0);
+    list->deleteCalendar();
+    EXPECT_EQ(messages(), QStringList{"Default calendar can not be Deleted"});
+    EXPECT_EQ(list->count(), 4);
+
+    // Cancel keeps it.
+    ui::MessageBox::reset();
+    list->setCurrentRow(2);
+    ui::MessageBox::setNextAnswer(MessageAnswer::Cancel);
+    list->deleteCalendar();
+    EXPECT_EQ(list->count(), 4);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], "Delete Calendar \"B\" ?\rThis operates will Delete Calendar and Delete All "
+                             "Appointments/ToDo-Items/Notes belongs to this calendar . ");
+
+    // OK deletes the calendar and its items; C keeps its own icon and colour.
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    list->deleteCalendar();
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->smallImages().size(), 4);
+    EXPECT_EQ(window->database().query("select delflag from Cals where CalKey=?", {cals[1]}).row(0)["delflag"].asInt(), 1);
+    EXPECT_EQ(window->database().query("select count(*) as n from Schedules where delflag=1").row(0)["n"].asInt(), 1);
+    EXPECT_EQ(window->database().query("select count(*) as n from todolist where delflag=1").row(0)["n"].asInt(), 1);
+    EXPECT_EQ(window->monthText().cellText(2, 1).find("of B"), std::string::npos);
+    const std::string& c = window->monthText().cellText(3, 1);
+    EXPECT_NE(c.find("<IMG src=\"idx:2\"><FONT face=\"Tahoma\" size=\"9\" color=\"#0000FF\">of C"), std::string::npos) << c;
+}
+
+TEST_F(MainWindowTest, AnAppointmentOfAMissingCalendarTakesTheFirstIconAndBlack)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    addPlan(db(), cals[0], At(2005, 5, 20, 9), "Orphan", true);
+    start();
+    // The calendar vanishes from the list behind the data's back (another
+    // program deleted it); its item is still shown while its key is ticked.
+    const int row = window->list_cal->positionOfKey(QString::fromStdString(cals[0]));
+    window->list_cal->item(row)->setData(ui::CalendarList::KeyRole, "{gone}");
+    window->ShowMonth(D(2005, 5, 20));
+    EXPECT_EQ(window->monthText().cellText(5, 3).find("Orphan"), std::string::npos);  // no longer visible
+    // With the key visible but the calendar absent from the grid's list:
+    MonthGridText text;
+    text.setCalendars(window->list_cal->gridCalendars());
+    text.begin(D(2005, 5, 1), D(2005, 5, 10));
+    TPlanData p;
+    p.Key = "{K}";
+    p.CalKey = cals[0];
+    p.Start = At(2005, 5, 20, 9);
+    p.Subject = "Orphan";
+    p.Alarm = true;
+    text.addPlan(p);
+    EXPECT_NE(text.cellText(5, 3).find("<IMG src=\"idx:0\"><IMG src=\"idx:2\"><FONT face=\"Tahoma\" size=\"9\" "
+                                       "color=\"#000000\">Orphan"),
+              std::string::npos);
+}
+
+TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
+{
+    addCalendars(db(), {{"Homework", "clRed"}});
+    start();
+    ui::CalendarList* list = window->list_cal;
+    // The editor refuses a colon and an existing name, and takes Home.
+    std::vector<QString> captions;
+    auto answer = [&](const QString& name) {
+        QTimer::singleShot(0, [&, name] {
+            auto* ed = qobject_cast<ui::TfrmEditCal*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(ed);
+            captions.push_back(ed->windowTitle());
+            for (const QString& n : {QStringLiteral("Ho:me"), QStringLiteral("Homework"), name}) {
+                ed->nameEdit()->setText(n);
+                ed->accept();
+                if (!ed->isVisible())
+                    return;
+            }
+            ed->reject();
+        });
+    };
+    answer("Home");
+    list->newCalendar();
+    ASSERT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages()[0], "Calendar's name cannot include the characters,Please rename it::\r \\ / : * ? \" < > | ");
+    EXPECT_EQ(messages()[1], "Calendar's name \" Homework \" already exists,Please rename it .");
+    EXPECT_EQ(captions, std::vector<QString>{"New - Calendar "});
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->item(2)->text(), "Home");
+    EXPECT_TRUE(QFile::exists(folder.qpath() + "icon/Home.ico"));
+    const db::Query q = window->database().query("select * from Cals where CalName='Home'");
+    ASSERT_EQ(q.rowCount(), 1u);
+    EXPECT_TRUE(IsKeyText(q.row(0)["CalKey"].asText()));
+    EXPECT_EQ(q.row(0)["Color"].asText(), "clSkyBlue");
+    EXPECT_EQ(q.row(0)["Show"].asText(), "True");
+    EXPECT_EQ(list->smallImages().size(), 4);
+}
+
+TEST_F(MainWindowTest, RenameInPlace)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    start();
+    ui::CalendarList* list = window->list_cal;
+    const int row = list->positionOfKey(QString::fromStdString(cals[0]));
+    QFile::copy(folder.qpath() + "icon/default.ico", folder.qpath() + "icon/Work.ico");
+    // Blanks keep the old name.
+    list->renameCalendar(row, "   ");
+    EXPECT_EQ(list->item(row)->text(), "Work");
+    // Characters are not checked; a quotation mark is stored as typed.
+    list->renameCalendar(row, "Say \"hi\" ");
+    EXPECT_EQ(list->item(row)->text(), "Say \"hi\" ");
+    EXPECT_EQ(window->database().query("select CalName from Cals where CalKey=?", {cals[0]}).row(0)["CalName"].asText(),
+              "Say \"hi\"");
+    EXPECT_TRUE(QFile::exists(folder.qpath() + "icon/Say \"hi\" .ico"));
+    EXPECT_FALSE(QFile::exists(folder.qpath() + "icon/Work.ico"));
+    // A name with a path in it never writes outside the icon folder.
+    list->renameCalendar(row, "../../escaped");
+    EXPECT_TRUE(QFile::exists(folder.qpath() + "icon/.._.._escaped.ico"));
+    EXPECT_FALSE(QFile::exists(folder.qpath() + "../escaped.ico"));
+    EXPECT_FALSE(QFile::exists(folder.qpath() + "escaped.ico"));
+    // F2 starts the in-place editor.
+    list->setCurrentRow(row);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F2);
+    EXPECT_TRUE(list->isPersistentEditorOpen(list->item(row)) || list->findChild<QLineEdit*>() != nullptr);
+}
+
+TEST_F(MainWindowTest, ChangeColourRedrawsTheGrid)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    addPlan(db(), cals[0], At(2005, 5, 12, 9), "Colourful");
+    start();
+    QColor initial;
+    ui::prompts::SetColorHook([&](const QColor& i) {
+        initial = i;
+        return std::optional<QColor>(QColor(0x12, 0x34, 0x56));
+    });
+    window->list_cal->setCurrentRow(window->list_cal->positionOfKey(QString::fromStdString(cals[0])));
+    window->list_cal->changeColor();
+    EXPECT_EQ(initial, QColor(0x80, 0, 0));  // maroon the first time
+    EXPECT_EQ(window->database().query("select Color from Cals where CalKey=?", {cals[0]}).row(0)["Color"].asText(),
+              "$00563412");
+    EXPECT_NE(window->monthText().cellText(4, 2).find("color=\"#123456\">Colourful"), std::string::npos);
+    window->list_cal->changeColor();
+    EXPECT_EQ(initial, QColor(0x12, 0x34, 0x56));  // then the last chosen
+}
+
+TEST_F(MainWindowTest, AnchorClickOpensTheEditorAndDoubleClickANewOne)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    const std::string key = addPlan(db(), cals[0], At(2005, 5, 12, 9), "Click me");
+    start();
+    window->resize(900, 700);
+    QApplication::processEvents();
+    ui::MonthGridView* grid = window->gd_cal;
+    const QRect cell = grid->visualRect(grid->model()->index(2, 4));
+    // Find the link by scanning the cell's second line.
+    QPoint link;
+    for (int y = cell.top(); y < cell.bottom() && link.isNull(); y += 2)
+        for (int x = cell.left(); x < cell.right(); x += 4)
+            if (grid->anchorAt(QPoint(x, y)) == QString::fromStdString("key:" + key)) {
+                link = QPoint(x, y);
+                break;
+            }
+    ASSERT_FALSE(link.isNull()) << "no link drawn in the cell";
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, link);
+    auto editors = window->openEditors();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_TRUE(editors[0]->editMode());
+    EXPECT_EQ(editors[0]->windowTitle(), "Click me - Appointment");
+    EXPECT_EQ(window->SelectedDate(), At(2005, 5, 12));
+    // A double-click on an empty spot of another day opens a new appointment
+    // there at the current time of day.
+    const QRect other = grid->visualRect(grid->model()->index(3, 2));
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, other.bottomRight() - QPoint(4, 4));
+    editors = window->openEditors();
+    ASSERT_EQ(editors.size(), 2);
+    ui::TfrmEditPlan* fresh = editors[0]->editMode() ? editors[1] : editors[0];
+    EXPECT_FALSE(fresh->editMode());
+    EXPECT_EQ(fresh->dt_startdt->date(), QDate(2005, 5, 17));
+    EXPECT_EQ(fresh->dt_startTm->time(), QTime(10, 30));
+    EXPECT_EQ(window->SelectedDate(), At(2005, 5, 17));
+}
+
+TEST_F(MainWindowTest, EditingAMissingAppointmentSaysSo)
+{
+    start();
+    window->EditAppointment("{00000000-0000-0000-0000-000000000000}");
+    EXPECT_EQ(messages(), QStringList{"Can not find the appointment"});
+    EXPECT_TRUE(window->openEditors().isEmpty());
+}
+
+TEST_F(MainWindowTest, DeleteAppointmentAsksThenSoftDeletes)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    const std::string key = addPlan(db(), cals[0], At(2005, 5, 10, 16), "Going", true);
+    start();
+    EXPECT_EQ(window->reminders().TodayAppointments.size(), 1u);
+    ui::MessageBox::setNextAnswer(MessageAnswer::Cancel);
+    window->DeleteAppointment("Going", key);
+    EXPECT_EQ(messages(), QStringList{"Delete the Appointment?\r.\"Going\""});
+    EXPECT_NE(window->monthText().cellText(2, 2).find("Going"), std::string::npos);
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    window->DeleteAppointment("Going", key);
+    EXPECT_EQ(window->monthText().cellText(2, 2).find("Going"), std::string::npos);
+    EXPECT_TRUE(window->reminders().TodayAppointments.empty());
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    window->DeleteAppointment("Going", key);
+    EXPECT_EQ(messages().back(), "Can not find the appointment.");
+}
