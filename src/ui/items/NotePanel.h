@@ -96,7 +96,9 @@ public:
     /// The editor takes a text as if it had been typed (the todo export).
     void setTextAsModified(const QString& text);
 
-    /// The host is going away: from now on the panel stores nothing.
+    /// The host is going away: from now on the panel stores nothing. A host
+    /// that is destroyed before the panel calls this first (after a last
+    /// saveCurrentNote), since the panel is hidden while it is destroyed.
     void detachHost() { hostGone_ = true; }
 
     bool noteModified() const { return modified_; }

@@ -1,0 +1,144 @@
+// The todo and notes panels in the real main window: in its slots, loaded by
+// its panel switch, and the note being typed stored whichever way the
+// program ends.
+#include "ui/mainwindow/Fixture.h"
+
+#include "core/items/NoteQueries.h"
+#include "core/items/TodoQueries.h"
+#include "ui/items/NotePanel.h"
+#include "ui/items/TodoEditor.h"
+#include "ui/items/TodoNotesMainHost.h"
+#include "ui/items/TodoPanel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolBar>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+class MainWindowPanels : public MainWindowTest {
+protected:
+    ui::TodoPanel* todo() { return ui::TodoPanelOf(*window); }
+    ui::NotePanel* notes() { return ui::NotePanelOf(*window); }
+    std::string dataPath() const { return folder.path() + "Data/test.qvdat"; }
+
+    void addTodo(const std::string& key, const std::string& subject, DateTime created, DateTime end)
+    {
+        TTodoData t;
+        t.Key = key;
+        t.CalKey = db().query("select CalKey from Cals").row(0)["CalKey"].asText();
+        t.Subject = subject;
+        t.CreationDate = created;
+        t.CompletionDate = end;
+        t.Completion = 1;
+        SilentMessageSink sink;
+        ASSERT_TRUE(InsertTodoItem(db(), t, sink));
+    }
+
+    /// Switches to the notes panel, starts a new note and types into it.
+    std::string typeNewNote(const QString& text)
+    {
+        window->ShowFuncPanel(3);
+        notes()->newNoteCommand();
+        QTest::keyClicks(notes()->editor(), text);
+        EXPECT_TRUE(notes()->noteModified());
+        return notes()->currentNote().Key;
+    }
+
+    std::string storedText(const std::string& key)
+    {
+        auto file = DataFile::open(dataPath(), "test");
+        const auto n = ReadNote(file->database(), key);
+        return n ? n->Note : "<no note>";
+    }
+};
+
+}  // namespace
+
+TEST_F(MainWindowPanels, TodoPanelStandsInItsSlotAndListsTheSelectedDay)
+{
+    start();
+    addTodo("{T1}", "Water the plants", *DateTime::make(2005, 5, 9), *DateTime::make(2005, 5, 11));
+    addTodo("{T2}", "Next week", *DateTime::make(2005, 5, 17), *DateTime::make(2005, 5, 18));
+    ASSERT_NE(todo(), nullptr);
+    EXPECT_EQ(todo()->parentWidget(), window->todoPanelSlot());
+    EXPECT_EQ(todo()->toolBar()->parentWidget(), window->tlb_todo);
+    window->ShowFuncPanel(2);
+    ASSERT_EQ(todo()->model().count(), 1);
+    EXPECT_EQ(todo()->model().item(0).Subject, "Water the plants");
+    EXPECT_TRUE(todo()->isVisible());
+    EXPECT_TRUE(todo()->toolBar()->isVisible());
+    EXPECT_FALSE(notes()->toolBar()->isVisible());
+    EXPECT_EQ(window->img_rightheadbar->caption(), QStringLiteral("Todo-Items[Tuesday,May 10,2005]"));
+
+    // Next date in the mini calendar reloads the list for that day.
+    window->SetMiniCalendarDate({2005, 5, 17});
+    ASSERT_EQ(todo()->model().count(), 1);
+    EXPECT_EQ(todo()->model().item(0).Subject, "Next week");
+
+    // The full-size toggle brings the month grid back beside the panel.
+    todo()->fullSizeAction()->trigger();
+    EXPECT_FALSE(settings.bNoteFullSize);
+    EXPECT_TRUE(window->pl_cal->isVisible());
+    EXPECT_EQ(window->pl_right->width(), 160);
+}
+
+TEST_F(MainWindowPanels, ANewTodoItemWithAReminderReachesTheReminderList)
+{
+    start();
+    window->ShowFuncPanel(2);
+    QPointer<ui::TodoEditor> e = todo()->newTodoItem(*DateTime::make(2005, 5, 10));
+    e->findChild<QLineEdit*>(QStringLiteral("edt_sub"))->setText(QStringLiteral("Dentist"));
+    e->findChild<QCheckBox*>(QStringLiteral("chb_alarm"))->setChecked(true);
+    ASSERT_TRUE(e->save());  // DefaultAlarm.wav is in the program folder
+    const auto& pending = window->reminders().PendingTodoReminders;
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0].Subject, "Dentist");
+    EXPECT_TRUE(pending[0].Alarm);
+    EXPECT_EQ(pending[0].AlarmDate, *DateTime::make(2005, 5, 11, 8, 0));
+    EXPECT_EQ(pending[0].SoundPath, "DefaultAlarm.wav");
+    ASSERT_EQ(todo()->model().count(), 1);
+}
+
+TEST_F(MainWindowPanels, SwitchingToAnotherPanelStoresTheNote)
+{
+    start();
+    const std::string key = typeNewNote(QStringLiteral("Switching away"));
+    window->ShowFuncPanel(1);
+    EXPECT_FALSE(notes()->noteModified());
+    EXPECT_EQ(ReadNote(window->database(), key)->Note, "Switching away");
+}
+
+TEST_F(MainWindowPanels, HidingTheMainWindowStoresTheNote)
+{
+    start();
+    const std::string key = typeNewNote(QStringLiteral("Hidden to the tray"));
+    window->HideToTray();
+    EXPECT_FALSE(notes()->noteModified());
+    EXPECT_EQ(ReadNote(window->database(), key)->Note, "Hidden to the tray");
+}
+
+TEST_F(MainWindowPanels, ATypedNoteSurvivesTheProgramEnding)
+{
+    start();
+    const std::string key = typeNewNote(QStringLiteral("Half-typed"));
+    // The window goes away while still showing, without a save point before.
+    window.reset();
+    EXPECT_EQ(storedText(key), "Half-typed");
+}
+
+TEST_F(MainWindowPanels, ATypedNoteSurvivesTheExitSequence)
+{
+    start();
+    const std::string key = typeNewNote(QStringLiteral("Written before Exit"));
+    window->closeOwnedWindows();
+    window->close();
+    window.reset();
+    EXPECT_EQ(storedText(key), "Written before Exit");
+}
