@@ -65,7 +65,7 @@ std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& ti
     if (tickedCalKeys.empty())
         return std::nullopt;
     SqlStatement st;
-    st.sql = std::string("select ") + kListColumns + " from todolist where delflag=0 and +CalKey in (" +
+    st.sql = std::string("select ") + kListColumns + " from todolist where delflag=0 and CalKey in (" +
              placeholders(tickedCalKeys.size()) + ")";
     for (const std::string& k : tickedCalKeys)
         st.params.emplace_back(k);

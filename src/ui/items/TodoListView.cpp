@@ -94,6 +94,19 @@ void TodoItemDelegate::setDateColumn(int width, const QString& format)
     dateFormat_ = format;
 }
 
+int TodoItemDelegate::dateWidthIn(const QFontMetrics& fm) const
+{
+    // 24 December 2008: two-digit month and day, and the longest day name.
+    static const DateTime longest = *DateTime::make(2008, 12, 24);
+    if (sampleFormat_ != dateFormat_ || sampleFont_ != fm.height()) {
+        sampleFormat_ = dateFormat_;
+        sampleFont_ = fm.height();
+        sampleWidth_ =
+            fm.horizontalAdvance(QString::fromStdString(FormatDateTime(dateFormat_.toStdString(), longest))) + 6;
+    }
+    return std::max(dateWidth_, sampleWidth_);
+}
+
 QString TodoItemDelegate::dateText(const TTodoData& item) const
 {
     if (item.CompletionDate.seconds() == 0)
@@ -101,9 +114,10 @@ QString TodoItemDelegate::dateText(const TTodoData& item) const
     return QString::fromStdString(FormatDateTime(dateFormat_.toStdString(), item.CompletionDate));
 }
 
-QSize TodoItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize TodoItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return QSize(kCheckWidth + kImageWidth + kPriorityWidth + dateWidth_ + kCompletionWidth + kSubjectMinWidth,
+    return QSize(kCheckWidth + kImageWidth + kPriorityWidth + dateWidthIn(option.fontMetrics) + kCompletionWidth +
+                     kSubjectMinWidth,
                  kLineHeight + kPreviewHeight);
 }
 
@@ -131,7 +145,7 @@ void TodoItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     const QRect checkRect = column(kCheckWidth);
     const QRect imageRect = column(kImageWidth);
     const QRect prioRect = column(kPriorityWidth);
-    const QRect dateRect = column(dateWidth_);
+    const QRect dateRect = column(dateWidthIn(option.fontMetrics));
     const QRect barRect = column(kCompletionWidth);
     const QRect subjectRect(x, line.top(), std::max(r.right() - x + 1, 0), kLineHeight);
 
@@ -217,7 +231,10 @@ TodoListView::TodoListView(QWidget* parent) : QListView(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Beside the month grid the panel is narrower than the columns: the
+    // subject is then reached by scrolling.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
 }

@@ -63,6 +63,9 @@ public:
     void setDateColumn(int width, const QString& format);
     int dateWidth() const { return dateWidth_; }
     const QString& dateFormat() const { return dateFormat_; }
+    /// The end date column's width in a font: its nominal width, or wider
+    /// when the font needs more room for the longest date of the format.
+    int dateWidthIn(const QFontMetrics& fm) const;
     /// The end date as the column shows it ("None" for a missing date).
     QString dateText(const TTodoData& item) const;
 
@@ -74,6 +77,9 @@ private:
     IconOf priorityIcon_;
     int dateWidth_ = 62;
     QString dateFormat_ = QStringLiteral("yyyy-M-d");
+    mutable QString sampleFormat_;
+    mutable int sampleFont_ = -1;
+    mutable int sampleWidth_ = 0;
 };
 
 class TodoListView : public QListView {
