@@ -34,9 +34,10 @@ const std::vector<std::string> kCalendars = {"{AAAAAAAA-0000-0000-0000-000000000
 
 std::string Words(std::mt19937& rng, int minWords, int maxWords)
 {
-    static const char* const words[] = {"meeting", "call", "the", "project", "budget", "review", "with", "Anna",
-                                        "bring", "notes", "milk", "report", "draft", "send", "invoice", "check",
-                                        "flights", "hotel", "June", "room", "renew", "car", "garden", "paint"};
+    static const char* const words[] = {"meeting", "call", "the",     "project", "budget",  "review",
+                                        "with",    "Anna", "bring",   "notes",   "milk",    "report",
+                                        "draft",   "send", "invoice", "check",   "flights", "hotel",
+                                        "June",    "room", "renew",   "car",     "garden",  "paint"};
     std::uniform_int_distribution<int> count(minWords, maxWords);
     std::uniform_int_distribution<size_t> word(0, std::size(words) - 1);
     std::string s;
@@ -278,4 +279,4 @@ BENCHMARK(BM_NoteSave100KB)->Unit(benchmark::kMillisecond);
 
 #endif
 
-}  // namespace
+} // namespace

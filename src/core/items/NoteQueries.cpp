@@ -32,7 +32,7 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<SqlStatement> NotesListStatement(const std::vector<std::string>& tickedCalKeys, bool showAll,
                                                Date selected)
@@ -98,7 +98,8 @@ bool UpdateNote(db::Database& db, const std::string& key, const std::string& tex
 {
     if (calKey.empty())
         return false;
-    const db::Query q = db.query("select CalKey, sub, \"date\" from notes where delflag=0 and \"key\"=?", {key});
+    const db::Query q =
+        db.query("select CalKey, sub, \"date\" from notes where delflag=0 and \"key\"=?", {key});
     if (!q.empty()) {
         std::string sql = "update notes set delflag=delflag";
         db::Params params;
@@ -178,4 +179,4 @@ std::string NoteDateText(DateTime date)
     return buf;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

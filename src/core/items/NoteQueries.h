@@ -57,4 +57,4 @@ std::string NewNoteSubject(DateTime date);
 /// "yyyy-mm-dd hh:nn:ss", as the list keeps a note's date.
 std::string NoteDateText(DateTime date);
 
-}  // namespace tilvaro
+} // namespace tilvaro

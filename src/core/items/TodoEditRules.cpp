@@ -36,4 +36,4 @@ bool PrepareTodoForSave(TTodoData& item)
     return false;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

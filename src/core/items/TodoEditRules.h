@@ -19,4 +19,4 @@ int PercentAfterCompletedToggle(bool completedNow, int percent);
 /// closed that way (the editor says so).
 bool PrepareTodoForSave(TTodoData& item);
 
-}  // namespace tilvaro
+} // namespace tilvaro

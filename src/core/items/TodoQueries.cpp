@@ -12,8 +12,9 @@ const char* const kSortColumns[kTodoSortCount] = {
 };
 
 // The list's columns in the order listItem reads them.
-const char* const kListColumns = "\"Key\", CalKey, Subject, CompletionDate, CreationDate, Complete, Completion, "
-                                 "Priority, Alarm, AlarmDate, SoundAlarm, SoundPath, Notes";
+const char* const kListColumns =
+    "\"Key\", CalKey, Subject, CompletionDate, CreationDate, Complete, Completion, "
+    "Priority, Alarm, AlarmDate, SoundAlarm, SoundPath, Notes";
 
 // A row of kListColumns as a list item, read by position: the list reads
 // thousands of rows, and finding every field by name would cost more than the
@@ -57,7 +58,7 @@ std::optional<TTodoData> readRow(db::Database& db, const std::string& key)
     return TodoFromRow(q.row(0));
 }
 
-}  // namespace
+} // namespace
 
 std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& tickedCalKeys,
                                               const TodoFilter& filter, Date selected)
@@ -128,9 +129,9 @@ bool UpdateTodoRow(db::Database& db, const TTodoData& item)
         return false;
     db.exec("update todolist set Subject=?, CalKey=?, Priority=?, Complete=?, Notes=?, CompletionDate=?, "
             "Completion=?, CreationDate=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=? where \"Key\"=?",
-            {item.Subject, item.CalKey, item.Priority, item.Complete, item.Notes, item.CompletionDate.startOfDay(),
-             item.Completion, item.CreationDate, item.Alarm, item.AlarmDate, item.SoundAlarm, item.SoundPath,
-             item.Key});
+            {item.Subject, item.CalKey, item.Priority, item.Complete, item.Notes,
+             item.CompletionDate.startOfDay(), item.Completion, item.CreationDate, item.Alarm, item.AlarmDate,
+             item.SoundAlarm, item.SoundPath, item.Key});
     return true;
 }
 
@@ -152,12 +153,13 @@ bool InsertTodoItem(db::Database& db, const TTodoData& item, MessageSink& messag
     if (item.Key.find_first_not_of(' ') == std::string::npos)
         return false;
     try {
-        db.exec("insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
-                "Completion, Priority, Alarm, AlarmDate, SoundAlarm, SoundPath) "
-                "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                {item.Key, item.CalKey, item.Subject, item.Notes, item.CreationDate,
-                 item.CompletionDate.startOfDay(), item.Complete, item.Completion, item.Priority, item.Alarm,
-                 item.AlarmDate, item.SoundAlarm, item.SoundPath});
+        db.exec(
+            "insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
+            "Completion, Priority, Alarm, AlarmDate, SoundAlarm, SoundPath) "
+            "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {item.Key, item.CalKey, item.Subject, item.Notes, item.CreationDate,
+             item.CompletionDate.startOfDay(), item.Complete, item.Completion, item.Priority, item.Alarm,
+             item.AlarmDate, item.SoundAlarm, item.SoundPath});
     } catch (const db::DbError&) {
         messages.showMessage("create todo item fail (erro code 2)", MessageKind::Information);
         return false;
@@ -242,4 +244,4 @@ std::vector<std::string> TodoExportLines(const std::vector<TodoExportEntry>& ent
     return lines;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -109,4 +109,4 @@ struct TodoExportEntry {
 /// A whole export: "ToDo List", an empty line, then every entry's lines.
 std::vector<std::string> TodoExportLines(const std::vector<TodoExportEntry>& entries);
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -61,7 +61,7 @@ QString formatDate(const char* format, Date d)
     return QString::fromStdString(FormatDateTime(format, DateTime::fromDate(d)));
 }
 
-}  // namespace
+} // namespace
 
 // ---- model -------------------------------------------------------------------
 
@@ -172,8 +172,8 @@ void NoteItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setFont(option.font);
     const QRect textRect(x, r.top(), std::max(r.right() - x - 4, 0), r.height());
     p->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                option.fontMetrics.elidedText(QString::fromStdString(model->note(index.row()).Sub), Qt::ElideRight,
-                                              textRect.width()));
+                option.fontMetrics.elidedText(QString::fromStdString(model->note(index.row()).Sub),
+                                              Qt::ElideRight, textRect.width()));
     p->restore();
 }
 
@@ -221,7 +221,8 @@ NotePanel::NotePanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
         updateEnabling();
         menu_->popup(list_->viewport()->mapToGlobal(pos));
     });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, &NotePanel::onCurrentChanged);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &NotePanel::onCurrentChanged);
     connect(editor_, &QPlainTextEdit::textChanged, this, &NotePanel::onTextChanged);
     connect(splitter_, &QSplitter::splitterMoved, this,
             [this] { host_.settings().notesListHeight = list_->height(); });
@@ -328,7 +329,8 @@ void NotePanel::applySettings()
     const FontSpec spec = StringToFont(s.noteFontStr);
     if (!IsSystemColor(spec.color) && spec.color != clNone && spec.color != clDefault) {
         QPalette pal = editor_->palette();
-        pal.setColor(QPalette::Text, QColor(spec.color & 0xFF, (spec.color >> 8) & 0xFF, (spec.color >> 16) & 0xFF));
+        pal.setColor(QPalette::Text,
+                     QColor(spec.color & 0xFF, (spec.color >> 8) & 0xFF, (spec.color >> 16) & 0xFF));
         editor_->setPalette(pal);
     }
     actShowAll_->setChecked(!s.bShowAllNote);
@@ -416,7 +418,8 @@ void NotePanel::setHeaderAfterLoad()
     } else {
         actShowAll_->setToolTip(QStringLiteral("Show All Notes"));
         if (s.bNoteFullSize)
-            host_.setPanelHeader(QStringLiteral("Notes [") + formatDate(" dddd,mmmm d,yyyy ]", d), Qt::AlignCenter);
+            host_.setPanelHeader(QStringLiteral("Notes [") + formatDate(" dddd,mmmm d,yyyy ]", d),
+                                 Qt::AlignCenter);
         else
             host_.setPanelHeader(QStringLiteral(" Notes[") + formatDate("yyyy-mm-dd", d) + QLatin1Char(']'),
                                  Qt::AlignLeft | Qt::AlignVCenter);
@@ -449,7 +452,7 @@ void NotePanel::loadNoteText(const std::string& key)
     try {
         note = ReadNote(*db, key);
     } catch (const std::exception&) {
-        return;  // a damaged text leaves the editor empty
+        return; // a damaged text leaves the editor empty
     }
     if (note) {
         loading_ = true;
@@ -538,7 +541,7 @@ void NotePanel::deleteNote(const std::string& subject, const std::string& key)
     host_.reloadDeskNotes();
     const int row = model_.rowOfKey(key);
     if (current_.Key == key)
-        setNoteModified(false);  // its edits go with it
+        setNoteModified(false); // its edits go with it
     list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
     model_.removeNote(row);
     clearEditor();
@@ -600,7 +603,8 @@ void NotePanel::setTextAsModified(const QString& text)
     setNoteModified(true);
     const int row = selectedRow();
     if (row >= 0) {
-        current_.Sub = captionOfDocument(editor_->document(), QString::fromStdString(model_.note(row).Sub)).toStdString();
+        current_.Sub = captionOfDocument(editor_->document(), QString::fromStdString(model_.note(row).Sub))
+                           .toStdString();
         model_.setCaption(row, current_.Sub);
     }
 }
@@ -739,4 +743,4 @@ void NotePanel::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

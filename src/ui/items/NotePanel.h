@@ -55,7 +55,8 @@ class NoteItemDelegate : public QStyledItemDelegate {
 public:
     static constexpr int kRowHeight = 20;
     NoteItemDelegate(std::function<QIcon(int)> calendarIcon, QIcon stateIcon, QObject* parent = nullptr);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
@@ -179,4 +180,4 @@ private:
     QAction* menuSave_ = nullptr;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

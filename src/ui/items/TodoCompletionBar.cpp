@@ -65,4 +65,4 @@ void TodoCompletionBar::paintEvent(QPaintEvent*)
     p.drawText(r, Qt::AlignCenter, QString::number(percent_) + QLatin1Char('%'));
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

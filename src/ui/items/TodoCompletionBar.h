@@ -34,4 +34,4 @@ private:
     bool dragging_ = false;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -46,7 +46,7 @@ QFrame* separator(QWidget* parent, const char* name)
     return line;
 }
 
-}  // namespace
+} // namespace
 
 TodoEditor::TodoEditor(TodoNotesHost& host, TodoPanel& panel) : QWidget(nullptr), host_(host), panel_(panel)
 {
@@ -194,7 +194,8 @@ void TodoEditor::fillCalendars()
     combCal_->clear();
     const int n = host_.calendarCount();
     for (int i = 0; i < n; ++i)
-        combCal_->addItem(host_.calendarIcon(i), host_.calendarName(i), QString::fromStdString(host_.calendarKey(i)));
+        combCal_->addItem(host_.calendarIcon(i), host_.calendarName(i),
+                          QString::fromStdString(host_.calendarKey(i)));
 }
 
 void TodoEditor::fillSounds()
@@ -298,7 +299,8 @@ void TodoEditor::onPercentChosen(int percent)
 void TodoEditor::updateReminderEnabling()
 {
     const bool on = chbAlarm_->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{dtAlarmDt_, dtAlarmTm_, combSound_, sbSelect_, sbPlay_, chbSound_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{dtAlarmDt_, dtAlarmTm_, combSound_, sbSelect_, sbPlay_, chbSound_})
         w->setEnabled(on);
     group_->setFixedHeight(on ? kGroupHeightWithReminder : kGroupHeight);
     soundRow_->setVisible(on);
@@ -473,4 +475,4 @@ bool TodoEditor::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

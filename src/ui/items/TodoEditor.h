@@ -97,4 +97,4 @@ private:
     QPushButton* btCancel_ = nullptr;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -84,7 +84,8 @@ void TodoListModel::removeItem(int row)
 // ---- delegate ----------------------------------------------------------------
 
 TodoItemDelegate::TodoItemDelegate(IconOf calendarIcon, IconOf priorityIcon, QObject* parent)
-    : QStyledItemDelegate(parent), calendarIcon_(std::move(calendarIcon)), priorityIcon_(std::move(priorityIcon))
+    : QStyledItemDelegate(parent), calendarIcon_(std::move(calendarIcon)),
+      priorityIcon_(std::move(priorityIcon))
 {
 }
 
@@ -102,7 +103,8 @@ int TodoItemDelegate::dateWidthIn(const QFontMetrics& fm) const
         sampleFormat_ = dateFormat_;
         sampleFont_ = fm.height();
         sampleWidth_ =
-            fm.horizontalAdvance(QString::fromStdString(FormatDateTime(dateFormat_.toStdString(), longest))) + 6;
+            fm.horizontalAdvance(QString::fromStdString(FormatDateTime(dateFormat_.toStdString(), longest))) +
+            6;
     }
     return std::max(dateWidth_, sampleWidth_);
 }
@@ -116,8 +118,8 @@ QString TodoItemDelegate::dateText(const TTodoData& item) const
 
 QSize TodoItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return QSize(kCheckWidth + kImageWidth + kPriorityWidth + dateWidthIn(option.fontMetrics) + kCompletionWidth +
-                     kSubjectMinWidth,
+    return QSize(kCheckWidth + kImageWidth + kPriorityWidth + dateWidthIn(option.fontMetrics) +
+                     kCompletionWidth + kSubjectMinWidth,
                  kLineHeight + kPreviewHeight);
 }
 
@@ -197,8 +199,9 @@ void TodoItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->setFont(font);
     p->setPen(textColor);
     const QRect subj = subjectRect.adjusted(3, 0, -2, 0);
-    p->drawText(subj, Qt::AlignVCenter | Qt::AlignLeft,
-                QFontMetrics(font).elidedText(QString::fromStdString(t.Subject), Qt::ElideRight, subj.width()));
+    p->drawText(
+        subj, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetrics(font).elidedText(QString::fromStdString(t.Subject), Qt::ElideRight, subj.width()));
 
     // Preview line with the notes.
     QFont previewFont(QStringLiteral("Tahoma"));
@@ -212,7 +215,8 @@ void TodoItemDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     notes.replace(QLatin1Char('\n'), QLatin1Char(' '));
     notes.replace(QLatin1Char('\r'), QLatin1Char(' '));
     const QFontMetrics pfm(previewFont);
-    p->drawText(preview, Qt::AlignLeft | Qt::AlignVCenter, pfm.elidedText(notes, Qt::ElideRight, preview.width()));
+    p->drawText(preview, Qt::AlignLeft | Qt::AlignVCenter,
+                pfm.elidedText(notes, Qt::ElideRight, preview.width()));
 
     // Grid lines.
     p->setPen(grid);
@@ -280,7 +284,8 @@ void TodoListView::mouseDoubleClickEvent(QMouseEvent* event)
 void TodoListView::keyPressEvent(QKeyEvent* event)
 {
     const int row = selectedRow();
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
         if (row >= 0)
             emit editRequested(row);
         return;
@@ -293,4 +298,4 @@ void TodoListView::keyPressEvent(QKeyEvent* event)
     QListView::keyPressEvent(event);
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -69,7 +69,8 @@ public:
     /// The end date as the column shows it ("None" for a missing date).
     QString dateText(const TTodoData& item) const;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
@@ -102,4 +103,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

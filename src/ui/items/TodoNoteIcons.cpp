@@ -131,14 +131,15 @@ QString resPath(const std::string& programFolder, const QString& rel)
     return QString::fromStdString(programFolder) + QStringLiteral("Res/") + rel;
 }
 
-}  // namespace
+} // namespace
 
 QIcon PriorityIcon(const std::string& programFolder, int priority)
 {
     static const char* const kNames[] = {"lowest", "low", "normal", "high", "highest"};
     if (priority < 0 || priority > 4)
         priority = 2;
-    QIcon icon = fromFile(resPath(programFolder, QStringLiteral("priority_%1.png").arg(QLatin1String(kNames[priority]))));
+    QIcon icon = fromFile(
+        resPath(programFolder, QStringLiteral("priority_%1.png").arg(QLatin1String(kNames[priority]))));
     if (icon.isNull()) {
         static QIcon fallback[5];
         if (fallback[priority].isNull())
@@ -166,4 +167,4 @@ QIcon ToolbarIcon(const std::string& programFolder, const QString& name)
     return icon;
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -18,4 +18,4 @@ QIcon NoteStateIcon(const std::string& programFolder);
 /// showall, font.
 QIcon ToolbarIcon(const std::string& programFolder, const QString& name);
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

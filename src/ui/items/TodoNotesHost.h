@@ -133,4 +133,4 @@ public:
     virtual SoundPlayer* soundPlayer() { return nullptr; }
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

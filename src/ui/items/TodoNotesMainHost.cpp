@@ -156,8 +156,8 @@ void TodoNotesMainHost::openNoteWindow(const std::string& key)
     notes_->openNoteInPanel(key);
 }
 
-TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder, SoundPlayer* player,
-                                         std::function<DateTime()> clock)
+TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder,
+                                         SoundPlayer* player, std::function<DateTime()> clock)
 {
     return new TodoNotesMainHost(main, programFolder, player, std::move(clock));
 }
@@ -183,4 +183,4 @@ NotePanel* NotePanelOf(const QWidget& main)
     return main.findChild<NotePanel*>();
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

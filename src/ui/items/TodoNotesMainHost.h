@@ -64,8 +64,8 @@ private:
 /// Creates both panels in the main window's slots, their tool bars in its
 /// tool bar places, and the hooks through which it loads and steps them.
 /// Called once while the main window is built, before a panel is shown.
-TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder, SoundPlayer* player,
-                                         std::function<DateTime()> clock);
+TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder,
+                                         SoundPlayer* player, std::function<DateTime()> clock);
 
 /// Before the main window lets go of its data file: stores the note being
 /// typed, closes the open todo editors and cuts the panels off from the
@@ -76,4 +76,4 @@ void DetachTodoNotesPanels(QWidget& main);
 TodoPanel* TodoPanelOf(const QWidget& main);
 NotePanel* NotePanelOf(const QWidget& main);
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -19,8 +19,8 @@ namespace tilvaro::ui {
 namespace {
 
 const char* const kSortCaptions[kTodoSortCount] = {
-    "by CompletionDate", "by CreationDate", "by Completion Percent", "by Calendar",
-    "by Priority",       "by Note",         "by Subject",
+    "by CompletionDate", "by CreationDate", "by Completion Percent", "by Calendar", "by Priority",
+    "by Note",           "by Subject",
 };
 
 QString formatDate(const char* format, Date d)
@@ -28,7 +28,7 @@ QString formatDate(const char* format, Date d)
     return QString::fromStdString(FormatDateTime(format, DateTime::fromDate(d)));
 }
 
-}  // namespace
+} // namespace
 
 TodoFilter TodoFilterOf(const Settings& s)
 {
@@ -178,7 +178,8 @@ void TodoPanel::buildMenus()
             menu->addSeparator();
         }
         for (int s = 0; s < kTodoSortCount; ++s) {
-            const QString caption = (m == 1 ? QStringLiteral("Sort ") : QString()) + QLatin1String(kSortCaptions[s]);
+            const QString caption =
+                (m == 1 ? QStringLiteral("Sort ") : QString()) + QLatin1String(kSortCaptions[s]);
             sortBy_[m][s] = checkItem(menu, caption, [this, s] { setSortType(s); });
             sortBy_[m][s]->setData(s);
             keys->addAction(sortBy_[m][s]);
@@ -192,7 +193,8 @@ void TodoPanel::buildMenus()
     QMenu* exportSub = listMenu_->addMenu(QStringLiteral("Export"));
     exportSub->addAction(QStringLiteral("Export Todo-Items to HTML Webpage..."), this,
                          [this] { host_.exportTodosToHtml(); });
-    exportSub->addAction(QStringLiteral("Export Todo-Items to Notes..."), this, [this] { exportAllToNote(); });
+    exportSub->addAction(QStringLiteral("Export Todo-Items to Notes..."), this,
+                         [this] { exportAllToNote(); });
     exportSub->addAction(QStringLiteral("Export Selected Todo-Item to Note"), this,
                          [this] { exportSelectedToNote(); });
     listMenu_->addSeparator();
@@ -234,10 +236,12 @@ void TodoPanel::showPanel()
 void TodoPanel::loadTodoList()
 {
     db::Database* db = host_.database();
-    const std::string selectedKey = view_->selectedRow() >= 0 ? model_.item(view_->selectedRow()).Key : std::string();
+    const std::string selectedKey =
+        view_->selectedRow() >= 0 ? model_.item(view_->selectedRow()).Key : std::string();
     std::vector<TTodoData> items;
     if (db)
-        items = LoadTodoItems(*db, host_.tickedCalendarKeys(), TodoFilterOf(host_.settings()), host_.selectedDate());
+        items = LoadTodoItems(*db, host_.tickedCalendarKeys(), TodoFilterOf(host_.settings()),
+                              host_.selectedDate());
     std::vector<int> images;
     images.reserve(items.size());
     for (const TTodoData& t : items)
@@ -258,7 +262,8 @@ void TodoPanel::setHeaderAfterLoad()
     if (!s.bOnlycurrentdateTodo)
         host_.setPanelHeader(QStringLiteral("Todo-Items [All]"), Qt::AlignCenter);
     else if (s.bNoteFullSize)
-        host_.setPanelHeader(QStringLiteral("Todo-Items[") + formatDate("dddd,mmmm dd,yyyy", d) + QLatin1Char(']'),
+        host_.setPanelHeader(QStringLiteral("Todo-Items[") + formatDate("dddd,mmmm dd,yyyy", d) +
+                                 QLatin1Char(']'),
                              Qt::AlignCenter);
     else
         host_.setPanelHeader(QStringLiteral("Todo-Items[") + formatDate("yyyy-mm-dd", d) + QLatin1Char(']'),
@@ -269,7 +274,8 @@ void TodoPanel::loadTodayTodos()
 {
     todayTodos_.clear();
     if (db::Database* db = host_.database())
-        todayTodos_ = LoadTodayTodoItems(*db, host_.tickedCalendarKeys(), TodoFilterOf(host_.settings()), host_.now());
+        todayTodos_ =
+            LoadTodayTodoItems(*db, host_.tickedCalendarKeys(), TodoFilterOf(host_.settings()), host_.now());
     host_.todayTodosChanged(todayTodos_);
 }
 
@@ -370,7 +376,8 @@ TodoEditor* TodoPanel::editTodoItem(const std::string& key)
     db::Database* db = host_.database();
     const auto item = db ? ReadTodoItem(*db, key) : std::nullopt;
     if (!item) {
-        ShowMessageBox(host_.hostWindow(), QStringLiteral("Can not find the Todo-item. "), MessageKind::Information);
+        ShowMessageBox(host_.hostWindow(), QStringLiteral("Can not find the Todo-item. "),
+                       MessageKind::Information);
         return nullptr;
     }
     auto* editor = new TodoEditor(host_, *this);
@@ -478,8 +485,9 @@ void TodoPanel::exportToNote(const std::vector<int>& rows, const std::string& su
     for (int row : rows) {
         const int image = model_.imageIndex(row);
         entries.push_back({&model_.item(row), row + 1,
-                           image >= 0 && image < host_.calendarCount() ? host_.calendarName(image).toStdString()
-                                                                      : std::string()});
+                           image >= 0 && image < host_.calendarCount()
+                               ? host_.calendarName(image).toStdString()
+                               : std::string()});
     }
     const std::vector<std::string> lines = TodoExportLines(entries);
     QStringList text;
@@ -497,7 +505,8 @@ void TodoPanel::exportToNote(const std::vector<int>& rows, const std::string& su
 void TodoPanel::exportAllToNote()
 {
     if (model_.count() == 0) {
-        ShowMessageBox(host_.hostWindow(), QStringLiteral("No ToDo items to export"), MessageKind::Information);
+        ShowMessageBox(host_.hostWindow(), QStringLiteral("No ToDo items to export"),
+                       MessageKind::Information);
         return;
     }
     std::vector<int> rows(static_cast<size_t>(model_.count()));
@@ -531,10 +540,12 @@ void TodoPanel::toggleFullSize()
         if (!s.bOnlycurrentdateTodo)
             host_.setPanelHeader(QStringLiteral("Todo List [All]"), Qt::AlignCenter);
         else if (s.bNoteFullSize)
-            host_.setPanelHeader(QStringLiteral("Todo List [") + formatDate("dddd,mmmm dd,yyyy", d) + QLatin1Char(']'),
+            host_.setPanelHeader(QStringLiteral("Todo List [") + formatDate("dddd,mmmm dd,yyyy", d) +
+                                     QLatin1Char(']'),
                                  Qt::AlignCenter);
         else
-            host_.setPanelHeader(QStringLiteral("Todo List[") + formatDate("mm/dd/yyyy", d) + QLatin1Char(']'),
+            host_.setPanelHeader(QStringLiteral("Todo List[") + formatDate("mm/dd/yyyy", d) +
+                                     QLatin1Char(']'),
                                  Qt::AlignLeft | Qt::AlignVCenter);
         if (s.bNoteFullSize)
             delegate_->setDateColumn(110, QStringLiteral("M/d/yy (dddd)"));
@@ -544,7 +555,8 @@ void TodoPanel::toggleFullSize()
         view_->viewport()->update();
     } else if (s.currentShowingFuncPanel == 3) {
         if (s.bNoteFullSize)
-            host_.setPanelHeader(QStringLiteral("Notes[") + formatDate("dddd,mmmm dd,yyyy", d) + QLatin1Char(']'),
+            host_.setPanelHeader(QStringLiteral("Notes[") + formatDate("dddd,mmmm dd,yyyy", d) +
+                                     QLatin1Char(']'),
                                  Qt::AlignCenter);
         else
             host_.setPanelHeader(QStringLiteral(" Notes[") + formatDate("mm-dd-yy", d) + QLatin1Char(']'),
@@ -568,4 +580,4 @@ void TodoPanel::selectNext()
     view_->selectRow(row < 0 ? 0 : std::min(row + 1, model_.count() - 1));
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

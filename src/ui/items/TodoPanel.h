@@ -129,4 +129,4 @@ private:
     QAction* sortDesc_[2] = {};
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -44,4 +44,4 @@ inline std::unique_ptr<db::Database> NewItemsDb()
 inline const std::string kCalA = "{AAAAAAAA-0000-0000-0000-000000000001}";
 inline const std::string kCalB = "{BBBBBBBB-0000-0000-0000-000000000002}";
 
-}  // namespace tilvaro::test
+} // namespace tilvaro::test

@@ -30,7 +30,7 @@ std::vector<std::string> Keys(const std::vector<TNoteData>& notes)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NoteCaption, FollowsTheFirstLine)
 {
@@ -40,9 +40,9 @@ TEST(NoteCaption, FollowsTheFirstLine)
         const char* caption;
     };
     const Case cases[] = {
-        {"  shopping  \n  milk", "old", "shopping"},  // first line, trimmed
+        {"  shopping  \n  milk", "old", "shopping"}, // first line, trimmed
         {"\nlater lines", "old", "old"},             // empty first line keeps the caption
-        {"   \t\nsecond", "old", "old"},              // a first line of blanks is empty too
+        {"   \t\nsecond", "old", "old"},             // a first line of blanks is empty too
         {"", "old", "[blank]"},
         {"  \n\t\n ", "old", "[blank]"},
         {"one\r\ntwo", "old", "one"},
@@ -61,7 +61,7 @@ TEST(NoteText, StoredInLineFormAndReadBackAsTheEditorShowsIt)
     ASSERT_GT(stored.size(), 6u);
     EXPECT_EQ(stored[0], 6);
     EXPECT_EQ(stored[1] | stored[2] | stored[3], 0);
-    EXPECT_EQ(stored[4], 0x78);  // zlib header
+    EXPECT_EQ(stored[4], 0x78); // zlib header
 
     const struct {
         const char* text;
@@ -95,7 +95,7 @@ TEST(NoteText, DamagedStoredTextThrowsAndMissingNoteIsNothing)
 
     MessageRecorder rec;
     ASSERT_TRUE(DeleteNote(*db, "k", rec));
-    EXPECT_FALSE(ReadNote(*db, "k"));  // deleted notes are not read
+    EXPECT_FALSE(ReadNote(*db, "k")); // deleted notes are not read
 }
 
 TEST(NotesList, AllOrTheSelectedDayOldestFirst)
@@ -110,7 +110,8 @@ TEST(NotesList, AllOrTheSelectedDayOldestFirst)
     ASSERT_TRUE(DeleteNote(*db, "deleted", rec));
 
     using V = std::vector<std::string>;
-    EXPECT_EQ(Keys(LoadNoteItems(*db, {kCalA}, true, {2008, 5, 2})), (V{"yesterday", "today-early", "today-late"}));
+    EXPECT_EQ(Keys(LoadNoteItems(*db, {kCalA}, true, {2008, 5, 2})),
+              (V{"yesterday", "today-early", "today-late"}));
     EXPECT_EQ(Keys(LoadNoteItems(*db, {kCalA}, false, {2008, 5, 2})), (V{"today-early", "today-late"}));
     EXPECT_EQ(Keys(LoadNoteItems(*db, {kCalA, kCalB}, false, {2008, 5, 2})),
               (V{"today-early", "other-cal", "today-late"}));
@@ -122,7 +123,7 @@ TEST(NotesList, AllOrTheSelectedDayOldestFirst)
     EXPECT_EQ(one[0].Sub, "a");
     EXPECT_EQ(one[0].CalKey, kCalA);
     EXPECT_EQ(one[0].Date, At(2008, 5, 1, 12));
-    EXPECT_TRUE(one[0].Note.empty());  // the list does not read texts
+    EXPECT_TRUE(one[0].Note.empty()); // the list does not read texts
 }
 
 TEST(NoteUpdate, EachEmptyArgumentKeepsWhatIsStored)

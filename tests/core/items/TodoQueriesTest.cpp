@@ -44,7 +44,7 @@ TodoFilter AllDays()
     return f;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TodoList, CompletionFiltersSelectTheRightRows)
 {
@@ -80,15 +80,15 @@ TEST(TodoList, CompletionFiltersNeverBothTurnOff)
 {
     struct Case {
         bool uncompleted, completed;
-        bool toggleCompleted;  // else the uncompleted one
+        bool toggleCompleted; // else the uncompleted one
         bool wantUncompleted, wantCompleted;
     };
     const Case cases[] = {
-        {true, true, true, true, false},    // one off, the other stays
+        {true, true, true, true, false}, // one off, the other stays
         {true, true, false, false, true},
-        {true, false, false, false, true},  // turning off the last one turns the other on
+        {true, false, false, false, true}, // turning off the last one turns the other on
         {false, true, true, true, false},
-        {true, false, true, true, true},    // turning one on leaves the other
+        {true, false, true, true, true}, // turning one on leaves the other
         {false, true, false, true, true},
     };
     for (const Case& c : cases) {
@@ -117,7 +117,7 @@ TEST(TodoList, OnlyCurrentDateShowsAnItemOnEveryDayOfItsSpan)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        {{2008, 4, 30}, {}},     {{2008, 5, 1}, {"span"}}, {{2008, 5, 2}, {"span"}},
+        {{2008, 4, 30}, {}},      {{2008, 5, 1}, {"span"}}, {{2008, 5, 2}, {"span"}},
         {{2008, 5, 3}, {"span"}}, {{2008, 5, 4}, {}},
     };
     TodoFilter f;
@@ -144,7 +144,8 @@ TEST(TodoList, OnlyTickedCalendarsAndNoCalendarTickedGivesNothing)
     EXPECT_TRUE(LoadTodoItems(*db, {}, f, {2008, 5, 1}).empty());
     EXPECT_TRUE(LoadTodayTodoItems(*db, {}, f, At(2008, 5, 1)).empty());
     EXPECT_EQ(Keys(LoadTodoItems(*db, {kCalB}, f, {2008, 5, 1})), std::vector<std::string>{"b"});
-    EXPECT_EQ(Keys(LoadTodoItems(*db, {kCalA, kCalB}, f, {2008, 5, 1})), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Keys(LoadTodoItems(*db, {kCalA, kCalB}, f, {2008, 5, 1})),
+              (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(TodoList, EverySortKeyOrdersByItsColumnBothWays)
@@ -169,13 +170,13 @@ TEST(TodoList, EverySortKeyOrdersByItsColumnBothWays)
 
     using V = std::vector<std::string>;
     const V ascending[kTodoSortCount] = {
-        {"z", "y", "x"},  // end date
-        {"y", "z", "x"},  // creation date
-        {"x", "z", "y"},  // completion
-        {"y", "z", "x"},  // calendar key (A, A, B; equal keys in stored order)
-        {"y", "z", "x"},  // priority
-        {"y", "z", "x"},  // notes
-        {"y", "z", "x"},  // subject in the database's text order: upper case first
+        {"z", "y", "x"}, // end date
+        {"y", "z", "x"}, // creation date
+        {"x", "z", "y"}, // completion
+        {"y", "z", "x"}, // calendar key (A, A, B; equal keys in stored order)
+        {"y", "z", "x"}, // priority
+        {"y", "z", "x"}, // notes
+        {"y", "z", "x"}, // subject in the database's text order: upper case first
     };
     for (int s = 0; s < kTodoSortCount; ++s) {
         TodoFilter f = AllDays();
@@ -224,10 +225,10 @@ TEST(TodoSave, CompletingAnItemWithAReminderTurnsTheReminderOffAndKeepsThePercen
 
     TTodoData item = LoadTodoItems(*db, {kCalA}, AllDays(), {}).at(0);
     EXPECT_TRUE(item.Alarm);
-    item.Complete = !item.Complete;  // the mouse toggle
+    item.Complete = !item.Complete; // the mouse toggle
     MessageRecorder rec;
     ASSERT_TRUE(SaveTodoItem(*db, item, rec));
-    EXPECT_FALSE(item.Alarm);  // the list item's reminder flag follows
+    EXPECT_FALSE(item.Alarm); // the list item's reminder flag follows
     const auto row = db->query("select * from todolist where \"Key\"='k'").row(0);
     EXPECT_TRUE(row["Complete"].asBool());
     EXPECT_FALSE(row["Alarm"].asBool());
@@ -393,7 +394,7 @@ TEST(TodoList, ListedItemsCarryEveryFieldOfTheirRow)
     TTodoData done = t;
     done.Key = "done";
     done.Complete = true;
-    Add(*db, done);  // a completed item never reminds, whatever the row says
+    Add(*db, done); // a completed item never reminds, whatever the row says
 
     const auto items = LoadTodoItems(*db, {kCalB}, AllDays(), {});
     ASSERT_EQ(items.size(), 2u);

@@ -122,7 +122,10 @@ public:
         header = text;
         headerAlignment = alignment;
     }
-    void addTodoReminder(const TTodoData& item) override { scheduler.AddTodoReminder(ui::ToReminderItem(item)); }
+    void addTodoReminder(const TTodoData& item) override
+    {
+        scheduler.AddTodoReminder(ui::ToReminderItem(item));
+    }
     void updateTodoReminder(const TTodoData& item) override
     {
         scheduler.UpdateTodoReminder(ui::ToReminderItem(item));
@@ -163,4 +166,4 @@ private:
     db::Database* db_ = nullptr;
 };
 
-}  // namespace tilvaro::test
+} // namespace tilvaro::test

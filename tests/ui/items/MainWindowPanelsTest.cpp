@@ -1,14 +1,13 @@
 // The todo and notes panels in the real main window: in its slots, loaded by
 // its panel switch, and the note being typed stored whichever way the
 // program ends.
-#include "ui/mainwindow/Fixture.h"
-
 #include "core/items/NoteQueries.h"
 #include "core/items/TodoQueries.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/TodoEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
+#include "ui/mainwindow/Fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -59,7 +58,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(MainWindowPanels, TodoPanelStandsInItsSlotAndListsTheSelectedDay)
 {
@@ -96,7 +95,7 @@ TEST_F(MainWindowPanels, ANewTodoItemWithAReminderReachesTheReminderList)
     QPointer<ui::TodoEditor> e = todo()->newTodoItem(*DateTime::make(2005, 5, 10));
     e->findChild<QLineEdit*>(QStringLiteral("edt_sub"))->setText(QStringLiteral("Dentist"));
     e->findChild<QCheckBox*>(QStringLiteral("chb_alarm"))->setChecked(true);
-    ASSERT_TRUE(e->save());  // DefaultAlarm.wav is in the program folder
+    ASSERT_TRUE(e->save()); // DefaultAlarm.wav is in the program folder
     const auto& pending = window->reminders().PendingTodoReminders;
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0].Subject, "Dentist");

@@ -1,5 +1,4 @@
 #include "ItemsTestHost.h"
-
 #include "core/items/NoteQueries.h"
 #include "core/store/DataFile.h"
 
@@ -18,8 +17,8 @@ using namespace tilvaro::test;
 
 namespace {
 
-void AddNote(TestHost& h, const std::string& key, const std::string& sub, DateTime date, const std::string& text,
-             const std::string& cal = kCalWork)
+void AddNote(TestHost& h, const std::string& key, const std::string& sub, DateTime date,
+             const std::string& text, const std::string& cal = kCalWork)
 {
     SilentMessageSink sink;
     ASSERT_TRUE(InsertNote(h.db(), TNoteData{key, cal, sub, date, text}, sink));
@@ -59,7 +58,7 @@ void Type(TestHost& h, const QString& text)
     flush();
 }
 
-}  // namespace
+} // namespace
 
 TEST(NotePanel, ListsOldestFirstAndShowsTheFirstNote)
 {
@@ -106,12 +105,13 @@ TEST(NotePanel, CaptionFollowsTheFirstLine)
     h.show(3);
     QPlainTextEdit* ed = h.notes->editor();
     auto expectCaption = [&](const char* caption) {
-        EXPECT_EQ(Captions(h), std::vector<std::string>{caption}) << "[" << ed->toPlainText().toStdString() << "]";
+        EXPECT_EQ(Captions(h), std::vector<std::string>{caption})
+            << "[" << ed->toPlainText().toStdString() << "]";
         EXPECT_EQ(h.notes->currentNote().Sub, caption);
     };
     ed->selectAll();
     Type(h, QStringLiteral("  groceries  \nmilk"));
-    expectCaption("groceries");  // the first line, trimmed
+    expectCaption("groceries"); // the first line, trimmed
     // Emptying the first line while later lines hold text keeps the caption.
     QTest::keyClick(ed, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(ed, Qt::Key_End, Qt::ShiftModifier);
@@ -181,7 +181,7 @@ TEST(NotePanel, ReloadingTheListNeverWritesOneNotesTextIntoAnother)
     AddNote(h, "b", "B", At(2008, 5, 1, 9), "beta");
     h.show(3);
     Type(h, QStringLiteral("x"));
-    h.notes->toggleShowAll();  // the list reloads while the first note is modified
+    h.notes->toggleShowAll(); // the list reloads while the first note is modified
     EXPECT_EQ(StoredText(h, "a"), "xalpha");
     EXPECT_EQ(StoredText(h, "b"), "beta");
 }
@@ -208,7 +208,7 @@ TEST(NotePanel, DeletingTheFirstOrTheOnlyNote)
     EXPECT_FALSE(ReadNote(h.db(), "a").has_value());
 
     // A later one: the row before it.
-    h.notes->selectNoteRow("C");  // keys compare without regard to case
+    h.notes->selectNoteRow("C"); // keys compare without regard to case
     ASSERT_EQ(h.notes->selectedRow(), 1);
     ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
     h.notes->deleteSelected();
@@ -308,7 +308,7 @@ TEST(NotePanel, ATypedNoteSurvivesTheProgramClosing)
         h.notes->newNoteCommand();
         Type(h, QStringLiteral("Half-typed thought"));
         ASSERT_TRUE(h.notes->noteModified());
-        h.window.close();  // the close button hides the window, Exit ends the loop
+        h.window.close(); // the close button hides the window, Exit ends the loop
         EXPECT_FALSE(h.notes->noteModified());
     }
     auto reopened = DataFile::open(path, "pw");

@@ -1,8 +1,8 @@
-#include "ItemsTestHost.h"
+#include "ui/items/TodoEditor.h"
 
+#include "ItemsTestHost.h"
 #include "core/items/TodoQueries.h"
 #include "ui/items/TodoCompletionBar.h"
-#include "ui/items/TodoEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,8 +21,7 @@ using namespace tilvaro::test;
 
 namespace {
 
-template <typename W>
-W* Child(QWidget* editor, const char* name)
+template <typename W> W* Child(QWidget* editor, const char* name)
 {
     W* w = editor->findChild<W*>(QLatin1String(name));
     EXPECT_NE(w, nullptr) << name;
@@ -37,7 +36,7 @@ std::optional<TTodoData> OnlyRow(TestHost& h)
     return ReadTodoItem(h.db(), q.row(0)["Key"].asText());
 }
 
-}  // namespace
+} // namespace
 
 TEST(TodoEditor, NewItemDefaults)
 {
@@ -69,7 +68,8 @@ TEST(TodoEditor, NewItemDefaults)
     Child<QCheckBox>(e, "chb_alarm")->setChecked(true);
     EXPECT_TRUE(Child<QCheckBox>(e, "chb_soundalarm")->isChecked());
     EXPECT_EQ(Child<QComboBox>(e, "comb_soundpath")->currentText(), QStringLiteral("DefaultAlarm.wav"));
-    EXPECT_EQ(e->findChild<QWidget*>(QStringLiteral("gb_todo"))->height(), ui::TodoEditor::kGroupHeightWithReminder);
+    EXPECT_EQ(e->findChild<QWidget*>(QStringLiteral("gb_todo"))->height(),
+              ui::TodoEditor::kGroupHeightWithReminder);
     Child<QCheckBox>(e, "chb_soundalarm")->setChecked(false);
     EXPECT_EQ(Child<QComboBox>(e, "comb_soundpath")->currentText(), QString());
     Child<QCheckBox>(e, "chb_alarm")->setChecked(false);
@@ -87,7 +87,7 @@ TEST(TodoEditor, PercentageDragOnTheBar)
     auto* completed = Child<QCheckBox>(e, "chb_complete");
 
     QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(0, 5));
-    EXPECT_EQ(bar->percent(), 0);  // round(1/206 * 100)
+    EXPECT_EQ(bar->percent(), 0); // round(1/206 * 100)
     EXPECT_TRUE(bar->dragging());
     QTest::mouseMove(bar, QPoint(205, 5));
     EXPECT_EQ(bar->percent(), 100);
@@ -99,7 +99,7 @@ TEST(TodoEditor, PercentageDragOnTheBar)
     EXPECT_EQ(bar->percent(), 0);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(-40, 5));
     EXPECT_FALSE(bar->dragging());
-    QTest::mouseMove(bar, QPoint(100, 5));  // no button held: nothing changes
+    QTest::mouseMove(bar, QPoint(100, 5)); // no button held: nothing changes
     EXPECT_EQ(bar->percent(), 0);
 
     // Ticking "Completed" fills the bar; unticking a full bar leaves 90 %.
@@ -119,7 +119,8 @@ TEST(TodoEditor, SavingANewItemCompletedWithAReminder)
     Child<QCheckBox>(e, "chb_alarm")->setChecked(true);
     // The sound must exist: with "Sound:" ticked a missing file stops the save.
     EXPECT_FALSE(e->save());
-    EXPECT_EQ(ui::MessageBox::shownTexts(), QStringList{QStringLiteral("Sound file not exists,please select again.")});
+    EXPECT_EQ(ui::MessageBox::shownTexts(),
+              QStringList{QStringLiteral("Sound file not exists,please select again.")});
     Child<QComboBox>(e, "comb_soundpath")->setEditText(QString());
     EXPECT_FALSE(e->save());
     EXPECT_EQ(ui::MessageBox::shownTexts().last(), QStringLiteral("Please select sound file."));
@@ -133,11 +134,11 @@ TEST(TodoEditor, SavingANewItemCompletedWithAReminder)
     EXPECT_EQ(ui::MessageBox::shownTexts(),
               QStringList{QStringLiteral("This ToDo item has be completed,the reminder will be closed.")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(e.isNull());  // closed and freed
+    EXPECT_TRUE(e.isNull()); // closed and freed
 
     const auto row = OnlyRow(h);
     ASSERT_TRUE(row);
-    EXPECT_EQ(row->Subject, "  Taxes ");  // new mode stores the subject as typed
+    EXPECT_EQ(row->Subject, "  Taxes "); // new mode stores the subject as typed
     EXPECT_TRUE(row->Complete);
     EXPECT_EQ(row->Completion, 100);
     EXPECT_FALSE(h.db().query("select Alarm from todolist").row(0)["Alarm"].asBool());
@@ -185,7 +186,7 @@ TEST(TodoEditor, EditingStoresTrimmedSubjectAndNinetyPercentWhenReopened)
     EXPECT_EQ(row->Subject, "");
     EXPECT_FALSE(row->Complete);
     EXPECT_EQ(row->Completion, 90);
-    EXPECT_EQ(row->CreationDate, At(2008, 5, 1, 9, 15));  // the picker keeps its time
+    EXPECT_EQ(row->CreationDate, At(2008, 5, 1, 9, 15)); // the picker keeps its time
     EXPECT_EQ(row->CalKey, kCalHome);
 
     // A row that went away meanwhile: the editor says so and stays open.
@@ -205,7 +206,7 @@ TEST(TodoEditor, KeysOkAndCancel)
     TestHost h;
     h.show(2);
     QPointer<ui::TodoEditor> e = h.todo->newTodoItem(At(2008, 5, 1));
-    QTest::keyClick(Child<QPlainTextEdit>(e, "NotesMemo"), Qt::Key_Return);  // a line break, not OK
+    QTest::keyClick(Child<QPlainTextEdit>(e, "NotesMemo"), Qt::Key_Return); // a line break, not OK
     EXPECT_TRUE(e->isVisible());
     QTest::keyClick(Child<QLineEdit>(e, "edt_sub"), Qt::Key_Escape);
     EXPECT_FALSE(e->isVisible());

@@ -1,5 +1,4 @@
 #include "ItemsTestHost.h"
-
 #include "core/items/NoteQueries.h"
 #include "core/items/TodoQueries.h"
 
@@ -61,7 +60,7 @@ QPoint InRow(TestHost& h, int row, int x, int y)
     return QPoint(r.left() + x, r.top() + y);
 }
 
-}  // namespace
+} // namespace
 
 TEST(TodoPanel, ListsTheSelectedDaysItemsWithHeader)
 {
@@ -110,13 +109,13 @@ TEST(TodoPanel, CompletionFiltersFromBothMenus)
 
     ActionNamed(filter, QStringLiteral("Show Completed Todo-Items"))->trigger();
     EXPECT_EQ(ListedKeys(h), std::vector<std::string>{"open"});
-    EXPECT_EQ(h.todayReloads, 1);  // the filter menu also rebuilds today's list
+    EXPECT_EQ(h.todayReloads, 1); // the filter menu also rebuilds today's list
     // Turning off the last one turns the other on again, and its tick follows.
     ActionNamed(list, QStringLiteral("Show Uncompleted Todo-Items"))->trigger();
     EXPECT_FALSE(h.settings().bShowUnCompletedTodo);
     EXPECT_TRUE(h.settings().bShowCompletedTodo);
     EXPECT_EQ(ListedKeys(h), std::vector<std::string>{"done"});
-    EXPECT_EQ(h.todayReloads, 1);  // not from the list's menu
+    EXPECT_EQ(h.todayReloads, 1); // not from the list's menu
     h.todo->updateMenus();
     EXPECT_TRUE(ActionNamed(filter, QStringLiteral("Show Completed Todo-Items"))->isChecked());
     EXPECT_FALSE(ActionNamed(filter, QStringLiteral("Show Uncompleted Todo-Items"))->isChecked());
@@ -230,12 +229,13 @@ TEST(TodoPanel, ExportToANoteThatIsStoredAtTheNextSavePoint)
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->Date, At(2008, 5, 1, 10, 30));
     EXPECT_EQ(stored->Sub, "ToDo List");
-    EXPECT_EQ(stored->Note, "");  // not yet stored
+    EXPECT_EQ(stored->Note, ""); // not yet stored
 
-    h.show(2);  // switching panels is a save point
+    h.show(2); // switching panels is a save point
     EXPECT_FALSE(h.notes->noteModified());
     // Stored as lines: the final empty line of the export is no line of its own.
-    EXPECT_EQ(QString::fromStdString(ReadNote(h.db(), key)->Note) + QLatin1Char('\n'), lines.join(QLatin1Char('\n')));
+    EXPECT_EQ(QString::fromStdString(ReadNote(h.db(), key)->Note) + QLatin1Char('\n'),
+              lines.join(QLatin1Char('\n')));
 }
 
 TEST(TodoPanel, ExportMessagesAndSelectedItem)
@@ -244,18 +244,18 @@ TEST(TodoPanel, ExportMessagesAndSelectedItem)
     h.show(2);
     h.todo->exportAllToNote();
     h.todo->exportSelectedToNote();
-    EXPECT_EQ(ui::MessageBox::shownTexts(),
-              (QStringList{QStringLiteral("No ToDo items to export"), QStringLiteral("No item in TodoList")}));
+    EXPECT_EQ(ui::MessageBox::shownTexts(), (QStringList{QStringLiteral("No ToDo items to export"),
+                                                         QStringLiteral("No item in TodoList")}));
     Add(h, Todo("1", "First", At(2008, 5, 1, 9), At(2008, 5, 2)));
     Add(h, Todo("2", "Second", At(2008, 5, 1, 9), At(2008, 5, 2)));
     h.todo->loadTodoList();
-    h.todo->exportSelectedToNote();  // nothing selected: nothing happens
+    h.todo->exportSelectedToNote(); // nothing selected: nothing happens
     EXPECT_TRUE(h.funcPanels.empty());
     h.todo->view()->selectRow(1);
     h.todo->exportSelectedToNote();
     const QStringList lines = h.notes->editor()->toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(lines[2], QStringLiteral("Todo List 2 - Second"));
-    EXPECT_EQ(h.notes->currentNote().Sub, "ToDo List");  // the caption follows the first line
+    EXPECT_EQ(h.notes->currentNote().Sub, "ToDo List"); // the caption follows the first line
     EXPECT_EQ(ReadNote(h.db(), h.notes->currentNote().Key)->Sub, "Todo List");
 }
 
