@@ -1,12 +1,10 @@
 #include "ui/items/TodoNotesMainHost.h"
 
 #include "ui/items/NotePanel.h"
-#include "ui/items/TodoEditor.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
 
-#include <QApplication>
 #include <QLayout>
 #include <QTimer>
 #include <QToolBar>
@@ -168,9 +166,8 @@ void DetachTodoNotesPanels(QWidget& main)
         notes->saveCurrentNote();
         notes->detachHost();
     }
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* editor = qobject_cast<TodoEditor*>(w))
-            delete editor;
+    if (TodoPanel* todo = TodoPanelOf(main))
+        todo->closeEditors();
 }
 
 TodoPanel* TodoPanelOf(const QWidget& main)

@@ -75,7 +75,11 @@ TodoPanel::TodoPanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
     updateMenus();
 }
 
-TodoPanel::~TodoPanel() = default;
+TodoPanel::~TodoPanel()
+{
+    // An open editor works on this panel's list.
+    closeEditors();
+}
 
 QIcon TodoPanel::calendarIconOf(int index)
 {
@@ -364,6 +368,8 @@ std::vector<std::string> TodoPanel::todoItemText(int row) const
 TodoEditor* TodoPanel::newTodoItem(DateTime creation)
 {
     auto* editor = new TodoEditor(host_, *this);
+    std::erase_if(editors_, [](const QPointer<TodoEditor>& e) { return e.isNull(); });
+    editors_.emplace_back(editor);
     editor->startNew(creation);
     editor->show();
     editor->raise();
@@ -381,11 +387,20 @@ TodoEditor* TodoPanel::editTodoItem(const std::string& key)
         return nullptr;
     }
     auto* editor = new TodoEditor(host_, *this);
+    std::erase_if(editors_, [](const QPointer<TodoEditor>& e) { return e.isNull(); });
+    editors_.emplace_back(editor);
     editor->startEdit(key, *item);
     editor->show();
     editor->raise();
     editor->activateWindow();
     return editor;
+}
+
+void TodoPanel::closeEditors()
+{
+    for (const QPointer<TodoEditor>& e : editors_)
+        delete e.data();
+    editors_.clear();
 }
 
 void TodoPanel::newFromToolbar()

@@ -8,6 +8,7 @@
 #include "ui/items/TodoListView.h"
 #include "ui/items/TodoNotesHost.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <string>
@@ -61,6 +62,9 @@ public:
     /// with a key (nothing and a message when there is no such item).
     TodoEditor* newTodoItem(DateTime creation);
     TodoEditor* editTodoItem(const std::string& key);
+    /// Frees the editors this panel opened that are still open (the main
+    /// window going away).
+    void closeEditors();
 
     // Commands.
     void newFromToolbar();
@@ -116,6 +120,7 @@ private:
     QMenu* filterMenu_ = nullptr;
     QMenu* sortMenu_ = nullptr;
     std::vector<TTodoData> todayTodos_;
+    std::vector<QPointer<TodoEditor>> editors_;
 
     QAction* actFullSize_ = nullptr;
     QAction* menuEdit_ = nullptr;

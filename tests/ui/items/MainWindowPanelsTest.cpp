@@ -141,3 +141,17 @@ TEST_F(MainWindowPanels, ATypedNoteSurvivesTheExitSequence)
     window.reset();
     EXPECT_EQ(storedText(key), "Written before Exit");
 }
+
+TEST_F(MainWindowPanels, OpenTodoEditorsGoWithTheMainWindow)
+{
+    start();
+    window->ShowFuncPanel(2);
+    QPointer<ui::TodoEditor> a = todo()->newTodoItem(*DateTime::make(2005, 5, 10));
+    QPointer<ui::TodoEditor> b = todo()->newTodoItem(*DateTime::make(2005, 5, 11));
+    a->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(a.isNull());
+    ASSERT_FALSE(b.isNull());
+    window.reset();
+    EXPECT_TRUE(b.isNull());  // it worked on the window's list and data file
+}
