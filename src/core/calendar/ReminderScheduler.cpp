@@ -98,9 +98,8 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     // way the record starts at that namesake with the stored time of day.
     {
         db::Params params;
-        const ScheduleRows rows(
-            db, "from Schedules where BeforeStyle=1 and delflag=0" + CalendarFilter(visibleCalKeys, params),
-            params, visibleCalKeys, true);
+        const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
+                                visibleCalKeys, true);
         for (size_t i = 0; i < rows.size(); ++i) {
             const ScheduleRow& row = rows[i];
             const DateTime found = LunarSearch(row.start);
@@ -126,12 +125,8 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
                (row.type == 3 && sd.day == x.day) ||
                (row.type == 4 && sd.month == x.month && sd.day == x.day);
     };
-    const ScheduleRows rows(
-        db,
-        "from Schedules where BeforeStyle=0 and delflag=0 and (recurrenceType in (1,2,3,4) or "
-        "(recurrenceType=0 and starttime>=? and endtime<?))" +
-            CalendarFilter(visibleCalKeys, params),
-        params, visibleCalKeys, true, occurs);
+    const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
+                            visibleCalKeys, true, occurs);
     for (size_t i = 0; i < rows.size(); ++i)
         list.push_back(rows.Record(rows[i], rows[i].start));
     return list;
