@@ -1,6 +1,7 @@
 #include "core/calendar/ScheduleRows.h"
 
 #include "core/calendar/RowDates.h"
+#include "core/calendar/RowStatement.h"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -19,81 +20,6 @@ std::string SelectColumns(bool withNotes)
            ", recurrenceRang, CalKey, starttime, AllDayEvent, alarm, recurrenceType, recurrenceJump ";
 }
 
-// A select run on the engine directly: the rows of a window are many and
-// only a few of their columns are wanted, so they are not made into
-// db::Row objects first (which copies every value of every row).
-class Statement {
-public:
-    Statement(db::Database& db, const std::string& sql, const db::Params& params) : db_(db.handle())
-    {
-        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-                SQLITE_OK ||
-            !stmt_)
-            fail();
-        if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt_))
-            throw db::DbError("SQL error: wrong number of parameters");
-        for (size_t i = 0; i < params.size(); ++i) {
-            const int idx = static_cast<int>(i + 1);
-            const db::Value& v = params[i].value;
-            int rc = SQLITE_OK;
-            if (std::holds_alternative<std::monostate>(v))
-                rc = sqlite3_bind_null(stmt_, idx);
-            else if (const auto* n = std::get_if<int64_t>(&v))
-                rc = sqlite3_bind_int64(stmt_, idx, *n);
-            else if (const auto* d = std::get_if<double>(&v))
-                rc = sqlite3_bind_double(stmt_, idx, *d);
-            else if (const auto* t = std::get_if<std::string>(&v))
-                rc = sqlite3_bind_text64(stmt_, idx, t->data(), t->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            else
-                throw db::DbError("SQL error: a binary parameter in a calendar statement");
-            if (rc != SQLITE_OK)
-                fail();
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail();
-        return false;
-    }
-
-    db::Value value(int i) const
-    {
-        switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_INTEGER:
-            return static_cast<int64_t>(sqlite3_column_int64(stmt_, i));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(stmt_, i);
-        case SQLITE_NULL:
-            return std::monostate{};
-        default:
-            return std::string(text(i));
-        }
-    }
-
-    /// The column as text, as the engine converts it; valid until the next
-    /// step.
-    std::string_view text(int i) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-        return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i)))
-                 : std::string_view();
-    }
-
-private:
-    [[noreturn]] void fail() const { throw db::DbError(std::string("SQL error: ") + sqlite3_errmsg(db_)); }
-
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
 }  // namespace
 
 ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, const db::Params& params,
@@ -110,7 +36,7 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
         bool allDay;
     };
     std::vector<SortKey> keys;
-    Statement st(db, SelectColumns(withNotes) + fromAndWhere, params);
+    RowStatement st(db, SelectColumns(withNotes) + fromAndWhere, params);
     while (st.step()) {
         // Numbers and dates go through the engine layer's conversions; the
         // texts are copied straight into the shared buffer.
