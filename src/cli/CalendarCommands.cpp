@@ -1,25 +1,300 @@
+// tilvaro-cli lunar | agenda | today
 #include "cli/Commands.h"
+#include "core/calendar/Lunar.h"
+#include "core/calendar/Occurrences.h"
+#include "core/calendar/ReminderScheduler.h"
+#include "core/calendar/RowDates.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "core/store/Accounts.h"
+#include "core/store/DataFile.h"
+#include "core/util/FormatDateTime.h"
+#include "platform/LinuxSecretProtection.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace tilvaro::cli {
 
-int LunarCommand(Context& ctx, const Args&)
+namespace {
+
+// A day as YYYY-MM-DD (unpadded numbers accepted); nothing for anything else.
+std::optional<Date> ParseDay(const std::string& text)
 {
-    ctx.err << "tilvaro-cli: lunar is not available yet\n";
-    return 2;
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d%c", &y, &m, &d, &tail) != 3 || !IsValidDate(y, m, d))
+        return std::nullopt;
+    return Date{y, m, d};
 }
 
-int AgendaCommand(Context& ctx, const Args&)
+std::string DayText(const Date& d)
 {
-    ctx.err << "tilvaro-cli: agenda is not available yet\n";
-    return 2;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return buf;
 }
 
-int TodayCommand(Context& ctx, const Args&)
+}  // namespace
+
+int LunarCommand(Context& ctx, const Args& args)
 {
-    ctx.err << "tilvaro-cli: today is not available yet\n";
-    return 2;
+    if (args.empty() || args.size() > 2) {
+        ctx.err << "Usage: tilvaro-cli lunar FROM [TO]   (dates as YYYY-MM-DD)\n";
+        return 2;
+    }
+    const auto from = ParseDay(args[0]);
+    const auto to = args.size() == 2 ? ParseDay(args[1]) : from;
+    if (!from || !to) {
+        ctx.err << "tilvaro-cli: not a date (YYYY-MM-DD): " << (from ? args[1] : args[0]) << "\n";
+        return 2;
+    }
+    if (*to < *from) {
+        ctx.err << "tilvaro-cli: TO lies before FROM\n";
+        return 2;
+    }
+    std::string out;
+    for (int64_t n = DayNumberOf(*from), last = DayNumberOf(*to); n <= last; ++n) {
+        const Date d = DateOfDayNumber(n);
+        out += DayText(d);
+        out += '\t';
+        out += std::to_string(PackLunarDate(LunarDateOf(d)));
+        out += '\t';
+        out += LunarDateText(d);
+        out += '\t';
+        out += LunarYearName(d);
+        out += '\n';
+        if (out.size() > (1u << 16)) {
+            ctx.out << out;
+            out.clear();
+        }
+    }
+    ctx.out << out;
+    return ctx.out ? 0 : 1;
+}
+
+namespace {
+
+// Trimmed, ASCII letters compared without regard to case, as account names
+// find their files.
+bool SameAccount(const std::string& a, const std::string& b)
+{
+    const std::string x = TrimBlanks(a), y = TrimBlanks(b);
+    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](char c, char d) {
+               return std::tolower(static_cast<unsigned char>(c)) ==
+                      std::tolower(static_cast<unsigned char>(d));
+           });
+}
+
+// The messages are written for a message box, where \r breaks the line.
+void PrintMessage(std::ostream& os, std::string text)
+{
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    os << text << "\n";
+}
+
+// Logs in as the program does and opens the account's data file for reading
+// (without its lock: the program may have it open; every save replaces the
+// file whole, so what is read is one saved state). The password is the first
+// line of standard input; without one, the remembered digest of the automatic
+// login serves for the account config.ini names. Nothing, with the reason on
+// standard error, when the login fails.
+std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, const std::string& account)
+{
+    const std::string name = account.empty() ? settings.LoginName : account;
+    if (TrimBlanks(name).empty()) {
+        ctx.err << "tilvaro-cli: no account given (--account NAME) and config.ini names none\n";
+        return nullptr;
+    }
+    const bool autoLogin =
+        settings.bAutoLogin && !settings.LoginPassWd.empty() && SameAccount(name, settings.LoginName);
+    // A terminal is not asked when the automatic login can serve.
+    std::string password;
+    if (!(autoLogin && &ctx.in == &std::cin && isatty(STDIN_FILENO)))
+        password = ReadPasswordLine(ctx.in);
+    std::unique_ptr<DataFile> file;
+    if (!TrimBlanks(password).empty()) {
+        const LoginResult r =
+            VerifyLogin(ctx.programFolder, settings.DataFilePassword, name, password, &file);
+        if (!r.ok()) {
+            PrintMessage(ctx.err, r.message);
+            return nullptr;
+        }
+        return file;
+    }
+    if (!autoLogin) {
+        ctx.err << "tilvaro-cli: no password on standard input, and no automatic login for "
+                << TrimBlanks(name) << "\n";
+        return nullptr;
+    }
+    if (!CheckAutoLogin(ctx.programFolder, settings.DataFilePassword, name, settings.LoginPassWd, &file)) {
+        ctx.err << "tilvaro-cli: the automatic login of " << TrimBlanks(name)
+                << " failed; give the password on standard input\n";
+        return nullptr;
+    }
+    return file;
+}
+
+Settings ReadConfig(Context& ctx)
+{
+    const IniFile ini(ConfigPath(ctx.programFolder));
+    platform::LinuxSecretProtection secrets;
+    return ReadSettings(ini, ctx.programFolder, secrets);
+}
+
+// The calendars ticked in the calendar list: those shown, by key.
+std::vector<std::string> VisibleCalendars(db::Database& db)
+{
+    std::vector<std::string> keys;
+    db.forEachRow("select CalKey from Cals where delflag=0 and Show<>0 order by CalKey", {},
+                  [&](const db::Row& r) {
+                      keys.push_back(r["CalKey"].asText());
+                      return true;
+                  });
+    return keys;
+}
+
+std::string StartText(DateTime dt)
+{
+    const Date d = dt.date();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, dt.hour(),
+                  dt.minute(), dt.second());
+    return buf;
+}
+
+// Today's todo items as the todo panel lists them for a date, with the
+// panel's filter and order from the settings.
+// TODO(lead): the todo panel's own query (LoadTodayTodoItems) replaces this
+// once both are in one branch.
+std::vector<std::string> TodayTodoSubjects(db::Database& db, const Settings& s, DateTime now,
+                                           const std::vector<std::string>& cals)
+{
+    std::vector<std::string> subjects;
+    if (cals.empty())
+        return subjects;
+    db::Params params;
+    std::string sql = "select Subject from todolist where delflag=0" + CalendarFilter(cals, params);
+    if (s.bOnlycurrentdateTodo) {
+        sql += " and CompletionDate>=? and CreationDate<?";
+        params.emplace_back(SerialBound(now.startOfDay(), -1));
+        params.emplace_back(SerialBound(now.endOfDay(), +1));
+    }
+    if (s.bShowUnCompletedTodo && !s.bShowCompletedTodo)
+        sql += " and Complete=0";
+    else if (s.bShowCompletedTodo && !s.bShowUnCompletedTodo)
+        sql += " and Complete<>0";
+    static const char* const kOrder[] = {"CompletionDate", "CreationDate", "Completion", "CalKey",
+                                         "Priority",       "Notes",        "Subject"};
+    const int sort = s.SortTodoType >= 0 && s.SortTodoType <= 6 ? s.SortTodoType : 0;
+    sql += std::string(" order by ") + kOrder[sort] + (s.bAsceSortTodo ? " asc" : " desc");
+    db.forEachRow(sql, params, [&](const db::Row& r) {
+        subjects.push_back(r["Subject"].asText());
+        return true;
+    });
+    return subjects;
+}
+
+DateTime LocalNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return DateTime::fromDate(Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min,
+                              std::min(tm.tm_sec, 59));
+}
+
+}  // namespace
+
+int AgendaCommand(Context& ctx, const Args& args)
+{
+    std::string account;
+    bool sorted = false;
+    std::vector<std::string> days;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--account" && i + 1 < args.size())
+            account = args[++i];
+        else if (args[i] == "--sorted")
+            sorted = true;
+        else
+            days.push_back(args[i]);
+    }
+    const auto from = days.size() == 2 ? ParseDay(days[0]) : std::nullopt;
+    const auto to = days.size() == 2 ? ParseDay(days[1]) : std::nullopt;
+    if (!from || !to || *to < *from) {
+        ctx.err
+            << "Usage: tilvaro-cli agenda [--account NAME] [--sorted] FROM TO   (dates as YYYY-MM-DD, FROM "
+               "not after TO)\n";
+        return 2;
+    }
+    const Settings settings = ReadConfig(ctx);
+    const auto file = OpenAccount(ctx, settings, account);
+    if (!file)
+        return 1;
+    db::Database& db = file->database();
+    const auto line = [](const TPlanData& p) {
+        std::string l = StartText(p.Start);
+        l += p.AllDay ? "\t1\t" : "\t0\t";
+        l += p.Alarm ? "1\t" : "0\t";
+        l += p.Key;
+        l += '\t';
+        l += p.Subject;
+        l += '\n';
+        return l;
+    };
+    std::string out;
+    if (!sorted) {
+        CollectOccurrences(db, *from, *to, VisibleCalendars(db), [&](const TPlanData& p) { out += line(p); });
+    } else {
+        // The desktop calendar's list: by date-time, equal ones in the order
+        // they were found.
+        std::vector<std::pair<DateTime, std::string>> lines;
+        CollectOccurrences(db, *from, *to, VisibleCalendars(db),
+                           [&](const TPlanData& p) { lines.emplace_back(p.Start, line(p)); });
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& l : lines)
+            out += l.second;
+    }
+    ctx.out << out;
+    return ctx.out ? 0 : 1;
+}
+
+int TodayCommand(Context& ctx, const Args& args)
+{
+    std::string account;
+    if (args.size() == 2 && args[0] == "--account") {
+        account = args[1];
+    } else if (!args.empty()) {
+        ctx.err << "Usage: tilvaro-cli today [--account NAME]\n";
+        return 2;
+    }
+    const Settings settings = ReadConfig(ctx);
+    const auto file = OpenAccount(ctx, settings, account);
+    if (!file)
+        return 1;
+    db::Database& db = file->database();
+    const DateTime now = LocalNow();
+    const std::vector<std::string> cals = VisibleCalendars(db);
+    // The tray icon's summary of the day.
+    ctx.out << FormatDateTime("dddd, mmmm d, yyyy  HH:nn:ss", now) << "\n";
+    ctx.out << "----Today Todo List----\n";
+    for (const std::string& subject : TodayTodoSubjects(db, settings, now, cals))
+        ctx.out << subject << "\n";
+    ctx.out << "----Today Appointments----\n";
+    for (const TPlanData& p : AppointmentsOfDay(db, now, cals))
+        ctx.out << (p.AllDay ? std::string("[AllDay]") : "[" + FormatDateTime("h:nn", p.Start) + "]")
+                << p.Subject << "\n";
+    return ctx.out ? 0 : 1;
 }
 
 }  // namespace tilvaro::cli

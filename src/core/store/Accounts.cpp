@@ -78,7 +78,7 @@ std::string AccountCreatedText(const std::string& name)
 }
 
 bool CheckAutoLogin(const std::string& programFolder, const std::string& installPassword,
-                    const std::string& name, const std::string& digest)
+                    const std::string& name, const std::string& digest, std::unique_ptr<DataFile>* opened)
 {
     const std::string trimmed = TrimBlanks(name);
     if (trimmed.empty() || digest.empty())
@@ -89,14 +89,18 @@ bool CheckAutoLogin(const std::string& programFolder, const std::string& install
     try {
         auto file = DataFile::open(*path, AccountPassphrase(installPassword, digest));
         const auto row = firstUserInfo(file->database());
-        return row && matches(*row, trimmed, digest);
+        if (!row || !matches(*row, trimmed, digest))
+            return false;
+        if (opened)
+            *opened = std::move(file);
+        return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
 LoginResult VerifyLogin(const std::string& programFolder, const std::string& installPassword,
-                        const std::string& name, const std::string& password)
+                        const std::string& name, const std::string& password, std::unique_ptr<DataFile>* opened)
 {
     LoginResult r;
     r.name = TrimBlanks(name);
@@ -119,8 +123,9 @@ LoginResult VerifyLogin(const std::string& programFolder, const std::string& ins
     r.path = *path;
     const std::string digest = PasswordDigest(pw);
     std::optional<UserInfo> row;
+    std::unique_ptr<DataFile> file;
     try {
-        auto file = DataFile::open(*path, AccountPassphrase(installPassword, digest));
+        file = DataFile::open(*path, AccountPassphrase(installPassword, digest));
         row = firstUserInfo(file->database());
     } catch (const DataFileError& e) {
         // The key is made from the password: a file that does not open with
@@ -143,6 +148,8 @@ LoginResult VerifyLogin(const std::string& programFolder, const std::string& ins
                     MessageKind::Error);
     r.outcome = LoginOutcome::Ok;
     r.digest = digest;
+    if (opened)
+        *opened = std::move(file);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "core/util/Messages.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,11 @@ extern const char* const kSupportAddress;
 
 /// True when the account's data file opens with the remembered digest and its
 /// USERINFO row holds the name's check value and that digest. Shows nothing.
+/// With `opened`, the file opened for the check (without its lock) is handed
+/// over on success, so a caller that goes on to read it derives the key once.
 bool CheckAutoLogin(const std::string& programFolder, const std::string& installPassword,
-                    const std::string& name, const std::string& digest);
+                    const std::string& name, const std::string& digest,
+                    std::unique_ptr<DataFile>* opened = nullptr);
 
 enum class LoginOutcome {
     Ok,
@@ -60,8 +64,11 @@ struct LoginResult {
 /// The login check. A password whose key does not open the account's file is
 /// the invalid-password case, like a wrong check value; a file that is no data
 /// file at all, or cannot be read, is the connection error.
+/// With `opened`, the file opened for the check (without its lock) is handed
+/// over on success.
 LoginResult VerifyLogin(const std::string& programFolder, const std::string& installPassword,
-                        const std::string& name, const std::string& password);
+                        const std::string& name, const std::string& password,
+                        std::unique_ptr<DataFile>* opened = nullptr);
 
 enum class CreateOutcome {
     Created,

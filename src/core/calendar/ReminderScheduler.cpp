@@ -1,0 +1,323 @@
+#include "core/calendar/ReminderScheduler.h"
+
+#include "core/calendar/Lunar.h"
+#include "core/calendar/Occurrences.h"
+#include "core/calendar/RowDates.h"
+#include "core/calendar/ScheduleRows.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <variant>
+
+namespace tilvaro {
+
+namespace {
+
+constexpr int64_t kDay = DateTime::kSecondsPerDay;
+
+const char* const kTodoColumns =
+    "select \"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, Completion, Priority, "
+    "Alarm, AlarmDate, SoundAlarm, SoundPath from todolist ";
+enum TodoCol {
+    tKey,
+    tCalKey,
+    tSubject,
+    tNotes,
+    tCreation,
+    tCompletion,
+    tComplete,
+    tPercent,
+    tPriority,
+    tAlarm,
+    tAlarmDate,
+    tSoundAlarm,
+    tSoundPath
+};
+
+template <typename C> db::FieldRef At(const db::Row& row, C c)
+{
+    const auto i = static_cast<size_t>(c);
+    return db::FieldRef(row.values()[i], row.columns().kinds[i]);
+}
+
+DateTime DateOrZero(const db::FieldRef& f)
+{
+    std::optional<DateTime> dt;
+    return ReadRowDateTime(f, dt) ? dt.value_or(DateTime{}) : DateTime{};
+}
+
+void CopyItem(const TodoListItem& item, TTodoData& t)
+{
+    t.Subject = item.Subject;
+    t.AlarmDate = item.DueDate;
+    t.SoundAlarm = ItemTextAsBool(item.Project);
+    t.SoundPath = item.Resource;
+    t.CalKey = item.CalKey;
+    t.CompletionDate = item.CompletionDate;
+    t.CreationDate = item.CreationDate;
+    t.Complete = item.Complete;
+    t.Alarm = ItemTextAsBool(item.Category) && !item.Complete;
+    t.Completion = item.Completion;
+    t.Priority = item.Priority;
+    t.Notes = item.Notes;
+}
+
+template <typename Record>
+typename std::vector<Record>::iterator FindKey(std::vector<Record>& list, const std::string& key)
+{
+    return std::find_if(list.begin(), list.end(), [&](const Record& r) { return r.Key == key; });
+}
+
+}  // namespace
+
+bool ItemTextAsBool(const std::string& text)
+{
+    std::string lower;
+    for (const char c : text)
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "true")
+        return true;
+    int64_t n = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), n);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size() && n != 0;
+}
+
+std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
+                                         const std::vector<std::string>& visibleCalKeys)
+{
+    std::vector<TPlanData> list;
+    if (visibleCalKeys.empty())
+        return list;
+    const DateTime d0 = day.startOfDay();
+    const DateTime d1 = day.endOfDay();
+    const Date x = day.date();
+
+    // Lunar-dated rows: yearly ones on the day whose lunar date is the start's
+    // month and day, single ones on the start's next lunar namesake; either
+    // way the record starts at that namesake with the stored time of day.
+    {
+        db::Params params;
+        const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
+                                visibleCalKeys, true);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const ScheduleRow& row = rows[i];
+            const DateTime found = LunarSearch(row.start);
+            const bool occurs = row.type != 0 ? LunarDateMatches(x, row.start.month(), row.start.day())
+                                              : d0 <= found && found <= d1;
+            if (occurs)
+                list.push_back(rows.Record(row, found));
+        }
+    }
+
+    // Gregorian rows: every day of a daily series (no step), the series end
+    // only counting when it lies before the day; the record keeps the stored
+    // start.
+    db::Params params{SerialBound(d0, -1), SerialBound(d1, +1)};
+    const auto occurs = [&](const ScheduleRow& row) {
+        const DateTime s = row.start;
+        if (row.type == 0)
+            return true;
+        if (s > d1 || (row.rang && *row.rang < d0))
+            return false;
+        const Date sd = s.date();
+        return row.type == 1 || (row.type == 2 && s.dayOfWeek() == day.dayOfWeek()) ||
+               (row.type == 3 && sd.day == x.day) ||
+               (row.type == 4 && sd.month == x.month && sd.day == x.day);
+    };
+    const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
+                            visibleCalKeys, true, occurs);
+    for (size_t i = 0; i < rows.size(); ++i)
+        list.push_back(rows.Record(rows[i], rows[i].start));
+    return list;
+}
+
+std::vector<TTodoData> TodoRemindersOf(db::Database& db, const std::vector<std::string>& visibleCalKeys)
+{
+    std::vector<TTodoData> list;
+    if (visibleCalKeys.empty())
+        return list;
+    // By reminder date-time (NULL first, as the engine orders), else as read.
+    // The records are made anyway, so they are ordered here rather than by
+    // the engine's sorter, which would copy every column once more.
+    struct SortKey {
+        double serial;
+        uint32_t index;
+        uint8_t rank;
+    };
+    std::vector<SortKey> keys;
+    std::vector<TTodoData> read;
+    db::Params params;
+    const std::string sql =
+        std::string(kTodoColumns) + "where delflag=0 and Alarm<>0" + CalendarFilter(visibleCalKeys, params);
+    db.forEachRow(sql, params, [&](const db::Row& row) {
+        std::optional<DateTime> alarmDate;
+        if (!ReadRowDateTime(At(row, tAlarmDate), alarmDate))
+            return true;  // a damaged reminder time cannot fall due
+        SortKey key{0.0, static_cast<uint32_t>(read.size()), 1};
+        const db::Value& v = row.values()[tAlarmDate];
+        if (std::holds_alternative<std::monostate>(v))
+            key.rank = 0;
+        else if (const auto* d = std::get_if<double>(&v))
+            key.serial = *d;
+        else if (const auto* n = std::get_if<int64_t>(&v))
+            key.serial = static_cast<double>(*n);
+        else
+            key.rank = 2;
+        keys.push_back(key);
+        TTodoData t;
+        t.Key = At(row, tKey).asText();
+        t.Subject = At(row, tSubject).asText();
+        t.AlarmDate = alarmDate.value_or(DateTime{});
+        t.SoundAlarm = At(row, tSoundAlarm).asBool();
+        t.SoundPath = At(row, tSoundPath).asText();
+        t.CalKey = At(row, tCalKey).asText();
+        t.CompletionDate = DateOrZero(At(row, tCompletion));
+        t.CreationDate = DateOrZero(At(row, tCreation));
+        t.Complete = At(row, tComplete).asBool();
+        t.Alarm = !t.Complete;
+        t.Completion = static_cast<int>(At(row, tPercent).asInt());
+        t.Priority = static_cast<int>(At(row, tPriority).asInt(2));
+        t.Notes = At(row, tNotes).asText();
+        read.push_back(std::move(t));
+        return true;
+    });
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.serial != b.serial)
+            return a.serial < b.serial;
+        return a.index < b.index;
+    });
+    list.reserve(read.size());
+    for (const SortKey& k : keys)
+        list.push_back(std::move(read[k.index]));
+    return list;
+}
+
+void ReminderScheduler::BuildTodayAppointments(db::Database& db, DateTime day,
+                                               const std::vector<std::string>& visibleCalKeys)
+{
+    TodayAppointments.clear();
+    TodayAppointments = AppointmentsOfDay(db, day, visibleCalKeys);
+}
+
+void ReminderScheduler::BuildTodoReminders(db::Database& db, const std::vector<std::string>& visibleCalKeys)
+{
+    PendingTodoReminders.clear();
+    PendingTodoReminders = TodoRemindersOf(db, visibleCalKeys);
+}
+
+void ReminderScheduler::AddTodoReminder(const TodoListItem& item)
+{
+    TTodoData t;
+    t.Key = item.Key;
+    CopyItem(item, t);
+    PendingTodoReminders.push_back(std::move(t));
+}
+
+void ReminderScheduler::UpdateTodoReminder(const TodoListItem& item)
+{
+    const auto it = FindKey(PendingTodoReminders, item.Key);
+    if (it != PendingTodoReminders.end())
+        CopyItem(item, *it);
+    else if (!item.Complete && ItemTextAsBool(item.Category))
+        AddTodoReminder(item);
+}
+
+void ReminderScheduler::DropReminder(bool isTodo, const std::string& key)
+{
+    if (isTodo) {
+        if (const auto it = FindKey(PendingTodoReminders, key); it != PendingTodoReminders.end())
+            PendingTodoReminders.erase(it);
+    } else {
+        if (const auto it = FindKey(TodayAppointments, key); it != TodayAppointments.end())
+            TodayAppointments.erase(it);
+    }
+}
+
+void ReminderScheduler::DismissReminder(db::Database& db, bool isTodo, const std::string& key,
+                                        MessageSink& messages)
+{
+    try {
+        if (isTodo)
+            db.exec("update todolist set Alarm=0 where \"Key\"=?", {key});
+        else
+            db.exec("update schedules set Alarm=0 where \"Key\"=?", {key});
+    } catch (const std::exception&) {
+        messages.showMessage(isTodo ? "Update Todo item error" : "Update Appointment error",
+                             MessageKind::Error);
+    }
+    DropReminder(isTodo, key);
+}
+
+void ReminderScheduler::SnoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds,
+                                       DateTime now)
+{
+    const DateTime at = now.addSeconds(delaySeconds);
+    if (isTodo) {
+        if (const auto it = FindKey(PendingTodoReminders, key); it != PendingTodoReminders.end()) {
+            it->AlarmDate = at;
+            it->Alarm = true;
+        }
+    } else {
+        if (const auto it = FindKey(TodayAppointments, key); it != TodayAppointments.end()) {
+            it->Start = at;
+            it->Alarm = true;
+        }
+    }
+}
+
+void ReminderScheduler::dueAppointments(Date day, DateTime after, DateTime upTo,
+                                        std::vector<DueReminder>& out) const
+{
+    if (upTo <= after)
+        return;
+    const int64_t dayStart = DayNumberOf(day) * kDay;
+    for (const TPlanData& p : TodayAppointments) {
+        if (!p.Alarm)
+            continue;
+        const DateTime due = DateTime::fromSeconds(dayStart + p.Start.hour() * 3600 + p.Start.minute() * 60);
+        if (after < due && due <= upTo) {
+            DueReminder r;
+            r.plan = p;
+            out.push_back(std::move(r));
+        }
+    }
+}
+
+TickResult ReminderScheduler::Tick(std::optional<DateTime> previousTick, DateTime now,
+                                   const std::function<void(DateTime)>& onDayChange)
+{
+    TickResult result;
+    if (!today_)
+        today_ = now.date();
+    // Without a previous tick only a reminder due this very second fires.
+    const DateTime after = previousTick ? *previousTick : now.addSeconds(-1);
+
+    if (now.date() != *today_) {
+        if (previousTick) {
+            const DateTime oldDayEnd = DateTime::fromDate(*today_).endOfDay();
+            dueAppointments(*today_, after, std::min(now, oldDayEnd), result.due);
+        }
+        result.dayChanged = true;
+        today_ = now.date();
+        if (onDayChange)
+            onDayChange(now);
+    }
+
+    dueAppointments(*today_, after, now, result.due);
+
+    for (TTodoData& t : PendingTodoReminders) {
+        if (t.Alarm && t.AlarmDate <= now) {
+            t.Alarm = false;
+            DueReminder r;
+            r.isTodo = true;
+            r.todo = t;
+            result.due.push_back(std::move(r));
+        }
+    }
+    return result;
+}
+
+}  // namespace tilvaro

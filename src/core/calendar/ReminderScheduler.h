@@ -1,0 +1,129 @@
+#pragma once
+// When appointments and todo items remind the user.
+//
+// Two lists are kept: today's appointments of the visible calendars and the
+// todo items with a reminder. The owner (the main window) ticks the scheduler
+// about once a second with the time of the previous tick and now; the tick
+// reports the change of day and hands back the reminders that fell due, in
+// firing order (appointments first, each list in its order). Showing them, the
+// timer and the refreshes of the views are the owner's.
+//
+// An appointment reminds at the hour and minute of its start (second 0) on the
+// list's day. It fires at the first tick at or after that moment: when the
+// previous tick lay before it and now lies at or after it, so a busy second,
+// a late timer or a suspended computer does not lose it, and a sleep over
+// several reminder times fires each of them once on waking. A todo item
+// reminds once its reminder date-time has come; firing clears its flag.
+#include "core/store/Database.h"
+#include "core/store/Records.h"
+#include "core/util/DateTime.h"
+#include "core/util/Messages.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tilvaro {
+
+/// The fields of a todo panel's list item that the reminder list is made
+/// from. The panel keeps the reminder data in text fields of its list items:
+/// Category is the reminder flag ("True"/"False"), DueDate the reminder
+/// date-time, Project the sound flag ("True"/"False"), Resource the sound
+/// file. CalKey is the key of the item's calendar (the panel resolves its
+/// calendar position to the key).
+struct TodoListItem {
+    std::string Key;
+    std::string CalKey;
+    std::string Subject;
+    std::string Notes;
+    DateTime CreationDate;
+    DateTime CompletionDate;
+    bool Complete = false;
+    int Completion = 0;
+    int Priority = 2;
+    std::string Category = "False";
+    DateTime DueDate;
+    std::string Project = "False";
+    std::string Resource;
+};
+
+/// A list item's boolean text read as a boolean: "True"/"False" in any case,
+/// or a number (non-zero is true); anything else is false.
+bool ItemTextAsBool(const std::string& text);
+
+/// One reminder to show; the record is a copy, so it stays as it was when the
+/// reminder fell due whatever happens to the lists afterwards.
+struct DueReminder {
+    bool isTodo = false;
+    TPlanData plan;  // for an appointment
+    TTodoData todo;  // for a todo item
+};
+
+struct TickResult {
+    bool dayChanged = false;
+    std::vector<DueReminder> due;
+};
+
+/// The appointments of the visible calendars that occur on `day`'s date, in
+/// build order (lunar-dated rows first, then Gregorian rows, each by start).
+/// Each record's Start keeps the stored time of day (for a lunar row, the
+/// start's next lunar namesake; for a Gregorian row the stored start itself,
+/// whatever its date). Empty without a statement when no calendar is visible.
+std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
+                                         const std::vector<std::string>& visibleCalKeys);
+
+/// The todo items of the visible calendars with a reminder, by reminder
+/// date-time; the reminder flag of a completed item is false. Empty without a
+/// statement when no calendar is visible.
+std::vector<TTodoData> TodoRemindersOf(db::Database& db, const std::vector<std::string>& visibleCalKeys);
+
+class ReminderScheduler {
+public:
+    std::vector<TPlanData> TodayAppointments;
+    std::vector<TTodoData> PendingTodoReminders;
+
+    void BuildTodayAppointments(db::Database& db, DateTime day,
+                                const std::vector<std::string>& visibleCalKeys);
+    void BuildTodoReminders(db::Database& db, const std::vector<std::string>& visibleCalKeys);
+
+    /// Appends a record made from the item; its reminder flag is off when the
+    /// item is completed.
+    void AddTodoReminder(const TodoListItem& item);
+    /// Overwrites the first record with the item's key; without one, adds the
+    /// item when it is not completed and its reminder is on.
+    void UpdateTodoReminder(const TodoListItem& item);
+    /// Removes the first record with the key from the todo or appointment list.
+    void DropReminder(bool isTodo, const std::string& key);
+    /// Clears the row's reminder flag in the data file and drops the record,
+    /// also when the update fails ("Update Todo item error" or "Update
+    /// Appointment error" then goes to the sink).
+    void DismissReminder(db::Database& db, bool isTodo, const std::string& key, MessageSink& messages);
+    /// Moves the first record with the key to now + delay and turns its
+    /// reminder on; only in memory, so a rebuild of the list forgets it.
+    void SnoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds, DateTime now);
+
+    /// The day the appointment list stands for; the first tick sets it when
+    /// nobody has.
+    void SetToday(Date today) { today_ = today; }
+    std::optional<Date> Today() const { return today_; }
+
+    /// One tick. previousTick is the moment of the tick before (none for the
+    /// first tick; then only a reminder due exactly now fires, so reminders
+    /// that passed before the program started stay quiet). A clock that went
+    /// back fires no appointment until it passes its reminder time again.
+    ///
+    /// When now's date differs from Today(): the reminders of the old day
+    /// between the previous tick and now fire first (a sleep across midnight),
+    /// then Today() becomes now's date and onDayChange runs, which is where the
+    /// owner rebuilds both lists for now; the rebuilt lists are then looked at.
+    TickResult Tick(std::optional<DateTime> previousTick, DateTime now,
+                    const std::function<void(DateTime now)>& onDayChange = {});
+
+private:
+    void dueAppointments(Date day, DateTime after, DateTime upTo, std::vector<DueReminder>& out) const;
+
+    std::optional<Date> today_;
+};
+
+}  // namespace tilvaro

@@ -1,0 +1,203 @@
+#include "core/calendar/ScheduleRows.h"
+
+#include "core/calendar/RowDates.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+#include <variant>
+
+namespace tilvaro {
+
+namespace {
+
+enum Col { cKey, cSubject, cAlarmText, cNotes, cRang, cCalKey, cStart, cAllDay, cAlarm, cType, cJump };
+
+std::string SelectColumns(bool withNotes)
+{
+    // Without Notes an empty text stands in its place.
+    return std::string("select \"Key\", subject, AlarmText, ") + (withNotes ? "Notes" : "''") +
+           ", recurrenceRang, CalKey, starttime, AllDayEvent, alarm, recurrenceType, recurrenceJump ";
+}
+
+// A select run on the engine directly: the rows of a window are many and
+// only a few of their columns are wanted, so they are not made into
+// db::Row objects first (which copies every value of every row).
+class Statement {
+public:
+    Statement(db::Database& db, const std::string& sql, const db::Params& params) : db_(db.handle())
+    {
+        if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+                SQLITE_OK ||
+            !stmt_)
+            fail();
+        if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(stmt_))
+            throw db::DbError("SQL error: wrong number of parameters");
+        for (size_t i = 0; i < params.size(); ++i) {
+            const int idx = static_cast<int>(i + 1);
+            const db::Value& v = params[i].value;
+            int rc = SQLITE_OK;
+            if (std::holds_alternative<std::monostate>(v))
+                rc = sqlite3_bind_null(stmt_, idx);
+            else if (const auto* n = std::get_if<int64_t>(&v))
+                rc = sqlite3_bind_int64(stmt_, idx, *n);
+            else if (const auto* d = std::get_if<double>(&v))
+                rc = sqlite3_bind_double(stmt_, idx, *d);
+            else if (const auto* t = std::get_if<std::string>(&v))
+                rc = sqlite3_bind_text64(stmt_, idx, t->data(), t->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            else
+                throw db::DbError("SQL error: a binary parameter in a calendar statement");
+            if (rc != SQLITE_OK)
+                fail();
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            fail();
+        return false;
+    }
+
+    db::Value value(int i) const
+    {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            return static_cast<int64_t>(sqlite3_column_int64(stmt_, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, i);
+        case SQLITE_NULL:
+            return std::monostate{};
+        default:
+            return std::string(text(i));
+        }
+    }
+
+    /// The column as text, as the engine converts it; valid until the next
+    /// step.
+    std::string_view text(int i) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        return p ? std::string_view(p, static_cast<size_t>(sqlite3_column_bytes(stmt_, i)))
+                 : std::string_view();
+    }
+
+private:
+    [[noreturn]] void fail() const { throw db::DbError(std::string("SQL error: ") + sqlite3_errmsg(db_)); }
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, const db::Params& params,
+                           const std::vector<std::string>& visibleCalKeys, bool withNotes,
+                           const std::function<bool(const ScheduleRow&)>& keep)
+    : calKeys_(visibleCalKeys)
+{
+    // Order: NULL starts, then numbers, then text, as the engine orders kinds;
+    // at equal start all-day rows first; else as read.
+    struct SortKey {
+        double serial;
+        uint32_t index;
+        uint8_t rank;
+        bool allDay;
+    };
+    std::vector<SortKey> keys;
+    Statement st(db, SelectColumns(withNotes) + fromAndWhere, params);
+    while (st.step()) {
+        // Numbers and dates go through the engine layer's conversions; the
+        // texts are copied straight into the shared buffer.
+        const db::Value startValue = st.value(cStart);
+        const db::Value rangValue = st.value(cRang);
+        const db::Value allDayValue = st.value(cAllDay);
+        const db::Value alarmValue = st.value(cAlarm);
+        const db::Value typeValue = st.value(cType);
+        const db::Value jumpValue = st.value(cJump);
+        ScheduleRow r;
+        const auto s = RowStart(db::FieldRef(startValue, db::ColumnKind::DateTime));
+        if (!s || !ReadRowDateTime(db::FieldRef(rangValue, db::ColumnKind::DateTime), r.rang))
+            continue;
+        r.start = *s;
+        r.type = db::FieldRef(typeValue, db::ColumnKind::Integer).asInt();
+        r.jump = db::FieldRef(jumpValue, db::ColumnKind::Integer).asInt(1);
+        r.allDay = db::FieldRef(allDayValue, db::ColumnKind::Boolean).asBool();
+        r.alarm = db::FieldRef(alarmValue, db::ColumnKind::Boolean).asBool();
+        if (keep && !keep(r))
+            continue;
+
+        SortKey key{0.0, static_cast<uint32_t>(rows_.size()), 1, r.allDay};
+        if (std::holds_alternative<std::monostate>(startValue))
+            key.rank = 0;
+        else if (const auto* d = std::get_if<double>(&startValue))
+            key.serial = *d;
+        else if (const auto* n = std::get_if<int64_t>(&startValue))
+            key.serial = static_cast<double>(*n);
+        else
+            key.rank = 2;
+
+        // The statement admits only visible calendars, compared as the engine
+        // compares text: byte for byte.
+        const std::string_view cal = st.text(cCalKey);
+        r.calendar =
+            static_cast<uint32_t>(std::find(calKeys_.begin(), calKeys_.end(), cal) - calKeys_.begin());
+
+        r.textAt = static_cast<uint32_t>(texts_.size());
+        r.rangIsText = std::holds_alternative<std::string>(rangValue);
+        for (int i = 0; i < (r.rangIsText ? 5 : 4); ++i) {
+            const std::string_view t = st.text(i);
+            texts_ += t;
+            r.length[i] = static_cast<uint32_t>(t.size());
+        }
+        keys.push_back(key);
+        rows_.push_back(r);
+    }
+    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.serial != b.serial)
+            return a.serial < b.serial;
+        if (a.allDay != b.allDay)
+            return a.allDay;
+        return a.index < b.index;
+    });
+    order_.reserve(keys.size());
+    for (const SortKey& k : keys)
+        order_.push_back(k.index);
+}
+
+std::string_view ScheduleRows::text(const ScheduleRow& row, int i) const
+{
+    uint32_t at = row.textAt;
+    for (int k = 0; k < i; ++k)
+        at += row.length[k];
+    return std::string_view(texts_).substr(at, row.length[i]);
+}
+
+TPlanData ScheduleRows::Record(const ScheduleRow& row, DateTime start) const
+{
+    TPlanData p;
+    p.Key = text(row, cKey);
+    p.Subject = text(row, cSubject);
+    p.AlarmText = text(row, cAlarmText);
+    p.Notes = text(row, cNotes);
+    if (row.rangIsText)
+        p.RecurrenceEnd = text(row, cRang);
+    else if (row.rang)
+        p.RecurrenceEnd = db::FieldRef(db::Value(row.rang->serial()), db::ColumnKind::DateTime).asText();
+    if (row.calendar < calKeys_.size())
+        p.CalKey = calKeys_[row.calendar];
+    p.Start = start;
+    p.AllDay = row.allDay;
+    p.Alarm = row.alarm;
+    p.RecurrenceType = static_cast<int>(row.type);
+    return p;
+}
+
+}  // namespace tilvaro

@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# tilvaro-cli agenda and today against a data file with known appointments.
+set -euo pipefail
+CLI="$TILVARO_BIN/tilvaro-cli"
+SQL="$TILVARO_BIN/tools/tilvaro_account_sql"
+export TILVARO_HOME=$(mktemp -d)
+trap 'rm -rf "$TILVARO_HOME"' EXIT
+fail=0
+T=$'\t'
+
+check() {  # name got expected
+    if [[ "$2" != "$3" ]]; then
+        echo "$1: got"$'\n'"$2"$'\n'"expected"$'\n'"$3" >&2
+        fail=1
+    fi
+}
+
+echo "secret" | "$CLI" account create anna >/dev/null
+
+W='{AAAAAAAA-0000-4000-8000-000000000001}'  # shown
+H='{BBBBBBBB-0000-4000-8000-000000000002}'  # not shown
+# s(TEXT): the day serial of a date-time, as the data file stores it.
+{
+    echo "secret"
+    cat <<SQL
+delete from Cals;
+insert into Cals (CalKey, CalName, Show) values ('$W', 'Work', 1);
+insert into Cals (CalKey, CalName, Show) values ('$H', 'Hidden', 0);
+create temp table a (k, cal, subj, st, rt, jump, allday, alarm, style, rang, del);
+insert into a values
+  ('{00000000-0000-4000-8000-000000000001}', '$W', 'Every other day', '2008-01-31 18:00:00', 1, 2, 0, 1, 0, null, 0),
+  ('{00000000-0000-4000-8000-000000000002}', '$W', 'Month end',       '2008-01-31 09:15:00', 3, null, 0, 0, 0, null, 0),
+  ('{00000000-0000-4000-8000-000000000003}', '$W', 'Holiday',         '2008-03-31 00:00:00', 0, null, 1, 0, 0, null, 0),
+  ('{00000000-0000-4000-8000-000000000004}', '$W', 'Timed midnight',  '2008-03-31 00:00:00', 0, null, 0, 1, 0, null, 0),
+  ('{00000000-0000-4000-8000-000000000005}', '$H', 'Hidden',          '2008-03-31 12:00:00', 0, null, 0, 0, 0, null, 0),
+  ('{00000000-0000-4000-8000-000000000006}', '$W', 'Deleted',         '2008-03-31 12:00:00', 0, null, 0, 0, 0, null, 1),
+  ('{00000000-0000-4000-8000-000000000007}', '$W', 'Moon festival',   '1990-08-15 19:00:00', 4, null, 0, 1, 1, null, 0),
+  ('{00000000-0000-4000-8000-000000000008}', '$W', 'Weekly ended',    '2008-03-01 10:00:00', 2, null, 0, 0, 0, '2008-03-15 23:59:59', 0);
+insert into Schedules ("Key", CalKey, subject, starttime, endtime, recurrenceType, recurrenceJump, AllDayEvent,
+                       alarm, BeforeStyle, recurrenceRang, delflag)
+  select k, cal, subj, julianday(st) - julianday('1899-12-30'), julianday(st) - julianday('1899-12-30'), rt, jump,
+         allday, alarm, style, julianday(rang) - julianday('1899-12-30'), del from a;
+SQL
+} | "$SQL" anna
+
+run_agenda() { echo "secret" | "$CLI" agenda --account anna "$@"; }
+
+K='{00000000-0000-4000-8000-00000000000'
+# 2008 is a leap year: the step runs on over 29 February to 1, 3 ... 31 March.
+check "February: the step counts from 31 January" \
+    "$(run_agenda 2008-02-01 2008-02-08)" \
+    "2008-02-02 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
+2008-02-04 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
+2008-02-06 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
+2008-02-08 18:00:00${T}0${T}1${T}${K}1}${T}Every other day"
+
+# Delivery order: series rows by start (each row's days together), the
+# all-day row before the timed one at the same start; hidden and deleted rows
+# never; the weekly series ends on 15 March.
+check "end of March in delivery order" \
+    "$(run_agenda 2008-03-29 2008-04-01)" \
+    "2008-03-31 09:15:00${T}0${T}0${T}${K}2}${T}Month end
+2008-03-29 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
+2008-03-31 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
+2008-03-31 00:00:00${T}1${T}0${T}${K}3}${T}Holiday
+2008-03-31 00:00:00${T}0${T}1${T}${K}4}${T}Timed midnight"
+
+check "the same, sorted by date-time" \
+    "$(run_agenda --sorted 2008-03-29 2008-04-01)" \
+    "2008-03-29 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
+2008-03-31 00:00:00${T}1${T}0${T}${K}3}${T}Holiday
+2008-03-31 00:00:00${T}0${T}1${T}${K}4}${T}Timed midnight
+2008-03-31 09:15:00${T}0${T}0${T}${K}2}${T}Month end
+2008-03-31 18:00:00${T}0${T}1${T}${K}1}${T}Every other day"
+
+check "no 31st in April" "$(run_agenda 2008-04-02 2008-04-30 | grep -c 'Month end' || true)" "0"
+check "a weekly series ends with its last day" \
+    "$(run_agenda 2008-03-01 2008-03-31 | grep 'Weekly ended' | cut -f1)" \
+    "2008-03-01 10:00:00
+2008-03-08 10:00:00
+2008-03-15 10:00:00"
+# The lunar yearly row: the 15th of the eighth lunar month, at 00:00.
+check "lunar yearly" "$(run_agenda 2008-09-01 2008-09-30 | grep 'Moon' | cut -f1)" "2008-09-14 00:00:00"
+
+# Login failures and bad arguments.
+if out=$(echo "wrong" | "$CLI" agenda --account anna 2008-02-01 2008-02-08 2>&1); then
+    echo "a wrong password listed the agenda" >&2
+    fail=1
+fi
+check "wrong password message" "$out" "Invalid account or password! please retry."
+if echo "secret" | "$CLI" agenda --account nobody 2008-02-01 2008-02-08 >/dev/null 2>&1; then
+    echo "an unknown account listed an agenda" >&2
+    fail=1
+fi
+for bad in "2008-02-01" "2008-02-08 2008-02-01" "2008-02-30 2008-03-01"; do
+    # shellcheck disable=SC2086
+    if echo "secret" | "$CLI" agenda --account anna $bad >/dev/null 2>&1; then
+        echo "agenda $bad succeeded" >&2
+        fail=1
+    fi
+done
+if "$CLI" agenda --account anna 2008-02-01 2008-02-08 </dev/null >/dev/null 2>&1; then
+    echo "no password and no automatic login listed the agenda" >&2
+    fail=1
+fi
+
+# The remembered digest of the automatic login, when config.ini names the
+# account and asks for it.
+if command -v python3 >/dev/null; then
+    digest=$(python3 - <<'PY'
+import hashlib
+def enc(s, table):
+    s = s[:63]
+    out = table[len(s)]
+    for i in range(0, len(s), 3):
+        a = s[i]; b = s[i+1] if i+1 < len(s) else 0; c = s[i+2] if i+2 < len(s) else 0
+        out += table[a >> 2] + table[((a & 3) << 4) | (b >> 4)] + table[((b & 15) << 2) | (c >> 6)] + table[c & 63]
+    return out
+xx = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+uu = "`" + "".join(chr(c) for c in range(33, 96))
+inner = enc(b"secret", xx)
+print(hashlib.md5(enc(inner.encode(), uu).encode()).hexdigest().upper())
+PY
+)
+    "$CLI" config set CUSTOM_CONFIG LoginName anna
+    "$CLI" config set CUSTOM_CONFIG bAutoLogin 1
+    "$CLI" config set CUSTOM_CONFIG LoginPassWd "$digest"
+    check "automatic login" "$("$CLI" agenda 2008-02-01 2008-02-02 </dev/null | cut -f5)" "Every other day"
+    "$CLI" config set CUSTOM_CONFIG bAutoLogin 0
+    if "$CLI" agenda 2008-02-01 2008-02-02 </dev/null >/dev/null 2>&1; then
+        echo "the automatic login served with bAutoLogin off" >&2
+        fail=1
+    fi
+fi
+
+# today: the tray's summary, for today's date (only today's rows, so that no
+# series of the rows above happens to fall on the day the test runs).
+{
+    echo "secret"
+    cat <<SQL
+delete from Schedules;
+insert into Schedules ("Key", CalKey, subject, starttime, endtime, AllDayEvent)
+  select '{00000000-0000-4000-8000-00000000000A}', '$W', 'All day today',
+         julianday('now', 'localtime', 'start of day') - julianday('1899-12-30'),
+         julianday('now', 'localtime', 'start of day') - julianday('1899-12-30'), 1;
+insert into Schedules ("Key", CalKey, subject, starttime, endtime, recurrenceType)
+  values ('{00000000-0000-4000-8000-00000000000B}', '$W', 'Standup',
+          julianday('2008-01-01 09:05:00') - julianday('1899-12-30'),
+          julianday('2008-01-01 09:05:00') - julianday('1899-12-30'), 1);
+insert into todolist ("Key", CalKey, Subject, CreationDate, CompletionDate)
+  values ('{00000000-0000-4000-8000-00000000000C}', '$W', 'Buy milk',
+          julianday('now', 'localtime', '-1 day') - julianday('1899-12-30'),
+          julianday('now', 'localtime', '+1 day') - julianday('1899-12-30'));
+insert into todolist ("Key", CalKey, Subject, CreationDate, CompletionDate)
+  values ('{00000000-0000-4000-8000-00000000000D}', '$W', 'Last year',
+          julianday('2001-01-01') - julianday('1899-12-30'), julianday('2001-01-02') - julianday('1899-12-30'));
+SQL
+} | "$SQL" anna
+summary=$(echo "secret" | "$CLI" today --account anna)
+first=$(head -1 <<<"$summary")
+if ! [[ "$first" =~ ^(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday),\ [A-Z][a-z]+\ [0-9]{1,2},\ [0-9]{4}\ \ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]]; then
+    echo "today: date line '$first'" >&2
+    fail=1
+fi
+check "today" "$(tail -n +2 <<<"$summary")" "----Today Todo List----
+Buy milk
+----Today Appointments----
+[9:05]Standup
+[AllDay]All day today"
+exit $fail
