@@ -1,11 +1,13 @@
 // tilvaro-cli account create NAME | account check NAME
 // The password is the first line of standard input.
 #include "cli/Commands.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
 #include "core/store/Accounts.h"
 #include "core/store/DataStore.h"
+#include "platform/LinuxSecretProtection.h"
 
 #include <algorithm>
-#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -13,52 +15,12 @@ namespace tilvaro::cli {
 
 namespace {
 
-std::string lowerAscii(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    });
-    return s;
-}
-
-std::string trimmed(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
-
-// Only the one key this command needs: DATABASE / DataFilePassword, names
-// compared without regard to case.
+// The installation's database password as the program reads it.
 std::string installPassword(const std::string& programFolder)
 {
-    std::ifstream in(programFolder + "config.ini", std::ios::binary);
-    std::string line, section;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
-            line.erase(0, 3);
-        first = false;
-        line = trimmed(line);
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (line.front() == '[') {
-            const auto close = line.find(']');
-            section = lowerAscii(
-                trimmed(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)));
-            continue;
-        }
-        const auto eq = line.find('=');
-        if (section != "database" || eq == std::string::npos)
-            continue;
-        if (lowerAscii(trimmed(line.substr(0, eq))) == "datafilepassword") {
-            const std::string value = trimmed(line.substr(eq + 1));
-            if (!value.empty())
-                return value;
-        }
-    }
-    return kDefaultDataFilePassword;
+    const IniFile ini(ConfigPath(programFolder));
+    platform::LinuxSecretProtection secrets;
+    return ReadSettings(ini, programFolder, secrets).DataFilePassword;
 }
 
 // The messages are written for a message box, where \r breaks the line.

@@ -174,6 +174,13 @@ SqliteBuffer readForSqlite(const std::string& path)
 {
     size_t size = 0;
     const Fd fd = openForReading(path, size);
+    // A foreign file is turned away before memory is taken for all of it.
+    uint8_t mark[kMarkSize];
+    const ssize_t got = ::pread(fd.get(), mark, sizeof mark, 0);
+    if (got < 0)
+        throw ioError("Cannot read", path, errno);
+    if (got == 0 || std::memcmp(mark, kMagic, static_cast<size_t>(got)) != 0)
+        throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
     SqliteBuffer buf(size);
     buf.shrinkTo(readInto(fd.get(), buf.data(), size, path));
     return buf;

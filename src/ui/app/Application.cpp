@@ -1,19 +1,289 @@
 #include "ui/app/Application.h"
 
+#include "core/store/Accounts.h"
+#include "core/util/ProgramFolder.h"
+#include "platform/LinuxSecretProtection.h"
+#include "ui/app/BareMainWindow.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QEventLoop>
+#include <QProxyStyle>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace tilvaro::ui {
+
+namespace {
+
+// Tooltips (the hints of the image buttons) come up after 100 ms.
+class TilvaroStyle final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* ret) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return 100;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+} // namespace
+
+Application::Application(AppOptions options) : options_(std::move(options))
+{
+    if (!options_.mainWindowFactory)
+        options_.mainWindowFactory = BareMainWindowFactory();
+    if (options_.watchSessionEnd) {
+        sessionEnd_ = std::make_unique<SessionEnd>();
+        connect(sessionEnd_.get(), &SessionEnd::terminationRequested, this,
+                [this](int) { onTerminationRequested(); });
+        connect(sessionEnd_.get(), &SessionEnd::saveRequested, this, &Application::onSaveRequested,
+                Qt::DirectConnection);
+    }
+}
+
+Application::~Application()
+{
+    for (const auto& about : aboutWindows_)
+        delete about.data();
+    delete login_.data();
+    delete splash_.data();
+}
+
+void Application::setStage(Stage s)
+{
+    stage_ = s;
+    emit stageChanged(s);
+}
+
+AccountContext Application::accountContext() const
+{
+    return {options_.programFolder, settings_.DataFilePassword,
+            QString::fromStdString(options_.programFolder) + QStringLiteral("mainskins/") +
+                QString::fromStdString(settings_.current_mainskin_Name) + QLatin1Char('/')};
+}
+
+QString Application::splashPath() const
+{
+    return accountContext().skinFolder + QStringLiteral("Splash.png");
+}
+
+void Application::TrimWorkingSet()
+{
+    if (options_.services.workingSet)
+        options_.services.workingSet->trim();
+}
+
+void Application::SaveSettings()
+{
+    if (mainWindow_) {
+        lastBounds_ = mainWindow_->formBounds();
+        if (auto insets = mainWindow_->frameInsets())
+            lastInsets_ = insets;
+    }
+    tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_);
+}
+
+bool Application::StartNewInstance()
+{
+    const bool started = options_.services.launcher && options_.services.launcher->startNewInstance();
+    if (!started)
+        std::fprintf(stderr, "tilvaro: the new copy of the program could not be started\n");
+    return started;
+}
+
+void Application::ShowAbout()
+{
+    auto* about = new SplashWindow(splashPath(), true, [this] { TrimWorkingSet(); });
+    aboutWindows_.emplace_back(about);
+    about->showAndFadeIn();
+}
+
+void Application::ExitProgram()
+{
+    if (login_ && stage_ == Stage::LoggingIn) {
+        login_->reject();
+        return;
+    }
+    if (!mainWindow_ || mainClosed_ || stage_ != Stage::Running)
+        return;
+    mainWindow_->saveState();
+    mainWindow_->closeOwnedWindows();
+    if (mainWindow_->widget()->close())
+        MainWindowClosed();
+}
+
+void Application::MainWindowClosed()
+{
+    if (mainClosed_)
+        return;
+    mainClosed_ = true;
+    // Ends the message loop, and any modal loop running inside it.
+    QCoreApplication::exit(0);
+}
+
+void Application::Logout()
+{
+    settings_.bAutoLogin = false;
+    settings_.LoginPassWd.clear();
+    SaveSettings();
+    StartNewInstance();
+    ExitProgram();
+}
+
+void Application::SwitchToNewAccount(const QString& name)
+{
+    settings_.bAutoLogin = false;
+    settings_.LoginPassWd.clear();
+    const std::string previous = settings_.LoginName;
+    settings_.LoginName = name.toStdString();
+    SaveSettings();
+    StartNewInstance();
+    if (mainWindow_)
+        mainWindow_->hideAll();
+    // The new process reads the settings meanwhile; the old one's last writes
+    // then name the old account again.
+    if (options_.switchWait.count() > 0) {
+        QEventLoop wait;
+        QTimer::singleShot(options_.switchWait, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    settings_.LoginName = previous;
+    ExitProgram();
+}
+
+void Application::onTerminationRequested()
+{
+    terminate_ = true;
+    if (stage_ == Stage::LoggingIn && login_) {
+        login_->reject();
+        return;
+    }
+    if (stage_ == Stage::Running)
+        ExitProgram();
+}
+
+void Application::onSaveRequested()
+{
+    // Everything is on disk before the session may end the process; then the
+    // program ends as by Exit.
+    if (stage_ != Stage::Running || !mainWindow_)
+        return;
+    mainWindow_->saveState();
+    SaveSettings();
+    QTimer::singleShot(0, this, [this] { ExitProgram(); });
+}
+
+void Application::closeSplash()
+{
+    if (!splash_)
+        return;
+    splash_->hideWithFadeOut();
+    splash_->close();
+    splash_ = nullptr;
+}
+
+bool Application::loginThroughWindow()
+{
+    setStage(Stage::LoggingIn);
+    auto* login =
+        new TfrmLogin(accountContext(), QString::fromStdString(settings_.LoginName), settings_.bAutoLogin);
+    login_ = login;
+    if (splash_)
+        login->setBackdrop(splash_->image());
+    TrimWorkingSet();
+    // A signal that came in before the window existed is not lost.
+    if (terminate_)
+        QTimer::singleShot(0, login, &QDialog::reject);
+    const bool ok = login->exec() == QDialog::Accepted;
+    if (ok) {
+        settings_.LoginName = login->loginName().toStdString();
+        settings_.bAutoLogin = login->autoLogin();
+        settings_.LoginPassWd = login->digest();
+    }
+    login->hide();
+    login_ = nullptr;
+    delete login;
+    return ok;
+}
+
+void Application::finalWrites(bool withMainWindow)
+{
+    setStage(Stage::Closing);
+    if (mainWindow_ && withMainWindow) {
+        lastBounds_ = mainWindow_->formBounds();
+        if (auto insets = mainWindow_->frameInsets())
+            lastInsets_ = insets;
+    }
+    // Closes the data file, so the backup copies a file no one writes.
+    mainWindow_.reset();
+    if (settings_.bAutoBakupData && options_.autoBackup)
+        options_.autoBackup(*this);
+    tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_);
+}
+
+int Application::run()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    setStage(Stage::Starting);
+    TrimWorkingSet();
+    settings_ = LoadSettings(options_.programFolder, *options_.secrets);
+    TrimWorkingSet();
+
+    if (!settings_.bAutoLogin || settings_.bShowSplash) {
+        splash_ = new SplashWindow(splashPath(), false, [this] { TrimWorkingSet(); });
+        TrimWorkingSet();
+        splash_->showAndFadeIn();
+        TrimWorkingSet();
+        splashShown_ = true;
+    }
+
+    bool loggedIn = false;
+    if (settings_.bAutoLogin) {
+        loggedIn = CheckAutoLogin(options_.programFolder, settings_.DataFilePassword, settings_.LoginName,
+                                  settings_.LoginPassWd);
+        if (!loggedIn)
+            settings_.bAutoLogin = false;
+    }
+    if (!loggedIn && !loginThroughWindow()) {
+        // Cancelled: the program ends without writing the settings.
+        closeSplash();
+        setStage(Stage::Ended);
+        return ExitOk;
+    }
+
+    TrimWorkingSet();
+    setStage(Stage::Running);
+    options_.services.autoStart->setAutoStart(settings_.bAutoStart);
+    options_.services.installPath->writeInstallPath();
+    mainWindow_ = options_.mainWindowFactory(*this);
+    const bool started = mainWindow_->start();
+    TrimWorkingSet();
+    closeSplash();
+
+    if (started) {
+        if (terminate_)
+            QTimer::singleShot(0, this, [this] { ExitProgram(); });
+        if (!mainClosed_)
+            QCoreApplication::exec();
+    }
+    finalWrites(started);
+    setStage(Stage::Ended);
+    return started ? ExitOk : ExitNoDataFile;
+}
 
 int RunApplication(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Tilvaro");
-    QLabel window("Tilvaro");
-    window.setWindowTitle("Tilvaro");
-    window.resize(650, 450);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Tilvaro"));
+    QApplication::setStyle(new TilvaroStyle);
+    AppOptions options;
+    options.programFolder = PrepareProgramFolder();
+    options.services = platform::Services::Linux(options.programFolder);
+    options.secrets = std::make_shared<platform::LinuxSecretProtection>();
+    Application application(std::move(options));
+    return application.run();
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

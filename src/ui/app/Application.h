@@ -1,8 +1,119 @@
 #pragma once
+// The program's life: start-up (settings, splash, automatic login or the login
+// window, the main window), the message loop, and the exit sequence; logout,
+// the switch to a new account and the other restarts; the end of the session.
+#include "core/settings/Settings.h"
+#include "platform/SecretProtection.h"
+#include "platform/Services.h"
+#include "ui/app/AppShell.h"
+#include "ui/app/SessionEnd.h"
+#include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/desktop/LayeredWindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace tilvaro::ui {
 
 /// The program's entry sequence; returns the process exit code.
 int RunApplication(int argc, char** argv);
 
-}  // namespace tilvaro::ui
+inline constexpr const char* kApplicationTitle = "Tilvaro 2.3 Build 1214";
+
+/// Exit codes of the program.
+enum ExitCode : int {
+    ExitOk = 0,
+    /// The main window could not connect the account's data file.
+    ExitNoDataFile = 1,
+};
+
+struct AppOptions {
+    std::string programFolder; // prepared, ends in '/'
+    platform::Services services;
+    std::shared_ptr<platform::SecretProtection> secrets;
+    MainWindowFactory mainWindowFactory;
+    /// How long an account switch waits before its final writes, so that the
+    /// new process reads the settings first.
+    std::chrono::milliseconds switchWait{2000};
+    /// The automatic backup after the loop (step 8), when there is one.
+    std::function<void(AppShell&)> autoBackup;
+    /// Watch SIGTERM, SIGINT, SIGHUP and the session manager.
+    bool watchSessionEnd = true;
+};
+
+class Application final : public QObject, public AppShell {
+    Q_OBJECT
+public:
+    enum class Stage { Starting, LoggingIn, Running, Closing, Ended };
+
+    explicit Application(AppOptions options);
+    ~Application() override;
+
+    /// The whole sequence from loading the settings to the final save. The
+    /// Qt application object must exist.
+    int run();
+
+    // AppShell
+    const std::string& programFolder() const override { return options_.programFolder; }
+    Settings& settings() override { return settings_; }
+    AccountContext accountContext() const override;
+    platform::Services& services() override { return options_.services; }
+    MessageSink& messageSink() override { return sink_; }
+    QString applicationTitle() const override { return QString::fromLatin1(kApplicationTitle); }
+    QString loginName() const override { return QString::fromStdString(settings_.LoginName); }
+    std::string passwordDigest() const override { return settings_.LoginPassWd; }
+    void setPasswordDigest(const std::string& digest) override { settings_.LoginPassWd = digest; }
+    void SaveSettings() override;
+    void ShowAbout() override;
+    void ExitProgram() override;
+    void Logout() override;
+    void SwitchToNewAccount(const QString& name) override;
+    bool StartNewInstance() override;
+    void MainWindowClosed() override;
+    void TrimWorkingSet() override;
+
+    // For tests and the end of the session.
+    Stage stage() const { return stage_; }
+    bool splashShown() const { return splashShown_; }
+    SplashWindow* splash() const { return splash_; }
+    TfrmLogin* loginWindow() const { return login_; }
+    MainWindowBase* mainWindow() const { return mainWindow_.get(); }
+    /// The path of the current skin's splash picture.
+    QString splashPath() const;
+    /// The end of the session: the termination signals and the session
+    /// manager's request end up here.
+    void onTerminationRequested();
+    void onSaveRequested();
+
+signals:
+    /// Emitted at each change of stage (tests follow the sequence with it).
+    void stageChanged(tilvaro::ui::Application::Stage stage);
+
+private:
+    void setStage(Stage s);
+    void closeSplash();
+    bool loginThroughWindow();
+    void finalWrites(bool withMainWindow);
+
+    AppOptions options_;
+    Settings settings_;
+    UiMessageSink sink_;
+    Stage stage_ = Stage::Starting;
+    bool splashShown_ = false;
+    bool mainClosed_ = false;
+    bool terminate_ = false;
+    QPointer<SplashWindow> splash_;
+    QPointer<TfrmLogin> login_;
+    std::unique_ptr<MainWindowBase> mainWindow_;
+    std::optional<WindowBounds> lastBounds_;
+    std::optional<FrameInsets> lastInsets_;
+    std::vector<QPointer<SplashWindow>> aboutWindows_;
+    std::unique_ptr<SessionEnd> sessionEnd_;
+};
+
+} // namespace tilvaro::ui

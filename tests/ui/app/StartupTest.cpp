@@ -1,0 +1,385 @@
+// The start-up paths, the exit sequence and the restarts, driven in-process
+// with the real windows, fake system services and pre-answered boxes.
+#include "AppTestSupport.h"
+#include "core/util/LineCodec.h"
+#include "support/FakeSecretProtection.h"
+#include "ui/app/Application.h"
+#include "ui/app/BareMainWindow.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+
+using namespace tilvaro;
+using namespace tilvaro::ui;
+using tilvaro::test::ProgramFolder;
+using tilvaro::test::whenShown;
+using Stage = Application::Stage;
+
+namespace {
+
+struct Fakes {
+    std::shared_ptr<platform::FakeAutoStart> autoStart = std::make_shared<platform::FakeAutoStart>();
+    std::shared_ptr<platform::FakeInstallPath> installPath = std::make_shared<platform::FakeInstallPath>();
+    std::shared_ptr<platform::FakeProcessLauncher> launcher =
+        std::make_shared<platform::FakeProcessLauncher>();
+    std::shared_ptr<platform::FakeWorkingSet> workingSet = std::make_shared<platform::FakeWorkingSet>();
+    std::shared_ptr<tilvaro::testing::FakeSecretProtection> secrets =
+        std::make_shared<tilvaro::testing::FakeSecretProtection>();
+};
+
+class StartupTest : public test::UiTest {
+protected:
+    void SetUp() override
+    {
+        test::UiTest::SetUp();
+        folder.addAccount("Anna", "secret");
+    }
+
+    // config.ini as an earlier run would have left it.
+    void writeConfig(bool autoLogin, bool showSplash, const std::string& digest,
+                     const std::string& name = "Anna")
+    {
+        Settings s;
+        s.bAutoLogin = autoLogin;
+        s.bShowSplash = showSplash;
+        s.LoginName = name;
+        s.LoginPassWd = digest;
+        s.DataFilePassword = test::kInstallPassword;
+        ASSERT_TRUE(tilvaro::SaveSettings(folder.path(), s, *fakes.secrets));
+    }
+
+    Settings readConfig()
+    {
+        return ReadSettings(IniFile(ConfigPath(folder.path())), folder.path(), *fakes.secrets);
+    }
+
+    QByteArray configBytes()
+    {
+        QFile f(QString::fromStdString(ConfigPath(folder.path())));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The application with the bare main window; whenRunning runs once the
+    // main window is up and the message loop turns.
+    std::unique_ptr<Application> makeApp(std::function<void(Application&)> whenRunning,
+                                         bool watchSessionEnd = false)
+    {
+        AppOptions o;
+        o.programFolder = folder.path();
+        o.services.autoStart = fakes.autoStart;
+        o.services.installPath = fakes.installPath;
+        o.services.launcher = fakes.launcher;
+        o.services.workingSet = fakes.workingSet;
+        o.secrets = fakes.secrets;
+        o.switchWait = std::chrono::milliseconds(50);
+        o.watchSessionEnd = watchSessionEnd;
+        auto app = std::make_unique<Application>(std::move(o));
+        Application* raw = app.get();
+        QObject::connect(raw, &Application::stageChanged, [this, raw, whenRunning](Stage s) {
+            stages.push_back(s);
+            if (s == Stage::Running && whenRunning)
+                QTimer::singleShot(0, raw, [raw, whenRunning] {
+                    if (raw->stage() == Stage::Running)
+                        whenRunning(*raw);
+                });
+        });
+        return app;
+    }
+
+    static void exitWhenRunning(Application& app) { app.ExitProgram(); }
+
+    bool stagesInclude(Stage s) const { return std::find(stages.begin(), stages.end(), s) != stages.end(); }
+
+    ProgramFolder folder;
+    Fakes fakes;
+    std::vector<Stage> stages;
+};
+
+} // namespace
+
+TEST_F(StartupTest, AutomaticLoginWithSplashGoesStraightToTheMainWindow)
+{
+    writeConfig(true, true, PasswordDigest("secret"));
+    QString title;
+    auto app = makeApp([&](Application& a) {
+        ASSERT_NE(a.mainWindow(), nullptr);
+        title = a.mainWindow()->widget()->windowTitle();
+        EXPECT_TRUE(a.mainWindow()->widget()->isVisible());
+        // The splash is gone once the main window exists.
+        EXPECT_EQ(a.splash(), nullptr);
+        a.ExitProgram();
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_TRUE(app->splashShown());
+    EXPECT_FALSE(stagesInclude(Stage::LoggingIn));
+    EXPECT_EQ(title, "Tilvaro - Anna");
+    EXPECT_EQ(fakes.autoStart->calls, std::vector<bool>{false});
+    EXPECT_EQ(fakes.installPath->writes, 1);
+    EXPECT_GT(fakes.workingSet->trims, 5);
+    const Settings s = readConfig();
+    EXPECT_TRUE(s.bAutoLogin);
+    EXPECT_EQ(s.LoginName, "Anna");
+    EXPECT_EQ(s.LoginPassWd, PasswordDigest("secret"));
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("|").toStdString();
+}
+
+TEST_F(StartupTest, AutomaticLoginWithoutSplashShowsNoSplash)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    auto app = makeApp(exitWhenRunning);
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_FALSE(app->splashShown());
+    EXPECT_FALSE(stagesInclude(Stage::LoggingIn));
+    EXPECT_TRUE(stagesInclude(Stage::Running));
+}
+
+TEST_F(StartupTest, AutoStartFollowsTheSetting)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    Settings s = readConfig();
+    s.bAutoStart = true;
+    ASSERT_TRUE(tilvaro::SaveSettings(folder.path(), s, *fakes.secrets));
+    auto app = makeApp(exitWhenRunning);
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_EQ(fakes.autoStart->calls, std::vector<bool>{true});
+}
+
+TEST_F(StartupTest, FailedAutomaticLoginShowsTheLoginWindowAloneWhenSplashIsOff)
+{
+    writeConfig(true, false, PasswordDigest("not the password"));
+    bool splashDuringLogin = true;
+    bool boxTicked = true;
+    whenShown<TfrmLogin>([&](TfrmLogin* w) {
+        splashDuringLogin = false;
+        // The failed automatic login unticks the box.
+        boxTicked = w->chb_autologin->isChecked();
+        EXPECT_EQ(w->comb_loginname->currentText(), "Anna");
+        w->edt_pwd->setText("secret");
+        w->imgbt_loginClick();
+    });
+    auto app = makeApp([&](Application& a) {
+        EXPECT_EQ(a.splash(), nullptr);
+        a.ExitProgram();
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_FALSE(app->splashShown());
+    EXPECT_FALSE(splashDuringLogin);
+    EXPECT_FALSE(boxTicked);
+    const Settings s = readConfig();
+    EXPECT_FALSE(s.bAutoLogin);
+    EXPECT_EQ(s.LoginName, "Anna");
+    // Every login through the window remembers the digest.
+    EXPECT_EQ(s.LoginPassWd, PasswordDigest("secret"));
+}
+
+TEST_F(StartupTest, WithoutAutomaticLoginTheSplashShowsWhateverTheSettingSays)
+{
+    writeConfig(false, false, "");
+    bool splashBehindLogin = false;
+    whenShown<TfrmLogin>([&](TfrmLogin* w) {
+        splashBehindLogin = true;
+        w->comb_loginname->setEditText("anna");
+        w->edt_pwd->setText("secret");
+        w->chb_autologin->setChecked(true);
+        QTest::keyClick(w->edt_pwd, Qt::Key_Return);
+    });
+    Application* seen = nullptr;
+    auto app = makeApp([&](Application& a) {
+        seen = &a;
+        a.ExitProgram();
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_TRUE(app->splashShown());
+    EXPECT_TRUE(splashBehindLogin);
+    ASSERT_NE(seen, nullptr);
+    const Settings s = readConfig();
+    EXPECT_TRUE(s.bAutoLogin);
+    EXPECT_EQ(s.LoginName, "anna");
+    EXPECT_EQ(s.LoginPassWd, PasswordDigest("secret"));
+}
+
+TEST_F(StartupTest, CancelAtLoginEndsWithoutWritingTheSettings)
+{
+    writeConfig(false, true, "");
+    const QByteArray before = configBytes();
+    whenShown<TfrmLogin>([](TfrmLogin* w) { w->imgbt_cancelClick(); });
+    bool mainWindowMade = false;
+    auto app = makeApp([&](Application&) { mainWindowMade = true; });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_FALSE(mainWindowMade);
+    EXPECT_FALSE(stagesInclude(Stage::Running));
+    EXPECT_EQ(app->splash(), nullptr);
+    EXPECT_EQ(configBytes(), before);
+    EXPECT_EQ(fakes.installPath->writes, 0);
+}
+
+TEST_F(StartupTest, LogoutForgetsTheDigestBeforeTheNewCopyStarts)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    Settings atStart;
+    fakes.launcher->onStart = [&] { atStart = readConfig(); };
+    auto app = makeApp([](Application& a) { a.Logout(); });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_EQ(fakes.launcher->starts, 1);
+    EXPECT_FALSE(atStart.bAutoLogin);
+    EXPECT_TRUE(atStart.LoginPassWd.empty());
+    EXPECT_EQ(atStart.LoginName, "Anna");
+    const Settings after = readConfig();
+    EXPECT_FALSE(after.bAutoLogin);
+    EXPECT_TRUE(after.LoginPassWd.empty());
+    EXPECT_EQ(after.LoginName, "Anna");
+}
+
+TEST_F(StartupTest, SwitchOffersTheNewAccountToTheNewCopyThenNamesTheOldOne)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    folder.addAccount("Bob", "pw");
+    Settings atStart;
+    bool mainHiddenAtStart = false;
+    Application* appPtr = nullptr;
+    fakes.launcher->onStart = [&] { atStart = readConfig(); };
+    auto app = makeApp([&](Application& a) {
+        appPtr = &a;
+        QTimer::singleShot(20, [&] { mainHiddenAtStart = !appPtr->mainWindow()->widget()->isVisible(); });
+        a.SwitchToNewAccount("Bob");
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_EQ(fakes.launcher->starts, 1);
+    EXPECT_EQ(atStart.LoginName, "Bob");
+    EXPECT_FALSE(atStart.bAutoLogin);
+    EXPECT_TRUE(atStart.LoginPassWd.empty());
+    EXPECT_TRUE(mainHiddenAtStart);
+    const Settings after = readConfig();
+    EXPECT_EQ(after.LoginName, "Anna");
+    EXPECT_FALSE(after.bAutoLogin);
+}
+
+TEST_F(StartupTest, CreateNewAccountFromTheMenuSwitchesAfterYes)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    Settings atStart;
+    fakes.launcher->onStart = [&] { atStart = readConfig(); };
+    auto app = makeApp([](Application& a) {
+        auto* main = dynamic_cast<BareMainWindow*>(a.mainWindow());
+        ASSERT_NE(main, nullptr);
+        whenShown<TfrmAddUser>([](TfrmAddUser* d) {
+            d->edt_username->setText("Cleo");
+            d->edt_pwd->setText("pw");
+            d->edt_rePwd->setText("pw");
+            d->bt_okClick();
+        });
+        MessageBox::setNextAnswer(MessageAnswer::Ok);
+        main->nNewAccount->trigger();
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_TRUE(folder.accountFileExists("Cleo"));
+    EXPECT_EQ(atStart.LoginName, "Cleo");
+    EXPECT_EQ(readConfig().LoginName, "Anna");
+}
+
+TEST_F(StartupTest, PasswordChangeFromTheMenuIsRememberedAndSaved)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    Settings afterChange;
+    auto app = makeApp([&](Application& a) {
+        auto* main = dynamic_cast<BareMainWindow*>(a.mainWindow());
+        ASSERT_NE(main, nullptr);
+        whenShown<TfrmChangePwd>([&](TfrmChangePwd* d) {
+            d->edt_oldPwd->setText("secret");
+            d->edt_Pwd->setText("fresh");
+            d->edt_rePwd->setText("fresh");
+            d->bt_okClick();
+            afterChange = readConfig();
+        });
+        main->nChangePwd->trigger();
+        a.ExitProgram();
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_EQ(afterChange.LoginPassWd, PasswordDigest("fresh"));
+    EXPECT_EQ(shownTexts(), QStringList{"Change password succeed!"});
+    EXPECT_TRUE(CheckAutoLogin(folder.path(), test::kInstallPassword, "Anna", PasswordDigest("fresh")));
+    EXPECT_EQ(readConfig().LoginPassWd, PasswordDigest("fresh"));
+}
+
+TEST_F(StartupTest, TerminationSignalEndsThroughTheExitSequenceKeepingChanges)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    auto app = makeApp(
+        [](Application& a) {
+            a.settings().bShowSlideBar = false; // a change made while running
+            std::raise(SIGTERM);
+        },
+        true);
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_EQ(app->stage(), Stage::Ended);
+    EXPECT_FALSE(readConfig().bShowSlideBar);
+}
+
+TEST_F(StartupTest, TerminationSignalDuringLoginEndsLikeCancel)
+{
+    writeConfig(false, true, "");
+    const QByteArray before = configBytes();
+    whenShown<TfrmLogin>([](TfrmLogin*) { std::raise(SIGHUP); });
+    auto app = makeApp(nullptr, true);
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_FALSE(stagesInclude(Stage::Running));
+    EXPECT_EQ(configBytes(), before);
+}
+
+TEST_F(StartupTest, SessionSaveRequestWritesAtOnceAndThenEnds)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    bool savedBeforeExit = false;
+    auto app = makeApp([&](Application& a) {
+        a.settings().bMiniCalShowWeeks = true;
+        a.onSaveRequested();
+        savedBeforeExit = readConfig().bMiniCalShowWeeks && a.stage() == Stage::Running;
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_TRUE(savedBeforeExit);
+    EXPECT_TRUE(readConfig().bMiniCalShowWeeks);
+}
+
+TEST_F(StartupTest, DataFileThatCannotBeConnectedStillSavesTheSettings)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    // The data file turns unreadable between the automatic login and the
+    // main window's connection.
+    auto app = makeApp(nullptr);
+    QObject::connect(app.get(), &Application::stageChanged, [this](Stage s) {
+        if (s == Stage::Running) {
+            QFile f(folder.qpath() + "Data/Anna.qvdat");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("damaged");
+        }
+    });
+    EXPECT_EQ(app->run(), ExitNoDataFile);
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_FALSE(readConfig().LoginName.empty());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(ConfigPath(folder.path()))));
+}
+
+TEST_F(StartupTest, AboutWindowClosesOnClick)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    bool closedByClick = false;
+    auto app = makeApp([&](Application& a) {
+        a.ShowAbout();
+        SplashWindow* about = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* s = qobject_cast<SplashWindow*>(w); s && s->isVisible())
+                about = s;
+        }
+        ASSERT_NE(about, nullptr);
+        EXPECT_TRUE(about->closesOnClick());
+        QPointer<SplashWindow> guard(about);
+        QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(300, 100));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closedByClick = guard.isNull();
+        a.ExitProgram();
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_TRUE(closedByClick);
+}
