@@ -15,6 +15,9 @@ namespace {
 const QColor kGridLine(0x80, 0x80, 0x80);
 const QColor kSelection(0xBF, 0xD9, 0xF4);
 constexpr int kHeaderHeight = 22;
+// No line of a cell is lower than this, so a cell of height h shows at most
+// h / kMinLineHeight lines.
+constexpr int kMinLineHeight = 10;
 
 QFont cellFont()
 {
@@ -108,6 +111,20 @@ Qt::ItemFlags MonthGridModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+void MonthGridModel::setMaxLines(int lines)
+{
+    lines = std::max(1, lines);
+    if (lines == maxLines_)
+        return;
+    const bool more = lines > maxLines_;
+    maxLines_ = lines;
+    if (!more)
+        return;  // the texts converted for more lines serve fewer as well
+    for (int i = 7; i < 49; ++i)
+        cells_[static_cast<size_t>(i)].converted = ConvertCellMarkup(cells_[static_cast<size_t>(i)].markup, maxLines_);
+    emit dataChanged(index(1, 0), index(kGridRows - 1, kGridColumns - 1));
+}
+
 void MonthGridModel::setMonth(const MonthGridText& text)
 {
     layout_ = text.layout();
@@ -115,7 +132,7 @@ void MonthGridModel::setMonth(const MonthGridText& text)
         for (int col = 0; col < kGridColumns; ++col) {
             Cell& c = cells_[static_cast<size_t>(row * 7 + col)];
             c.markup = QString::fromStdString(text.cellText(col, row));
-            c.converted = ConvertCellMarkup(c.markup);
+            c.converted = ConvertCellMarkup(c.markup, maxLines_);
             c.comment = QString::fromStdString(text.cellComment(col, row));
             c.comment.replace(u'\r', u'\n');
         }
@@ -300,6 +317,7 @@ void MonthGridView::sizeMonthGrid()
     const int rh = (h - kHeaderHeight) / 6;
     for (int r = 1; r < 7; ++r)
         setRowHeight(r, r == 6 ? std::max(1, rh - 1) : std::max(1, rh));
+    model_->setMaxLines(std::max(1, rh) / kMinLineHeight + 2);
 }
 
 QString MonthGridView::anchorAt(const QPoint& viewportPos) const

@@ -32,6 +32,9 @@ public:
     /// Takes the texts, comments and layout of a drawn month.
     void setMonth(const MonthGridText& text);
     int dayAt(int col, int row) const { return DayOfCell(layout_, col, row); }
+    /// How many lines a cell can show at most; the rest is not laid out.
+    void setMaxLines(int lines);
+    int maxLines() const { return maxLines_; }
     const MonthLayout& layout() const { return layout_; }
 
 private:
@@ -42,6 +45,7 @@ private:
     };
     std::array<Cell, 49> cells_;
     MonthLayout layout_{};
+    int maxLines_ = 80;
 };
 
 /// Draws a cell's markup; also finds the link under a point.
