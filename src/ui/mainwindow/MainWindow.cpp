@@ -611,6 +611,9 @@ void TfrmMain::buildWidgets()
 
     root->addWidget(pl_tools);
     root->addWidget(body, 1);
+    // Tab goes from the calendar list to the month and on to the mini calendar.
+    setTabOrder(list_cal, gd_cal);
+    setTabOrder(gd_cal, cg1);
 
     // Head bar presses toggle or hide the sidebar.
     connect(img_rightheadbar, &HeadBar::pressed, this, &TfrmMain::ToggleSidebar);

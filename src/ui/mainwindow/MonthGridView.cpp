@@ -1,7 +1,9 @@
 #include "ui/mainwindow/MonthGridView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -403,6 +405,31 @@ void MonthGridView::wheelEvent(QWheelEvent* event)
     const QModelIndex target = model_->index(cell.row + (steps > 0 ? -1 : 1), cell.col);
     if (isDayCell(target))
         selectIndex(target, true);
+}
+
+void MonthGridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse opens the menu on its press; this is the menu key.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    event->accept();
+    const int day = selectedDay();
+    QPoint at = viewport()->rect().center();
+    if (day != 0) {
+        const GridCell cell = DayToCell(model_->layout(), day);
+        at = visualRect(model_->index(cell.row, cell.col)).center();
+    }
+    emit menuRequested(viewport()->mapToGlobal(at));
+}
+
+void MonthGridView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selectedDay() != 0) {
+        event->accept();
+        emit dayDoubleClicked(selectedDay());
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QModelIndex MonthGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -103,7 +103,7 @@ public:
 signals:
     /// The user selected a day cell (click, keys, wheel).
     void daySelected(int day);
-    /// Double-click on a day cell (not on a link).
+    /// Double-click on a day cell (not on a link), or Enter on the selected day.
     void dayDoubleClicked(int day);
     /// A click on a link of a cell.
     void anchorClicked(const QString& href);
@@ -117,6 +117,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
