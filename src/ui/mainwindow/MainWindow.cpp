@@ -356,11 +356,14 @@ void TfrmMain::FormCreate()
         setWeekNumbers(settings_->bMiniCalShowWeeks);
 
         // 12. The month, the reminder lists, the panel of the last session.
-        ShowMonth(today_);
-        RebuildReminders();
         int kind = settings_->currentShowingFuncPanel;
         if (kind < 1 || kind > 3)
             kind = 1;
+        // Panel 1 draws the month itself; drawing it here as well would
+        // collect a full month twice at every start.
+        if (kind != 1)
+            ShowMonth(today_);
+        RebuildReminders();
         ShowFuncPanel(kind);
 
         if (sysTray)

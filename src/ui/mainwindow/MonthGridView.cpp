@@ -118,10 +118,7 @@ void MonthGridModel::setMaxLines(int lines)
     lines = std::max(1, lines);
     if (lines == maxLines_)
         return;
-    const bool more = lines > maxLines_;
     maxLines_ = lines;
-    if (!more)
-        return;  // the texts converted for more lines serve fewer as well
     for (int i = 7; i < 49; ++i)
         cells_[static_cast<size_t>(i)].converted = ConvertCellMarkup(cells_[static_cast<size_t>(i)].markup, maxLines_);
     emit dataChanged(index(1, 0), index(kGridRows - 1, kGridColumns - 1));
