@@ -1445,7 +1445,6 @@ void TfrmMain::NewAppointment(DateTime at)
         ShowMonth(selected_);
         RebuildTodayAppointments();
     });
-    ed->adjustSize();
     ed->move(geometry().center() - QPoint(ed->width() / 2, ed->height() / 2));
     ed->show();
     ed->raise();
@@ -1480,7 +1479,6 @@ void TfrmMain::EditAppointment(const std::string& key)
         ShowMonth(selected_);
         RebuildTodayAppointments();
     });
-    ed->adjustSize();
     ed->move(geometry().center() - QPoint(ed->width() / 2, ed->height() / 2));
     ed->show();
     ed->raise();
