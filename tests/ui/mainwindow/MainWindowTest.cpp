@@ -514,3 +514,30 @@ TEST_F(MainWindowTest, DeleteAppointmentAsksThenSoftDeletes)
     window->DeleteAppointment("Going", key);
     EXPECT_EQ(messages().back(), "Can not find the appointment.");
 }
+
+TEST_F(MainWindowTest, ChangeIconCopiesTheChosenFile)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    start();
+    ui::CalendarList* list = window->list_cal;
+    const int row = list->positionOfKey(QString::fromStdString(cals[0]));
+    list->setCurrentRow(row);
+    // A picture of another colour than the default icon.
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString chosen = folder.qpath() + "chosen.ico";
+    ASSERT_TRUE(red.save(chosen, "ICO"));
+    ui::FileDialogs::setNextAnswer(chosen);
+    list->changeIcon();
+    ASSERT_EQ(ui::FileDialogs::asked().size(), 1u);
+    EXPECT_EQ(ui::FileDialogs::asked()[0].filter, "Icons (*.ico)");
+    EXPECT_EQ(ui::FileDialogs::asked()[0].startPath, folder.qpath() + "icon");
+    EXPECT_TRUE(QFile::exists(folder.qpath() + "icon/Work.ico"));
+    const QImage small = list->smallImages().at(row).toImage();
+    EXPECT_EQ(QColor(small.pixel(8, 8)), QColor(Qt::red));
+    // Cancelling changes nothing.
+    list->changeIcon();
+    EXPECT_EQ(QColor(list->smallImages().at(row).toImage().pixel(8, 8)), QColor(Qt::red));
+    // A calendar without an icon file draws the default one.
+    EXPECT_NE(QColor(list->smallImages().at(0).toImage().pixel(8, 8)), QColor(Qt::red));
+}
