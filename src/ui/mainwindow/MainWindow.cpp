@@ -1532,6 +1532,22 @@ void TfrmMain::ToggleMainWindow()
         ShowMainWindow();
 }
 
+void TfrmMain::ToggleMaximize()
+{
+    if (maximized_) {
+        maximized_ = false;
+        setGeometry(restoreBounds_);
+        return;
+    }
+    restoreBounds_ = geometry();
+    maximized_ = true;
+    // While the window keeps the system's frame there are no skin frames to
+    // leave room for: the window covers the work area.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        setGeometry(s->availableGeometry());
+}
+
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

@@ -541,3 +541,25 @@ TEST_F(MainWindowTest, ChangeIconCopiesTheChosenFile)
     // A calendar without an icon file draws the default one.
     EXPECT_NE(QColor(list->smallImages().at(0).toImage().pixel(8, 8)), QColor(Qt::red));
 }
+
+TEST_F(MainWindowTest, MaximiseAndBackAndTheBoundsSaved)
+{
+    settings.formLeft = 50;
+    settings.formTop = 60;
+    settings.formWidth = 700;
+    settings.formHeight = 500;
+    start();
+    EXPECT_EQ(window->geometry(), QRect(50, 60, 700, 500));
+    window->ToggleMaximize();
+    EXPECT_TRUE(window->maximized());
+    // The bounds to save stay the restored ones.
+    const auto b = window->formBounds();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->left, 50);
+    EXPECT_EQ(b->width, 700);
+    window->ToggleMaximize();
+    EXPECT_EQ(window->geometry(), QRect(50, 60, 700, 500));
+    // The minimum size.
+    window->resize(100, 100);
+    EXPECT_EQ(window->size(), QSize(300, 250));
+}
