@@ -313,7 +313,8 @@ void TfrmEditPlan::showEvent(QShowEvent* event)
         applyAllDay();
     applyReminderLayout();
     applyRecurrenceLayout();
-    resize(width(), sizeHint().height() > height() ? sizeHint().height() : minimumSizeHint().height());
+    // Room for a few lines of notes; the areas above take what they need.
+    resize(std::max(width(), 440), std::max(minimumSizeHint().height(), 400));
     layoutActive_ = true;
     tabs->setCurrentIndex(0);
     SubjectEdit->setFocus(Qt::OtherFocusReason);

@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace tilvaro::ui {
 
@@ -98,6 +99,17 @@ void CalendarList::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void CalendarList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double-click beside the calendars makes a new one.
+    if (event->button() == Qt::LeftButton && !itemAt(event->position().toPoint())) {
+        event->accept();
+        newCalendar();
+        return;
+    }
+    QListWidget::mouseDoubleClickEvent(event);
 }
 
 QListWidgetItem* CalendarList::addCalendarItem(const QString& name, const QString& key, const QString& color,

@@ -77,6 +77,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QListWidgetItem* addCalendarItem(const QString& name, const QString& key, const QString& color, bool shown);

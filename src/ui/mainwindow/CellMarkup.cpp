@@ -158,8 +158,9 @@ QColor CellColor(const QString& text)
     return v ? fromValue(*v) : QColor();
 }
 
-CellMarkup ConvertCellMarkup(const QString& text)
+CellMarkup ConvertCellMarkup(const QString& text, int maxLines)
 {
+    int lines = 0;
     CellMarkup out;
     QString& html = out.html;
     html.reserve(text.size() * 2);
@@ -220,6 +221,11 @@ CellMarkup ConvertCellMarkup(const QString& text)
                     html += QStringLiteral("<img src=\"%1\" width=\"16\" height=\"16\">").arg(src.toHtmlEscaped());
             } else if (tag == u"br") {
                 html += QStringLiteral("<br>");
+                if (maxLines >= 0 && ++lines >= maxLines) {
+                    if (inAnchor)
+                        html += QStringLiteral("</a>");
+                    return out;
+                }
             } else if (tag == u"body") {
                 const QColor c = CellColor(attrs.value(QStringLiteral("bgcolor")));
                 if (c.isValid())

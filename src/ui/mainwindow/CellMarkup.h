@@ -34,6 +34,8 @@ QColor ColorFromText(const QString& text);
 /// for an empty text or one that is no colour.
 std::string HtmlColorOfText(const QString& text);
 
-CellMarkup ConvertCellMarkup(const QString& text);
+/// Stops after maxLines line breaks: a cell never shows more, and a month of
+/// thousands of entries would otherwise be laid out in full for nothing.
+CellMarkup ConvertCellMarkup(const QString& text, int maxLines = -1);
 
 }  // namespace tilvaro::ui

@@ -359,11 +359,14 @@ void TfrmMain::FormCreate()
         setWeekNumbers(settings_->bMiniCalShowWeeks);
 
         // 12. The month, the reminder lists, the panel of the last session.
-        ShowMonth(today_);
-        RebuildReminders();
         int kind = settings_->currentShowingFuncPanel;
         if (kind < 1 || kind > 3)
             kind = 1;
+        // Panel 1 draws the month itself; drawing it here as well would
+        // collect a full month twice at every start.
+        if (kind != 1)
+            ShowMonth(today_);
+        RebuildReminders();
         ShowFuncPanel(kind);
 
         if (sysTray)
@@ -614,6 +617,9 @@ void TfrmMain::buildWidgets()
 
     root->addWidget(pl_tools);
     root->addWidget(body, 1);
+    // Tab goes from the calendar list to the month and on to the mini calendar.
+    setTabOrder(list_cal, gd_cal);
+    setTabOrder(gd_cal, cg1);
 
     // Head bar presses toggle or hide the sidebar.
     connect(img_rightheadbar, &HeadBar::pressed, this, &TfrmMain::ToggleSidebar);
@@ -1442,7 +1448,6 @@ void TfrmMain::NewAppointment(DateTime at)
         ShowMonth(selected_);
         RebuildTodayAppointments();
     });
-    ed->adjustSize();
     ed->move(geometry().center() - QPoint(ed->width() / 2, ed->height() / 2));
     ed->show();
     ed->raise();
@@ -1477,7 +1482,6 @@ void TfrmMain::EditAppointment(const std::string& key)
         ShowMonth(selected_);
         RebuildTodayAppointments();
     });
-    ed->adjustSize();
     ed->move(geometry().center() - QPoint(ed->width() / 2, ed->height() / 2));
     ed->show();
     ed->raise();
@@ -1529,6 +1533,22 @@ void TfrmMain::ToggleMainWindow()
         HideToTray();
     else
         ShowMainWindow();
+}
+
+void TfrmMain::ToggleMaximize()
+{
+    if (maximized_) {
+        maximized_ = false;
+        setGeometry(restoreBounds_);
+        return;
+    }
+    restoreBounds_ = geometry();
+    maximized_ = true;
+    // While the window keeps the system's frame there are no skin frames to
+    // leave room for: the window covers the work area.
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (s)
+        setGeometry(s->availableGeometry());
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

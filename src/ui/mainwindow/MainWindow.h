@@ -161,6 +161,9 @@ public:
     void ShowMainWindow();
     void HideToTray();
     void ToggleMainWindow();
+    /// Covers the screen's work area, or goes back to the bounds before.
+    void ToggleMaximize();
+    bool maximized() const { return maximized_; }
     void PlaceSidebar();
     DateTime SelectedDate() const;
     void SetSelectedDate(const Date& date);

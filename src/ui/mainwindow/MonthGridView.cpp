@@ -1,7 +1,9 @@
 #include "ui/mainwindow/MonthGridView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextDocument>
@@ -15,6 +17,9 @@ namespace {
 const QColor kGridLine(0x80, 0x80, 0x80);
 const QColor kSelection(0xBF, 0xD9, 0xF4);
 constexpr int kHeaderHeight = 22;
+// No line of a cell is lower than this, so a cell of height h shows at most
+// h / kMinLineHeight lines.
+constexpr int kMinLineHeight = 10;
 
 QFont cellFont()
 {
@@ -108,6 +113,17 @@ Qt::ItemFlags MonthGridModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+void MonthGridModel::setMaxLines(int lines)
+{
+    lines = std::max(1, lines);
+    if (lines == maxLines_)
+        return;
+    maxLines_ = lines;
+    for (int i = 7; i < 49; ++i)
+        cells_[static_cast<size_t>(i)].converted = ConvertCellMarkup(cells_[static_cast<size_t>(i)].markup, maxLines_);
+    emit dataChanged(index(1, 0), index(kGridRows - 1, kGridColumns - 1));
+}
+
 void MonthGridModel::setMonth(const MonthGridText& text)
 {
     layout_ = text.layout();
@@ -115,7 +131,7 @@ void MonthGridModel::setMonth(const MonthGridText& text)
         for (int col = 0; col < kGridColumns; ++col) {
             Cell& c = cells_[static_cast<size_t>(row * 7 + col)];
             c.markup = QString::fromStdString(text.cellText(col, row));
-            c.converted = ConvertCellMarkup(c.markup);
+            c.converted = ConvertCellMarkup(c.markup, maxLines_);
             c.comment = QString::fromStdString(text.cellComment(col, row));
             c.comment.replace(u'\r', u'\n');
         }
@@ -300,6 +316,7 @@ void MonthGridView::sizeMonthGrid()
     const int rh = (h - kHeaderHeight) / 6;
     for (int r = 1; r < 7; ++r)
         setRowHeight(r, r == 6 ? std::max(1, rh - 1) : std::max(1, rh));
+    model_->setMaxLines(std::max(1, rh) / kMinLineHeight + 2);
 }
 
 QString MonthGridView::anchorAt(const QPoint& viewportPos) const
@@ -385,6 +402,31 @@ void MonthGridView::wheelEvent(QWheelEvent* event)
     const QModelIndex target = model_->index(cell.row + (steps > 0 ? -1 : 1), cell.col);
     if (isDayCell(target))
         selectIndex(target, true);
+}
+
+void MonthGridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The mouse opens the menu on its press; this is the menu key.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    event->accept();
+    const int day = selectedDay();
+    QPoint at = viewport()->rect().center();
+    if (day != 0) {
+        const GridCell cell = DayToCell(model_->layout(), day);
+        at = visualRect(model_->index(cell.row, cell.col)).center();
+    }
+    emit menuRequested(viewport()->mapToGlobal(at));
+}
+
+void MonthGridView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && selectedDay() != 0) {
+        event->accept();
+        emit dayDoubleClicked(selectedDay());
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QModelIndex MonthGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -32,6 +32,9 @@ public:
     /// Takes the texts, comments and layout of a drawn month.
     void setMonth(const MonthGridText& text);
     int dayAt(int col, int row) const { return DayOfCell(layout_, col, row); }
+    /// How many lines a cell can show at most; the rest is not laid out.
+    void setMaxLines(int lines);
+    int maxLines() const { return maxLines_; }
     const MonthLayout& layout() const { return layout_; }
 
 private:
@@ -42,6 +45,7 @@ private:
     };
     std::array<Cell, 49> cells_;
     MonthLayout layout_{};
+    int maxLines_ = 80;
 };
 
 /// Draws a cell's markup; also finds the link under a point.
@@ -99,7 +103,7 @@ public:
 signals:
     /// The user selected a day cell (click, keys, wheel).
     void daySelected(int day);
-    /// Double-click on a day cell (not on a link).
+    /// Double-click on a day cell (not on a link), or Enter on the selected day.
     void dayDoubleClicked(int day);
     /// A click on a link of a cell.
     void anchorClicked(const QString& href);
@@ -113,6 +117,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

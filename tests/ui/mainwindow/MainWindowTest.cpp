@@ -514,3 +514,52 @@ TEST_F(MainWindowTest, DeleteAppointmentAsksThenSoftDeletes)
     window->DeleteAppointment("Going", key);
     EXPECT_EQ(messages().back(), "Can not find the appointment.");
 }
+
+TEST_F(MainWindowTest, ChangeIconCopiesTheChosenFile)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    start();
+    ui::CalendarList* list = window->list_cal;
+    const int row = list->positionOfKey(QString::fromStdString(cals[0]));
+    list->setCurrentRow(row);
+    // A picture of another colour than the default icon.
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString chosen = folder.qpath() + "chosen.ico";
+    ASSERT_TRUE(red.save(chosen, "ICO"));
+    ui::FileDialogs::setNextAnswer(chosen);
+    list->changeIcon();
+    ASSERT_EQ(ui::FileDialogs::asked().size(), 1u);
+    EXPECT_EQ(ui::FileDialogs::asked()[0].filter, "Icons (*.ico)");
+    EXPECT_EQ(ui::FileDialogs::asked()[0].startPath, folder.qpath() + "icon");
+    EXPECT_TRUE(QFile::exists(folder.qpath() + "icon/Work.ico"));
+    const QImage small = list->smallImages().at(row).toImage();
+    EXPECT_EQ(QColor(small.pixel(8, 8)), QColor(Qt::red));
+    // Cancelling changes nothing.
+    list->changeIcon();
+    EXPECT_EQ(QColor(list->smallImages().at(row).toImage().pixel(8, 8)), QColor(Qt::red));
+    // A calendar without an icon file draws the default one.
+    EXPECT_NE(QColor(list->smallImages().at(0).toImage().pixel(8, 8)), QColor(Qt::red));
+}
+
+TEST_F(MainWindowTest, MaximiseAndBackAndTheBoundsSaved)
+{
+    settings.formLeft = 50;
+    settings.formTop = 60;
+    settings.formWidth = 700;
+    settings.formHeight = 500;
+    start();
+    EXPECT_EQ(window->geometry(), QRect(50, 60, 700, 500));
+    window->ToggleMaximize();
+    EXPECT_TRUE(window->maximized());
+    // The bounds to save stay the restored ones.
+    const auto b = window->formBounds();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->left, 50);
+    EXPECT_EQ(b->width, 700);
+    window->ToggleMaximize();
+    EXPECT_EQ(window->geometry(), QRect(50, 60, 700, 500));
+    // The minimum size.
+    window->resize(100, 100);
+    EXPECT_EQ(window->size(), QSize(300, 250));
+}
