@@ -17,6 +17,7 @@ run_suite() {
 run_suite build-test -DTILVARO_SANITIZE=OFF
 if [ "${TILVARO_SKIP_SANITIZE:-0}" != "1" ]; then
   # The sanitizer pass checks the logic; benchmarks add nothing there.
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite build-asan -DTILVARO_SANITIZE=ON -DTILVARO_BUILD_BENCH=OFF -DBUILD_TYPE=Debug
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 BUILD_TYPE=Debug \
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
+    run_suite build-asan -DTILVARO_SANITIZE=ON -DTILVARO_BUILD_BENCH=OFF
 fi

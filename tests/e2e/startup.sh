@@ -103,7 +103,10 @@ else
     status=0
     wait "$APP_PID" || status=$?
     APP_PID=""
-    [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+    if [ "$status" -ne 0 ]; then
+        fail "exit status $status after SIGTERM"
+        cat "$WORK/program.log" >&2
+    fi
 fi
 
 # --- what it saved -------------------------------------------------------------

@@ -197,9 +197,8 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
     // Pass 1: lunar-dated rows.
     {
         db::Params params;
-        const ScheduleRows rows(
-            db, "from Schedules where BeforeStyle=1 and delflag=0" + CalendarFilter(visibleCalKeys, params),
-            params, visibleCalKeys, false);
+        const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
+                                visibleCalKeys, false);
         for (size_t i = 0; i < rows.size(); ++i) {
             const ScheduleRow& row = rows[i];
             Emitter emit(rows, row, consumer);
@@ -220,12 +219,8 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
             return false;
         return !row.rang || *row.rang >= std::max(row.start, w.start);
     };
-    const ScheduleRows rows(
-        db,
-        "from Schedules where BeforeStyle=0 and delflag=0 and (recurrenceType in (1,2,3,4) or "
-        "(recurrenceType=0 and starttime>=? and endtime<?))" +
-            CalendarFilter(visibleCalKeys, params),
-        params, visibleCalKeys, false, mayOccur);
+    const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
+                            visibleCalKeys, false, mayOccur);
     for (size_t i = 0; i < rows.size(); ++i) {
         const ScheduleRow& row = rows[i];
         Emitter emit(rows, row, consumer);

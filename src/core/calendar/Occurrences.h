@@ -5,8 +5,12 @@
 // An appointment row is Gregorian-dated (BeforeStyle 0) or lunar-dated
 // (BeforeStyle 1: the month and day of its starttime are a lunar month and
 // day). Lunar rows are delivered first, then Gregorian rows; within each, rows
-// by starttime with all-day rows first at equal start, and each row's
-// occurrences in date order. Nothing is re-sorted by time of day.
+// by starttime with all-day rows first at equal start (rows equal in both in
+// the order stored), and each row's occurrences in date order. Nothing is
+// re-sorted by time of day.
+//
+// A daily series with a step (recurrenceJump above 1) counts the step from its
+// own first day, so it falls on the same days in every window.
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"

@@ -3,6 +3,7 @@
 #include "core/calendar/Lunar.h"
 #include "core/calendar/Occurrences.h"
 #include "core/calendar/RowDates.h"
+#include "core/calendar/RowStatement.h"
 #include "core/calendar/ScheduleRows.h"
 
 #include <algorithm>
@@ -34,12 +35,6 @@ enum TodoCol {
     tSoundAlarm,
     tSoundPath
 };
-
-template <typename C> db::FieldRef At(const db::Row& row, C c)
-{
-    const auto i = static_cast<size_t>(c);
-    return db::FieldRef(row.values()[i], row.columns().kinds[i]);
-}
 
 DateTime DateOrZero(const db::FieldRef& f)
 {
@@ -98,9 +93,8 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     // way the record starts at that namesake with the stored time of day.
     {
         db::Params params;
-        const ScheduleRows rows(
-            db, "from Schedules where BeforeStyle=1 and delflag=0" + CalendarFilter(visibleCalKeys, params),
-            params, visibleCalKeys, true);
+        const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
+                                visibleCalKeys, true);
         for (size_t i = 0; i < rows.size(); ++i) {
             const ScheduleRow& row = rows[i];
             const DateTime found = LunarSearch(row.start);
@@ -126,12 +120,8 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
                (row.type == 3 && sd.day == x.day) ||
                (row.type == 4 && sd.month == x.month && sd.day == x.day);
     };
-    const ScheduleRows rows(
-        db,
-        "from Schedules where BeforeStyle=0 and delflag=0 and (recurrenceType in (1,2,3,4) or "
-        "(recurrenceType=0 and starttime>=? and endtime<?))" +
-            CalendarFilter(visibleCalKeys, params),
-        params, visibleCalKeys, true, occurs);
+    const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
+                            visibleCalKeys, true, occurs);
     for (size_t i = 0; i < rows.size(); ++i)
         list.push_back(rows.Record(rows[i], rows[i].start));
     return list;
@@ -155,38 +145,46 @@ std::vector<TTodoData> TodoRemindersOf(db::Database& db, const std::vector<std::
     db::Params params;
     const std::string sql =
         std::string(kTodoColumns) + "where delflag=0 and Alarm<>0" + CalendarFilter(visibleCalKeys, params);
-    db.forEachRow(sql, params, [&](const db::Row& row) {
+    RowStatement st(db, sql, params);
+    while (st.step()) {
+        const db::Value alarmValue = st.value(tAlarmDate);
         std::optional<DateTime> alarmDate;
-        if (!ReadRowDateTime(At(row, tAlarmDate), alarmDate))
-            return true;  // a damaged reminder time cannot fall due
+        if (!ReadRowDateTime(db::FieldRef(alarmValue, db::ColumnKind::DateTime), alarmDate))
+            continue;  // a damaged reminder time cannot fall due
         SortKey key{0.0, static_cast<uint32_t>(read.size()), 1};
-        const db::Value& v = row.values()[tAlarmDate];
-        if (std::holds_alternative<std::monostate>(v))
+        if (std::holds_alternative<std::monostate>(alarmValue))
             key.rank = 0;
-        else if (const auto* d = std::get_if<double>(&v))
+        else if (const auto* d = std::get_if<double>(&alarmValue))
             key.serial = *d;
-        else if (const auto* n = std::get_if<int64_t>(&v))
+        else if (const auto* n = std::get_if<int64_t>(&alarmValue))
             key.serial = static_cast<double>(*n);
         else
             key.rank = 2;
         keys.push_back(key);
+        const auto field = [&](TodoCol c, db::ColumnKind kind, auto use) {
+            const db::Value v = st.value(c);
+            return use(db::FieldRef(v, kind));
+        };
+        const auto asBool = [](const db::FieldRef& f) { return f.asBool(); };
+        const auto asDate = [](const db::FieldRef& f) { return DateOrZero(f); };
         TTodoData t;
-        t.Key = At(row, tKey).asText();
-        t.Subject = At(row, tSubject).asText();
+        t.Key = st.text(tKey);
+        t.Subject = st.text(tSubject);
         t.AlarmDate = alarmDate.value_or(DateTime{});
-        t.SoundAlarm = At(row, tSoundAlarm).asBool();
-        t.SoundPath = At(row, tSoundPath).asText();
-        t.CalKey = At(row, tCalKey).asText();
-        t.CompletionDate = DateOrZero(At(row, tCompletion));
-        t.CreationDate = DateOrZero(At(row, tCreation));
-        t.Complete = At(row, tComplete).asBool();
+        t.SoundAlarm = field(tSoundAlarm, db::ColumnKind::Boolean, asBool);
+        t.SoundPath = st.text(tSoundPath);
+        t.CalKey = st.text(tCalKey);
+        t.CompletionDate = field(tCompletion, db::ColumnKind::DateTime, asDate);
+        t.CreationDate = field(tCreation, db::ColumnKind::DateTime, asDate);
+        t.Complete = field(tComplete, db::ColumnKind::Boolean, asBool);
         t.Alarm = !t.Complete;
-        t.Completion = static_cast<int>(At(row, tPercent).asInt());
-        t.Priority = static_cast<int>(At(row, tPriority).asInt(2));
-        t.Notes = At(row, tNotes).asText();
+        t.Completion = static_cast<int>(
+            field(tPercent, db::ColumnKind::Integer, [](const db::FieldRef& f) { return f.asInt(); }));
+        t.Priority = static_cast<int>(
+            field(tPriority, db::ColumnKind::Integer, [](const db::FieldRef& f) { return f.asInt(2); }));
+        t.Notes = st.text(tNotes);
         read.push_back(std::move(t));
-        return true;
-    });
+    }
     std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
         if (a.rank != b.rank)
             return a.rank < b.rank;

@@ -1,8 +1,10 @@
 #include "core/calendar/ScheduleRows.h"
 
 #include "core/calendar/RowDates.h"
+#include "core/calendar/RowStatement.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <variant>
 
 namespace tilvaro {
@@ -34,51 +36,54 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
         bool allDay;
     };
     std::vector<SortKey> keys;
-    db.forEachRow(SelectColumns(withNotes) + fromAndWhere, params, [&](const db::Row& row) {
-        const auto field = [&](Col c) { return db::FieldRef(row.values()[c], row.columns().kinds[c]); };
+    RowStatement st(db, SelectColumns(withNotes) + fromAndWhere, params);
+    while (st.step()) {
+        // Numbers and dates go through the engine layer's conversions; the
+        // texts are copied straight into the shared buffer.
+        const db::Value startValue = st.value(cStart);
+        const db::Value rangValue = st.value(cRang);
+        const db::Value allDayValue = st.value(cAllDay);
+        const db::Value alarmValue = st.value(cAlarm);
+        const db::Value typeValue = st.value(cType);
+        const db::Value jumpValue = st.value(cJump);
         ScheduleRow r;
-        const auto s = RowStart(field(cStart));
-        if (!s || !ReadRowDateTime(field(cRang), r.rang))
-            return true;
+        const auto s = RowStart(db::FieldRef(startValue, db::ColumnKind::DateTime));
+        if (!s || !ReadRowDateTime(db::FieldRef(rangValue, db::ColumnKind::DateTime), r.rang))
+            continue;
         r.start = *s;
-        r.type = field(cType).asInt();
-        r.jump = field(cJump).asInt(1);
-        r.allDay = field(cAllDay).asBool();
-        r.alarm = field(cAlarm).asBool();
+        r.type = db::FieldRef(typeValue, db::ColumnKind::Integer).asInt();
+        r.jump = db::FieldRef(jumpValue, db::ColumnKind::Integer).asInt(1);
+        r.allDay = db::FieldRef(allDayValue, db::ColumnKind::Boolean).asBool();
+        r.alarm = db::FieldRef(alarmValue, db::ColumnKind::Boolean).asBool();
         if (keep && !keep(r))
-            return true;
+            continue;
 
         SortKey key{0.0, static_cast<uint32_t>(rows_.size()), 1, r.allDay};
-        const db::Value& start = row.values()[cStart];
-        if (std::holds_alternative<std::monostate>(start))
+        if (std::holds_alternative<std::monostate>(startValue))
             key.rank = 0;
-        else if (const auto* d = std::get_if<double>(&start))
+        else if (const auto* d = std::get_if<double>(&startValue))
             key.serial = *d;
-        else if (const auto* n = std::get_if<int64_t>(&start))
+        else if (const auto* n = std::get_if<int64_t>(&startValue))
             key.serial = static_cast<double>(*n);
         else
             key.rank = 2;
 
         // The statement admits only visible calendars, compared as the engine
         // compares text: byte for byte.
-        const auto* cal = std::get_if<std::string>(&row.values()[cCalKey]);
-        const auto found = cal ? std::find(calKeys_.begin(), calKeys_.end(), *cal) : calKeys_.end();
-        r.calendar = static_cast<uint32_t>(found - calKeys_.begin());
+        const std::string_view cal = st.text(cCalKey);
+        r.calendar =
+            static_cast<uint32_t>(std::find(calKeys_.begin(), calKeys_.end(), cal) - calKeys_.begin());
 
         r.textAt = static_cast<uint32_t>(texts_.size());
-        r.rangIsText = std::holds_alternative<std::string>(row.values()[cRang]);
+        r.rangIsText = std::holds_alternative<std::string>(rangValue);
         for (int i = 0; i < (r.rangIsText ? 5 : 4); ++i) {
-            const size_t before = texts_.size();
-            if (const auto* t = std::get_if<std::string>(&row.values()[i]))
-                texts_ += *t;
-            else
-                texts_ += field(static_cast<Col>(i)).asText();
-            r.length[i] = static_cast<uint32_t>(texts_.size() - before);
+            const std::string_view t = st.text(i);
+            texts_ += t;
+            r.length[i] = static_cast<uint32_t>(t.size());
         }
         keys.push_back(key);
         rows_.push_back(r);
-        return true;
-    });
+    }
     std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
         if (a.rank != b.rank)
             return a.rank < b.rank;

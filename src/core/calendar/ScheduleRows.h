@@ -21,6 +21,16 @@
 
 namespace tilvaro {
 
+/// The lunar-dated rows.
+inline constexpr const char* kLunarRows = "from Schedules where BeforeStyle=1 and delflag=0";
+/// The Gregorian rows a window can show: every series of types 1 to 4, and the
+/// single appointments inside the window (two parameters: the bounds of
+/// SerialBound for its start and end). Testing recurrenceType>0 first lets the
+/// engine pass the many single appointments without looking up the list.
+inline constexpr const char* kGregorianRows = "from Schedules where BeforeStyle=0 and delflag=0 and "
+                                              "((recurrenceType>0 and recurrenceType in (1,2,3,4)) "
+                                              "or (recurrenceType=0 and starttime>=? and endtime<?))";
+
 struct ScheduleRow {
     DateTime start;  // NULL reads as 30 December 1899 00:00
     std::optional<DateTime> rang;

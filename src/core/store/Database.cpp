@@ -296,7 +296,10 @@ FieldRef Row::field(std::string_view name) const
 
 Database::Database()
 {
-    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    // One connection is only ever used from one thread at a time, so the
+    // per-call mutex buys nothing and costs a tenth of a month's collection.
+    if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;

@@ -340,6 +340,23 @@ TEST(Occurrences, DeliveryOrder)
               (std::vector<std::string>{"calB 2008-03-09 09:00:00"}));
 }
 
+// Rows equal in start and kind come in the order they were stored, so that
+// every list shows them alike.
+TEST(Occurrences, EqualRowsKeepTheirStoredOrder)
+{
+    db::Database db;
+    CreateSchema(db);
+    for (const char* key : {"c", "a", "b"}) {
+        Appointment a;
+        a.key = key;
+        a.start = At(2008, 3, 10, 9, 0);
+        Insert(db, a);
+    }
+    EXPECT_EQ(Collect(db, {2008, 3, 10}, {2008, 3, 10}),
+              (std::vector<std::string>{"c 2008-03-10 09:00:00", "a 2008-03-10 09:00:00",
+                                        "b 2008-03-10 09:00:00"}));
+}
+
 TEST(Occurrences, RecordCarriesTheRowsFields)
 {
     db::Database db;

@@ -1,0 +1,37 @@
+#pragma once
+// A select run on the engine directly, for the calendar's lists. Their rows
+// are many and only some of their columns are wanted, so they are read in
+// place instead of being made into db::Row objects first, which copies every
+// value of every row. Values read with value() have the engine layer's
+// conversions through db::FieldRef. Failures throw db::DbError.
+#include "core/store/Database.h"
+
+#include <string>
+#include <string_view>
+
+struct sqlite3_stmt;
+
+namespace tilvaro {
+
+class RowStatement {
+public:
+    RowStatement(db::Database& db, const std::string& sql, const db::Params& params);
+    ~RowStatement();
+    RowStatement(const RowStatement&) = delete;
+    RowStatement& operator=(const RowStatement&) = delete;
+
+    /// True while a row is available.
+    bool step();
+    /// A column of the current row (text as text, never bytes).
+    db::Value value(int column) const;
+    /// A column as the engine gives it as text; valid until the next step.
+    std::string_view text(int column) const;
+
+private:
+    [[noreturn]] void fail() const;
+
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace tilvaro
