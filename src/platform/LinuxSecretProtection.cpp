@@ -200,7 +200,7 @@ LinuxSecretProtection::LinuxSecretProtection(std::string configDir)
 std::string LinuxSecretProtection::DefaultConfigDir()
 {
     const std::string xdg = env("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative path here.
+    // XDG base directories must be absolute; a relative XDG_CONFIG_HOME is ignored.
     if (!xdg.empty() && xdg.front() == '/')
         return xdg + "/tilvaro";
     return env("HOME") + "/.config/tilvaro";

@@ -1426,19 +1426,18 @@ QList<TfrmEditPlan*> TfrmMain::openEditors() const
     return out;
 }
 
-void TfrmMain::NewAppointment(DateTime at)
+TfrmEditPlan* TfrmMain::createPlanEditor()
 {
     std::vector<TfrmEditPlan::CalendarEntry> cals;
     for (int i = 0; i < list_cal->count(); ++i)
         cals.push_back({list_cal->item(i)->text(), list_cal->keyAt(i), list_cal->item(i)->icon()});
     auto* ed = new TfrmEditPlan(&database(), QString::fromStdString(programFolder_), soundPlayer_.get(), cals);
     ed->setProperty("tilvaroOwner", QVariant::fromValue<QObject*>(this));
-    int row = 0;
-    if (QListWidgetItem* cur = list_cal->currentItem()) {
-        const int found = ed->comb_cal->findText(cur->text());
-        row = found >= 0 ? found : 0;
-    }
-    ed->setupNew(at, now(), row);
+    return ed;
+}
+
+void TfrmMain::showPlanEditor(TfrmEditPlan* ed)
+{
     connect(ed, &TfrmEditPlan::saved, this, [this](const QDate& d) {
         SetSelectedDate(fromQDate(d));
         ShowMonth(selected_);
@@ -1454,6 +1453,18 @@ void TfrmMain::NewAppointment(DateTime at)
     ed->activateWindow();
 }
 
+void TfrmMain::NewAppointment(DateTime at)
+{
+    auto* ed = createPlanEditor();
+    int row = 0;
+    if (QListWidgetItem* cur = list_cal->currentItem()) {
+        const int found = ed->comb_cal->findText(cur->text());
+        row = found >= 0 ? found : 0;
+    }
+    ed->setupNew(at, now(), row);
+    showPlanEditor(ed);
+}
+
 void TfrmMain::EditAppointment(const std::string& key)
 {
     std::optional<AppointmentFields> row;
@@ -1467,25 +1478,9 @@ void TfrmMain::EditAppointment(const std::string& key)
         ShowMessageBox(this, QStringLiteral("Can not find the appointment"), MessageKind::Information);
         return;
     }
-    std::vector<TfrmEditPlan::CalendarEntry> cals;
-    for (int i = 0; i < list_cal->count(); ++i)
-        cals.push_back({list_cal->item(i)->text(), list_cal->keyAt(i), list_cal->item(i)->icon()});
-    auto* ed = new TfrmEditPlan(&database(), QString::fromStdString(programFolder_), soundPlayer_.get(), cals);
-    ed->setProperty("tilvaroOwner", QVariant::fromValue<QObject*>(this));
+    auto* ed = createPlanEditor();
     ed->setupEdit(key, *row, selected_);
-    connect(ed, &TfrmEditPlan::saved, this, [this](const QDate& d) {
-        SetSelectedDate(fromQDate(d));
-        ShowMonth(selected_);
-        RebuildTodayAppointments();
-    });
-    connect(ed, &TfrmEditPlan::deleted, this, [this] {
-        ShowMonth(selected_);
-        RebuildTodayAppointments();
-    });
-    ed->move(geometry().center() - QPoint(ed->width() / 2, ed->height() / 2));
-    ed->show();
-    ed->raise();
-    ed->activateWindow();
+    showPlanEditor(ed);
 }
 
 void TfrmMain::DeleteAppointment(const std::string& subject, const std::string& key)

@@ -262,6 +262,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TfrmEditPlan* createPlanEditor();
+    void showPlanEditor(TfrmEditPlan* ed);
     void FormCreate();
     void buildWidgets();
     void buildMenus();
