@@ -5,12 +5,11 @@
 #include "core/store/Schema.h"
 
 #include <benchmark/benchmark.h>
-
 #include <map>
-#include <tuple>
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace tilvaro;
@@ -44,10 +43,11 @@ MonthData& data(int inMonth, int elsewhere, int recurEvery)
     std::uniform_int_distribution<int> day(1, 31), hour(7, 20), minute(0, 3);
     db::Database::Batch batch(d.db);
     auto insert = [&](int i, DateTime start, int recurrence) {
-        d.db.exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, alarm, recurrenceType) "
-                  "values (?, ?, ?, ?, ?, ?, ?)",
-                  {NewKey(), d.calendars[static_cast<size_t>(i) % 3], "Appointment number " + std::to_string(i),
-                   start, start, i % 7 == 0, recurrence});
+        d.db.exec(
+            "insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, alarm, recurrenceType) "
+            "values (?, ?, ?, ?, ?, ?, ?)",
+            {NewKey(), d.calendars[static_cast<size_t>(i) % 3], "Appointment number " + std::to_string(i),
+             start, start, i % 7 == 0, recurrence});
     };
     for (int i = 0; i < inMonth; ++i) {
         if (recurEvery > 0 && i % recurEvery == 0) {
@@ -66,8 +66,8 @@ MonthData& data(int inMonth, int elsewhere, int recurEvery)
 
 void BM_MonthGridRedraw(benchmark::State& state)
 {
-    MonthData& d =
-        data(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    MonthData& d = data(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                        static_cast<int>(state.range(2)));
     MonthGridText grid;
     std::vector<GridCalendar> cals;
     for (const auto& k : d.calendars)
@@ -118,4 +118,4 @@ void BM_MonthGridWriteCells(benchmark::State& state)
 }
 BENCHMARK(BM_MonthGridWriteCells)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -52,7 +52,7 @@ void BM_MonthGridViewShowAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_MonthGridViewShowAndPaint)->Arg(300)->Arg(10000)->Arg(26000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

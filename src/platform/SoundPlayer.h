@@ -14,4 +14,4 @@ public:
     virtual void stop() = 0;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -36,8 +36,8 @@ std::string calendarKey(db::Database& db, const Cal& c)
     return key;
 }
 
-void add(db::Database& db, const std::string& cal, DateTime start, const std::string& subject, bool allDay = false,
-         bool alarm = false, int recurrence = 0)
+void add(db::Database& db, const std::string& cal, DateTime start, const std::string& subject,
+         bool allDay = false, bool alarm = false, int recurrence = 0)
 {
     db.exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
             "BeforeStyle, recurrenceType, alarm, AlarmText) values (?, ?, ?, '', ?, ?, ?, 0, ?, ?, ?)",
@@ -45,7 +45,7 @@ void add(db::Database& db, const std::string& cal, DateTime start, const std::st
              alarm ? db::Param("DefaultAlarm.wav") : db::Param(nullptr)});
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -69,11 +69,13 @@ int main(int argc, char** argv)
         return 1;
     }
     try {
-        auto file = DataFile::open(*path, AccountPassphrase(kDefaultDataFilePassword, PasswordDigest(password)));
+        auto file =
+            DataFile::open(*path, AccountPassphrase(kDefaultDataFilePassword, PasswordDigest(password)));
         db::Database& db = file->database();
         db::Database::Batch batch(db);
-        const std::string first =
-            db.query("select CalKey from Cals where delflag=0 order by CalKey limit 1").row(0)["CalKey"].asText();
+        const std::string first = db.query("select CalKey from Cals where delflag=0 order by CalKey limit 1")
+                                      .row(0)["CalKey"]
+                                      .asText();
         const std::string work = calendarKey(db, {"Work", "$000070E0"});
         const std::string family = calendarKey(db, {"Family", "$00308C20"});
         const std::string cals[] = {first, work, family};

@@ -16,7 +16,7 @@ bool rowExists(db::Database& db, const std::string& key)
     return !db.query("select 1 from Schedules where \"Key\"=? and delflag=0 limit 1", {key}).empty();
 }
 
-}  // namespace
+} // namespace
 
 std::optional<AppointmentFields> ReadAppointment(db::Database& db, const std::string& key)
 {
@@ -55,17 +55,20 @@ bool UpdateAppointment(db::Database& db, const std::string& key, const Appointme
     if (!rowExists(db, key))
         return false;
     // Only the first row of the key changes, as the editor edits one row.
-    const std::string where = " where rowid=(select rowid from Schedules where \"Key\"=? and delflag=0 limit 1)";
+    const std::string where =
+        " where rowid=(select rowid from Schedules where \"Key\"=? and delflag=0 limit 1)";
     if (f.alarmText) {
         db.exec("update Schedules set Notes=?, subject=?, starttime=?, endtime=?, BeforeStyle=?, "
-                "recurrenceType=?, recurrenceRang=?, CalKey=?, AllDayEvent=?, alarm=?, AlarmText=?" + where,
-                {f.notes, f.subject, f.start, f.start, f.beforeStyle, f.recurrenceType, optionalTime(f.recurrenceEnd),
-                 f.calKey, f.allDay, f.alarm, *f.alarmText, key});
+                "recurrenceType=?, recurrenceRang=?, CalKey=?, AllDayEvent=?, alarm=?, AlarmText=?" +
+                    where,
+                {f.notes, f.subject, f.start, f.start, f.beforeStyle, f.recurrenceType,
+                 optionalTime(f.recurrenceEnd), f.calKey, f.allDay, f.alarm, *f.alarmText, key});
     } else {
         db.exec("update Schedules set Notes=?, subject=?, starttime=?, endtime=?, BeforeStyle=?, "
-                "recurrenceType=?, recurrenceRang=?, CalKey=?, AllDayEvent=?, alarm=?" + where,
-                {f.notes, f.subject, f.start, f.start, f.beforeStyle, f.recurrenceType, optionalTime(f.recurrenceEnd),
-                 f.calKey, f.allDay, f.alarm, key});
+                "recurrenceType=?, recurrenceRang=?, CalKey=?, AllDayEvent=?, alarm=?" +
+                    where,
+                {f.notes, f.subject, f.start, f.start, f.beforeStyle, f.recurrenceType,
+                 optionalTime(f.recurrenceEnd), f.calKey, f.allDay, f.alarm, key});
     }
     return true;
 }
@@ -80,4 +83,4 @@ bool DeleteAppointmentRow(db::Database& db, const std::string& key)
     return true;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -43,4 +43,4 @@ bool UpdateAppointment(db::Database& db, const std::string& key, const Appointme
 /// Soft-deletes the row of a key; false when there is no such row.
 bool DeleteAppointmentRow(db::Database& db, const std::string& key);
 
-}  // namespace tilvaro
+} // namespace tilvaro

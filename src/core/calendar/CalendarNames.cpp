@@ -9,7 +9,7 @@ namespace {
 // Longest file name most Linux file systems take, in bytes, less ".ico".
 constexpr size_t kMaxStemBytes = 255 - 4;
 
-}  // namespace
+} // namespace
 
 CalendarNameCheck CheckCalendarName(std::string_view name, const std::vector<std::string>& otherNames)
 {
@@ -63,4 +63,4 @@ std::string AlarmIconPath(const std::string& programFolder)
     return programFolder + "Res/alarm.ico";
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -31,4 +31,4 @@ std::string CalendarIconPath(const std::string& programFolder, std::string_view 
 std::string DefaultCalendarIconPath(const std::string& programFolder);
 std::string AlarmIconPath(const std::string& programFolder);
 
-}  // namespace tilvaro
+} // namespace tilvaro

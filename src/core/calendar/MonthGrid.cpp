@@ -25,22 +25,31 @@ void appendAttributeText(std::string& out, std::string_view text)
     }
     for (char c : text) {
         switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 MonthLayout BuildMonthLayout(const Date& d)
 {
     MonthLayout layout{};
     const Date first{d.year, d.month, 1};
-    const int w = DateTime::fromDate(first).dayOfWeek() + 1;  // 1 = Sunday
+    const int w = DateTime::fromDate(first).dayOfWeek() + 1; // 1 = Sunday
     const int days = DaysInMonth(d.year, d.month);
     for (int day = 1; day <= days; ++day)
         layout[static_cast<size_t>(w + day - 2)] = day;
@@ -108,7 +117,7 @@ void MonthGridText::setCalendars(const std::vector<GridCalendar>& calendars)
     calendars_ = calendars;
     calendarIndex_.clear();
     for (size_t i = 0; i < calendars_.size(); ++i)
-        calendarIndex_.emplace(calendars_[i].key, static_cast<int>(i));  // first of equal keys wins
+        calendarIndex_.emplace(calendars_[i].key, static_cast<int>(i)); // first of equal keys wins
 }
 
 void MonthGridText::begin(const Date& shown, const Date& today)
@@ -156,7 +165,7 @@ void MonthGridText::addPlan(const TPlanData& plan)
         lastPosition_ = it == calendarIndex_.end() ? -1 : it->second;
     }
     const int position = lastPosition_ < 0 ? 0 : lastPosition_;
-    static const std::string kBlack = "#000000";  // the colour name clBlack as HTML
+    static const std::string kBlack = "#000000"; // the colour name clBlack as HTML
     const std::string& color =
         lastPosition_ < 0 ? kBlack : calendars_[static_cast<size_t>(lastPosition_)].htmlColor;
 
@@ -185,7 +194,7 @@ void MonthGridText::addPlan(const TPlanData& plan)
         text += "\">";
         if (plan.Alarm) {
             text += "<IMG src=\"idx:";
-            appendInt(text, static_cast<long long>(calendars_.size()));  // the alarm icon, last
+            appendInt(text, static_cast<long long>(calendars_.size())); // the alarm icon, last
             text += "\">";
         }
     }
@@ -220,4 +229,4 @@ std::string MonthGridText::cellComment(int col, int row) const
     return c;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -105,4 +105,4 @@ private:
     std::array<std::string, 42> comments_;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

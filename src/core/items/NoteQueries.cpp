@@ -1,5 +1,6 @@
 #include "core/items/NoteQueries.h"
 
+#include "core/calendar/RowStatement.h"
 #include "core/store/ItemStore.h"
 #include "core/store/NoteCodec.h"
 
@@ -61,15 +62,16 @@ std::vector<TNoteData> LoadNoteItems(db::Database& db, const std::vector<std::st
     const auto st = NotesListStatement(tickedCalKeys, showAll, selected);
     if (!st)
         return notes;
-    db.forEachRow(st->sql, st->params, [&](const db::Row& row) {
+    // Read in place: the list may hold thousands of notes.
+    RowStatement rows(db, st->sql, st->params);
+    while (rows.step()) {
         TNoteData n;
-        n.Key = row["key"].asText();
-        n.CalKey = row["CalKey"].asText();
-        n.Sub = row["sub"].asText();
-        n.Date = row["date"].asDateTime();
+        n.Key = std::string(rows.text(0));
+        n.CalKey = std::string(rows.text(1));
+        n.Sub = std::string(rows.text(2));
+        n.Date = db::FieldRef(rows.value(3), db::ColumnKind::DateTime).asDateTime();
         notes.push_back(std::move(n));
-        return true;
-    });
+    }
     return notes;
 }
 

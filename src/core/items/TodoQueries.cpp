@@ -1,43 +1,46 @@
 #include "core/items/TodoQueries.h"
 
+#include "core/calendar/RowStatement.h"
 #include "core/store/ItemStore.h"
 #include "core/util/FormatDateTime.h"
+
+#include <algorithm>
 
 namespace tilvaro {
 
 namespace {
-
-const char* const kSortColumns[kTodoSortCount] = {
-    "CompletionDate", "CreationDate", "Completion", "CalKey", "Priority", "Notes", "Subject",
-};
 
 // The list's columns in the order listItem reads them.
 const char* const kListColumns =
     "\"Key\", CalKey, Subject, CompletionDate, CreationDate, Complete, Completion, "
     "Priority, Alarm, AlarmDate, SoundAlarm, SoundPath, Notes";
 
-// A row of kListColumns as a list item, read by position: the list reads
-// thousands of rows, and finding every field by name would cost more than the
-// query. The same values TodoFromRow reads.
-TTodoData listItem(const db::Row& row)
+// The row under a statement of kListColumns as a list item, read in place:
+// the list reads thousands of rows, and making each into a db::Row and
+// finding its fields by name cost more than the query. The same values
+// TodoFromRow reads.
+TTodoData listItem(const RowStatement& st)
 {
-    const std::vector<db::Value>& v = row.values();
-    const std::vector<db::ColumnKind>& k = row.columns().kinds;
-    auto f = [&](size_t i) { return db::FieldRef(v[i], k[i]); };
+    using db::ColumnKind;
+    auto f = [&](int i, ColumnKind kind) { return db::FieldRef(st.value(i), kind).asDateTime(); };
+    auto flag = [&](int i) { return db::FieldRef(st.value(i), ColumnKind::Boolean).asBool(); };
+    auto number = [&](int i, int64_t ifNull) {
+        return db::FieldRef(st.value(i), ColumnKind::Integer).asInt(ifNull);
+    };
     TTodoData t;
-    t.Key = f(0).asText();
-    t.CalKey = f(1).asText();
-    t.Subject = f(2).asText();
-    t.CompletionDate = f(3).asDateTime();
-    t.CreationDate = f(4).asDateTime();
-    t.Complete = f(5).asBool();
-    t.Completion = static_cast<int>(f(6).asInt());
-    t.Priority = static_cast<int>(f(7).asInt(2));
-    t.Alarm = f(8).asBool() && !t.Complete;
-    t.AlarmDate = f(9).asDateTime();
-    t.SoundAlarm = f(10).asBool();
-    t.SoundPath = f(11).asText();
-    t.Notes = f(12).asText();
+    t.Key = std::string(st.text(0));
+    t.CalKey = std::string(st.text(1));
+    t.Subject = std::string(st.text(2));
+    t.CompletionDate = f(3, ColumnKind::DateTime);
+    t.CreationDate = f(4, ColumnKind::DateTime);
+    t.Complete = flag(5);
+    t.Completion = static_cast<int>(number(6, 0));
+    t.Priority = static_cast<int>(number(7, 2));
+    t.Alarm = flag(8) && !t.Complete;
+    t.AlarmDate = f(9, ColumnKind::DateTime);
+    t.SoundAlarm = flag(10);
+    t.SoundPath = std::string(st.text(11));
+    t.Notes = std::string(st.text(12));
     return t;
 }
 
@@ -66,7 +69,7 @@ std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& ti
     if (tickedCalKeys.empty())
         return std::nullopt;
     SqlStatement st;
-    st.sql = std::string("select ") + kListColumns + " from todolist where delflag=0 and CalKey in (" +
+    st.sql = std::string("select ") + kListColumns + " from todolist where delflag=0 and +CalKey in (" +
              placeholders(tickedCalKeys.size()) + ")";
     for (const std::string& k : tickedCalKeys)
         st.params.emplace_back(k);
@@ -81,12 +84,42 @@ std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& ti
         st.sql += " and Complete=0";
     else if (filter.showCompleted && !filter.showUncompleted)
         st.sql += " and Complete=1";
-    const int sort = filter.sortType >= 0 && filter.sortType < kTodoSortCount ? filter.sortType : 0;
-    st.sql += std::string(" order by ") + kSortColumns[sort] + (filter.ascending ? " asc" : " desc");
-    // Equal keys keep the order the rows were written in, so the list does not
-    // reshuffle between loads.
-    st.sql += ", rowid asc";
+    // The rows come in the order they were written (a scan of the table, no
+    // sorting by the engine); SortTodoItems puts them in the list's order.
+    st.sql += " order by rowid";
     return st;
+}
+
+void SortTodoItems(std::vector<TTodoData>& items, int sortType, bool ascending)
+{
+    const int sort = sortType >= 0 && sortType < kTodoSortCount ? sortType : 0;
+    // The engine's order: numbers and date-times by value, texts byte by byte.
+    auto less = [sort](const TTodoData& a, const TTodoData& b) {
+        switch (static_cast<TodoSort>(sort)) {
+        case TodoSort::CompletionDate:
+            return a.CompletionDate < b.CompletionDate;
+        case TodoSort::CreationDate:
+            return a.CreationDate < b.CreationDate;
+        case TodoSort::Completion:
+            return a.Completion < b.Completion;
+        case TodoSort::Calendar:
+            return a.CalKey < b.CalKey;
+        case TodoSort::Priority:
+            return a.Priority < b.Priority;
+        case TodoSort::Note:
+            return a.Notes < b.Notes;
+        case TodoSort::Subject:
+            return a.Subject < b.Subject;
+        }
+        return false;
+    };
+    // Equal keys keep the order the rows were written in, either way, so the
+    // list does not reshuffle between loads.
+    if (ascending)
+        std::stable_sort(items.begin(), items.end(), less);
+    else
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const TTodoData& a, const TTodoData& b) { return less(b, a); });
 }
 
 std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
@@ -96,10 +129,10 @@ std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::st
     const auto st = TodoListStatement(tickedCalKeys, filter, selected);
     if (!st)
         return items;
-    db.forEachRow(st->sql, st->params, [&](const db::Row& row) {
-        items.push_back(listItem(row));
-        return true;
-    });
+    RowStatement rows(db, st->sql, st->params);
+    while (rows.step())
+        items.push_back(listItem(rows));
+    SortTodoItems(items, filter.sortType, filter.ascending);
     return items;
 }
 

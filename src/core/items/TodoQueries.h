@@ -42,12 +42,17 @@ struct SqlStatement {
 };
 
 /// The list's statement for the ticked calendars (keys in list order) and the
-/// selected date. Nothing when no calendar is ticked: the list is then empty
-/// without a query. A sort type outside 0..6 sorts by end date.
+/// selected date, its rows in the order they were written. Nothing when no
+/// calendar is ticked: the list is then empty without a query.
 std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& tickedCalKeys,
                                               const TodoFilter& filter, Date selected);
 
-/// The rows of TodoListStatement, in statement order.
+/// Puts items in the list's order: by the sort key's column (0..6; outside
+/// that, the end date) as the database orders it, ascending or descending,
+/// items with equal keys in the order they were written.
+void SortTodoItems(std::vector<TTodoData>& items, int sortType, bool ascending);
+
+/// The rows of TodoListStatement in the list's order.
 std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
                                      const TodoFilter& filter, Date selected);
 

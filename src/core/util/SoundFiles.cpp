@@ -23,7 +23,7 @@ bool isRegularFile(const std::string& path)
     return fs::is_regular_file(fs::path(path), ec);
 }
 
-}  // namespace
+} // namespace
 
 std::string TrimText(const std::string& s)
 {
@@ -81,4 +81,4 @@ std::optional<std::string> ResolveSoundFile(const std::string& programFolder, co
     return std::nullopt;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -23,4 +23,4 @@ std::optional<std::string> ResolveSoundFile(const std::string& programFolder, co
 /// Blanks and control characters removed from both ends.
 std::string TrimText(const std::string& s);
 
-}  // namespace tilvaro
+} // namespace tilvaro

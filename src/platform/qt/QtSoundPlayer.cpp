@@ -45,4 +45,4 @@ void QtSoundPlayer::stop()
     player_->setSource(QUrl());
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -25,4 +25,4 @@ private:
     std::unique_ptr<QMediaPlayer> player_;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

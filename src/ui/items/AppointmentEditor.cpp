@@ -48,10 +48,10 @@ QTime timeOf(DateTime dt)
     return QTime(dt.hour(), dt.minute(), dt.second());
 }
 
-}  // namespace
+} // namespace
 
 TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, SoundPlayer* player,
-                                     const std::vector<CalendarEntry>& calendars)
+                           const std::vector<CalendarEntry>& calendars)
     : QDialog(nullptr), db_(db), programFolder_(programFolder), player_(player)
 {
     setObjectName(QStringLiteral("frmEditPlan"));
@@ -214,9 +214,7 @@ TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, Sound
     connect(bt_del, &QPushButton::clicked, this, &TfrmEditPlan::bt_delClick);
     connect(sb_prePlay, &QToolButton::clicked, this, &TfrmEditPlan::sb_prePlayClick);
     connect(SpeedButton1, &QToolButton::clicked, this, &TfrmEditPlan::SpeedButton1Click);
-    connect(cb_alarm, &QCheckBox::toggled, this, [this] {
-        applyReminderLayout();
-    });
+    connect(cb_alarm, &QCheckBox::toggled, this, [this] { applyReminderLayout(); });
     connect(cb_realarm, &QCheckBox::toggled, this, [this] { applyRecurrenceLayout(); });
     connect(chb_allday, &QCheckBox::toggled, this, [this] {
         if (layoutActive_)
@@ -280,8 +278,8 @@ void TfrmEditPlan::setupEdit(const std::string& key, const AppointmentFields& ro
     comb_cal->setCurrentIndex(calRow >= 0 ? calRow : 0);
     if (row.recurrenceType != 0) {
         cb_realarm->setChecked(true);
-        comb_repeatType->setCurrentIndex(row.recurrenceType >= 1 && row.recurrenceType <= 4 ? row.recurrenceType - 1
-                                                                                            : 0);
+        comb_repeatType->setCurrentIndex(
+            row.recurrenceType >= 1 && row.recurrenceType <= 4 ? row.recurrenceType - 1 : 0);
     } else {
         cb_realarm->setChecked(false);
         comb_repeatType->setCurrentIndex(0);
@@ -384,7 +382,8 @@ bool TfrmEditPlan::eventFilter(QObject* watched, QEvent* event)
             reject();
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonPress && watched == SubjectEdit && !SubjectEdit->hasFocus()) {
+    } else if (event->type() == QEvent::MouseButtonPress && watched == SubjectEdit &&
+               !SubjectEdit->hasFocus()) {
         QTimer::singleShot(0, SubjectEdit, [edit = SubjectEdit] { edit->selectAll(); });
     }
     return QDialog::eventFilter(watched, event);
@@ -408,7 +407,8 @@ void TfrmEditPlan::done(int r)
 
 void TfrmEditPlan::sb_prePlayClick()
 {
-    const auto file = ResolveSoundFile(programFolder_.toStdString(), cb_alarmSound->currentText().toStdString());
+    const auto file =
+        ResolveSoundFile(programFolder_.toStdString(), cb_alarmSound->currentText().toStdString());
     if (!file || !player_)
         return;
     player_->stop();
@@ -461,7 +461,8 @@ void TfrmEditPlan::bt_okClick()
             return;
         }
         if (!ResolveSoundFile(programFolder_.toStdString(), text)) {
-            ShowMessageBox(this, QStringLiteral("Sound file not exists,please select again."), MessageKind::Information);
+            ShowMessageBox(this, QStringLiteral("Sound file not exists,please select again."),
+                           MessageKind::Information);
             chb_alarmSoundEnable->setFocus();
             return;
         }
@@ -474,12 +475,13 @@ void TfrmEditPlan::bt_okClick()
             throw db::DbError("no data file");
         if (editMode_) {
             if (!UpdateAppointment(*db_, planKey_, f)) {
-                ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
+                ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."),
+                               MessageKind::Information);
                 return;
             }
         } else {
             planKey_ = InsertAppointment(*db_, f);
-            editMode_ = true;  // a second OK must not add the appointment twice
+            editMode_ = true; // a second OK must not add the appointment twice
         }
     } catch (const std::exception& e) {
         // The window stays open with everything typed, so nothing is lost.
@@ -513,4 +515,4 @@ void TfrmEditPlan::bt_delClick()
     accept();
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -41,7 +41,7 @@ public:
     /// The calendars in calendar-list order; sounds offered from the program
     /// folder's Res/Sound/.
     TfrmEditPlan(db::Database* db, const QString& programFolder, SoundPlayer* player,
-                      const std::vector<CalendarEntry>& calendars);
+                 const std::vector<CalendarEntry>& calendars);
     ~TfrmEditPlan() override;
 
     /// A new appointment at `at` (its time of day, or `now`'s when it is
@@ -115,4 +115,4 @@ private:
     int beforeStyle_ = 0;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -124,8 +124,12 @@ public:
 
     /// Opens a note in its own window.
     virtual void openNoteWindow(const std::string& key) = 0;
-    /// "Export Todo-Items to HTML Webpage..." and "View All Todo-Items".
+    /// "Export Todo-Items to HTML Webpage..." and "View All Todo-Items" (the
+    /// HTML export and the search panel); their menu items are disabled
+    /// while the host has them not.
+    virtual bool hasTodoHtmlExport() { return false; }
     virtual void exportTodosToHtml() {}
+    virtual bool hasViewAllTodos() { return false; }
     virtual void viewAllTodos() {}
 
     /// The program folder (ends in '/'), for Res/ and the sounds.

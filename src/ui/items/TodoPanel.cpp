@@ -195,14 +195,17 @@ void TodoPanel::buildMenus()
     }
 
     QMenu* exportSub = listMenu_->addMenu(QStringLiteral("Export"));
-    exportSub->addAction(QStringLiteral("Export Todo-Items to HTML Webpage..."), this,
-                         [this] { host_.exportTodosToHtml(); });
+    exportSub
+        ->addAction(QStringLiteral("Export Todo-Items to HTML Webpage..."), this,
+                    [this] { host_.exportTodosToHtml(); })
+        ->setEnabled(host_.hasTodoHtmlExport());
     exportSub->addAction(QStringLiteral("Export Todo-Items to Notes..."), this,
                          [this] { exportAllToNote(); });
     exportSub->addAction(QStringLiteral("Export Selected Todo-Item to Note"), this,
                          [this] { exportSelectedToNote(); });
     listMenu_->addSeparator();
-    listMenu_->addAction(QStringLiteral("View All Todo-Items"), this, [this] { host_.viewAllTodos(); });
+    listMenu_->addAction(QStringLiteral("View All Todo-Items"), this, [this] { host_.viewAllTodos(); })
+        ->setEnabled(host_.hasViewAllTodos());
 
     connect(filterMenu_, &QMenu::aboutToShow, this, &TodoPanel::updateMenus);
     connect(sortMenu_, &QMenu::aboutToShow, this, &TodoPanel::updateMenus);

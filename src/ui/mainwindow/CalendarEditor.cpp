@@ -21,7 +21,7 @@
 namespace tilvaro::ui {
 
 TfrmEditCal::TfrmEditCal(const QString& programFolder, QWidget* parent)
-    : QDialog(parent), programFolder_(programFolder), color_(0xA6, 0xCA, 0xF0)  // sky blue
+    : QDialog(parent), programFolder_(programFolder), color_(0xA6, 0xCA, 0xF0) // sky blue
 {
     setObjectName(QStringLiteral("frmEditCal"));
     setWindowTitle(QStringLiteral("Calendar"));
@@ -205,11 +205,13 @@ void TfrmEditCal::accept()
     const std::string name = nameEdit_->text().toStdString();
     switch (CheckCalendarName(name, refused_)) {
     case CalendarNameCheck::ForbiddenCharacter:
-        ShowMessageBox(this, QString::fromStdString(ForbiddenCalendarNameMessage()), MessageKind::Information);
+        ShowMessageBox(this, QString::fromStdString(ForbiddenCalendarNameMessage()),
+                       MessageKind::Information);
         nameEdit_->setFocus();
         return;
     case CalendarNameCheck::AlreadyExists:
-        ShowMessageBox(this, QString::fromStdString(DuplicateCalendarNameMessage(name)), MessageKind::Information);
+        ShowMessageBox(this, QString::fromStdString(DuplicateCalendarNameMessage(name)),
+                       MessageKind::Information);
         nameEdit_->setFocus();
         return;
     case CalendarNameCheck::Ok:
@@ -218,4 +220,4 @@ void TfrmEditCal::accept()
     QDialog::accept();
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

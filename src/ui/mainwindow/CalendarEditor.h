@@ -57,4 +57,4 @@ private:
     std::vector<std::string> refused_;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

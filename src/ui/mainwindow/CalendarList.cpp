@@ -56,9 +56,10 @@ bool copyIconFile(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
-}  // namespace
+} // namespace
 
-void CalendarRenameDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+void CalendarRenameDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
+                                          const QModelIndex& index) const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
         list_->renameCalendar(index.row(), edit->text());
@@ -174,7 +175,8 @@ void CalendarList::reloadCalendarIcons()
     const auto picture = [&](const QString& file, int side) {
         QPixmap pm = loadIcon(file, side);
         if (pm.isNull())
-            pm = loadIcon(QString::fromStdString(DefaultCalendarIconPath(programFolder_.toStdString())), side);
+            pm =
+                loadIcon(QString::fromStdString(DefaultCalendarIconPath(programFolder_.toStdString())), side);
         return pm.isNull() ? fallback(side) : pm;
     };
     smallImages_.clear();
@@ -243,7 +245,8 @@ void CalendarList::newCalendar()
     loading_ = true;
     addCalendarItem(name, key, color, ed.showItems());
     loading_ = false;
-    const QString iconFile = QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), name.toStdString()));
+    const QString iconFile =
+        QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), name.toStdString()));
     QDir().mkpath(QFileInfo(iconFile).absolutePath());
     ed.picture().save(iconFile, "ICO");
     reloadCalendarIcons();
@@ -290,7 +293,8 @@ void CalendarList::openCalendar()
     it->setData(ColorRole, color);
     applyColor(it);
     loading_ = false;
-    const QString iconFile = QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), name.toStdString()));
+    const QString iconFile =
+        QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), name.toStdString()));
     QDir().mkpath(QFileInfo(iconFile).absolutePath());
     ed.picture().save(iconFile, "ICO");
     try {
@@ -342,7 +346,8 @@ void CalendarList::changeIcon()
                                   QStringLiteral("Icons (*.ico)|*.ico"));
     if (!file)
         return;
-    copyIconFile(*file, QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), it->text().toStdString())));
+    copyIconFile(*file, QString::fromStdString(
+                            CalendarIconPath(programFolder_.toStdString(), it->text().toStdString())));
     reloadCalendarIcons();
 }
 
@@ -391,7 +396,8 @@ void CalendarList::deleteCalendar()
     static const char* const kRetry = "\rPlease retry after refreshed the information of the calendar  ";
     const std::pair<const char*, std::string> steps[] = {
         {"update Cals set delflag=1 where CalKey=?", std::string("Delete Calendar error. ") + kRetry},
-        {"update schedules set delflag=1 where CalKey=?", std::string("Delete Appointments error. ") + kRetry},
+        {"update schedules set delflag=1 where CalKey=?",
+         std::string("Delete Appointments error. ") + kRetry},
         {"update todolist set delflag=1 where CalKey=?", std::string("Delete Todo-Items error. ") + kRetry},
         {"update notes set delflag=1 where CalKey=?", std::string("Delete notes erro. ") + kRetry},
     };
@@ -459,4 +465,4 @@ int CalendarList::positionOfKey(const QString& key) const
     return -1;
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

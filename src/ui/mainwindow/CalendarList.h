@@ -80,7 +80,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QListWidgetItem* addCalendarItem(const QString& name, const QString& key, const QString& color, bool shown);
+    QListWidgetItem* addCalendarItem(const QString& name, const QString& key, const QString& color,
+                                     bool shown);
     void onItemChanged(QListWidgetItem* item);
     std::vector<std::string> namesExcept(int row) const;
     void applyColor(QListWidgetItem* item);
@@ -91,7 +92,7 @@ private:
     QList<QPixmap> smallImages_;
     std::function<bool()> showing_;
     bool loading_ = false;
-    QColor lastChosenColor_{0x80, 0x00, 0x00};  // maroon
+    QColor lastChosenColor_{0x80, 0x00, 0x00}; // maroon
 };
 
 /// Ends an in-place rename through CalendarList::renameCalendar instead of
@@ -106,4 +107,4 @@ private:
     CalendarList* list_;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

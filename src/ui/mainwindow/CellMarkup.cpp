@@ -13,7 +13,7 @@ namespace {
 
 struct Style {
     QString face;
-    double points = 0;  // 0: the grid's own font size
+    double points = 0; // 0: the grid's own font size
     QColor color;
 };
 
@@ -111,7 +111,7 @@ QString styleOf(const Style& s)
     return css;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -122,11 +122,12 @@ QColor fromValue(ColorValue v)
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-}  // namespace
+} // namespace
 
 QString ColorText(const QColor& color)
 {
-    const ColorValue v = static_cast<ColorValue>(color.red()) | (static_cast<ColorValue>(color.green()) << 8) |
+    const ColorValue v = static_cast<ColorValue>(color.red()) |
+                         (static_cast<ColorValue>(color.green()) << 8) |
                          (static_cast<ColorValue>(color.blue()) << 16);
     return QString::fromStdString(ColorToText(v));
 }
@@ -218,7 +219,8 @@ CellMarkup ConvertCellMarkup(const QString& text, int maxLines)
             } else if (tag == u"img") {
                 const QString src = attrs.value(QStringLiteral("src"));
                 if (src.startsWith(QStringLiteral("idx:")))
-                    html += QStringLiteral("<img src=\"%1\" width=\"16\" height=\"16\">").arg(src.toHtmlEscaped());
+                    html += QStringLiteral("<img src=\"%1\" width=\"16\" height=\"16\">")
+                                .arg(src.toHtmlEscaped());
             } else if (tag == u"br") {
                 html += QStringLiteral("<br>");
                 if (maxLines >= 0 && ++lines >= maxLines) {
@@ -256,4 +258,4 @@ CellMarkup ConvertCellMarkup(const QString& text, int maxLines)
     return out;
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

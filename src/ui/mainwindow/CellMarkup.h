@@ -38,4 +38,4 @@ std::string HtmlColorOfText(const QString& text);
 /// thousands of entries would otherwise be laid out in full for nothing.
 CellMarkup ConvertCellMarkup(const QString& text, int maxLines = -1);
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

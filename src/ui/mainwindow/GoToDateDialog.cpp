@@ -16,7 +16,7 @@ std::optional<QDate>& pending()
     static std::optional<QDate> answer;
     return answer;
 }
-}  // namespace
+} // namespace
 
 TfrmDtSelect::TfrmDtSelect(const QDate& initial, QWidget* parent) : QDialog(parent)
 {
@@ -77,4 +77,4 @@ std::optional<QDate> TfrmDtSelect::ask(const QDate& initial, QWidget* parent)
     return dlg.date();
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -29,4 +29,4 @@ public:
     static std::optional<QDate> ask(const QDate& initial, QWidget* parent);
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,7 +37,6 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QUrl>
@@ -89,7 +89,7 @@ QPixmap loadPixmap(const QString& path)
     return pm;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- HeadBar
 
@@ -208,11 +208,11 @@ void SkinSplitter::mouseDoubleClickEvent(QMouseEvent* event)
 // ---------------------------------------------------------------- TfrmMain
 
 TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
-    : QWidget(parent), programFolder_(std::move(context.programFolder)), loginName_(std::move(context.loginName)),
-      passwordDigest_(std::move(context.passwordDigest)), settings_(context.settings),
-      connection_(std::move(context.connection)), clock_(std::move(context.clock)),
-      soundPlayer_(std::move(context.soundPlayer)), actions_(std::move(context.actions)),
-      withTray_(context.withTrayIcon)
+    : QWidget(parent), programFolder_(std::move(context.programFolder)),
+      loginName_(std::move(context.loginName)), passwordDigest_(std::move(context.passwordDigest)),
+      settings_(context.settings), connection_(std::move(context.connection)),
+      clock_(std::move(context.clock)), soundPlayer_(std::move(context.soundPlayer)),
+      actions_(std::move(context.actions)), withTray_(context.withTrayIcon)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
@@ -223,8 +223,8 @@ TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
     // the entries about as wide as they were meant to be.
     if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family() != QLatin1String("Tahoma"))
         QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                                   {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans"),
-                                    QStringLiteral("Nimbus Sans")});
+                                   {QStringLiteral("DejaVu Sans Condensed"),
+                                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
     if (!soundPlayer_)
         soundPlayer_ = std::make_shared<QtSoundPlayer>();
     if (!settings_) {
@@ -239,7 +239,8 @@ bool TfrmMain::start()
         return true;
     if (!connection_) {
         UiMessageSink sink(nullptr);
-        connection_ = ConnectDataFile(programFolder_, settings_->DataFilePassword, loginName_, passwordDigest_, sink);
+        connection_ =
+            ConnectDataFile(programFolder_, settings_->DataFilePassword, loginName_, passwordDigest_, sink);
         if (!connection_) {
             // The program ends; the next start must not log in automatically.
             settings_->bAutoLogin = false;
@@ -476,8 +477,10 @@ void TfrmMain::buildWidgets()
         b->setShiftWhenPressed(true);
         return b;
     };
-    bt_minical_up = makeMiniButton("bt_minical_up", QStringLiteral("Prev month (PageUp/F4)"), QStringLiteral("<"));
-    bt_minical_today = makeMiniButton("bt_minical_today", QStringLiteral("Today ( F5 )"), QStringLiteral("Today"));
+    bt_minical_up =
+        makeMiniButton("bt_minical_up", QStringLiteral("Prev month (PageUp/F4)"), QStringLiteral("<"));
+    bt_minical_today =
+        makeMiniButton("bt_minical_today", QStringLiteral("Today ( F5 )"), QStringLiteral("Today"));
     bt_minical_down =
         makeMiniButton("bt_minical_down", QStringLiteral("Next month (F6/PageDown)"), QStringLiteral(">"));
     connect(bt_minical_up, &ImageButton::clicked, this, &TfrmMain::MiniCalPrevMonth);
@@ -632,7 +635,8 @@ void TfrmMain::buildWidgets()
     });
 
     // Sidebar splitter: 100 to 300 pixels, each accepted width stored.
-    connect(img_splter_left, &SkinSplitter::dragStarted, this, [this] { dragStartSize_ = panel_left->width(); });
+    connect(img_splter_left, &SkinSplitter::dragStarted, this,
+            [this] { dragStartSize_ = panel_left->width(); });
     connect(img_splter_left, &SkinSplitter::dragged, this, [this](int dx, int) {
         const int w = dragStartSize_ + (settings_->bNavPanelLeft ? dx : -dx);
         if (w < kSidebarMin || w > kSidebarMax)
@@ -655,7 +659,8 @@ void TfrmMain::buildWidgets()
         settings_->panel_MiniCalHeigh = 200;
     });
     // The splitter beside the todo and notes panels: 100 to 300, not stored.
-    connect(img_splter_right, &SkinSplitter::dragStarted, this, [this] { dragStartSize_ = pl_right->width(); });
+    connect(img_splter_right, &SkinSplitter::dragStarted, this,
+            [this] { dragStartSize_ = pl_right->width(); });
     connect(img_splter_right, &SkinSplitter::dragged, this, [this](int dx, int) {
         const int w = dragStartSize_ - dx;
         if (w >= kSidebarMin && w <= kSidebarMax)
@@ -667,7 +672,8 @@ void TfrmMain::buildWidgets()
     connect(list_cal, &CalendarList::calendarDeleted, this, &TfrmMain::shownCalendarsChanged);
     connect(list_cal, &CalendarList::appearanceChanged, this, &TfrmMain::RefreshPanels);
     connect(list_cal, &CalendarList::calendarCreated, this, [this] { ShowMonth(selected_); });
-    connect(list_cal, &CalendarList::iconsChanged, this, [this] { gd_cal->setImages(list_cal->smallImages()); });
+    connect(list_cal, &CalendarList::iconsChanged, this,
+            [this] { gd_cal->setImages(list_cal->smallImages()); });
     connect(list_cal, &CalendarList::customContextMenuRequested, this, &TfrmMain::calendarMenu);
 }
 
@@ -812,7 +818,8 @@ void TfrmMain::LoadMainSkin()
     QString iniPath = folder + QStringLiteral("skin.ini");
     if (!QFileInfo(iniPath).isFile()) {
         ShowMessageBox(this,
-                       QStringLiteral("Can not find skin config file  \"") + iniPath + QStringLiteral("\" \r") +
+                       QStringLiteral("Can not find skin config file  \"") + iniPath +
+                           QStringLiteral("\" \r") +
                            QStringLiteral("可能是目录未放置正确，或者不是有效的皮肤文件.启用默认皮肤."),
                        MessageKind::Error);
         settings_->current_mainskin_Name = "Longhorn";
@@ -845,7 +852,8 @@ void TfrmMain::LoadMainSkin()
         {imgbt_next, "nextLeft", "nexttop", "tb_next", "tb_nextDis.png"},
     };
     for (const auto& p : places)
-        p.button->move(ini.readInt(tb, QString::fromLatin1(p.left), 10), ini.readInt(tb, QString::fromLatin1(p.top), 10));
+        p.button->move(ini.readInt(tb, QString::fromLatin1(p.left), 10),
+                       ini.readInt(tb, QString::fromLatin1(p.top), 10));
     const int searchTop = ini.readInt(tb, QStringLiteral("searchbarTop"), 0);
     searchOnRight_ = ini.readInt(tb, QStringLiteral("SearchBarOnRight"), 1) != 0;
     searchBarOffset_ = ini.readInt(tb, QStringLiteral("SearchBarOffset"), 10);
@@ -892,10 +900,11 @@ void TfrmMain::LoadMainSkin()
     for (const auto& p : places) {
         const QString base = folder + QString::fromLatin1(p.pic);
         const QString files[] = {base + QStringLiteral("up.png"), base + QStringLiteral("down.png"),
-                                 base + QStringLiteral("hot.png"), folder + QString::fromLatin1(p.disabledPic)};
+                                 base + QStringLiteral("hot.png"),
+                                 folder + QString::fromLatin1(p.disabledPic)};
         for (const QString& f : files) {
             if (!QFileInfo(f).isFile()) {
-                LoadImageFile(f);  // reports the missing picture
+                LoadImageFile(f); // reports the missing picture
                 layoutToolbar();
                 return;
             }
@@ -906,9 +915,10 @@ void TfrmMain::LoadMainSkin()
         p.button->setPicDis(QImage(files[3]));
         p.button->resize(p.button->sizeHint());
     }
-    for (const QString& f : {folder + QStringLiteral("Searchbar1.png"), folder + QStringLiteral("Searchbar2.png"),
-                             folder + QStringLiteral("bt_up.png"), folder + QStringLiteral("bt_today.png"),
-                             folder + QStringLiteral("bt_down.png")}) {
+    for (const QString& f :
+         {folder + QStringLiteral("Searchbar1.png"), folder + QStringLiteral("Searchbar2.png"),
+          folder + QStringLiteral("bt_up.png"), folder + QStringLiteral("bt_today.png"),
+          folder + QStringLiteral("bt_down.png")}) {
         if (!QFileInfo(f).isFile()) {
             LoadImageFile(f);
             layoutToolbar();
@@ -1012,8 +1022,8 @@ void TfrmMain::updatePanelCaptions()
         if (!settings_->bOnlycurrentdateTodo)
             img_rightheadbar->setCaption(QStringLiteral("Todo-Items [All]"));
         else if (full)
-            img_rightheadbar->setCaption(QStringLiteral("Todo-Items [") + dateText("dddd,mmmm dd,yyyy", selected_) +
-                                         QStringLiteral("]"));
+            img_rightheadbar->setCaption(QStringLiteral("Todo-Items [") +
+                                         dateText("dddd,mmmm dd,yyyy", selected_) + QStringLiteral("]"));
         else
             img_rightheadbar->setCaption(QStringLiteral("Todo-Items[") + dateText("yyyy-mm-dd", selected_) +
                                          QStringLiteral("]"));
@@ -1021,11 +1031,11 @@ void TfrmMain::updatePanelCaptions()
         if (settings_->bShowAllNote)
             img_rightheadbar->setCaption(QStringLiteral("Notes [All]"));
         else if (full)
-            img_rightheadbar->setCaption(QStringLiteral("Notes [") + dateText("dddd,mmmm dd,yyyy", selected_) +
-                                         QStringLiteral("]"));
+            img_rightheadbar->setCaption(QStringLiteral("Notes [") +
+                                         dateText("dddd,mmmm dd,yyyy", selected_) + QStringLiteral("]"));
         else
-            img_rightheadbar->setCaption(QStringLiteral(" Notes [") + dateText("dddd,mmmm dd,yyyy", selected_) +
-                                             QStringLiteral("]"),
+            img_rightheadbar->setCaption(QStringLiteral(" Notes [") +
+                                             dateText("dddd,mmmm dd,yyyy", selected_) + QStringLiteral("]"),
                                          Qt::AlignLeft);
     }
 }
@@ -1101,12 +1111,14 @@ void TfrmMain::applyFullSizeLayout()
         img_splter_right->hide();
         pl_right->setMinimumWidth(0);
         pl_right->setMaximumWidth(QWIDGETSIZE_MAX);
-        static_cast<QHBoxLayout*>(pl_right->parentWidget()->layout()->itemAt(0)->layout())->setStretchFactor(pl_right, 1);
+        static_cast<QHBoxLayout*>(pl_right->parentWidget()->layout()->itemAt(0)->layout())
+            ->setStretchFactor(pl_right, 1);
     } else {
         pl_cal->show();
         pl_right->setFixedWidth(160);
         img_splter_right->show();
-        static_cast<QHBoxLayout*>(pl_right->parentWidget()->layout()->itemAt(0)->layout())->setStretchFactor(pl_right, 0);
+        static_cast<QHBoxLayout*>(pl_right->parentWidget()->layout()->itemAt(0)->layout())
+            ->setStretchFactor(pl_right, 0);
         ShowMonth(selected_);
     }
 }
@@ -1159,7 +1171,8 @@ void TfrmMain::setWeekNumbers(bool on)
 {
     cg1->setVerticalHeaderFormat(on ? QCalendarWidget::ISOWeekNumbers : QCalendarWidget::NoVerticalHeader);
     if (actWeekNumbers_)
-        actWeekNumbers_->setText(on ? QStringLiteral("Hide week number") : QStringLiteral("Show week number"));
+        actWeekNumbers_->setText(on ? QStringLiteral("Hide week number")
+                                    : QStringLiteral("Show week number"));
 }
 
 // ---------------------------------------------------------------- the month
@@ -1420,7 +1433,8 @@ QList<TfrmEditPlan*> TfrmMain::openEditors() const
 {
     QList<TfrmEditPlan*> out;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* ed = qobject_cast<TfrmEditPlan*>(w); ed && ed->property("tilvaroOwner").value<QObject*>() == this)
+        if (auto* ed = qobject_cast<TfrmEditPlan*>(w);
+            ed && ed->property("tilvaroOwner").value<QObject*>() == this)
             out << ed;
     }
     return out;
@@ -1431,7 +1445,8 @@ TfrmEditPlan* TfrmMain::createPlanEditor()
     std::vector<TfrmEditPlan::CalendarEntry> cals;
     for (int i = 0; i < list_cal->count(); ++i)
         cals.push_back({list_cal->item(i)->text(), list_cal->keyAt(i), list_cal->item(i)->icon()});
-    auto* ed = new TfrmEditPlan(&database(), QString::fromStdString(programFolder_), soundPlayer_.get(), cals);
+    auto* ed =
+        new TfrmEditPlan(&database(), QString::fromStdString(programFolder_), soundPlayer_.get(), cals);
     ed->setProperty("tilvaroOwner", QVariant::fromValue<QObject*>(this));
     return ed;
 }
@@ -1485,8 +1500,8 @@ void TfrmMain::EditAppointment(const std::string& key)
 
 void TfrmMain::DeleteAppointment(const std::string& subject, const std::string& key)
 {
-    const QString question = QStringLiteral("Delete the Appointment?\r.\"") + QString::fromStdString(subject) +
-                             QStringLiteral("\"");
+    const QString question = QStringLiteral("Delete the Appointment?\r.\"") +
+                             QString::fromStdString(subject) + QStringLiteral("\"");
     if (!IsYes(ShowMessageBox(this, question, MessageKind::Question)))
         return;
     bool found = false;
@@ -1640,16 +1655,17 @@ MainWindowFactory TfrmMainFactory()
                 sh->SwitchToNewAccount(name);
         };
         a.changePassword = [sh, w] {
-            TfrmChangePwd dialog(sh->accountContext(), sh->loginName(), w->connection(),
-                                 [sh](const std::string& digest) {
-                                     sh->setPasswordDigest(digest);
-                                     sh->SaveSettings();
-                                 },
-                                 w);
+            TfrmChangePwd dialog(
+                sh->accountContext(), sh->loginName(), w->connection(),
+                [sh](const std::string& digest) {
+                    sh->setPasswordDigest(digest);
+                    sh->SaveSettings();
+                },
+                w);
             dialog.exec();
         };
         return window;
     };
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -115,7 +115,7 @@ struct ItemPanelHooks {
 };
 
 struct MainWindowContext {
-    std::string programFolder;  // ends in '/'
+    std::string programFolder; // ends in '/'
     Settings* settings = nullptr;
     std::string loginName;
     std::string passwordDigest;
@@ -327,4 +327,4 @@ private:
 /// The factory that puts this main window into the program's life.
 MainWindowFactory TfrmMainFactory();
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -41,7 +41,7 @@ protected:
             const int n = name.path().toInt(&ok);
             if (ok && n >= 0 && n < images_->size())
                 return images_->at(n);
-            return QPixmap();  // an index past the list draws nothing
+            return QPixmap(); // an index past the list draws nothing
         }
         return {};
     }
@@ -55,7 +55,7 @@ int cellIndex(const QModelIndex& index)
     return index.row() * 7 + index.column();
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- model
 
@@ -120,7 +120,8 @@ void MonthGridModel::setMaxLines(int lines)
         return;
     maxLines_ = lines;
     for (int i = 7; i < 49; ++i)
-        cells_[static_cast<size_t>(i)].converted = ConvertCellMarkup(cells_[static_cast<size_t>(i)].markup, maxLines_);
+        cells_[static_cast<size_t>(i)].converted =
+            ConvertCellMarkup(cells_[static_cast<size_t>(i)].markup, maxLines_);
     emit dataChanged(index(1, 0), index(kGridRows - 1, kGridColumns - 1));
 }
 
@@ -141,7 +142,9 @@ void MonthGridModel::setMonth(const MonthGridText& text)
 
 // ---------------------------------------------------------------- delegate
 
-MonthGridDelegate::MonthGridDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+MonthGridDelegate::MonthGridDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{
+}
 
 MonthGridDelegate::~MonthGridDelegate() = default;
 
@@ -443,4 +446,4 @@ void MonthGridView::currentChanged(const QModelIndex& current, const QModelIndex
         emit daySelected(model_->dayAt(current.column(), current.row()));
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

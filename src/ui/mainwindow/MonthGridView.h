@@ -56,7 +56,8 @@ public:
     ~MonthGridDelegate() override;
 
     void setImages(const QList<QPixmap>* images) { images_ = images; }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     /// The link target under pos (viewport coordinates) in the cell; empty when none.
     QString anchorAt(const QModelIndex& index, const QRect& cellRect, const QPoint& pos) const;
     void clearCache();
@@ -133,4 +134,4 @@ private:
     bool programmatic_ = false;
 };
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -15,14 +15,14 @@ std::function<std::optional<QColor>(const QColor&)>& colorHook()
     return hook;
 }
 
-}  // namespace
+} // namespace
 
 namespace prompts {
 void SetColorHook(std::function<std::optional<QColor>(const QColor&)> hook)
 {
     colorHook() = std::move(hook);
 }
-}  // namespace prompts
+} // namespace prompts
 
 QString QtFileFilter(const QString& programFilter)
 {
@@ -56,4 +56,4 @@ std::optional<QColor> AskColor(QWidget* parent, const QColor& initial)
     return c;
 }
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

@@ -27,6 +27,6 @@ namespace prompts {
 /// Test hook: answers colour dialogs instead of showing them (the argument
 /// is the dialog's initial colour).
 void SetColorHook(std::function<std::optional<QColor>(const QColor& initial)> hook);
-}  // namespace prompts
+} // namespace prompts
 
-}  // namespace tilvaro::ui
+} // namespace tilvaro::ui

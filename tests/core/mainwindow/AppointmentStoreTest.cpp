@@ -1,4 +1,5 @@
 #include "core/calendar/AppointmentStore.h"
+
 #include "core/store/Schema.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(AppointmentStore, InsertUpdateDelete)
     EXPECT_EQ(r["AlarmText"].asText(), "DefaultAlarm.wav");
     EXPECT_FALSE(r["alarm"].asBool());
     EXPECT_TRUE(r["recurrenceRang"].isNull());
-    EXPECT_EQ(r["recurrenceJump"].asInt(), 3);  // never written by the editor
+    EXPECT_EQ(r["recurrenceJump"].asInt(), 3); // never written by the editor
     EXPECT_EQ(r["endtime"].asDateTime(), f.start);
 
     EXPECT_FALSE(UpdateAppointment(db, "{none}", g));

@@ -12,9 +12,9 @@ TEST(CalendarNames, EditorChecks)
         CalendarNameCheck expected;
     };
     const Case cases[] = {
-        {"Home", CalendarNameCheck::Ok},  // a prefix of another name is fine
+        {"Home", CalendarNameCheck::Ok}, // a prefix of another name is fine
         {"Homework", CalendarNameCheck::AlreadyExists},
-        {"homework", CalendarNameCheck::Ok},  // the comparison is case-sensitive
+        {"homework", CalendarNameCheck::Ok}, // the comparison is case-sensitive
         {"Work ", CalendarNameCheck::Ok},
         {"a:b", CalendarNameCheck::ForbiddenCharacter},
         {"a|b", CalendarNameCheck::ForbiddenCharacter},
@@ -35,7 +35,8 @@ TEST(CalendarNames, Messages)
 {
     EXPECT_EQ(ForbiddenCalendarNameMessage(),
               "Calendar's name cannot include the characters,Please rename it::\r \\ / : * ? \" < > | ");
-    EXPECT_EQ(DuplicateCalendarNameMessage("Home"), "Calendar's name \" Home \" already exists,Please rename it .");
+    EXPECT_EQ(DuplicateCalendarNameMessage("Home"),
+              "Calendar's name \" Home \" already exists,Please rename it .");
 }
 
 TEST(CalendarNames, IconFileNeverLeavesTheIconFolder)
@@ -46,7 +47,7 @@ TEST(CalendarNames, IconFileNeverLeavesTheIconFolder)
     };
     const Case cases[] = {
         {"Work", "Work.ico"},
-        {"say \"hi\"", "say \"hi\".ico"},  // a quotation mark is a valid file name character
+        {"say \"hi\"", "say \"hi\".ico"}, // a quotation mark is a valid file name character
         {"../../etc/passwd", ".._.._etc_passwd.ico"},
         {"..", "...ico"},
         {"/abs", "_abs.ico"},

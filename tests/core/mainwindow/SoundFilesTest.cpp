@@ -1,10 +1,8 @@
 #include "core/util/SoundFiles.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
-
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 namespace fs = std::filesystem;
@@ -28,7 +26,7 @@ struct TempFolder {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(SoundFiles, ListsWavThenMp3ThenMid)
 {
@@ -49,7 +47,8 @@ TEST(SoundFiles, ResolvesAPathOrAShippedName)
     home.touch("elsewhere/own.mp3");
     const std::string own = home.str() + "elsewhere/own.mp3";
     EXPECT_EQ(ResolveSoundFile(home.str(), "DefaultAlarm.wav"), home.str() + "Res/Sound/DefaultAlarm.wav");
-    EXPECT_EQ(ResolveSoundFile(home.str(), "  DefaultAlarm.wav \t"), home.str() + "Res/Sound/DefaultAlarm.wav");
+    EXPECT_EQ(ResolveSoundFile(home.str(), "  DefaultAlarm.wav \t"),
+              home.str() + "Res/Sound/DefaultAlarm.wav");
     EXPECT_EQ(ResolveSoundFile(home.str(), own), own);
     EXPECT_EQ(ResolveSoundFile(home.str(), " " + own + " "), own);
     EXPECT_EQ(ResolveSoundFile(home.str(), "missing.wav"), std::nullopt);

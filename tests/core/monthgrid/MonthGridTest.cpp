@@ -27,7 +27,7 @@ TPlanData Plan(const std::string& key, const std::string& cal, DateTime start, c
 const std::string kRed = "<font face=\"Tahoma\" size=\"9\" color=\"clred\">";
 const std::string kBlack = "<font face=\"Tahoma\" size=\"9\" color=\"clBlack\">";
 
-}  // namespace
+} // namespace
 
 TEST(MonthLayout, PlacesTheMonthFromItsFirstWeekday)
 {
@@ -98,11 +98,11 @@ TEST(MonthGridText, DayCellsAreRedOnWeekendsAndTodayIsLightBlue)
 {
     MonthGridText grid;
     grid.begin({2005, 5, 1}, {2005, 5, 3});
-    EXPECT_EQ(grid.cellText(0, 1), kRed + "1</font>");    // Sunday
-    EXPECT_EQ(grid.cellText(1, 1), kBlack + "2</font>");  // Monday
-    EXPECT_EQ(grid.cellText(6, 1), kRed + "7</font>");    // Saturday
+    EXPECT_EQ(grid.cellText(0, 1), kRed + "1</font>");   // Sunday
+    EXPECT_EQ(grid.cellText(1, 1), kBlack + "2</font>"); // Monday
+    EXPECT_EQ(grid.cellText(6, 1), kRed + "7</font>");   // Saturday
     EXPECT_EQ(grid.cellText(2, 1), "<BODY bgcolor=\"#ECF3FB\">" + kBlack + "3</font></BODY>");
-    EXPECT_EQ(grid.cellText(3, 5), "");  // after the 31st
+    EXPECT_EQ(grid.cellText(3, 5), ""); // after the 31st
     EXPECT_EQ(grid.cellText(0, 6), "");
     // Today in another month marks nothing.
     grid.begin({2005, 6, 1}, {2005, 5, 3});

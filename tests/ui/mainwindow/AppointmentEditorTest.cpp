@@ -68,12 +68,12 @@ protected:
     std::vector<std::string> cals;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(EditorTest, NewAppointmentDefaults)
 {
     start();
-    window->list_cal->setCurrentRow(2);  // Home
+    window->list_cal->setCurrentRow(2); // Home
     ui::TfrmEditPlan* ed = openNew(At(2005, 5, 12));
     ASSERT_TRUE(ed);
     EXPECT_EQ(ed->windowTitle(), "New Appointment - Calendar");
@@ -120,7 +120,7 @@ TEST_F(EditorTest, SavingANewAppointmentWritesTheRowAndRedraws)
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
     const db::Row r = newRow();
     EXPECT_TRUE(IsKeyText(r["Key"].asText()));
-    EXPECT_EQ(r["subject"].asText(), "");  // an empty subject is stored empty
+    EXPECT_EQ(r["subject"].asText(), ""); // an empty subject is stored empty
     EXPECT_EQ(r["Notes"].asText(), "line 1\nline 2");
     EXPECT_EQ(r["CalKey"].asText(), cals[0]);
     EXPECT_EQ(r["starttime"].asDateTime(), At(2005, 5, 20, 9, 5));
@@ -154,7 +154,7 @@ TEST_F(EditorTest, RecurrenceEndIsTheLastSecondOfItsDay)
     start();
     ui::TfrmEditPlan* ed = openNew(At(2005, 3, 1, 8));
     ed->cb_realarm->setChecked(true);
-    ed->comb_repeatType->setCurrentIndex(1);  // Weekly
+    ed->comb_repeatType->setCurrentIndex(1); // Weekly
     ed->cb_alarmend->setChecked(true);
     ed->dt_alarmend->setDate(QDate(2005, 3, 15));
     ed->bt_okClick();
@@ -198,7 +198,7 @@ TEST_F(EditorTest, EditModeShowsTheRow)
     EXPECT_TRUE(ed->cb_realarm->isChecked());
     EXPECT_EQ(ed->comb_repeatType->currentText(), "Monthly");
     EXPECT_FALSE(ed->cb_alarmend->isChecked());
-    EXPECT_EQ(ed->dt_alarmend->date(), QDate(2005, 5, 13));  // selected date + 3
+    EXPECT_EQ(ed->dt_alarmend->date(), QDate(2005, 5, 13)); // selected date + 3
     EXPECT_TRUE(ed->cb_alarm->isChecked());
     EXPECT_TRUE(ed->chb_alarmSoundEnable->isChecked());
     EXPECT_EQ(ed->cb_alarmSound->currentText(), "Chime.wav");
@@ -266,7 +266,7 @@ TEST_F(EditorTest, SoundChecks)
     const db::Row r = newRow();
     EXPECT_EQ(r["AlarmText"].asText(), "DefaultAlarm.wav");
     EXPECT_TRUE(r["alarm"].asBool());
-    EXPECT_GE(sound->stops, 1);  // OK closes the player first
+    EXPECT_GE(sound->stops, 1); // OK closes the player first
 }
 
 TEST_F(EditorTest, LayoutRulesGrowAndShrinkTheWindow)

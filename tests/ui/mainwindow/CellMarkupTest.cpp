@@ -1,4 +1,5 @@
 #include "ui/mainwindow/CellMarkup.h"
+
 #include "ui/mainwindow/MonthGridView.h"
 
 #include <QApplication>
@@ -28,10 +29,10 @@ TEST(CellMarkup, ColoursOfTheCells)
 
 TEST(CellMarkup, ConvertsTheGridDialect)
 {
-    const CellMarkup day =
-        ConvertCellMarkup("<BODY bgcolor=\"#ECF3FB\"><font face=\"Tahoma\" size=\"9\" color=\"clred\">7</font></BODY>"
-                          "<a href=\"key:{K&quot;1}\" ><IMG src=\"idx:2\"><FONT face=\"Tahoma\" size=\"9\" "
-                          "color=\"#00FF00\">a&lt;b &amp; c</a><BR>");
+    const CellMarkup day = ConvertCellMarkup(
+        "<BODY bgcolor=\"#ECF3FB\"><font face=\"Tahoma\" size=\"9\" color=\"clred\">7</font></BODY>"
+        "<a href=\"key:{K&quot;1}\" ><IMG src=\"idx:2\"><FONT face=\"Tahoma\" size=\"9\" "
+        "color=\"#00FF00\">a&lt;b &amp; c</a><BR>");
     EXPECT_EQ(day.background, QColor(0xEC, 0xF3, 0xFB));
     QTextDocument doc;
     doc.setHtml(day.html);
@@ -48,7 +49,8 @@ TEST(CellMarkup, ConvertsTheGridDialect)
     doc2.setHtml(broken.html);
     EXPECT_EQ(doc2.toPlainText(), "x <b");
     // The header's alignment survives.
-    EXPECT_TRUE(ConvertCellMarkup(QString::fromStdString(WeekdayHeaderMarkup(1))).html.startsWith("<p align=\"center\">"));
+    EXPECT_TRUE(ConvertCellMarkup(QString::fromStdString(WeekdayHeaderMarkup(1)))
+                    .html.startsWith("<p align=\"center\">"));
 }
 
 TEST(MonthGridView, LinksAreFoundWhereTheyAreDrawn)

@@ -103,14 +103,16 @@ protected:
     }
 
     /// Adds calendars (name, colour) to the data file before the window starts.
-    std::vector<std::string> addCalendars(db::Database& db, const std::vector<std::pair<std::string, std::string>>& cals)
+    std::vector<std::string> addCalendars(db::Database& db,
+                                          const std::vector<std::pair<std::string, std::string>>& cals)
     {
         std::vector<std::string> keys;
         for (const auto& [name, color] : cals) {
             // Keys sort in the order given: the list is ordered by key.
             std::string key = NewKey();
             key[1] = static_cast<char>('A' + keys.size());
-            db.exec("insert into Cals (CalKey, CalName, Color, Show) values (?, ?, ?, 1)", {key, name, color});
+            db.exec("insert into Cals (CalKey, CalName, Color, Show) values (?, ?, ?, 1)",
+                    {key, name, color});
             keys.push_back(key);
         }
         return keys;
@@ -153,4 +155,4 @@ protected:
     std::unique_ptr<ui::TfrmMain> window;
 };
 
-}  // namespace tilvaro::test
+} // namespace tilvaro::test

@@ -1,17 +1,16 @@
 #include "Fixture.h"
-
 #include "ui/mainwindow/CalendarEditor.h"
 #include "ui/mainwindow/GoToDateDialog.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
-#include <QLabel>
-#include <QTest>
 
 using namespace tilvaro;
 using namespace tilvaro::test;
@@ -34,14 +33,15 @@ void drag(QWidget* w, int dx, int dy)
 {
     const QPoint start = w->rect().center();
     QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, start);
-    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, dy)), QPointF(w->mapToGlobal(start + QPoint(dx, dy))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, dy)),
+                     QPointF(w->mapToGlobal(start + QPoint(dx, dy))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(w, &move);
     QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, start + QPoint(dx, dy));
     QApplication::processEvents();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(MainWindowTest, StartsOnTodayWithTheMonthDrawn)
 {
@@ -95,7 +95,8 @@ TEST_F(MainWindowTest, AFebruaryStartingOnSundayLeavesTwoRowsUnselectable)
     EXPECT_EQ(window->SelectedDate(), At(2009, 2, 14));
     // A day cell takes the click and becomes the selected date.
     const QRect r28 = grid->visualRect(grid->model()->index(4, 6));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, r28.center() + QPoint(0, r28.height() / 3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      r28.center() + QPoint(0, r28.height() / 3));
     EXPECT_EQ(grid->selectedDay(), 28);
     EXPECT_EQ(window->SelectedDate(), At(2009, 2, 28));
     EXPECT_EQ(window->lb_calCaption->text(), "Saturday,February 28,2009 ");
@@ -156,7 +157,7 @@ TEST_F(MainWindowTest, GoToDateSetsTheMiniCalendarAndTheMonth)
     window->GoToDate();
     EXPECT_EQ(window->SelectedDate(), At(2010, 7, 4));
     EXPECT_EQ(window->monthText().shownMonth(), D(2010, 7, 4));
-    ui::TfrmDtSelect::setNextAnswer(QDate());  // cancelled
+    ui::TfrmDtSelect::setNextAnswer(QDate()); // cancelled
     window->GoToDate();
     EXPECT_EQ(window->SelectedDate(), At(2010, 7, 4));
 }
@@ -256,10 +257,10 @@ TEST_F(MainWindowTest, TheSystemMenuHasEveryItem)
     QStringList toolItems;
     for (QAction* a : tools->actions())
         toolItems << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(toolItems, (QStringList{"Show Desktop Calendar", "Show Desktop Clock", "-",
-                                      "Compress User's Datafile...", "Change Password", "Hide/Show Sidebar",
-                                      "Go to Date...", "-", "Backup", "Restore", "-", "Import from Outlook...",
-                                      "Export to Outlook..."}));
+    EXPECT_EQ(toolItems,
+              (QStringList{"Show Desktop Calendar", "Show Desktop Clock", "-", "Compress User's Datafile...",
+                           "Change Password", "Hide/Show Sidebar", "Go to Date...", "-", "Backup", "Restore",
+                           "-", "Import from Outlook...", "Export to Outlook..."}));
     // Hide/Show Sidebar toggles the sidebar and its setting.
     for (QAction* a : tools->actions()) {
         if (a->text() == "Hide/Show Sidebar")
@@ -290,7 +291,9 @@ TEST_F(MainWindowTest, UntickingTheLastCalendarEmptiesGridAndReminders)
     EXPECT_EQ(window->monthText().cellText(2, 2).find("<a"), std::string::npos);
     EXPECT_TRUE(window->reminders().TodayAppointments.empty());
     // The tick is stored.
-    EXPECT_EQ(window->database().query("select Show from Cals where CalKey=?", {cals[0]}).row(0)["Show"].asInt(), 0);
+    EXPECT_EQ(
+        window->database().query("select Show from Cals where CalKey=?", {cals[0]}).row(0)["Show"].asInt(),
+        0);
     list->item(row)->setCheckState(Qt::Checked);
     EXPECT_NE(window->monthText().cellText(2, 2).find("Today with reminder"), std::string::npos);
     EXPECT_EQ(window->reminders().TodayAppointments.size(), 1u);
@@ -301,7 +304,8 @@ TEST_F(MainWindowTest, DeletingCalendars)
     const auto cals = addCalendars(db(), {{"A", "clRed"}, {"B", "clLime"}, {"C", "clBlue"}});
     addPlan(db(), cals[1], At(2005, 5, 3, 9), "of B");
     addPlan(db(), cals[2], At(2005, 5, 4, 9), "of C");
-    db().exec("insert into todolist (\"Key\", CalKey, Subject) values (?, ?, 'todo of B')", {NewKey(), cals[1]});
+    db().exec("insert into todolist (\"Key\", CalKey, Subject) values (?, ?, 'todo of B')",
+              {NewKey(), cals[1]});
     start();
     ui::CalendarList* list = window->list_cal;
     ASSERT_EQ(list->count(), 4);
@@ -329,12 +333,22 @@ TEST_F(MainWindowTest, DeletingCalendars)
     list->deleteCalendar();
     EXPECT_EQ(list->count(), 3);
     EXPECT_EQ(list->smallImages().size(), 4);
-    EXPECT_EQ(window->database().query("select delflag from Cals where CalKey=?", {cals[1]}).row(0)["delflag"].asInt(), 1);
-    EXPECT_EQ(window->database().query("select count(*) as n from Schedules where delflag=1").row(0)["n"].asInt(), 1);
-    EXPECT_EQ(window->database().query("select count(*) as n from todolist where delflag=1").row(0)["n"].asInt(), 1);
+    EXPECT_EQ(window->database()
+                  .query("select delflag from Cals where CalKey=?", {cals[1]})
+                  .row(0)["delflag"]
+                  .asInt(),
+              1);
+    EXPECT_EQ(
+        window->database().query("select count(*) as n from Schedules where delflag=1").row(0)["n"].asInt(),
+        1);
+    EXPECT_EQ(
+        window->database().query("select count(*) as n from todolist where delflag=1").row(0)["n"].asInt(),
+        1);
     EXPECT_EQ(window->monthText().cellText(2, 1).find("of B"), std::string::npos);
     const std::string& c = window->monthText().cellText(3, 1);
-    EXPECT_NE(c.find("<IMG src=\"idx:2\"><FONT face=\"Tahoma\" size=\"9\" color=\"#0000FF\">of C"), std::string::npos) << c;
+    EXPECT_NE(c.find("<IMG src=\"idx:2\"><FONT face=\"Tahoma\" size=\"9\" color=\"#0000FF\">of C"),
+              std::string::npos)
+        << c;
 }
 
 TEST_F(MainWindowTest, AnAppointmentOfAMissingCalendarTakesTheFirstIconAndBlack)
@@ -347,7 +361,7 @@ TEST_F(MainWindowTest, AnAppointmentOfAMissingCalendarTakesTheFirstIconAndBlack)
     const int row = window->list_cal->positionOfKey(QString::fromStdString(cals[0]));
     window->list_cal->item(row)->setData(ui::CalendarList::KeyRole, "{gone}");
     window->ShowMonth(D(2005, 5, 20));
-    EXPECT_EQ(window->monthText().cellText(5, 3).find("Orphan"), std::string::npos);  // no longer visible
+    EXPECT_EQ(window->monthText().cellText(5, 3).find("Orphan"), std::string::npos); // no longer visible
     // With the key visible but the calendar absent from the grid's list:
     MonthGridText text;
     text.setCalendars(window->list_cal->gridCalendars());
@@ -359,9 +373,10 @@ TEST_F(MainWindowTest, AnAppointmentOfAMissingCalendarTakesTheFirstIconAndBlack)
     p.Subject = "Orphan";
     p.Alarm = true;
     text.addPlan(p);
-    EXPECT_NE(text.cellText(5, 3).find("<IMG src=\"idx:0\"><IMG src=\"idx:2\"><FONT face=\"Tahoma\" size=\"9\" "
-                                       "color=\"#000000\">Orphan"),
-              std::string::npos);
+    EXPECT_NE(
+        text.cellText(5, 3).find("<IMG src=\"idx:0\"><IMG src=\"idx:2\"><FONT face=\"Tahoma\" size=\"9\" "
+                                 "color=\"#000000\">Orphan"),
+        std::string::npos);
 }
 
 TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
@@ -388,7 +403,8 @@ TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
     answer("Home");
     list->newCalendar();
     ASSERT_EQ(messages().size(), 2);
-    EXPECT_EQ(messages()[0], "Calendar's name cannot include the characters,Please rename it::\r \\ / : * ? \" < > | ");
+    EXPECT_EQ(messages()[0],
+              "Calendar's name cannot include the characters,Please rename it::\r \\ / : * ? \" < > | ");
     EXPECT_EQ(messages()[1], "Calendar's name \" Homework \" already exists,Please rename it .");
     EXPECT_EQ(captions, std::vector<QString>{"New - Calendar "});
     ASSERT_EQ(list->count(), 3);
@@ -415,7 +431,10 @@ TEST_F(MainWindowTest, RenameInPlace)
     // Characters are not checked; a quotation mark is stored as typed.
     list->renameCalendar(row, "Say \"hi\" ");
     EXPECT_EQ(list->item(row)->text(), "Say \"hi\" ");
-    EXPECT_EQ(window->database().query("select CalName from Cals where CalKey=?", {cals[0]}).row(0)["CalName"].asText(),
+    EXPECT_EQ(window->database()
+                  .query("select CalName from Cals where CalKey=?", {cals[0]})
+                  .row(0)["CalName"]
+                  .asText(),
               "Say \"hi\"");
     EXPECT_TRUE(QFile::exists(folder.qpath() + "icon/Say \"hi\" .ico"));
     EXPECT_FALSE(QFile::exists(folder.qpath() + "icon/Work.ico"));
@@ -443,12 +462,13 @@ TEST_F(MainWindowTest, ChangeColourRedrawsTheGrid)
     });
     window->list_cal->setCurrentRow(window->list_cal->positionOfKey(QString::fromStdString(cals[0])));
     window->list_cal->changeColor();
-    EXPECT_EQ(initial, QColor(0x80, 0, 0));  // maroon the first time
-    EXPECT_EQ(window->database().query("select Color from Cals where CalKey=?", {cals[0]}).row(0)["Color"].asText(),
-              "$00563412");
+    EXPECT_EQ(initial, QColor(0x80, 0, 0)); // maroon the first time
+    EXPECT_EQ(
+        window->database().query("select Color from Cals where CalKey=?", {cals[0]}).row(0)["Color"].asText(),
+        "$00563412");
     EXPECT_NE(window->monthText().cellText(4, 2).find("color=\"#123456\">Colourful"), std::string::npos);
     window->list_cal->changeColor();
-    EXPECT_EQ(initial, QColor(0x12, 0x34, 0x56));  // then the last chosen
+    EXPECT_EQ(initial, QColor(0x12, 0x34, 0x56)); // then the last chosen
 }
 
 TEST_F(MainWindowTest, AnchorClickOpensTheEditorAndDoubleClickANewOne)
