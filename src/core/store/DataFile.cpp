@@ -1,5 +1,7 @@
 #include "core/store/DataFile.h"
 
+#include "core/store/Scrypt.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -68,7 +70,7 @@ uint32_t getU32(const uint8_t* p)
 
 uint64_t kdfMemory(const KdfParams& k)
 {
-    // What OpenSSL's scrypt allocates: 128 r p for B and 128 r (N + 2) for V.
+    // What the derivation allocates: 128 r p for B and 128 r (N + 2) for V and its scratch.
     const uint64_t n = 1ull << k.log2N;
     return 128ull * k.r * k.p + 128ull * k.r * (n + 2);
 }
@@ -451,9 +453,7 @@ DataFileKey DeriveDataFileKey(const std::string& passphrase, const DataFileSalt&
     if (auto why = CheckKdfParams(params))
         throw DataFileError(Kind::Unsupported, "Cannot derive the key: " + *why);
     DataFileKey key{};
-    const uint64_t maxmem = kdfMemory(params) + (64u << 10);
-    if (EVP_PBE_scrypt(passphrase.data(), passphrase.size(), salt.data(), salt.size(), 1ull << params.log2N,
-                       params.r, params.p, maxmem, key.data(), key.size()) != 1)
+    if (!Scrypt(passphrase, salt, params.log2N, params.r, params.p, key))
         throw DataFileError(Kind::Io, "Cannot derive the data file's key (out of memory?)");
     return key;
 }
