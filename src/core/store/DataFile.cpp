@@ -409,6 +409,17 @@ DataFileSalt newSalt()
     return salt;
 }
 
+// What tells one version of a file from the next: every save renames a new
+// file into place, so the inode changes with each of them.
+std::array<int64_t, 4> fileIdentity(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 int acquireLock(const std::string& dataPath, std::chrono::milliseconds wait)
 {
     const std::string lockPath = DataFileLockPath(dataPath);
@@ -489,6 +500,7 @@ std::unique_ptr<DataFile> DataFile::open(const std::string& path, const std::str
     // and the first save.
     if (options.lock)
         f->lockFd_ = acquireLock(path, options.lockWait);
+    f->readIdentity_ = fileIdentity(path); // before the read: a later change shows
     SqliteBuffer file = readForSqlite(path);
     const Header h = readHeader(file.data(), file.size(), path);
     f->params_ = h.params;
@@ -561,6 +573,20 @@ void DataFile::save()
         inSync_ = false;
         throw;
     }
+}
+
+void DataFile::lock(std::chrono::milliseconds wait)
+{
+    if (lockFd_ >= 0)
+        return;
+    Fd held(acquireLock(path_, wait));
+    const auto now = fileIdentity(path_);
+    if (now != readIdentity_ || now == std::array<int64_t, 4>{}) {
+        reloadFromDisk();
+        readIdentity_ = now;
+    }
+    lockFd_ = held.release();
+    lockWait_ = wait;
 }
 
 void DataFile::reloadFromDisk()

@@ -105,6 +105,15 @@ public:
     /// False after a failed save whose change could not be undone in memory.
     bool inSync() const { return inSync_; }
 
+    /// Takes the file's lock on a file opened without it, waiting as long as
+    /// given, so a file opened once to check a login can become the main
+    /// connection without deriving its key again. When another copy saved
+    /// the file after it was read here, the saved state is read back first, so
+    /// nothing that copy stored is overwritten. Throws DataFileError (InUse
+    /// when the wait ends; WrongKeyOrDamaged when the file now has another
+    /// key), and then holds no lock.
+    void lock(std::chrono::milliseconds wait);
+
     /// Seals and writes the database now. Changes are saved on their own; this
     /// is for callers that changed the database behind the change hook.
     void save();
@@ -139,6 +148,9 @@ private:
     DataFileKey key_{};
     int lockFd_ = -1;
     std::chrono::milliseconds lockWait_{0};
+    // The file as it was when read (device, inode, size, change time), to
+    // tell whether someone replaced it before the lock was taken.
+    std::array<int64_t, 4> readIdentity_{};
     bool hookPaused_ = false;
     bool inSync_ = true;
     mutable db::Bytes sealBuffer_;

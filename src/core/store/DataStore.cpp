@@ -91,9 +91,22 @@ std::vector<std::string> ListAccounts(const std::string& folder)
 std::unique_ptr<DataFile> ConnectDataFile(const std::string& programFolder,
                                           const std::string& installPassword, const std::string& loginName,
                                           const std::string& passwordDigest, MessageSink& sink,
-                                          std::chrono::milliseconds lockWait)
+                                          std::chrono::milliseconds lockWait, std::unique_ptr<DataFile> opened)
 {
     const auto path = FindAccountFile(DataFolderOf(programFolder), TrimBlanks(loginName));
+    if (path && opened && opened->path() == *path) {
+        try {
+            opened->lock(lockWait);
+            return opened;
+        } catch (const DataFileError& e) {
+            if (e.kind() == DataFileError::Kind::InUse) {
+                sink.showMessage(kDataFileInUseMessage, MessageKind::Information);
+                return nullptr;
+            }
+        } catch (const std::exception&) {
+        }
+    }
+    opened.reset();
     if (path) {
         try {
             DataFileOptions options;

@@ -42,10 +42,16 @@ std::vector<std::string> ListAccounts(const std::string& folder);
 /// lock (waiting for it up to lockWait). On failure shows "Datebase connection
 /// error,please restart tilvaro", or that the file is in use, and returns
 /// nothing.
+///
+/// `opened` may be the same account's file as the login check opened it
+/// (without the lock): it then becomes the connection once it holds the
+/// lock, which spares deriving the key a second time. Should that fail for
+/// any reason but the file being in use, the file is opened anew.
 std::unique_ptr<DataFile> ConnectDataFile(const std::string& programFolder,
                                           const std::string& installPassword, const std::string& loginName,
                                           const std::string& passwordDigest, MessageSink& sink,
-                                          std::chrono::milliseconds lockWait = std::chrono::seconds(10));
+                                          std::chrono::milliseconds lockWait = std::chrono::seconds(10),
+                                          std::unique_ptr<DataFile> opened = nullptr);
 
 /// The message shown when the main connection's file is held by another copy.
 extern const char* const kDataFileInUseMessage;

@@ -108,6 +108,82 @@ TEST_F(DataStoreTest, TheMainConnectionHoldsTheAccountsLock)
     EXPECT_EQ(sink.shown.size(), 1u);
 }
 
+TEST_F(DataStoreTest, TheFileOpenedAtLoginBecomesTheConnectionWithTheLockAndAnyLaterSave)
+{
+    const std::string digest = PasswordDigest("secret");
+    const std::string path = makeAccount("Anna.qvdat", digest);
+    const std::string passphrase = AccountPassphrase(kInstall, digest);
+    const auto rows = [](DataFile& f) {
+        return f.database().query("select CalKey from Cals where CalName like 'n%' order by CalName").rowCount();
+    };
+
+    // Unchanged since the login read it: taken over as it is.
+    {
+        RecordingSink sink;
+        auto atLogin = DataFile::open(path, passphrase);
+        DataFile* before = atLogin.get();
+        auto main = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(50),
+                                    std::move(atLogin));
+        ASSERT_TRUE(main);
+        EXPECT_EQ(main.get(), before);
+        EXPECT_TRUE(main->holdsLock());
+        EXPECT_TRUE(sink.shown.empty());
+        // It is the main connection: a second copy is turned away.
+        EXPECT_FALSE(
+            ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(0)));
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].text, kDataFileInUseMessage);
+    }
+
+    // Another copy saved between the login's read and the lock: what it saved
+    // is read in first, and the next save keeps both changes.
+    {
+        RecordingSink sink;
+        auto atLogin = DataFile::open(path, passphrase);
+        {
+            auto other = DataFile::open(path, passphrase);
+            other->database().exec("insert into Cals (CalKey, CalName) values (?, 'n1')", {NewKey()});
+        }
+        auto main = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(50),
+                                    std::move(atLogin));
+        ASSERT_TRUE(main);
+        EXPECT_EQ(rows(*main), 1u);
+        main->database().exec("insert into Cals (CalKey, CalName) values (?, 'n2')", {NewKey()});
+        main.reset();
+        EXPECT_EQ(rows(*DataFile::open(path, passphrase)), 2u);
+    }
+
+    // The account's file is held by a running copy: in use, as without the
+    // handover.
+    {
+        RecordingSink sink;
+        auto holder = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink);
+        ASSERT_TRUE(holder);
+        auto atLogin = DataFile::open(path, passphrase);
+        EXPECT_FALSE(ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(0),
+                                     std::move(atLogin)));
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].text, kDataFileInUseMessage);
+    }
+
+    // The password was changed meanwhile: the old key no longer reads the
+    // file, and the old digest cannot open it either.
+    {
+        RecordingSink sink;
+        auto atLogin = DataFile::open(path, passphrase);
+        DataFile::open(path, passphrase)->rekey(AccountPassphrase(kInstall, PasswordDigest("other")), {},
+                                                FastKdf());
+        EXPECT_FALSE(ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(0),
+                                     std::move(atLogin)));
+        ASSERT_EQ(sink.shown.size(), 1u);
+        EXPECT_EQ(sink.shown[0].text, "Datebase connection error,please restart tilvaro");
+        // No lock is left behind: the new password connects at once.
+        auto retry = ConnectDataFile(home.folder(), kInstall, "anna", PasswordDigest("other"), sink,
+                                     std::chrono::milliseconds(0));
+        EXPECT_TRUE(retry);
+    }
+}
+
 TEST_F(DataStoreTest, AConnectionThatCannotOpenSaysSo)
 {
     makeAccount("Anna.qvdat", PasswordDigest("secret"));
