@@ -15,7 +15,8 @@ constexpr int kMaxIntervalMs = 60 * 1000 + kMarginMs;
 
 } // namespace
 
-DayWatch::DayWatch(std::function<DateTime()> clock, QObject* parent) : QObject(parent), clock_(std::move(clock))
+DayWatch::DayWatch(std::function<DateTime()> clock, QObject* parent)
+    : QObject(parent), clock_(std::move(clock))
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::CoarseTimer);

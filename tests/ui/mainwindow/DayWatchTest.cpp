@@ -2,11 +2,12 @@
 // main window rebuilds what it built for "today" (today's todo list for the
 // tray, today's appointments, the month's today cell, the mini calendar's
 // mark) while the selected date stays where it was.
+#include "ui/mainwindow/DayWatch.h"
+
 #include "Fixture.h"
 #include "core/items/TodoQueries.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
-#include "ui/mainwindow/DayWatch.h"
 
 #include <QCalendarWidget>
 #include <QTest>
@@ -38,10 +39,10 @@ TEST(DayWatch, SignalsOnlyWhenTheDateDiffersFromTheOneLastSeen)
         std::vector<Date> seenAfter;
     };
     const Step steps[] = {
-        {At(2005, 5, 10, 23, 59, 59), {}},                                 // the same second
-        {At(2005, 5, 11, 0, 0, 0), {{2005, 5, 11}}},                       // midnight
-        {At(2005, 5, 11, 13, 0, 0), {{2005, 5, 11}}},                      // later that day
-        {At(2005, 6, 2, 7, 30, 0), {{2005, 5, 11}, {2005, 6, 2}}},         // woke from sleep days on
+        {At(2005, 5, 10, 23, 59, 59), {}},                                       // the same second
+        {At(2005, 5, 11, 0, 0, 0), {{2005, 5, 11}}},                             // midnight
+        {At(2005, 5, 11, 13, 0, 0), {{2005, 5, 11}}},                            // later that day
+        {At(2005, 6, 2, 7, 30, 0), {{2005, 5, 11}, {2005, 6, 2}}},               // woke from sleep days on
         {At(2005, 6, 1, 7, 30, 0), {{2005, 5, 11}, {2005, 6, 2}, {2005, 6, 1}}}, // clock set back
     };
     for (const Step& step : steps) {
