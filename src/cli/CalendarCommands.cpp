@@ -3,7 +3,7 @@
 #include "core/calendar/Lunar.h"
 #include "core/calendar/Occurrences.h"
 #include "core/calendar/ReminderScheduler.h"
-#include "core/calendar/RowDates.h"
+#include "core/items/TodoQueries.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/store/Accounts.h"
@@ -172,38 +172,6 @@ std::string StartText(DateTime dt)
     return buf;
 }
 
-// Today's todo items as the todo panel lists them for a date, with the
-// panel's filter and order from the settings.
-// TODO(lead): the todo panel's own query (LoadTodayTodoItems) replaces this
-// once both are in one branch.
-std::vector<std::string> TodayTodoSubjects(db::Database& db, const Settings& s, DateTime now,
-                                           const std::vector<std::string>& cals)
-{
-    std::vector<std::string> subjects;
-    if (cals.empty())
-        return subjects;
-    db::Params params;
-    std::string sql = "select Subject from todolist where delflag=0" + CalendarFilter(cals, params);
-    if (s.bOnlycurrentdateTodo) {
-        sql += " and CompletionDate>=? and CreationDate<?";
-        params.emplace_back(SerialBound(now.startOfDay(), -1));
-        params.emplace_back(SerialBound(now.endOfDay(), +1));
-    }
-    if (s.bShowUnCompletedTodo && !s.bShowCompletedTodo)
-        sql += " and Complete=0";
-    else if (s.bShowCompletedTodo && !s.bShowUnCompletedTodo)
-        sql += " and Complete<>0";
-    static const char* const kOrder[] = {"CompletionDate", "CreationDate", "Completion", "CalKey",
-                                         "Priority",       "Notes",        "Subject"};
-    const int sort = s.SortTodoType >= 0 && s.SortTodoType <= 6 ? s.SortTodoType : 0;
-    sql += std::string(" order by ") + kOrder[sort] + (s.bAsceSortTodo ? " asc" : " desc");
-    db.forEachRow(sql, params, [&](const db::Row& r) {
-        subjects.push_back(r["Subject"].asText());
-        return true;
-    });
-    return subjects;
-}
-
 DateTime LocalNow()
 {
     const std::time_t t = std::time(nullptr);
@@ -288,8 +256,10 @@ int TodayCommand(Context& ctx, const Args& args)
     // The tray icon's summary of the day.
     ctx.out << FormatDateTime("dddd, mmmm d, yyyy  HH:nn:ss", now) << "\n";
     ctx.out << "----Today Todo List----\n";
-    for (const std::string& subject : TodayTodoSubjects(db, settings, now, cals))
-        ctx.out << subject << "\n";
+    // The tray's own list: the todo panel's query for today, with the panel's
+    // filter and order from the settings.
+    for (const TTodoData& item : LoadTodayTodoItems(db, cals, TodoFilterOf(settings), now))
+        ctx.out << item.Subject << "\n";
     ctx.out << "----Today Appointments----\n";
     for (const TPlanData& p : AppointmentsOfDay(db, now, cals))
         ctx.out << (p.AllDay ? std::string("[AllDay]") : "[" + FormatDateTime("h:nn", p.Start) + "]")

@@ -154,6 +154,18 @@ insert into todolist ("Key", CalKey, Subject, CreationDate, CompletionDate)
 insert into todolist ("Key", CalKey, Subject, CreationDate, CompletionDate)
   values ('{00000000-0000-4000-8000-00000000000D}', '$W', 'Last year',
           julianday('2001-01-01') - julianday('1899-12-30'), julianday('2001-01-02') - julianday('1899-12-30'));
+-- Due today (its end date is today's 00:00, as the editor stores it): listed,
+-- and first, as the list sorts by end date. Starting tomorrow, deleted, or
+-- in a calendar that is not shown: not.
+create temp table t (k, cal, subj, created, due, del);
+insert into t values
+  ('{00000000-0000-4000-8000-00000000000E}', '$W', 'Due today', '-10 days', 'start of day', 0),
+  ('{00000000-0000-4000-8000-00000000000F}', '$W', 'Starts tomorrow', '+1 day', '+3 days', 0),
+  ('{00000000-0000-4000-8000-000000000010}', '$W', 'Deleted today', '-1 day', 'start of day', 1),
+  ('{00000000-0000-4000-8000-000000000011}', '$H', 'Hidden today', '-1 day', 'start of day', 0);
+insert into todolist ("Key", CalKey, Subject, CreationDate, CompletionDate, delflag)
+  select k, cal, subj, julianday('now', 'localtime', created) - julianday('1899-12-30'),
+         julianday('now', 'localtime', due) - julianday('1899-12-30'), del from t;
 SQL
 } | "$SQL" anna
 summary=$(echo "secret" | "$CLI" today --account anna)
@@ -163,6 +175,7 @@ if ! [[ "$first" =~ ^(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday),
     fail=1
 fi
 check "today" "$(tail -n +2 <<<"$summary")" "----Today Todo List----
+Due today
 Buy milk
 ----Today Appointments----
 [9:05]Standup

@@ -28,24 +28,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2; exit 1; }
 
-# The remembered password digest, computed here independently (MD5 of the
-# uuencode line of the xxencode line of the password).
-UU='`!"#$%&'"'"'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_'
-XX='+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'
-encode_line() {
-    local table=$1 text=$2 out bytes n i a b c
-    mapfile -t bytes < <(printf '%s' "$text" | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d')
-    n=${#bytes[@]}
-    out=${table:n:1}
-    for ((i = 0; i < n; i += 3)); do
-        a=${bytes[i]}; b=${bytes[i + 1]:-0}; c=${bytes[i + 2]:-0}
-        out+=${table:a >> 2:1}${table:((a & 3) << 4) | (b >> 4):1}
-        out+=${table:((b & 15) << 2) | (c >> 6):1}${table:c & 63:1}
-    done
-    printf '%s' "$out"
-}
-digest() { printf '%s' "$(encode_line "$UU" "$(encode_line "$XX" "$1")")" | md5sum | cut -c1-32 | tr a-f A-F; }
-[ "$(encode_line "$UU" abc)" = '#86)C' ] || fail "uuencode line of abc"
+# The remembered password digest, computed here independently.
+# shellcheck source=lib/account.sh
+. "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/account.sh"
+# shellcheck source=lib/xvfb.sh
+. "$TILVARO_SRC/tests/e2e/lib/xvfb.sh"
+account_codec_ok || fail "the password digest codec is wrong"
 
 export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
@@ -53,25 +41,14 @@ chmod 700 "$XDG_RUNTIME_DIR"
 printf 'pw 2\n' | "$CLI" account create anna >/dev/null || fail "account create"
 "$CLI" config set CUSTOM_CONFIG bAutoLogin 1 >/dev/null
 "$CLI" config set CUSTOM_CONFIG LoginName anna >/dev/null
-"$CLI" config set CUSTOM_CONFIG LoginPassWd "$(digest 'pw 2')" >/dev/null
+"$CLI" config set CUSTOM_CONFIG LoginPassWd "$(password_digest 'pw 2')" >/dev/null
 "$CLI" config set CUSTOM_CONFIG bShowSplash 0 >/dev/null
 "$CLI" config set CUSTOM_CONFIG bShowMainformOfterStart 1 >/dev/null
 
-exec 3>"$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$WORK/displayfd" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/displayfd" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$WORK/displayfd")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
-sleep 0.5
+xvfb_start "$WORK" || fail "Xvfb did not start"
+PIDS+=("$XVFB_PID")
+xvfb_start_wm "$WORK"
+PIDS+=("$WM_PID")
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!

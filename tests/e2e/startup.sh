@@ -29,31 +29,9 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # --- the account check values, computed here independently -------------------
-UU_TABLE='`!"#$%&'"'"'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_'
-XX_TABLE='+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'
-# encode_line TABLE TEXT: the single-line codec (count character, then four
-# characters per three bytes, the last group padded with zero bytes).
-encode_line() {
-    local table=$1 text=$2 out bytes n i a b c
-    mapfile -t bytes < <(printf '%s' "$text" | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d')
-    n=${#bytes[@]}
-    out=${table:n:1}
-    for ((i = 0; i < n; i += 3)); do
-        a=${bytes[i]}
-        b=${bytes[i + 1]:-0}
-        c=${bytes[i + 2]:-0}
-        out+=${table:a >> 2:1}${table:((a & 3) << 4) | (b >> 4):1}
-        out+=${table:((b & 15) << 2) | (c >> 6):1}${table:c & 63:1}
-    done
-    printf '%s' "$out"
-}
-md5_upper() { printf '%s' "$1" | md5sum | cut -c1-32 | tr 'a-f' 'A-F'; }
-password_digest() { md5_upper "$(encode_line "$UU_TABLE" "$(encode_line "$XX_TABLE" "$1")")"; }
-# The codec is checked against known values before it is trusted.
-[ "$(encode_line "$UU_TABLE" abc)" = '#86)C' ] || { echo "FAIL: uuencode line of abc" >&2; exit 1; }
-[ "$(encode_line "$XX_TABLE" abc)" = '1MK7X' ] || { echo "FAIL: xxencode line of abc" >&2; exit 1; }
-[ "$(md5_upper "$(encode_line "$XX_TABLE" ABC)")" = 1BC39DCCAECF95757AC1029C44A37FBF ] ||
-    { echo "FAIL: name check value of abc" >&2; exit 1; }
+# shellcheck source=lib/account.sh
+. "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/account.sh"
+account_codec_ok || { echo "FAIL: the password digest codec is wrong" >&2; exit 1; }
 
 # --- a fresh program folder with one account and automatic login ---------------
 export TILVARO_HOME="$WORK/home"
@@ -72,18 +50,9 @@ printf 'pw 1\n' | "$CLI" account check alice || { echo "FAIL: account check" >&2
 grep -q '^bShowTrayHintBallon=' "$INI" && { echo "FAIL: config set wrote more than its key" >&2; exit 1; }
 
 # --- an X server of our own ----------------------------------------------------
-exec 3>"$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$WORK/displayfd" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/displayfd" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/displayfd")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
+# shellcheck source=lib/xvfb.sh
+. "$TILVARO_SRC/tests/e2e/lib/xvfb.sh"
+xvfb_start "$WORK" || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
 
 # --- the program: automatic login, main window, SIGTERM -------------------------
 "$PROGRAM" >"$WORK/program.log" 2>&1 &

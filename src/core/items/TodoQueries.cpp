@@ -63,6 +63,19 @@ std::optional<TTodoData> readRow(db::Database& db, const std::string& key)
 
 } // namespace
 
+TodoFilter TodoFilterOf(const Settings& s)
+{
+    TodoFilter f;
+    f.onlyCurrentDate = s.bOnlycurrentdateTodo;
+    f.showUncompleted = s.bShowUnCompletedTodo;
+    f.showCompleted = s.bShowCompletedTodo;
+    if (!f.showUncompleted && !f.showCompleted)
+        f.showUncompleted = f.showCompleted = true;
+    f.sortType = s.SortTodoType;
+    f.ascending = s.bAsceSortTodo;
+    return f;
+}
+
 std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& tickedCalKeys,
                                               const TodoFilter& filter, Date selected)
 {

@@ -3,6 +3,7 @@
 // into its row, and the text an item is exported as. The widgets keep their
 // items as TTodoData; the reminder lists are refreshed by the caller after the
 // operations here report success.
+#include "core/settings/Settings.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/Messages.h"
@@ -35,6 +36,10 @@ struct TodoFilter {
     bool ascending = true;
 };
 
+/// The list's filter and order as the settings hold them; a settings file
+/// with both completion filters off still lists something.
+TodoFilter TodoFilterOf(const Settings& settings);
+
 /// A statement with its parameters.
 struct SqlStatement {
     std::string sql;
@@ -56,7 +61,8 @@ void SortTodoItems(std::vector<TTodoData>& items, int sortType, bool ascending);
 std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
                                      const TodoFilter& filter, Date selected);
 
-/// Today's items for the tray: the same list for the clock's date.
+/// Today's items for the tray (and tilvaro-cli today): the same list for the
+/// clock's date.
 std::vector<TTodoData> LoadTodayTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
                                           const TodoFilter& filter, DateTime now);
 

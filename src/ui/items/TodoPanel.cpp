@@ -30,20 +30,6 @@ QString formatDate(const char* format, Date d)
 
 } // namespace
 
-TodoFilter TodoFilterOf(const Settings& s)
-{
-    TodoFilter f;
-    f.onlyCurrentDate = s.bOnlycurrentdateTodo;
-    f.showUncompleted = s.bShowUnCompletedTodo;
-    f.showCompleted = s.bShowCompletedTodo;
-    // A settings file with both off still lists something.
-    if (!f.showUncompleted && !f.showCompleted)
-        f.showUncompleted = f.showCompleted = true;
-    f.sortType = s.SortTodoType;
-    f.ascending = s.bAsceSortTodo;
-    return f;
-}
-
 TodoPanel::TodoPanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), host_(host)
 {
     setObjectName(QStringLiteral("pl_todo"));

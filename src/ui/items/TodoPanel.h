@@ -25,9 +25,6 @@ namespace tilvaro::ui {
 class NotePanel;
 class TodoEditor;
 
-/// The list's filter and order as the settings hold them.
-TodoFilter TodoFilterOf(const Settings& settings);
-
 class TodoPanel : public QWidget {
     Q_OBJECT
 public:

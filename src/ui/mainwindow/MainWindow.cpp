@@ -9,7 +9,9 @@
 #include "ui/app/SkinIni.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
+#include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/CalendarList.h"
+#include "ui/mainwindow/DayWatch.h"
 #include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/widgets/common/ImageButton.h"
@@ -372,6 +374,9 @@ void TfrmMain::FormCreate()
 
         if (sysTray)
             sysTray->show();
+        dayWatch_ = new DayWatch(clock_, this);
+        connect(dayWatch_, &DayWatch::dayChanged, this, &TfrmMain::onDayChanged);
+        dayWatch_->start(today_);
         connect(qApp, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState s) { setActiveLooks(s == Qt::ApplicationActive); });
     } catch (const std::exception& e) {
@@ -1248,6 +1253,19 @@ void TfrmMain::RebuildTodayAppointments()
     } catch (const std::exception& e) {
         ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
     }
+}
+
+void TfrmMain::onDayChanged(const Date& today)
+{
+    // Everything built for "today" is built again for the new date; the
+    // selected date stays where the user left it.
+    today_ = today;
+    markMiniCalToday();
+    if (!pl_cal->isHidden())
+        ShowMonth(selected_);
+    RebuildTodayAppointments();
+    if (TodoPanel* todo = TodoPanelOf(*this))
+        todo->loadTodayTodos();
 }
 
 void TfrmMain::RebuildReminders()

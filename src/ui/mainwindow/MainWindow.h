@@ -33,6 +33,7 @@ class SoundPlayer;
 namespace tilvaro::ui {
 
 class CalendarList;
+class DayWatch;
 class ImageButton;
 class MonthGridView;
 class TfrmEditPlan;
@@ -204,6 +205,8 @@ public:
     void setNotesHooks(ItemPanelHooks hooks) { notesHooks_ = std::move(hooks); }
     /// The editors open now.
     QList<TfrmEditPlan*> openEditors() const;
+    /// Watches for the date changing while the program runs (null before start()).
+    DayWatch* dayWatch() const { return dayWatch_; }
 
     // Widgets, by the names the window has always used.
     QWidget* pl_tools;
@@ -290,6 +293,7 @@ private:
     std::vector<std::string> visibleKeys() const;
     DateTime now() const;
     QString skinFolder() const;
+    void onDayChanged(const Date& today);
 
     std::string programFolder_;
     std::string loginName_;
@@ -322,6 +326,7 @@ private:
     QAction* actHideShowSidebar_ = nullptr;
     QAction* actSidebarSide_ = nullptr;
     QAction* actWeekNumbers_ = nullptr;
+    DayWatch* dayWatch_ = nullptr;
 };
 
 /// The factory that puts this main window into the program's life.

@@ -1,0 +1,38 @@
+# Sourced by the whole-process tests and the demo tools: the remembered
+# password digest that automatic login needs, computed here from its
+# definition and not by the program (MD5, as upper-case hexadecimal, of the
+# uuencode line of the xxencode line of the password).
+
+TLV_UU_TABLE='`!"#$%&'"'"'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_'
+TLV_XX_TABLE='+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'
+
+# encode_line TABLE TEXT: the single-line codec (count character, then four
+# characters per three bytes, the last group padded with zero bytes).
+encode_line() {
+    local table=$1 text=$2 out bytes n i a b c
+    mapfile -t bytes < <(printf '%s' "$text" | od -An -v -tu1 | tr -s ' ' '\n' | sed '/^$/d')
+    n=${#bytes[@]}
+    out=${table:n:1}
+    for ((i = 0; i < n; i += 3)); do
+        a=${bytes[i]}
+        b=${bytes[i + 1]:-0}
+        c=${bytes[i + 2]:-0}
+        out+=${table:a >> 2:1}${table:((a & 3) << 4) | (b >> 4):1}
+        out+=${table:((b & 15) << 2) | (c >> 6):1}${table:c & 63:1}
+    done
+    printf '%s' "$out"
+}
+
+md5_upper() { printf '%s' "$1" | md5sum | cut -c1-32 | tr 'a-f' 'A-F'; }
+
+# password_digest PASSWORD
+password_digest() {
+    md5_upper "$(encode_line "$TLV_UU_TABLE" "$(encode_line "$TLV_XX_TABLE" "$1")")"
+}
+
+# account_codec_ok: the codec against known values, before it is trusted.
+account_codec_ok() {
+    [ "$(encode_line "$TLV_UU_TABLE" abc)" = '#86)C' ] &&
+        [ "$(encode_line "$TLV_XX_TABLE" abc)" = '1MK7X' ] &&
+        [ "$(md5_upper "$(encode_line "$TLV_XX_TABLE" ABC)")" = 1BC39DCCAECF95757AC1029C44A37FBF ]
+}

@@ -1,0 +1,41 @@
+# Sourced by the whole-process tests and the demo tools: an X server of the
+# script's own, so that nothing depends on (or disturbs) the desktop it runs
+# from. Not a test itself: ctest only runs the scripts directly in tests/e2e.
+
+# xvfb_start WORK [SCREEN]
+# Starts Xvfb on a display number it picks itself (-displayfd: no guessing at
+# free numbers, no race with other servers started at the same moment), waits
+# until it reports the number, and exports DISPLAY and the Qt platform for it.
+# Sets XVFB_PID. Returns 1 when the server did not come up; its output is in
+# WORK/xvfb.log.
+xvfb_start() {
+    local work=$1 screen=${2:-1280x800x24} fd
+    rm -f "$work/displayfd"
+    exec {fd}>"$work/displayfd"
+    Xvfb -displayfd "$fd" -screen 0 "$screen" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    exec {fd}>&-
+    for _ in $(seq 100); do
+        [ -s "$work/displayfd" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ ! -s "$work/displayfd" ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$work/xvfb.log" >&2
+        return 1
+    fi
+    export DISPLAY=":$(head -n1 "$work/displayfd")"
+    export QT_QPA_PLATFORM=xcb
+    unset WAYLAND_DISPLAY
+}
+
+# xvfb_start_wm WORK
+# openbox as the window manager of the display (focus, activation, Alt+F4).
+# Sets WM_PID; returns once the manager has had time to take the screen.
+xvfb_start_wm() {
+    local work=$1
+    openbox >"$work/openbox.log" 2>&1 &
+    WM_PID=$!
+    sleep 0.5
+}

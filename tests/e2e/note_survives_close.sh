@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# A note typed in the notes panel and never saved by hand is in the data file
+# once the program has ended, whichever way it ends:
+#   - the session ends it with SIGTERM;
+#   - the user closes the main window with Alt+F4 (with no tray to hide into,
+#     closing the window ends the program).
+# The program is driven as a user drives it under its own Xvfb and window
+# manager: the "Notes" button of the tool bar, a click into the notes list,
+# Ctrl+N, the note typed. The data file is then read without the program: the
+# C reader of the file format decrypts it to a SQLite image, and Python's
+# sqlite3 and zlib modules find the note and inflate its text.
+set -euo pipefail
+
+BIN="${TILVARO_BIN:?TILVARO_BIN must name the folder of tilvaro and tilvaro-cli}"
+SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
+PROGRAM="$BIN/tilvaro"
+CLI="$BIN/tilvaro-cli"
+for exe in "$PROGRAM" "$CLI"; do
+    [ -x "$exe" ] || { echo "FAIL: no executable $exe" >&2; exit 1; }
+done
+CC=${CC:-cc}
+for tool in Xvfb xdotool md5sum openbox python3 "$CC"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+# shellcheck source=lib/xvfb.sh
+. "$SRC/tests/e2e/lib/xvfb.sh"
+# shellcheck source=lib/account.sh
+. "$SRC/tests/e2e/lib/account.sh"
+
+WORK=$(mktemp -d)
+PIDS=()
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill -KILL "$APP_PID" 2>/dev/null || true
+    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+die() {
+    echo "FAIL: $*" >&2
+    [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
+    exit 1
+}
+
+account_codec_ok || die "the password digest codec is wrong"
+"$CC" -O1 -o "$WORK/read_datafile" "$SRC/tests/cli/read_datafile.c" -lcrypto || die "cannot build the reader"
+
+# --- an account with automatic login -------------------------------------------
+PASSWORD='pw 6'
+export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf '%s\n' "$PASSWORD" | "$CLI" account create nora >/dev/null || die "account create"
+DIGEST=$(password_digest "$PASSWORD")
+for kv in "CUSTOM_CONFIG bAutoLogin 1" "CUSTOM_CONFIG LoginName nora" "CUSTOM_CONFIG bShowSplash 0" \
+    "CUSTOM_CONFIG bShowMainformOfterStart 1" "CUSTOM_CONFIG currentShowingFuncPanel 1"; do
+    # shellcheck disable=SC2086
+    "$CLI" config set $kv >/dev/null
+done
+"$CLI" config set CUSTOM_CONFIG LoginPassWd "$DIGEST" >/dev/null
+DATAFILE="$TILVARO_HOME/Data/nora.qvdat"
+[ -f "$DATAFILE" ] || die "no data file $DATAFILE"
+# Where the "Notes" button stands in the tool bar: the skin places it.
+SKIN_INI=$(ls "$TILVARO_HOME"/mainskins/*/skin.ini 2>/dev/null | head -n1)
+[ -n "$SKIN_INI" ] || die "no main skin in the program folder"
+skin_value() { sed -n "s/^$1=\([0-9]*\).*/\1/p" "$SKIN_INI" | head -n1; }
+MEMO_X=$(skin_value memoLeft)
+MEMO_Y=$(skin_value memoTop)
+[ -n "$MEMO_X" ] && [ -n "$MEMO_Y" ] || die "the skin does not place the Notes button"
+
+xvfb_start "$WORK" || die "Xvfb did not start"
+PIDS+=("$XVFB_PID")
+xvfb_start_wm "$WORK"
+PIDS+=("$WM_PID")
+
+wait_window() {
+    local name=$1 w=""
+    for _ in $(seq 300); do
+        w=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        kill -0 "$APP_PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# type_note_and_end HOW FIRST-LINE: starts the program, writes a new note whose
+# text is the first line and two more, and ends the program (HOW: term or
+# close) without saving the note by hand. Fails the script when the program
+# does not end with status 0.
+type_note_and_end() {
+    local how=$1 first=$2 main status
+    "$PROGRAM" >"$WORK/program.log" 2>&1 &
+    APP_PID=$!
+    main=$(wait_window '^Tilvaro - nora$') || die "the main window did not appear"
+    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    sleep 0.5
+    # The tool bar's "Notes" button, then the notes list, which lies under
+    # the panel's head bar and tool bar whatever the window's size.
+    xdotool mousemove --window "$main" $((MEMO_X + 12)) $((MEMO_Y + 12)) click 1
+    sleep 0.5
+    local geometry width
+    geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+    width=${geometry%% *}
+    xdotool mousemove --window "$main" $((width * 3 / 4)) 120 click 1
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+n
+    sleep 0.5
+    xdotool type --delay 15 "$first"
+    xdotool key --clearmodifiers Return
+    xdotool type --delay 15 'Second line: milk, eggs'
+    xdotool key --clearmodifiers Return
+    xdotool type --delay 15 'third line'
+    sleep 0.5
+    case $how in
+    term) kill -TERM "$APP_PID" ;;
+    close) xdotool key --clearmodifiers alt+F4 ;;
+    esac
+    status=0
+    for _ in $(seq 100); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && die "the program did not end after $how"
+    wait "$APP_PID" || status=$?
+    APP_PID=""
+    [ "$status" -eq 0 ] || die "exit status $status after $how"
+}
+
+# note_stored FIRST-LINE: the data file holds one live note with that first
+# line, its subject taken from the first line, and exactly the typed text.
+note_stored() {
+    local first=$1
+    rm -f "$WORK/nora.db"
+    "$WORK/read_datafile" "$DATAFILE" "bluemarsh41537260:$DIGEST" "$WORK/nora.db" ||
+        { echo "the reader could not open the data file" >&2; return 1; }
+    python3 - "$WORK/nora.db" "$first" <<'EOF'
+import sqlite3, struct, sys, zlib
+
+db = sqlite3.connect(sys.argv[1])
+first = sys.argv[2]
+expected = first + "\r\nSecond line: milk, eggs\r\nthird line\r\n"
+assert db.execute("pragma integrity_check").fetchone()[0] == "ok"
+found = []
+for key, sub, value in db.execute('select "key", sub, note from notes where delflag = 0'):
+    if value is None:
+        continue
+    value = bytes(value)
+    # The stored value: the text's length (signed 32-bit little-endian), then
+    # one zlib stream of its lines, each ending in CR LF.
+    (length,) = struct.unpack_from("<i", value)
+    text = zlib.decompress(value[4:])
+    assert len(text) == length, (length, len(text))
+    text = text.decode("utf-8")
+    if text.startswith(first):
+        found.append((key, sub, text))
+if len(found) != 1:
+    sys.exit("notes starting with %r: %r" % (first, found))
+key, sub, text = found[0]
+if text != expected:
+    sys.exit("stored text %r, typed %r" % (text, expected))
+if sub != first:
+    sys.exit("subject %r, first line %r" % (sub, first))
+EOF
+}
+
+# (a) The session ends the program.
+type_note_and_end term 'Zebra crossing plan 41'
+note_stored 'Zebra crossing plan 41' || fail "the note typed before SIGTERM is not stored"
+
+# (b) The user closes the window; the first note is still there.
+type_note_and_end close 'Quince jam recipe 73'
+note_stored 'Quince jam recipe 73' || fail "the note typed before Alt+F4 is not stored"
+note_stored 'Zebra crossing plan 41' || fail "the first note did not survive the second session"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)" >&2
+    exit 1
+fi
+echo "note_survives_close.sh: ok"
