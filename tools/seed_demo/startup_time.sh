@@ -34,9 +34,12 @@ PIDS+=("$XVFB_PID")
 ls -l "$TILVARO_HOME/Data" >&2
 for _ in $(seq "$RUNS"); do
     start=$(date +%s%N)
-    "$BIN/tilvaro" >/dev/null 2>&1 &
+    "$BIN/tilvaro" >"$WORK/out.log" 2>&1 &
     pid=$!
-    until xdotool search --onlyvisible --name '^Tilvaro - anna$' >/dev/null 2>&1; do sleep 0.005; done
+    until xdotool search --onlyvisible --name "^Tilvaro - anna$" >/dev/null 2>&1; do
+        kill -0 "$pid" 2>/dev/null || { cat "$WORK/out.log" >&2; exit 1; }
+        sleep 0.005
+    done
     end=$(date +%s%N)
     echo $(((end - start) / 1000000))
     kill -TERM "$pid"; wait "$pid" || true

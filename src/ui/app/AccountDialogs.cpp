@@ -476,7 +476,7 @@ void TfrmLogin::imgbt_loginClick()
         comb_loginname->setEditText(name);
         edt_pwd->setText(password);
         const LoginResult r =
-            VerifyLogin(context_.programFolder, context_.installPassword, utf8(name), utf8(password));
+            VerifyLogin(context_.programFolder, context_.installPassword, utf8(name), utf8(password), &opened_);
         if (!r.ok()) {
             ShowMessageBox(this, text(r.message), r.kind);
             switch (r.outcome) {

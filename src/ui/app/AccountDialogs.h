@@ -2,6 +2,7 @@
 // The login window and the two account dialogs. They gather what is typed,
 // hand it to the account functions of the core and show the outcome; what an
 // account is and how it is checked lives in core/store/Accounts.
+#include "core/store/DataFile.h"
 #include "ui/widgets/common/ImageButton.h"
 
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace tilvaro {
@@ -115,6 +117,9 @@ public:
     QString loginName() const { return loginName_; }
     bool autoLogin() const { return autoLogin_; }
     std::string digest() const { return digest_; }
+    /// The account's data file as the login check opened it (without its
+    /// lock), for the main window to take over; once.
+    std::unique_ptr<DataFile> takeOpenedFile() { return std::move(opened_); }
 
     QComboBox* comb_loginname;
     QLineEdit* edt_pwd;
@@ -147,6 +152,7 @@ private:
     QString loginName_;
     bool autoLogin_ = false;
     std::string digest_;
+    std::unique_ptr<DataFile> opened_;
     QImage backdrop_;
 };
 

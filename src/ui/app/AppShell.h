@@ -59,6 +59,9 @@ public:
     virtual void MainWindowClosed() = 0;
     /// Releases unused memory (cheap; not for hot loops).
     virtual void TrimWorkingSet() = 0;
+    /// The data file the login opened to check the password, so the main
+    /// window need not derive its key again; nothing after the first call.
+    virtual std::unique_ptr<DataFile> takeLoginConnection() { return nullptr; }
 };
 
 /// What the application needs of the main window.

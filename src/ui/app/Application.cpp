@@ -202,6 +202,7 @@ bool Application::loginThroughWindow()
         settings_.LoginName = login->loginName().toStdString();
         settings_.bAutoLogin = login->autoLogin();
         settings_.LoginPassWd = login->digest();
+        loginConnection_ = login->takeOpenedFile();
     }
     login->hide();
     login_ = nullptr;
@@ -243,7 +244,7 @@ int Application::run()
     bool loggedIn = false;
     if (settings_.bAutoLogin) {
         loggedIn = CheckAutoLogin(options_.programFolder, settings_.DataFilePassword, settings_.LoginName,
-                                  settings_.LoginPassWd);
+                                  settings_.LoginPassWd, &loginConnection_);
         if (!loggedIn)
             settings_.bAutoLogin = false;
     }
@@ -260,6 +261,7 @@ int Application::run()
     options_.services.installPath->writeInstallPath();
     mainWindow_ = options_.mainWindowFactory(*this);
     const bool started = mainWindow_->start();
+    loginConnection_.reset(); // a main window that did not take it
     TrimWorkingSet();
     closeSplash();
 

@@ -76,6 +76,7 @@ public:
     bool StartNewInstance() override;
     void MainWindowClosed() override;
     void TrimWorkingSet() override;
+    std::unique_ptr<DataFile> takeLoginConnection() override { return std::move(loginConnection_); }
 
     // For tests and the end of the session.
     Stage stage() const { return stage_; }
@@ -110,6 +111,7 @@ private:
     QPointer<SplashWindow> splash_;
     QPointer<TfrmLogin> login_;
     std::unique_ptr<MainWindowBase> mainWindow_;
+    std::unique_ptr<DataFile> loginConnection_;
     std::optional<WindowBounds> lastBounds_;
     std::optional<FrameInsets> lastInsets_;
     std::vector<QPointer<SplashWindow>> aboutWindows_;

@@ -212,7 +212,7 @@ void SkinSplitter::mouseDoubleClickEvent(QMouseEvent* event)
 TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
     : QWidget(parent), programFolder_(std::move(context.programFolder)),
       loginName_(std::move(context.loginName)), passwordDigest_(std::move(context.passwordDigest)),
-      settings_(context.settings), connection_(std::move(context.connection)),
+      settings_(context.settings), connection_(std::move(context.connection)), openedAtLogin_(std::move(context.openedAtLogin)),
       clock_(std::move(context.clock)), soundPlayer_(std::move(context.soundPlayer)),
       actions_(std::move(context.actions)), withTray_(context.withTrayIcon)
 {
@@ -242,7 +242,8 @@ bool TfrmMain::start()
     if (!connection_) {
         UiMessageSink sink(nullptr);
         connection_ =
-            ConnectDataFile(programFolder_, settings_->DataFilePassword, loginName_, passwordDigest_, sink);
+            ConnectDataFile(programFolder_, settings_->DataFilePassword, loginName_, passwordDigest_, sink,
+                            std::chrono::seconds(10), std::move(openedAtLogin_));
         if (!connection_) {
             // The program ends; the next start must not log in automatically.
             settings_->bAutoLogin = false;
@@ -1656,6 +1657,7 @@ MainWindowFactory TfrmMainFactory()
         ctx.settings = &shell.settings();
         ctx.loginName = shell.loginName().toStdString();
         ctx.passwordDigest = shell.passwordDigest();
+        ctx.openedAtLogin = shell.takeLoginConnection();
         AppShell* sh = &shell;
         auto window = std::make_unique<TfrmMain>(std::move(ctx));
         TfrmMain* w = window.get();

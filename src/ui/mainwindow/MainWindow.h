@@ -122,6 +122,9 @@ struct MainWindowContext {
     std::string passwordDigest;
     /// An open connection; when empty the window connects the account's data file.
     std::unique_ptr<DataFile> connection;
+    /// The account's file as the login check opened it, without its lock:
+    /// start() makes it the connection once it holds the lock.
+    std::unique_ptr<DataFile> openedAtLogin;
     /// The clock; local time by default.
     std::function<DateTime()> clock;
     /// Plays sounds for the editors; a Qt Multimedia player by default.
@@ -302,6 +305,7 @@ private:
     bool exiting_ = false;
     Settings* settings_;
     std::unique_ptr<DataFile> connection_;
+    std::unique_ptr<DataFile> openedAtLogin_;
     std::function<DateTime()> clock_;
     std::shared_ptr<SoundPlayer> soundPlayer_;
     MainWindowActions actions_;
