@@ -64,9 +64,10 @@ protected:
     // The application with the bare main window; whenRunning runs once the
     // main window is up and the message loop turns.
     std::unique_ptr<Application> makeApp(std::function<void(Application&)> whenRunning,
-                                         bool watchSessionEnd = false)
+                                         bool watchSessionEnd = false, MainWindowFactory factory = {})
     {
         AppOptions o;
+        o.mainWindowFactory = std::move(factory);
         o.programFolder = folder.path();
         o.services.autoStart = fakes.autoStart;
         o.services.installPath = fakes.installPath;
@@ -172,6 +173,34 @@ TEST_F(StartupTest, FailedAutomaticLoginShowsTheLoginWindowAloneWhenSplashIsOff)
     EXPECT_EQ(s.LoginName, "Anna");
     // Every login through the window remembers the digest.
     EXPECT_EQ(s.LoginPassWd, PasswordDigest("secret"));
+}
+
+// The file the login opened to check the password is handed to the main
+// window once (so its key is derived once per start), by either way in.
+TEST_F(StartupTest, TheMainWindowIsHandedTheFileTheLoginOpened)
+{
+    for (const bool automatic : {true, false}) {
+        writeConfig(automatic, false, automatic ? PasswordDigest("secret") : "");
+        if (!automatic)
+            whenShown<TfrmLogin>([](TfrmLogin* w) {
+                w->comb_loginname->setEditText("Anna");
+                w->edt_pwd->setText("secret");
+                w->imgbt_loginClick();
+            });
+        std::string handedPath;
+        bool handedTwice = true;
+        auto app = makeApp(exitWhenRunning, false, [&](AppShell& shell) {
+            if (auto file = shell.takeLoginConnection()) {
+                handedPath = file->path();
+                EXPECT_FALSE(file->holdsLock()); // the main window takes the lock itself
+            }
+            handedTwice = shell.takeLoginConnection() != nullptr;
+            return BareMainWindowFactory()(shell);
+        });
+        EXPECT_EQ(app->run(), ExitOk) << automatic;
+        EXPECT_EQ(handedPath, folder.path() + "Data/Anna.qvdat") << automatic;
+        EXPECT_FALSE(handedTwice) << automatic;
+    }
 }
 
 TEST_F(StartupTest, WithoutAutomaticLoginTheSplashShowsWhateverTheSettingSays)
