@@ -155,7 +155,8 @@ TEST_F(MainWindowTest, F1AndHelpOpenTheHelpPage)
 
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(browser.source(), QUrl::fromLocalFile(folder.qpath() + "Help/index.html"));
-    EXPECT_TRUE(browser.toPlainText().contains("Keys of the main window")) << browser.toPlainText().left(200).toStdString();
+    EXPECT_TRUE(browser.toPlainText().contains("Keys of the main window"))
+        << browser.toPlainText().left(200).toStdString();
 
     browser.setSource(QUrl());
     find(window->pm_sysconfig, "Help")->trigger();
