@@ -14,6 +14,7 @@
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
 
 #include <QActionGroup>
@@ -53,16 +54,6 @@ constexpr int kSidebarMin = 100;
 constexpr int kSidebarMax = 300;
 constexpr int kListMinHeight = 130;
 
-QDate toQDate(const Date& d)
-{
-    return QDate(d.year, d.month, d.day);
-}
-
-Date fromQDate(const QDate& d)
-{
-    return Date{d.year(), d.month(), d.day()};
-}
-
 DateTime localNow()
 {
     const QDateTime n = QDateTime::currentDateTime();
@@ -87,6 +78,14 @@ QPixmap loadPixmap(const QString& path)
     if (QFileInfo(path).isFile())
         pm.load(path);
     return pm;
+}
+
+// A layout without margins or spacing: the panels of the window lie edge to edge.
+template <class Layout> Layout* flat(Layout* layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
 }
 
 // The first of the files that does not exist; empty when all do.
@@ -406,9 +405,7 @@ void TfrmMain::FormCreate()
 
 void TfrmMain::buildWidgets()
 {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    auto* root = flat(new QVBoxLayout(this));
 
     // Toolbar: a stretched picture with the buttons and the search bar placed on it.
     pl_tools = new QWidget(this);
@@ -454,22 +451,16 @@ void TfrmMain::buildWidgets()
 
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("body"));
-    auto* bodyLayout = new QHBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
+    auto* bodyLayout = flat(new QHBoxLayout(body));
 
     // Sidebar: calendar list over the mini calendar.
     panel_left = new QWidget(body);
     panel_left->setObjectName(QStringLiteral("panel_left"));
     panel_left->setAutoFillBackground(true);
-    auto* leftLayout = new QVBoxLayout(panel_left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
+    auto* leftLayout = flat(new QVBoxLayout(panel_left));
     panel_listcal = new QWidget(panel_left);
     panel_listcal->setObjectName(QStringLiteral("panel_listcal"));
-    auto* listLayout = new QVBoxLayout(panel_listcal);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
+    auto* listLayout = flat(new QVBoxLayout(panel_listcal));
     img_left_heardbar = new HeadBar(QStringLiteral("Calendar"), panel_listcal);
     img_left_heardbar->setObjectName(QStringLiteral("img_left_heardbar"));
     img_left_heardbar->setCaption(QStringLiteral("Calendar"), Qt::AlignLeft);
@@ -485,9 +476,7 @@ void TfrmMain::buildWidgets()
     QPalette mp = panel_minical->palette();
     mp.setColor(QPalette::Window, Qt::white);
     panel_minical->setPalette(mp);
-    auto* miniLayout = new QVBoxLayout(panel_minical);
-    miniLayout->setContentsMargins(0, 0, 0, 0);
-    miniLayout->setSpacing(0);
+    auto* miniLayout = flat(new QVBoxLayout(panel_minical));
     img_minical_headbar = new HeadBar(QString(), panel_minical);
     img_minical_headbar->setObjectName(QStringLiteral("img_minical_headbar"));
     auto makeMiniButton = [this](const char* name, const QString& hint, const QString& fallback) {
@@ -554,17 +543,11 @@ void TfrmMain::buildWidgets()
     // The central area.
     Panel_main = new QWidget(body);
     Panel_main->setObjectName(QStringLiteral("Panel_main"));
-    auto* mainLayout = new QVBoxLayout(Panel_main);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(0);
-    auto* centre = new QHBoxLayout;
-    centre->setContentsMargins(0, 0, 0, 0);
-    centre->setSpacing(0);
+    auto* mainLayout = flat(new QVBoxLayout(Panel_main));
+    auto* centre = flat(new QHBoxLayout);
     pl_cal = new QWidget(Panel_main);
     pl_cal->setObjectName(QStringLiteral("pl_cal"));
-    auto* calLayout = new QVBoxLayout(pl_cal);
-    calLayout->setContentsMargins(0, 0, 0, 0);
-    calLayout->setSpacing(0);
+    auto* calLayout = flat(new QVBoxLayout(pl_cal));
     lb_calCaption = new QLabel(pl_cal);
     lb_calCaption->setObjectName(QStringLiteral("lb_calCaption"));
     lb_calCaption->setAlignment(Qt::AlignCenter);
@@ -593,9 +576,7 @@ void TfrmMain::buildWidgets()
     img_splter_right->setObjectName(QStringLiteral("img_splter_right"));
     pl_right = new QWidget(Panel_main);
     pl_right->setObjectName(QStringLiteral("pl_right"));
-    auto* rightLayout = new QVBoxLayout(pl_right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
+    auto* rightLayout = flat(new QVBoxLayout(pl_right));
     img_rightheadbar = new HeadBar(QString(), pl_right);
     img_rightheadbar->setObjectName(QStringLiteral("img_rightheadbar"));
     tlb_todo = new QWidget(pl_right);
@@ -1226,8 +1207,8 @@ void TfrmMain::ShowMonth(const Date& date)
     gd_cal->selectDay(date.day);
     lb_calCaption->setText(dateText("dddd,mmmm dd,yyyy ", date));
     miniCalSync_ = true;
-    if (cg1->selectedDate() != toQDate(date))
-        cg1->setSelectedDate(toQDate(date));
+    if (cg1->selectedDate() != ToQDate(date))
+        cg1->setSelectedDate(ToQDate(date));
     miniCalSync_ = false;
 }
 
@@ -1284,7 +1265,7 @@ void TfrmMain::onGridDaySelected(int day)
         return;
     takeGridDay(day);
     miniCalSync_ = true;
-    cg1->setSelectedDate(toQDate(selected_));
+    cg1->setSelectedDate(ToQDate(selected_));
     miniCalSync_ = false;
     reloadItemPanels(settings_->bOnlycurrentdateTodo);
 }
@@ -1352,7 +1333,7 @@ void TfrmMain::step(int by)
 
 void TfrmMain::SetMiniCalendarDate(const Date& date)
 {
-    cg1->setSelectedDate(toQDate(date));
+    cg1->setSelectedDate(ToQDate(date));
     cg1->setCurrentPage(date.year, date.month);
     updateMiniCalHeader();
 }
@@ -1371,7 +1352,7 @@ void TfrmMain::stepMiniCalMonth(int months)
 {
     const QDate cur = cg1->selectedDate();
     selected_.day = 1;
-    SetMiniCalendarDate(fromQDate(QDate(cur.year(), cur.month(), 1).addMonths(months)));
+    SetMiniCalendarDate(FromQDate(QDate(cur.year(), cur.month(), 1).addMonths(months)));
 }
 
 void TfrmMain::MiniCalToday()
@@ -1389,7 +1370,7 @@ void TfrmMain::markMiniCalToday()
     today.setFontUnderline(true);
     today.setBackground(QColor(0xD6, 0xE6, 0xF8));
     today.setForeground(QColor(0x1F, 0x5F, 0xB5));
-    cg1->setDateTextFormat(toQDate(today_), today);
+    cg1->setDateTextFormat(ToQDate(today_), today);
 }
 
 void TfrmMain::updateMiniCalHeader()
@@ -1408,7 +1389,7 @@ void TfrmMain::onMiniCalendarChanged()
     const QDate qd = cg1->selectedDate();
     if (!qd.isValid() || qd < QDate(1899, 12, 31))
         return;
-    const Date d = fromQDate(qd);
+    const Date d = FromQDate(qd);
     if (!pl_cal->isHidden()) {
         if (inShownMonth(d)) {
             gd_cal->selectDay(d.day);
@@ -1425,8 +1406,8 @@ void TfrmMain::onMiniCalendarChanged()
 
 void TfrmMain::GoToDate()
 {
-    if (const auto chosen = TfrmDtSelect::ask(toQDate(now().date()), this))
-        SetMiniCalendarDate(fromQDate(*chosen));
+    if (const auto chosen = TfrmDtSelect::ask(ToQDate(now().date()), this))
+        SetMiniCalendarDate(FromQDate(*chosen));
 }
 
 // ---------------------------------------------------------------- appointments
@@ -1456,7 +1437,7 @@ TfrmEditPlan* TfrmMain::createPlanEditor()
 void TfrmMain::showPlanEditor(TfrmEditPlan* ed)
 {
     connect(ed, &TfrmEditPlan::saved, this, [this](const QDate& d) {
-        SetSelectedDate(fromQDate(d));
+        SetSelectedDate(FromQDate(d));
         ShowMonth(selected_);
         RebuildTodayAppointments();
     });
