@@ -113,6 +113,9 @@ TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, Sound
     reminderLayout->addWidget(soundRow);
     reminderLayout->addStretch();
 
+    // The group box's layout stretches the line across it. A width set from
+    // the window's would widen the group box's minimum beyond the window and
+    // make the window grow at every layout pass.
     separator = new QFrame(groupBox);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
@@ -347,12 +350,6 @@ void TfrmEditPlan::applyAllDay()
         cb_alarm->setChecked(false);
     cb_alarm->setEnabled(!on);
     dt_startTm->setEnabled(!on);
-}
-
-void TfrmEditPlan::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    separator->setFixedWidth(std::max(10, width() - 48));
 }
 
 bool TfrmEditPlan::eventFilter(QObject* watched, QEvent* event)
