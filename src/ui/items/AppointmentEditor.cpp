@@ -162,6 +162,11 @@ TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, Sound
     NotesMemo->setTabChangesFocus(true);
     NotesMemo->setMinimumHeight(60);
 
+    // Room for the longest date the pickers show, so no part of it scrolls away.
+    for (QDateEdit* picker : {dt_startdt, dt_alarmend})
+        picker->setMinimumWidth(
+            picker->fontMetrics().horizontalAdvance(QStringLiteral("Wed,September 30,2049")) + 40);
+
     auto* when = new QHBoxLayout;
     when->addWidget(dt_startdt, 1);
     when->addWidget(dt_startTm);
