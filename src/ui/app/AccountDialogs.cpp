@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace tilvaro::ui {
@@ -96,14 +97,69 @@ LoginLayout ReadLoginLayout(const QString& skinIniPath)
     return l;
 }
 
+// ---------------------------------------------------------- AccountFormDialog
+
+AccountFormDialog::AccountFormDialog(const AccountContext& context, QWidget* parent)
+    : QDialog(parent), context_(context)
+{
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    bt_ok = skinButton(this, context_.skinFolder, QStringLiteral("bt_OK.bmp"), QStringLiteral("OK"));
+    bt_cancel =
+        skinButton(this, context_.skinFolder, QStringLiteral("bt_Cancel.bmp"), QStringLiteral("Cancel"));
+    connect(bt_ok, &ImageButton::clicked, this, &AccountFormDialog::bt_okClick);
+    connect(bt_cancel, &ImageButton::clicked, this, &QDialog::reject);
+}
+
+void AccountFormDialog::setBoxes(QGridLayout* grid, QWidget* labelParent,
+                                 std::initializer_list<std::pair<QString, QLineEdit*>> boxes)
+{
+    for (const auto& [label, box] : boxes) {
+        const int row = static_cast<int>(boxes_.size());
+        grid->addWidget(new QLabel(label, labelParent), row, 0);
+        grid->addWidget(box, row, 1);
+        box->installEventFilter(this);
+        boxes_.push_back(box);
+    }
+}
+
+QHBoxLayout* AccountFormDialog::buttonRow()
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bt_ok);
+    buttons->addSpacing(8);
+    buttons->addWidget(bt_cancel);
+    return buttons;
+}
+
+void AccountFormDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!boxes_.empty())
+        boxes_.front()->setFocus();
+}
+
+bool AccountFormDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isEnter(event)) {
+        // Enter moves on to the next box; in the last one it is OK.
+        const auto at = std::find(boxes_.begin(), boxes_.end(), watched);
+        if (at != boxes_.end() && at + 1 != boxes_.end())
+            (*(at + 1))->setFocus();
+        else if (at != boxes_.end())
+            bt_okClick();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 // ---------------------------------------------------------------- TfrmAddUser
 
 TfrmAddUser::TfrmAddUser(const AccountContext& context, const QString& caption, QWidget* parent)
-    : QDialog(parent), context_(context)
+    : AccountFormDialog(context, parent)
 {
     setWindowTitle(caption);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* intro =
         new QLabel(QStringLiteral("You need create your private account now in order to use Tilvaro in "
@@ -116,55 +172,23 @@ TfrmAddUser::TfrmAddUser(const AccountContext& context, const QString& caption, 
     edt_username->setMaxLength(30);
     edt_pwd = maskedEdit(group, 20);
     edt_rePwd = maskedEdit(group, 20);
-    auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QStringLiteral("Account:  "), group), 0, 0);
-    grid->addWidget(edt_username, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Password: "), group), 1, 0);
-    grid->addWidget(edt_pwd, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Comfirm:   "), group), 2, 0);
-    grid->addWidget(edt_rePwd, 2, 1);
-
-    bt_ok = skinButton(this, context_.skinFolder, QStringLiteral("bt_OK.bmp"), QStringLiteral("OK"));
-    bt_cancel =
-        skinButton(this, context_.skinFolder, QStringLiteral("bt_Cancel.bmp"), QStringLiteral("Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bt_ok);
-    buttons->addSpacing(8);
-    buttons->addWidget(bt_cancel);
+    setBoxes(new QGridLayout(group), group,
+             {{QStringLiteral("Account:  "), edt_username},
+              {QStringLiteral("Password: "), edt_pwd},
+              {QStringLiteral("Comfirm:   "), edt_rePwd}});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     setMinimumWidth(440);
-
-    connect(bt_ok, &ImageButton::clicked, this, &TfrmAddUser::bt_okClick);
-    connect(bt_cancel, &ImageButton::clicked, this, &QDialog::reject);
-    for (QLineEdit* e : {edt_username, edt_pwd, edt_rePwd})
-        e->installEventFilter(this);
 }
 
 void TfrmAddUser::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
     raise();
     activateWindow();
-    edt_username->setFocus();
-}
-
-bool TfrmAddUser::eventFilter(QObject* watched, QEvent* event)
-{
-    if (isEnter(event)) {
-        if (watched == edt_username)
-            edt_pwd->setFocus();
-        else if (watched == edt_pwd)
-            edt_rePwd->setFocus();
-        else if (watched == edt_rePwd)
-            bt_okClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    AccountFormDialog::showEvent(event);
 }
 
 void TfrmAddUser::bt_okClick()
@@ -206,61 +230,24 @@ void TfrmAddUser::bt_okClick()
 TfrmChangePwd::TfrmChangePwd(const AccountContext& context, const QString& loginName,
                              DataFile* mainConnection, std::function<void(const std::string&)> changed,
                              QWidget* parent)
-    : QDialog(parent), context_(context), loginName_(loginName), connection_(mainConnection),
+    : AccountFormDialog(context, parent), loginName_(loginName), connection_(mainConnection),
       changed_(std::move(changed))
 {
     setWindowTitle(QStringLiteral("Change Password"));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     edt_oldPwd = maskedEdit(this, 20);
     edt_Pwd = maskedEdit(this, 20);
     edt_rePwd = maskedEdit(this, 20);
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Old Password:"), this), 0, 0);
-    grid->addWidget(edt_oldPwd, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("New Password:"), this), 1, 0);
-    grid->addWidget(edt_Pwd, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Confirm:"), this), 2, 0);
-    grid->addWidget(edt_rePwd, 2, 1);
-
-    bt_ok = skinButton(this, context_.skinFolder, QStringLiteral("bt_OK.bmp"), QStringLiteral("OK"));
-    bt_cancel =
-        skinButton(this, context_.skinFolder, QStringLiteral("bt_Cancel.bmp"), QStringLiteral("Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(bt_ok);
-    buttons->addSpacing(8);
-    buttons->addWidget(bt_cancel);
+    setBoxes(grid, this,
+             {{QStringLiteral("Old Password:"), edt_oldPwd},
+              {QStringLiteral("New Password:"), edt_Pwd},
+              {QStringLiteral("Confirm:"), edt_rePwd}});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(6);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
     setMinimumWidth(300);
-
-    connect(bt_ok, &ImageButton::clicked, this, &TfrmChangePwd::bt_okClick);
-    connect(bt_cancel, &ImageButton::clicked, this, &QDialog::reject);
-    for (QLineEdit* e : {edt_oldPwd, edt_Pwd, edt_rePwd})
-        e->installEventFilter(this);
-}
-
-void TfrmChangePwd::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    edt_oldPwd->setFocus();
-}
-
-bool TfrmChangePwd::eventFilter(QObject* watched, QEvent* event)
-{
-    if (isEnter(event)) {
-        if (watched == edt_oldPwd)
-            edt_Pwd->setFocus();
-        else if (watched == edt_Pwd)
-            edt_rePwd->setFocus();
-        else if (watched == edt_rePwd)
-            bt_okClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmChangePwd::bt_okClick()

@@ -14,8 +14,14 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+class QGridLayout;
+class QHBoxLayout;
 
 namespace tilvaro {
 class DataFile;
@@ -45,8 +51,37 @@ struct LoginLayout {
 /// Reads the layout; a missing file, key or unreadable value keeps the default.
 LoginLayout ReadLoginLayout(const QString& skinIniPath);
 
+/// What the create-account and change-password dialogs share: three boxes
+/// that Enter walks through, the last one pressing OK, above the skin's OK
+/// and Cancel buttons.
+class AccountFormDialog : public QDialog {
+    Q_OBJECT
+public:
+    ImageButton* bt_ok;
+    ImageButton* bt_cancel;
+
+public slots:
+    virtual void bt_okClick() = 0;
+
+protected:
+    AccountFormDialog(const AccountContext& context, QWidget* parent);
+    /// The three boxes in Enter order, each after its label in grid; the
+    /// first one has the focus when the dialog shows.
+    void setBoxes(QGridLayout* grid, QWidget* labelParent,
+                  std::initializer_list<std::pair<QString, QLineEdit*>> boxes);
+    /// OK and Cancel at the right.
+    QHBoxLayout* buttonRow();
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    AccountContext context_;
+
+private:
+    std::vector<QLineEdit*> boxes_;
+};
+
 /// The create-account dialog.
-class TfrmAddUser : public QDialog {
+class TfrmAddUser : public AccountFormDialog {
     Q_OBJECT
 public:
     TfrmAddUser(const AccountContext& context, const QString& caption, QWidget* parent = nullptr);
@@ -56,25 +91,21 @@ public:
     QLineEdit* edt_username;
     QLineEdit* edt_pwd;
     QLineEdit* edt_rePwd;
-    ImageButton* bt_ok;
-    ImageButton* bt_cancel;
 
 public slots:
-    void bt_okClick();
+    void bt_okClick() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    AccountContext context_;
     QString created_;
 };
 
 /// The change-password dialog. changed runs after the new password is stored,
 /// with its digest, before the success message (it remembers the digest and
 /// saves the settings).
-class TfrmChangePwd : public QDialog {
+class TfrmChangePwd : public AccountFormDialog {
     Q_OBJECT
 public:
     TfrmChangePwd(const AccountContext& context, const QString& loginName, DataFile* mainConnection,
@@ -83,18 +114,11 @@ public:
     QLineEdit* edt_oldPwd;
     QLineEdit* edt_Pwd;
     QLineEdit* edt_rePwd;
-    ImageButton* bt_ok;
-    ImageButton* bt_cancel;
 
 public slots:
-    void bt_okClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void bt_okClick() override;
 
 private:
-    AccountContext context_;
     QString loginName_;
     DataFile* connection_;
     std::function<void(const std::string&)> changed_;

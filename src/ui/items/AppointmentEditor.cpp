@@ -4,6 +4,7 @@
 #include "platform/SoundPlayer.h"
 #include "ui/mainwindow/Prompts.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/QtDates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,21 +33,6 @@ constexpr int kReminderOpen = 64;
 constexpr int kReminderClosed = 34;
 constexpr int kRecurrenceOpen = 96;
 constexpr int kRecurrenceClosed = 32;
-
-QDate toQDate(const Date& d)
-{
-    return QDate(d.year, d.month, d.day);
-}
-
-Date fromQDate(const QDate& d)
-{
-    return Date{d.year(), d.month(), d.day()};
-}
-
-QTime timeOf(DateTime dt)
-{
-    return QTime(dt.hour(), dt.minute(), dt.second());
-}
 
 } // namespace
 
@@ -127,6 +113,9 @@ TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, Sound
     reminderLayout->addWidget(soundRow);
     reminderLayout->addStretch();
 
+    // The group box's layout stretches the line across it. A width set from
+    // the window's would widen the group box's minimum beyond the window and
+    // make the window grow at every layout pass.
     separator = new QFrame(groupBox);
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
@@ -172,6 +161,11 @@ TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, Sound
     NotesMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     NotesMemo->setTabChangesFocus(true);
     NotesMemo->setMinimumHeight(60);
+
+    // Room for the longest date the pickers show, so no part of it scrolls away.
+    for (QDateEdit* picker : {dt_startdt, dt_alarmend})
+        picker->setMinimumWidth(
+            picker->fontMetrics().horizontalAdvance(QStringLiteral("Wed,September 30,2049")) + 40);
 
     auto* when = new QHBoxLayout;
     when->addWidget(dt_startdt, 1);
@@ -244,9 +238,9 @@ void TfrmEditPlan::setupNew(DateTime at, DateTime now, int calendarRow)
     SubjectEdit->setText(QStringLiteral("New Appointment"));
     setWindowTitle(QStringLiteral("New Appointment - Calendar"));
     NotesMemo->clear();
-    dt_startdt->setDate(toQDate(at.date()));
-    dt_startTm->setTime(timeOf(at.secondOfDay() != 0 ? at : now));
-    dt_alarmend->setDate(toQDate(at.addDays(3).date()));
+    dt_startdt->setDate(ToQDate(at.date()));
+    dt_startTm->setTime(ToQTime(at.secondOfDay() != 0 ? at : now));
+    dt_alarmend->setDate(ToQDate(at.addDays(3).date()));
     cb_alarmend->setChecked(false);
     cb_realarm->setChecked(false);
     cb_alarm->setChecked(false);
@@ -265,14 +259,14 @@ void TfrmEditPlan::setupEdit(const std::string& key, const AppointmentFields& ro
     SubjectEdit->setText(QString::fromStdString(row.subject));
     setWindowTitle(QString::fromStdString(row.subject) + QStringLiteral(" - Appointment"));
     NotesMemo->setPlainText(QString::fromStdString(row.notes));
-    dt_startdt->setDate(toQDate(row.start.date()));
-    dt_startTm->setTime(timeOf(row.start));
+    dt_startdt->setDate(ToQDate(row.start.date()));
+    dt_startTm->setTime(ToQTime(row.start));
     if (row.recurrenceEnd) {
         cb_alarmend->setChecked(true);
-        dt_alarmend->setDate(toQDate(row.recurrenceEnd->date()));
+        dt_alarmend->setDate(ToQDate(row.recurrenceEnd->date()));
     } else {
         cb_alarmend->setChecked(false);
-        dt_alarmend->setDate(toQDate(DateTime::fromDate(selectedDate).addDays(3).date()));
+        dt_alarmend->setDate(ToQDate(DateTime::fromDate(selectedDate).addDays(3).date()));
     }
     const int calRow = comb_cal->findData(QString::fromStdString(row.calKey));
     comb_cal->setCurrentIndex(calRow >= 0 ? calRow : 0);
@@ -363,12 +357,6 @@ void TfrmEditPlan::applyAllDay()
     dt_startTm->setEnabled(!on);
 }
 
-void TfrmEditPlan::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    separator->setFixedWidth(std::max(10, width() - 48));
-}
-
 bool TfrmEditPlan::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -433,12 +421,12 @@ AppointmentFields TfrmEditPlan::fieldsToSave() const
     f.calKey = comb_cal->currentData().toString().toStdString();
     const QDate d = dt_startdt->date();
     const QTime t = chb_allday->isChecked() ? QTime(0, 0) : dt_startTm->time();
-    f.start = DateTime::fromDate(fromQDate(d), t.hour(), t.minute(), t.second());
+    f.start = DateTime::fromDate(FromQDate(d), t.hour(), t.minute(), t.second());
     f.allDay = chb_allday->isChecked();
     f.alarm = cb_alarm->isChecked();
     f.recurrenceType = cb_realarm->isChecked() ? comb_repeatType->currentIndex() + 1 : 0;
     if (cb_realarm->isChecked() && cb_alarmend->isChecked())
-        f.recurrenceEnd = DateTime::fromDate(fromQDate(dt_alarmend->date()), 23, 59, 59);
+        f.recurrenceEnd = DateTime::fromDate(FromQDate(dt_alarmend->date()), 23, 59, 59);
     if (cb_alarm->isChecked()) {
         if (chb_alarmSoundEnable->isChecked())
             f.alarmText = cb_alarmSound->currentText().toStdString();
@@ -488,7 +476,7 @@ void TfrmEditPlan::bt_okClick()
         ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
         return;
     }
-    emit saved(toQDate(f.start.date()));
+    emit saved(ToQDate(f.start.date()));
     accept();
 }
 

@@ -8,6 +8,7 @@
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
+#include "ui/widgets/common/QtDates.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,27 +24,6 @@ class SoundPlayer;
 }
 
 namespace tilvaro::ui {
-
-inline QDate ToQDate(const Date& d)
-{
-    return QDate(d.year, d.month, d.day);
-}
-
-inline Date FromQDate(const QDate& d)
-{
-    return Date{d.year(), d.month(), d.day()};
-}
-
-inline QDateTime ToQDateTime(DateTime dt)
-{
-    return QDateTime(ToQDate(dt.date()), QTime(dt.hour(), dt.minute(), dt.second()));
-}
-
-inline DateTime FromQDateTime(const QDateTime& dt)
-{
-    const QTime t = dt.time();
-    return DateTime::fromDate(FromQDate(dt.date()), t.hour(), t.minute(), t.second());
-}
 
 inline QString Qs(const std::string& s)
 {

@@ -203,21 +203,21 @@ bool TfrmEditCal::eventFilter(QObject* watched, QEvent* event)
 void TfrmEditCal::accept()
 {
     const std::string name = nameEdit_->text().toStdString();
+    std::string refusal;
     switch (CheckCalendarName(name, refused_)) {
     case CalendarNameCheck::ForbiddenCharacter:
-        ShowMessageBox(this, QString::fromStdString(ForbiddenCalendarNameMessage()),
-                       MessageKind::Information);
-        nameEdit_->setFocus();
-        return;
-    case CalendarNameCheck::AlreadyExists:
-        ShowMessageBox(this, QString::fromStdString(DuplicateCalendarNameMessage(name)),
-                       MessageKind::Information);
-        nameEdit_->setFocus();
-        return;
-    case CalendarNameCheck::Ok:
+        refusal = ForbiddenCalendarNameMessage();
         break;
+    case CalendarNameCheck::AlreadyExists:
+        refusal = DuplicateCalendarNameMessage(name);
+        break;
+    case CalendarNameCheck::Ok:
+        QDialog::accept();
+        return;
     }
-    QDialog::accept();
+    ShowMessageBox(this, QString::fromStdString(refusal), MessageKind::Information,
+                   QStringLiteral("Infomation"));
+    nameEdit_->setFocus();
 }
 
 } // namespace tilvaro::ui

@@ -389,7 +389,8 @@ void CalendarList::deleteCalendar()
                              QChar(u'\r') +
                              QStringLiteral("This operates will Delete Calendar and Delete All "
                                             "Appointments/ToDo-Items/Notes belongs to this calendar . ");
-    if (ShowMessageBox(this, question, MessageKind::OkCancel) != MessageAnswer::Ok)
+    if (ShowMessageBox(this, question, MessageKind::OkCancel, QStringLiteral("Confirm Detele")) !=
+        MessageAnswer::Ok)
         return;
 
     const std::string key = it->data(KeyRole).toString().trimmed().toStdString();

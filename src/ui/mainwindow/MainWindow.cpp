@@ -16,6 +16,7 @@
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
 
 #include <QActionGroup>
@@ -55,16 +56,6 @@ constexpr int kSidebarMin = 100;
 constexpr int kSidebarMax = 300;
 constexpr int kListMinHeight = 130;
 
-QDate toQDate(const Date& d)
-{
-    return QDate(d.year, d.month, d.day);
-}
-
-Date fromQDate(const QDate& d)
-{
-    return Date{d.year(), d.month(), d.day()};
-}
-
 DateTime localNow()
 {
     const QDateTime n = QDateTime::currentDateTime();
@@ -89,6 +80,38 @@ QPixmap loadPixmap(const QString& path)
     if (QFileInfo(path).isFile())
         pm.load(path);
     return pm;
+}
+
+// A layout without margins or spacing: the panels of the window lie edge to edge.
+template <class Layout> Layout* flat(Layout* layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// The first of the files that does not exist; empty when all do.
+QString firstMissing(std::initializer_list<QString> files)
+{
+    for (const QString& f : files) {
+        if (!QFileInfo(f).isFile())
+            return f;
+    }
+    return {};
+}
+
+ImageButton* makeImageButton(QWidget* parent, const char* name, const QString& hint, const QString& fallback)
+{
+    auto* b = new ImageButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(hint);
+    b->setFallbackText(fallback);
+    return b;
+}
+
+void showError(QWidget* owner, const std::exception& e)
+{
+    ShowMessageBox(owner, QString::fromUtf8(e.what()), MessageKind::Error);
 }
 
 } // namespace
@@ -382,15 +405,13 @@ void TfrmMain::FormCreate()
                 [this](Qt::ApplicationState s) { setActiveLooks(s == Qt::ApplicationActive); });
     } catch (const std::exception& e) {
         // The window stays usable with whatever was built; the reason is shown.
-        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        showError(this, e);
     }
 }
 
 void TfrmMain::buildWidgets()
 {
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    auto* root = flat(new QVBoxLayout(this));
 
     // Toolbar: a stretched picture with the buttons and the search bar placed on it.
     pl_tools = new QWidget(this);
@@ -404,10 +425,7 @@ void TfrmMain::buildWidgets()
     tp.setColor(QPalette::Window, QColor(0x2B, 0x4A, 0x78));
     img_toolbar->setPalette(tp);
     auto makeButton = [this](const char* name, const QString& hint, const QString& fallback) {
-        auto* b = new ImageButton(pl_tools);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setFallbackText(fallback);
+        ImageButton* b = makeImageButton(pl_tools, name, hint, fallback);
         b->setCursor(Qt::PointingHandCursor);
         return b;
     };
@@ -439,22 +457,16 @@ void TfrmMain::buildWidgets()
 
     auto* body = new QWidget(this);
     body->setObjectName(QStringLiteral("body"));
-    auto* bodyLayout = new QHBoxLayout(body);
-    bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(0);
+    auto* bodyLayout = flat(new QHBoxLayout(body));
 
     // Sidebar: calendar list over the mini calendar.
     panel_left = new QWidget(body);
     panel_left->setObjectName(QStringLiteral("panel_left"));
     panel_left->setAutoFillBackground(true);
-    auto* leftLayout = new QVBoxLayout(panel_left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    leftLayout->setSpacing(0);
+    auto* leftLayout = flat(new QVBoxLayout(panel_left));
     panel_listcal = new QWidget(panel_left);
     panel_listcal->setObjectName(QStringLiteral("panel_listcal"));
-    auto* listLayout = new QVBoxLayout(panel_listcal);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
+    auto* listLayout = flat(new QVBoxLayout(panel_listcal));
     img_left_heardbar = new HeadBar(QStringLiteral("Calendar"), panel_listcal);
     img_left_heardbar->setObjectName(QStringLiteral("img_left_heardbar"));
     img_left_heardbar->setCaption(QStringLiteral("Calendar"), Qt::AlignLeft);
@@ -470,16 +482,11 @@ void TfrmMain::buildWidgets()
     QPalette mp = panel_minical->palette();
     mp.setColor(QPalette::Window, Qt::white);
     panel_minical->setPalette(mp);
-    auto* miniLayout = new QVBoxLayout(panel_minical);
-    miniLayout->setContentsMargins(0, 0, 0, 0);
-    miniLayout->setSpacing(0);
+    auto* miniLayout = flat(new QVBoxLayout(panel_minical));
     img_minical_headbar = new HeadBar(QString(), panel_minical);
     img_minical_headbar->setObjectName(QStringLiteral("img_minical_headbar"));
     auto makeMiniButton = [this](const char* name, const QString& hint, const QString& fallback) {
-        auto* b = new ImageButton(img_minical_headbar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(hint);
-        b->setFallbackText(fallback);
+        ImageButton* b = makeImageButton(img_minical_headbar, name, hint, fallback);
         b->setShiftWhenPressed(true);
         return b;
     };
@@ -542,17 +549,11 @@ void TfrmMain::buildWidgets()
     // The central area.
     Panel_main = new QWidget(body);
     Panel_main->setObjectName(QStringLiteral("Panel_main"));
-    auto* mainLayout = new QVBoxLayout(Panel_main);
-    mainLayout->setContentsMargins(0, 0, 0, 0);
-    mainLayout->setSpacing(0);
-    auto* centre = new QHBoxLayout;
-    centre->setContentsMargins(0, 0, 0, 0);
-    centre->setSpacing(0);
+    auto* mainLayout = flat(new QVBoxLayout(Panel_main));
+    auto* centre = flat(new QHBoxLayout);
     pl_cal = new QWidget(Panel_main);
     pl_cal->setObjectName(QStringLiteral("pl_cal"));
-    auto* calLayout = new QVBoxLayout(pl_cal);
-    calLayout->setContentsMargins(0, 0, 0, 0);
-    calLayout->setSpacing(0);
+    auto* calLayout = flat(new QVBoxLayout(pl_cal));
     lb_calCaption = new QLabel(pl_cal);
     lb_calCaption->setObjectName(QStringLiteral("lb_calCaption"));
     lb_calCaption->setAlignment(Qt::AlignCenter);
@@ -581,9 +582,7 @@ void TfrmMain::buildWidgets()
     img_splter_right->setObjectName(QStringLiteral("img_splter_right"));
     pl_right = new QWidget(Panel_main);
     pl_right->setObjectName(QStringLiteral("pl_right"));
-    auto* rightLayout = new QVBoxLayout(pl_right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
+    auto* rightLayout = flat(new QVBoxLayout(pl_right));
     img_rightheadbar = new HeadBar(QString(), pl_right);
     img_rightheadbar->setObjectName(QStringLiteral("img_rightheadbar"));
     tlb_todo = new QWidget(pl_right);
@@ -634,11 +633,7 @@ void TfrmMain::buildWidgets()
     connect(img_rightheadbar, &HeadBar::pressed, this, &TfrmMain::ToggleSidebar);
     lb_calCaption->installEventFilter(this);
     img_minical_headbar->installEventFilter(this);
-    connect(img_left_heardbar, &HeadBar::pressed, this, [this] {
-        settings_->bShowSlideBar = false;
-        panel_left->hide();
-        img_splter_left->hide();
-    });
+    connect(img_left_heardbar, &HeadBar::pressed, this, &TfrmMain::HideSidebar);
 
     // Sidebar splitter: 100 to 300 pixels, each accepted width stored.
     connect(img_splter_left, &SkinSplitter::dragStarted, this,
@@ -657,13 +652,9 @@ void TfrmMain::buildWidgets()
         const int h = dragStartSize_ - dy;
         if (h < 1 || h > panel_left->height() - kListMinHeight)
             return;
-        setMiniCalHeight(h);
-        settings_->panel_MiniCalHeigh = h;
+        storeMiniCalHeight(h);
     });
-    connect(img_leftcenter_splter, &SkinSplitter::doubleClicked, this, [this] {
-        setMiniCalHeight(200);
-        settings_->panel_MiniCalHeigh = 200;
-    });
+    connect(img_leftcenter_splter, &SkinSplitter::doubleClicked, this, [this] { storeMiniCalHeight(200); });
     // The splitter beside the todo and notes panels: 100 to 300, not stored.
     connect(img_splter_right, &SkinSplitter::dragStarted, this,
             [this] { dragStartSize_ = pl_right->width(); });
@@ -736,10 +727,7 @@ void TfrmMain::buildMenus()
         settings_->bMiniCalShowWeeks = !settings_->bMiniCalShowWeeks;
         setWeekNumbers(settings_->bMiniCalShowWeeks);
     });
-    command(pm_minical, QStringLiteral("Hide"), [this] {
-        setMiniCalHeight(1);
-        settings_->panel_MiniCalHeigh = 1;
-    });
+    command(pm_minical, QStringLiteral("Hide"), [this] { storeMiniCalHeight(1); });
     command(pm_minical, QStringLiteral("Go to Date..."), [this] { GoToDate(); });
 
     pm_cals = new QMenu(this);
@@ -756,11 +744,7 @@ void TfrmMain::buildMenus()
     command(pm_cals, QStringLiteral("Change icon"), [this] { list_cal->changeIcon(); });
     command(pm_cals, QStringLiteral("Change color"), [this] { list_cal->changeColor(); });
     pm_cals->addSeparator();
-    command(pm_cals, QStringLiteral("Hide Sidebar"), [this] {
-        settings_->bShowSlideBar = false;
-        panel_left->hide();
-        img_splter_left->hide();
-    });
+    command(pm_cals, QStringLiteral("Hide Sidebar"), [this] { HideSidebar(); });
     actSidebarSide_ = command(pm_cals, QStringLiteral("Sidebar on left"), [this] {
         settings_->bNavPanelLeft = !settings_->bNavPanelLeft;
         PlaceSidebar();
@@ -903,34 +887,31 @@ void TfrmMain::LoadMainSkin()
         h->setPicture(head);
 
     // The state pictures must exist: loading stops at the first missing one.
+    const auto stopAtMissing = [this](const QString& missing) {
+        if (missing.isEmpty())
+            return false;
+        LoadImageFile(missing); // reports the missing picture
+        layoutToolbar();
+        return true;
+    };
     for (const auto& p : places) {
         const QString base = folder + QString::fromLatin1(p.pic);
-        const QString files[] = {base + QStringLiteral("up.png"), base + QStringLiteral("down.png"),
-                                 base + QStringLiteral("hot.png"),
-                                 folder + QString::fromLatin1(p.disabledPic)};
-        for (const QString& f : files) {
-            if (!QFileInfo(f).isFile()) {
-                LoadImageFile(f); // reports the missing picture
-                layoutToolbar();
-                return;
-            }
-        }
-        p.button->setPicUp(QImage(files[0]));
-        p.button->setPicDown(QImage(files[1]));
-        p.button->setPicHot(QImage(files[2]));
-        p.button->setPicDis(QImage(files[3]));
+        const QString up = base + QStringLiteral("up.png"), down = base + QStringLiteral("down.png"),
+                      hot = base + QStringLiteral("hot.png"),
+                      dis = folder + QString::fromLatin1(p.disabledPic);
+        if (stopAtMissing(firstMissing({up, down, hot, dis})))
+            return;
+        p.button->setPicUp(QImage(up));
+        p.button->setPicDown(QImage(down));
+        p.button->setPicHot(QImage(hot));
+        p.button->setPicDis(QImage(dis));
         p.button->resize(p.button->sizeHint());
     }
-    for (const QString& f :
-         {folder + QStringLiteral("Searchbar1.png"), folder + QStringLiteral("Searchbar2.png"),
-          folder + QStringLiteral("bt_up.png"), folder + QStringLiteral("bt_today.png"),
-          folder + QStringLiteral("bt_down.png")}) {
-        if (!QFileInfo(f).isFile()) {
-            LoadImageFile(f);
-            layoutToolbar();
-            return;
-        }
-    }
+    if (stopAtMissing(
+            firstMissing({folder + QStringLiteral("Searchbar1.png"),
+                          folder + QStringLiteral("Searchbar2.png"), folder + QStringLiteral("bt_up.png"),
+                          folder + QStringLiteral("bt_today.png"), folder + QStringLiteral("bt_down.png")})))
+        return;
     img_searchbar_bg->setPixmap(QPixmap(folder + QStringLiteral("Searchbar1.png")));
     if (!bt_doSearch->loadPictureFile(folder + QStringLiteral("bt_search.png")))
         bt_doSearch->resize(24, 22);
@@ -1075,56 +1056,50 @@ void TfrmMain::ShowFuncPanel(int kind)
         pl_cal->raise();
         break;
     case 2:
-        imgbt_last->setToolTip(QStringLiteral("Prev Todo-Item"));
-        imgbt_next->setToolTip(QStringLiteral("Next Todo-Item"));
-        edt_search->setToolTip(QStringLiteral("Please input keywork to search Todo-items"));
-        pl_cal->hide();
         list_cal->show();
-        pl_notes->hide();
-        tlb_note->hide();
-        tlb_todo->show();
-        setFuncButtons(2);
-        updatePanelCaptions();
-        pl_right->show();
-        todolist->show();
-        applyFullSizeLayout();
-        if (todoHooks_.load)
-            todoHooks_.load();
+        showItemPanel(2, todolist, tlb_todo, pl_notes, tlb_note, todoHooks_);
         break;
     case 3:
-        imgbt_last->setToolTip(QStringLiteral("Prev Note "));
-        imgbt_next->setToolTip(QStringLiteral("Next Note"));
-        edt_search->setToolTip(QStringLiteral("Pleas input keyword to search Notes"));
-        pl_cal->hide();
-        todolist->hide();
-        tlb_todo->hide();
-        tlb_note->show();
-        setFuncButtons(3);
-        updatePanelCaptions();
-        pl_right->show();
-        pl_notes->show();
-        applyFullSizeLayout();
-        if (notesHooks_.load)
-            notesHooks_.load();
+        showItemPanel(3, pl_notes, tlb_note, todolist, tlb_todo, notesHooks_);
         break;
     }
 }
 
+void TfrmMain::showItemPanel(int kind, QWidget* panel, QWidget* toolbar, QWidget* other,
+                             QWidget* otherToolbar, const ItemPanelHooks& hooks)
+{
+    const bool todo = kind == 2;
+    imgbt_last->setToolTip(todo ? QStringLiteral("Prev Todo-Item") : QStringLiteral("Prev Note "));
+    imgbt_next->setToolTip(todo ? QStringLiteral("Next Todo-Item") : QStringLiteral("Next Note"));
+    edt_search->setToolTip(todo ? QStringLiteral("Please input keywork to search Todo-items")
+                                : QStringLiteral("Pleas input keyword to search Notes"));
+    pl_cal->hide();
+    other->hide();
+    otherToolbar->hide();
+    toolbar->show();
+    setFuncButtons(kind);
+    updatePanelCaptions();
+    pl_right->show();
+    panel->show();
+    applyFullSizeLayout();
+    if (hooks.load)
+        hooks.load();
+}
+
 void TfrmMain::applyFullSizeLayout()
 {
-    if (settings_->bNoteFullSize) {
+    const bool full = settings_->bNoteFullSize;
+    static_cast<QHBoxLayout*>(pl_right->parentWidget()->layout()->itemAt(0)->layout())
+        ->setStretchFactor(pl_right, full ? 1 : 0);
+    if (full) {
         pl_cal->hide();
         img_splter_right->hide();
         pl_right->setMinimumWidth(0);
         pl_right->setMaximumWidth(QWIDGETSIZE_MAX);
-        static_cast<QHBoxLayout*>(pl_right->parentWidget()->layout()->itemAt(0)->layout())
-            ->setStretchFactor(pl_right, 1);
     } else {
         pl_cal->show();
         pl_right->setFixedWidth(160);
         img_splter_right->show();
-        static_cast<QHBoxLayout*>(pl_right->parentWidget()->layout()->itemAt(0)->layout())
-            ->setStretchFactor(pl_right, 0);
         ShowMonth(selected_);
     }
 }
@@ -1152,13 +1127,19 @@ void TfrmMain::PlaceSidebar()
 
 void TfrmMain::ToggleSidebar()
 {
-    settings_->bShowSlideBar = !settings_->bShowSlideBar;
     if (settings_->bShowSlideBar) {
-        PlaceSidebar();
+        HideSidebar();
     } else {
-        panel_left->hide();
-        img_splter_left->hide();
+        settings_->bShowSlideBar = true;
+        PlaceSidebar();
     }
+}
+
+void TfrmMain::HideSidebar()
+{
+    settings_->bShowSlideBar = false;
+    panel_left->hide();
+    img_splter_left->hide();
 }
 
 void TfrmMain::setSidebarWidth(int width)
@@ -1171,6 +1152,12 @@ void TfrmMain::setMiniCalHeight(int height)
 {
     panel_minical->setFixedHeight(std::max(1, height));
     placeMiniCalButtons();
+}
+
+void TfrmMain::storeMiniCalHeight(int height)
+{
+    setMiniCalHeight(height);
+    settings_->panel_MiniCalHeigh = height;
 }
 
 void TfrmMain::setWeekNumbers(bool on)
@@ -1218,7 +1205,7 @@ void TfrmMain::ShowMonth(const Date& date)
         CollectOccurrences(database(), first, last, visibleKeys(),
                            [this](const TPlanData& plan) { monthText_.addPlan(plan); });
     } catch (const std::exception& e) {
-        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        showError(this, e);
     }
     trimWorkingSet();
     gd_cal->setMonth(monthText_);
@@ -1226,8 +1213,8 @@ void TfrmMain::ShowMonth(const Date& date)
     gd_cal->selectDay(date.day);
     lb_calCaption->setText(dateText("dddd,mmmm dd,yyyy ", date));
     miniCalSync_ = true;
-    if (cg1->selectedDate() != toQDate(date))
-        cg1->setSelectedDate(toQDate(date));
+    if (cg1->selectedDate() != ToQDate(date))
+        cg1->setSelectedDate(ToQDate(date));
     miniCalSync_ = false;
 }
 
@@ -1235,7 +1222,12 @@ void TfrmMain::RefreshPanels()
 {
     if (!pl_cal->isHidden())
         ShowMonth(selected_);
-    if (!todolist->isHidden() && !pl_right->isHidden() && todoHooks_.load)
+    reloadItemPanels(true);
+}
+
+void TfrmMain::reloadItemPanels(bool todo)
+{
+    if (todo && !todolist->isHidden() && !pl_right->isHidden() && todoHooks_.load)
         todoHooks_.load();
     if (!pl_notes->isHidden() && !pl_right->isHidden() && notesHooks_.load)
         notesHooks_.load();
@@ -1252,7 +1244,7 @@ void TfrmMain::RebuildTodayAppointments()
     try {
         reminders_.BuildTodayAppointments(database(), now(), visibleKeys());
     } catch (const std::exception& e) {
-        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        showError(this, e);
     }
 }
 
@@ -1275,35 +1267,33 @@ void TfrmMain::RebuildReminders()
     try {
         reminders_.BuildTodoReminders(database(), visibleKeys());
     } catch (const std::exception& e) {
-        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        showError(this, e);
     }
+}
+
+void TfrmMain::takeGridDay(int day)
+{
+    const Date shown = monthText_.shownMonth();
+    SetSelectedDate(Date{shown.year, shown.month, day});
+    lb_calCaption->setText(dateText("dddd,mmmm dd,yyyy ", selected_));
 }
 
 void TfrmMain::onGridDaySelected(int day)
 {
     if (!isVisible())
         return;
-    const Date shown = monthText_.shownMonth();
-    selected_ = Date{shown.year, shown.month, day};
-    lb_calCaption->setText(dateText("dddd,mmmm dd,yyyy ", selected_));
-    SetSelectedDate(selected_);
+    takeGridDay(day);
     miniCalSync_ = true;
-    cg1->setSelectedDate(toQDate(selected_));
+    cg1->setSelectedDate(ToQDate(selected_));
     miniCalSync_ = false;
-    if (!todolist->isHidden() && !pl_right->isHidden() && settings_->bOnlycurrentdateTodo && todoHooks_.load)
-        todoHooks_.load();
-    if (!pl_notes->isHidden() && !pl_right->isHidden() && notesHooks_.load)
-        notesHooks_.load();
+    reloadItemPanels(settings_->bOnlycurrentdateTodo);
 }
 
 void TfrmMain::onGridDoubleClicked(int day)
 {
     if (!isVisible())
         return;
-    const Date shown = monthText_.shownMonth();
-    selected_ = Date{shown.year, shown.month, day};
-    lb_calCaption->setText(dateText("dddd,mmmm dd,yyyy ", selected_));
-    SetSelectedDate(selected_);
+    takeGridDay(day);
     NewAppointment(SelectedDate().withSecondOfDay(now().secondOfDay()));
 }
 
@@ -1328,28 +1318,24 @@ void TfrmMain::calendarMenu(const QPoint& pos)
 
 void TfrmMain::PreviousClick()
 {
-    if (currentPanel_ == 1) {
-        const Date d = DateTime::fromDate(selected_).addDays(-1).date();
-        if (d.year == monthText_.shownMonth().year && d.month == monthText_.shownMonth().month) {
-            gd_cal->selectDay(d.day);
-            onGridDaySelected(d.day);
-            selected_ = d;
-        } else {
-            ShowMonth(d);
-            lb_calCaption->setText(dateText("dddd,mmmm d,yyyy", d));
-        }
-    } else if (currentPanel_ == 2 && todoHooks_.move) {
-        todoHooks_.move(-1);
-    } else if (currentPanel_ == 3 && notesHooks_.move) {
-        notesHooks_.move(-1);
-    }
+    step(-1);
 }
 
 void TfrmMain::NextClick()
 {
+    step(1);
+}
+
+bool TfrmMain::inShownMonth(const Date& d) const
+{
+    return d.year == monthText_.shownMonth().year && d.month == monthText_.shownMonth().month;
+}
+
+void TfrmMain::step(int by)
+{
     if (currentPanel_ == 1) {
-        const Date d = DateTime::fromDate(selected_).addDays(1).date();
-        if (d.year == monthText_.shownMonth().year && d.month == monthText_.shownMonth().month) {
+        const Date d = DateTime::fromDate(selected_).addDays(by).date();
+        if (inShownMonth(d)) {
             gd_cal->selectDay(d.day);
             onGridDaySelected(d.day);
             selected_ = d;
@@ -1358,31 +1344,34 @@ void TfrmMain::NextClick()
             lb_calCaption->setText(dateText("dddd,mmmm d,yyyy", d));
         }
     } else if (currentPanel_ == 2 && todoHooks_.move) {
-        todoHooks_.move(1);
+        todoHooks_.move(by);
     } else if (currentPanel_ == 3 && notesHooks_.move) {
-        notesHooks_.move(1);
+        notesHooks_.move(by);
     }
 }
 
 void TfrmMain::SetMiniCalendarDate(const Date& date)
 {
-    cg1->setSelectedDate(toQDate(date));
+    cg1->setSelectedDate(ToQDate(date));
     cg1->setCurrentPage(date.year, date.month);
     updateMiniCalHeader();
 }
 
 void TfrmMain::MiniCalPrevMonth()
 {
-    const QDate cur = cg1->selectedDate();
-    selected_.day = 1;
-    SetMiniCalendarDate(fromQDate(QDate(cur.year(), cur.month(), 1).addMonths(-1)));
+    stepMiniCalMonth(-1);
 }
 
 void TfrmMain::MiniCalNextMonth()
 {
+    stepMiniCalMonth(1);
+}
+
+void TfrmMain::stepMiniCalMonth(int months)
+{
     const QDate cur = cg1->selectedDate();
     selected_.day = 1;
-    SetMiniCalendarDate(fromQDate(QDate(cur.year(), cur.month(), 1).addMonths(1)));
+    SetMiniCalendarDate(FromQDate(QDate(cur.year(), cur.month(), 1).addMonths(months)));
 }
 
 void TfrmMain::MiniCalToday()
@@ -1400,7 +1389,7 @@ void TfrmMain::markMiniCalToday()
     today.setFontUnderline(true);
     today.setBackground(QColor(0xD6, 0xE6, 0xF8));
     today.setForeground(QColor(0x1F, 0x5F, 0xB5));
-    cg1->setDateTextFormat(toQDate(today_), today);
+    cg1->setDateTextFormat(ToQDate(today_), today);
 }
 
 void TfrmMain::updateMiniCalHeader()
@@ -1419,31 +1408,25 @@ void TfrmMain::onMiniCalendarChanged()
     const QDate qd = cg1->selectedDate();
     if (!qd.isValid() || qd < QDate(1899, 12, 31))
         return;
-    const Date d = fromQDate(qd);
+    const Date d = FromQDate(qd);
     if (!pl_cal->isHidden()) {
-        if (d.year == monthText_.shownMonth().year && d.month == monthText_.shownMonth().month) {
+        if (inShownMonth(d)) {
             gd_cal->selectDay(d.day);
             onGridDaySelected(d.day);
         } else {
             ShowMonth(d);
         }
     }
-    if (!todolist->isHidden() && !pl_right->isHidden()) {
+    if (!pl_right->isHidden() && (!todolist->isHidden() || !pl_notes->isHidden())) {
         selected_ = d;
-        if (todoHooks_.load)
-            todoHooks_.load();
-    }
-    if (!pl_notes->isHidden() && !pl_right->isHidden()) {
-        selected_ = d;
-        if (notesHooks_.load)
-            notesHooks_.load();
+        reloadItemPanels(true);
     }
 }
 
 void TfrmMain::GoToDate()
 {
-    if (const auto chosen = TfrmDtSelect::ask(toQDate(now().date()), this))
-        SetMiniCalendarDate(fromQDate(*chosen));
+    if (const auto chosen = TfrmDtSelect::ask(ToQDate(now().date()), this))
+        SetMiniCalendarDate(FromQDate(*chosen));
 }
 
 // ---------------------------------------------------------------- appointments
@@ -1473,7 +1456,7 @@ TfrmEditPlan* TfrmMain::createPlanEditor()
 void TfrmMain::showPlanEditor(TfrmEditPlan* ed)
 {
     connect(ed, &TfrmEditPlan::saved, this, [this](const QDate& d) {
-        SetSelectedDate(fromQDate(d));
+        SetSelectedDate(FromQDate(d));
         ShowMonth(selected_);
         RebuildTodayAppointments();
     });
@@ -1505,7 +1488,7 @@ void TfrmMain::EditAppointment(const std::string& key)
     try {
         row = ReadAppointment(database(), key);
     } catch (const std::exception& e) {
-        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        showError(this, e);
         return;
     }
     if (!row) {
@@ -1528,7 +1511,7 @@ void TfrmMain::DeleteAppointment(const std::string& subject, const std::string& 
         found = DeleteAppointmentRow(database(), key);
     } catch (const std::exception& e) {
         // The appointment stays; say why instead of pretending it went.
-        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
+        showError(this, e);
         return;
     }
     if (!found) {

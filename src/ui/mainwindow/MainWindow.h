@@ -192,6 +192,8 @@ public:
     void MiniCalNextMonth();
     void MiniCalToday();
     void ToggleSidebar();
+    /// bShowSlideBar := false; the sidebar and its splitter hide.
+    void HideSidebar();
     void OpenHelp();
     /// Sets the mini calendar to a date (day 1 first, so no invalid day arises).
     void SetMiniCalendarDate(const Date& date);
@@ -280,6 +282,16 @@ private:
     void setActiveLooks(bool active);
     void setSidebarWidth(int width);
     void setMiniCalHeight(int height);
+    /// Sets the height and keeps it in panel_MiniCalHeigh.
+    void storeMiniCalHeight(int height);
+    /// Previous (-1) or next (+1) by the current panel.
+    void step(int by);
+    void stepMiniCalMonth(int months);
+    bool inShownMonth(const Date& d) const;
+    /// A day of the shown month becomes the selected date and the caption.
+    void takeGridDay(int day);
+    /// Reloads the visible todo (when todo is true) and notes lists.
+    void reloadItemPanels(bool todo);
     void setWeekNumbers(bool on);
     void onGridDaySelected(int day);
     void onGridDoubleClicked(int day);
@@ -291,6 +303,9 @@ private:
     void fillSkinsMenu(QMenu* menu);
     void RefreshSkin();
     void updatePanelCaptions();
+    /// Panel 2 or 3: the todo list or the notes panel in pl_right.
+    void showItemPanel(int kind, QWidget* panel, QWidget* toolbar, QWidget* other, QWidget* otherToolbar,
+                       const ItemPanelHooks& hooks);
     void setFuncButtons(int kind);
     void shownCalendarsChanged();
     std::vector<std::string> visibleKeys() const;

@@ -277,6 +277,7 @@ TEST_F(EditorTest, LayoutRulesGrowAndShrinkTheWindow)
     EXPECT_EQ(ed->recurrenceArea->height(), 32);
     EXPECT_FALSE(ed->separator->isVisible());
     const int h = ed->height();
+    const int w = ed->width();
     ed->cb_alarm->setChecked(true);
     EXPECT_EQ(ed->reminderArea->height(), 64);
     EXPECT_EQ(ed->height(), h + 30);
@@ -289,6 +290,13 @@ TEST_F(EditorTest, LayoutRulesGrowAndShrinkTheWindow)
     ed->cb_realarm->setChecked(false);
     EXPECT_EQ(ed->height(), h);
     EXPECT_FALSE(ed->comb_repeatType->isVisible());
+    // Only the height changes: with the separator shown the width stays as it
+    // was, however often the layout runs.
+    ed->cb_alarm->setChecked(true);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(ed->width(), w);
+    EXPECT_GE(ed->separator->width(), ed->groupBox->width() - 24) << "the separator spans the group box";
     ed->close();
 }
 

@@ -327,6 +327,7 @@ TEST_F(MainWindowTest, DeletingCalendars)
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0], "Delete Calendar \"B\" ?\rThis operates will Delete Calendar and Delete All "
                              "Appointments/ToDo-Items/Notes belongs to this calendar . ");
+    EXPECT_EQ(ui::MessageBox::shown()[0].caption, "Confirm Detele");
 
     // OK deletes the calendar and its items; C keeps its own icon and colour.
     ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
@@ -406,6 +407,8 @@ TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
     EXPECT_EQ(messages()[0],
               "Calendar's name cannot include the characters,Please rename it::\r \\ / : * ? \" < > | ");
     EXPECT_EQ(messages()[1], "Calendar's name \" Homework \" already exists,Please rename it .");
+    for (const auto& box : ui::MessageBox::shown())
+        EXPECT_EQ(box.caption, "Infomation");
     EXPECT_EQ(captions, std::vector<QString>{"New - Calendar "});
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(2)->text(), "Home");

@@ -86,10 +86,15 @@ MessageAnswer MessageBox::defaultAnswer(MessageKind kind)
 
 MessageAnswer MessageBox::show(QWidget* owner, const QString& text, MessageKind kind)
 {
+    return show(owner, text, kind, QStringLiteral("Tilvaro"));
+}
+
+MessageAnswer MessageBox::show(QWidget* owner, const QString& text, MessageKind kind, const QString& caption)
+{
     KindLook look;
     if (!lookOf(kind, look))
         return MessageAnswer::None;
-    record().push_back({text, kind});
+    record().push_back({text, kind, caption});
     if (!queue().empty()) {
         const MessageAnswer a = queue().front();
         queue().pop_front();
@@ -98,7 +103,7 @@ MessageAnswer MessageBox::show(QWidget* owner, const QString& text, MessageKind 
     if (g_unattended)
         return answerOf(look.defaultButton);
 
-    QMessageBox box(look.icon, QStringLiteral("Tilvaro"), displayText(text), look.buttons, owner);
+    QMessageBox box(look.icon, caption, displayText(text), look.buttons, owner);
     // The texts hold characters such as < and > that must show as they are.
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -156,6 +161,11 @@ int MessageBox::pendingAnswers()
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, MessageKind kind)
 {
     return MessageBox::show(owner, text, kind);
+}
+
+MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, MessageKind kind, const QString& caption)
+{
+    return MessageBox::show(owner, text, kind, caption);
 }
 
 MessageAnswer UiMessageSink::showMessage(const std::string& text, MessageKind kind)

@@ -19,12 +19,16 @@ public:
     struct Shown {
         QString text;
         MessageKind kind;
+        QString caption = QStringLiteral("Tilvaro");
     };
 
     /// Shows the box (caption "Tilvaro", always on top, owned by owner) and
     /// returns the button pressed. A question counts as answered yes only by
     /// Ok or Yes; see IsYes.
     static MessageAnswer show(QWidget* owner, const QString& text, MessageKind kind);
+    /// The same box under a caption of its own, for the few boxes that have
+    /// always carried one.
+    static MessageAnswer show(QWidget* owner, const QString& text, MessageKind kind, const QString& caption);
 
     /// Test hook: the next boxes are answered from this queue, in order,
     /// without being shown. Each box is recorded in shown() either way.
@@ -52,6 +56,7 @@ private:
 
 /// The box of the whole program: MessageBox::show.
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, MessageKind kind);
+MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, MessageKind kind, const QString& caption);
 
 /// Whether an answer is the yes of a question (Ok or Yes).
 inline bool IsYes(MessageAnswer a)

@@ -1,0 +1,217 @@
+// The main window's menus that are not about appointments: the mini
+// calendar's menu, the Skins submenu, Help, the calendar list's sidebar items
+// and the looks of an inactive application.
+#include "Fixture.h"
+#include "ui/mainwindow/GoToDateDialog.h"
+#include "ui/widgets/common/ImageButton.h"
+
+#include <QCalendarWidget>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+#include <QTextBrowser>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+QStringList texts(const QMenu* menu)
+{
+    QStringList out;
+    for (QAction* a : menu->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QAction* find(const QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+/// The week-number column of the mini calendar: the numbers of its six rows.
+QStringList weekColumn(QCalendarWidget* cal)
+{
+    auto* view = cal->findChild<QTableView*>();
+    QStringList out;
+    if (!view)
+        return out;
+    for (int row = 1; row <= 6; ++row)
+        out << view->model()->index(row, 0).data().toString();
+    return out;
+}
+
+// Makes a copy of the default skin under another name, with some keys changed.
+void copySkin(const ProgramFolder& folder, const QString& name, const QString& iniText)
+{
+    namespace fs = std::filesystem;
+    const fs::path skins = fs::path(folder.path()) / "mainskins";
+    fs::copy(skins / "Longhorn", skins / name.toStdString(), fs::copy_options::recursive);
+    QFile ini(folder.qpath() + "mainskins/" + name + "/skin.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(iniText.toUtf8());
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, MiniCalendarMenuWeekNumbersHideAndGoToDate)
+{
+    start();
+    EXPECT_EQ(texts(window->pm_minical), (QStringList{"Show week number", "Hide", "Go to Date..."}));
+    EXPECT_EQ(window->cg1->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    // Without week numbers the first column is Sunday's: May 2005 shows from 24 April.
+    EXPECT_EQ(weekColumn(window->cg1), (QStringList{"24", "1", "8", "15", "22", "29"}));
+
+    find(window->pm_minical, "Show week number")->trigger();
+    EXPECT_TRUE(settings.bMiniCalShowWeeks);
+    EXPECT_EQ(window->cg1->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    EXPECT_EQ(texts(window->pm_minical)[0], "Hide week number");
+    // The rows run from Sunday 24 April to Saturday 4 June and are numbered
+    // by the ISO week of their Mondays (25 April: week 17, 30 May: week 22).
+    EXPECT_EQ(weekColumn(window->cg1), (QStringList{"17", "18", "19", "20", "21", "22"}));
+
+    find(window->pm_minical, "Hide week number")->trigger();
+    EXPECT_FALSE(settings.bMiniCalShowWeeks);
+    EXPECT_EQ(window->cg1->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    EXPECT_EQ(texts(window->pm_minical)[0], "Show week number");
+
+    // "Hide" leaves the calendar one pixel high and stores it.
+    find(window->pm_minical, "Hide")->trigger();
+    EXPECT_EQ(window->panel_minical->height(), 1);
+    EXPECT_EQ(settings.panel_MiniCalHeigh, 1);
+
+    // "Go to Date..." shows the chosen month.
+    ui::TfrmDtSelect::setNextAnswer(QDate(2006, 11, 3));
+    find(window->pm_minical, "Go to Date...")->trigger();
+    EXPECT_EQ(window->SelectedDate(), *DateTime::make(2006, 11, 3));
+    EXPECT_EQ(window->monthText().shownMonth().month, 11);
+}
+
+TEST_F(MainWindowTest, WeekNumbersComeBackFromTheSetting)
+{
+    settings.bMiniCalShowWeeks = true;
+    start();
+    EXPECT_EQ(window->cg1->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    EXPECT_EQ(texts(window->pm_minical)[0], "Hide week number");
+}
+
+TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
+{
+    // Blue puts the toolbar at the bottom; a folder without skin.ini is no skin.
+    copySkin(folder, "Blue", "[ToolBar]\nonTop=0\ntoolbarHeight=44\n");
+    QDir(folder.qpath() + "mainskins").mkdir("NoIni");
+    start();
+    QMenu* skins = window->pm_sysconfig->findChild<QMenu*>("mnuSkins");
+    ASSERT_TRUE(skins);
+    emit skins->aboutToShow();
+    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Longhorn"}));
+    EXPECT_TRUE(find(skins, "Longhorn")->isChecked());
+    EXPECT_FALSE(find(skins, "Blue")->isChecked());
+    const QWidget* body = window->findChild<QWidget*>("body");
+    ASSERT_TRUE(body);
+    EXPECT_LT(window->pl_tools->y(), body->y());
+
+    find(skins, "Blue")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(settings.current_mainskin_Name, "Blue");
+    EXPECT_GT(window->pl_tools->y(), body->y()) << "the Blue skin docks the toolbar at the bottom";
+    // The menu is built anew each time it opens and marks the new skin.
+    emit skins->aboutToShow();
+    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Longhorn"}));
+    EXPECT_TRUE(find(skins, "Blue")->isChecked());
+    EXPECT_FALSE(find(skins, "Longhorn")->isChecked());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+    // The current skin loses its skin.ini: "Refresh skin" says so and goes
+    // back to Longhorn.
+    ASSERT_TRUE(QFile::remove(folder.qpath() + "mainskins/Blue/skin.ini"));
+    find(skins, "Refresh skin")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_EQ(messages()[0], "Can not find skin config file  \"" + folder.qpath() +
+                                 "mainskins/Blue/skin.ini\" \r可能是目录未放置正确，或者不是有效的皮肤文件."
+                                 "启用默认皮肤.");
+    EXPECT_EQ(ui::MessageBox::shown()[0].kind, MessageKind::Error);
+    EXPECT_EQ(settings.current_mainskin_Name, "Longhorn");
+    EXPECT_LT(window->pl_tools->y(), body->y());
+    emit skins->aboutToShow();
+    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Longhorn"}));
+}
+
+TEST_F(MainWindowTest, F1AndHelpOpenTheHelpPage)
+{
+    // The desktop's handler for files is stood in for by a text browser,
+    // which also shows that the page it is handed can be read.
+    QTextBrowser browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+    std::filesystem::create_directories(folder.path() + "Help");
+    std::filesystem::copy(SourceResources() / "Help" / "index.html", folder.path() + "Help/index.html");
+    start();
+
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_EQ(browser.source(), QUrl::fromLocalFile(folder.qpath() + "Help/index.html"));
+    EXPECT_TRUE(browser.toPlainText().contains("Keys of the main window"))
+        << browser.toPlainText().left(200).toStdString();
+
+    browser.setSource(QUrl());
+    find(window->pm_sysconfig, "Help")->trigger();
+    EXPECT_EQ(browser.source(), QUrl::fromLocalFile(folder.qpath() + "Help/index.html"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+TEST_F(MainWindowTest, CalendarListMenuPlacesAndHidesTheSidebar)
+{
+    start();
+    EXPECT_EQ(texts(window->pm_cals),
+              (QStringList{"New...", "Open", "Delete", "-", "Rename", "Change icon", "Change color", "-",
+                           "Hide Sidebar", "Sidebar on right", "-", "Import from outlook...",
+                           "Export to outlook...", "-", "Refresh"}));
+    EXPECT_LT(window->panel_left->x(), window->Panel_main->x());
+
+    // The side item names the other side and moves the sidebar there.
+    find(window->pm_cals, "Sidebar on right")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(settings.bNavPanelLeft);
+    EXPECT_GT(window->panel_left->x(), window->Panel_main->x());
+    EXPECT_TRUE(find(window->pm_cals, "Sidebar on left"));
+    find(window->pm_cals, "Sidebar on left")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(settings.bNavPanelLeft);
+    EXPECT_LT(window->panel_left->x(), window->Panel_main->x());
+
+    find(window->pm_cals, "Hide Sidebar")->trigger();
+    EXPECT_TRUE(window->panel_left->isHidden());
+    EXPECT_TRUE(window->img_splter_left->isHidden());
+    EXPECT_FALSE(settings.bShowSlideBar);
+    // A press on the head bar of the right panel brings it back; one on the
+    // sidebar's own head bar hides it.
+    window->ToggleSidebar();
+    EXPECT_FALSE(window->panel_left->isHidden());
+    EXPECT_TRUE(settings.bShowSlideBar);
+    QTest::mouseClick(window->img_left_heardbar, Qt::LeftButton);
+    EXPECT_TRUE(window->panel_left->isHidden());
+    EXPECT_FALSE(settings.bShowSlideBar);
+}
+
+TEST_F(MainWindowTest, AnInactiveApplicationGivesTheToolbarButtonsTheirDisabledLook)
+{
+    start();
+    const std::vector<ui::ImageButton*> buttons{window->imgbt_cal,  window->imgbt_todo, window->imgbt_memo,
+                                                window->imgbt_last, window->imgbt_next, window->imgbt_cfg};
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    for (ui::ImageButton* b : buttons) {
+        EXPECT_TRUE(b->isDisabled()) << b->objectName().toStdString();
+        EXPECT_EQ(b->shownLook(), ui::ImageButton::Look::Disabled) << b->objectName().toStdString();
+    }
+    // They still work while they look disabled.
+    QTest::mouseClick(window->imgbt_todo, Qt::LeftButton);
+    EXPECT_EQ(window->currentFuncPanel(), 2);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    for (ui::ImageButton* b : buttons)
+        EXPECT_FALSE(b->isDisabled()) << b->objectName().toStdString();
+}
