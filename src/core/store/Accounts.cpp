@@ -99,6 +99,46 @@ bool CheckAutoLogin(const std::string& programFolder, const std::string& install
     }
 }
 
+std::unique_ptr<PendingAutoLogin> PendingAutoLogin::start(std::string programFolder, std::string installPassword,
+                                                          std::string name, std::string digest)
+{
+    std::unique_ptr<PendingAutoLogin> p(new PendingAutoLogin());
+    p->installPassword_ = installPassword;
+    p->name_ = name;
+    p->digest_ = digest;
+    try {
+        p->outcome_ = std::async(std::launch::async, [folder = std::move(programFolder),
+                                                      install = std::move(installPassword),
+                                                      name = std::move(name), digest = std::move(digest)] {
+            Outcome o;
+            o.ok = CheckAutoLogin(folder, install, name, digest, &o.file);
+            return o;
+        });
+    } catch (const std::system_error&) {
+        return nullptr; // no thread to spare: the check runs when it is needed
+    }
+    return p;
+}
+
+PendingAutoLogin::~PendingAutoLogin()
+{
+    if (outcome_.valid())
+        outcome_.wait();
+}
+
+std::optional<bool> PendingAutoLogin::result(const std::string& installPassword, const std::string& name,
+                                             const std::string& digest, std::unique_ptr<DataFile>* opened)
+{
+    if (!outcome_.valid())
+        return std::nullopt;
+    Outcome o = outcome_.get();
+    if (installPassword != installPassword_ || name != name_ || digest != digest_)
+        return std::nullopt;
+    if (opened && o.ok)
+        *opened = std::move(o.file);
+    return o.ok;
+}
+
 LoginResult VerifyLogin(const std::string& programFolder, const std::string& installPassword,
                         const std::string& name, const std::string& password, std::unique_ptr<DataFile>* opened)
 {

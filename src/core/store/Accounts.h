@@ -10,6 +10,7 @@
 #include "core/util/Messages.h"
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,30 @@ extern const char* const kSupportAddress;
 bool CheckAutoLogin(const std::string& programFolder, const std::string& installPassword,
                     const std::string& name, const std::string& digest,
                     std::unique_ptr<DataFile>* opened = nullptr);
+
+/// CheckAutoLogin on a thread of its own, started before the windowing system
+/// is, so that deriving the data file's key overlaps the rest of the start.
+class PendingAutoLogin {
+public:
+    static std::unique_ptr<PendingAutoLogin> start(std::string programFolder, std::string installPassword,
+                                                   std::string name, std::string digest);
+    ~PendingAutoLogin();
+
+    /// CheckAutoLogin's result, waiting for it. Nothing when it was started
+    /// for another installation password, account or digest than these (the
+    /// caller then checks anew), or when it was taken before.
+    std::optional<bool> result(const std::string& installPassword, const std::string& name,
+                               const std::string& digest, std::unique_ptr<DataFile>* opened);
+
+private:
+    PendingAutoLogin() = default;
+    struct Outcome {
+        bool ok = false;
+        std::unique_ptr<DataFile> file;
+    };
+    std::string installPassword_, name_, digest_;
+    std::future<Outcome> outcome_;
+};
 
 enum class LoginOutcome {
     Ok,

@@ -11,6 +11,9 @@
 #include <QProxyStyle>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 #include <cstdio>
 
 namespace tilvaro::ui {
@@ -243,8 +246,13 @@ int Application::run()
 
     bool loggedIn = false;
     if (settings_.bAutoLogin) {
-        loggedIn = CheckAutoLogin(options_.programFolder, settings_.DataFilePassword, settings_.LoginName,
-                                  settings_.LoginPassWd, &loginConnection_);
+        std::optional<bool> early;
+        if (auto pending = std::exchange(options_.pendingAutoLogin, nullptr))
+            early = pending->result(settings_.DataFilePassword, settings_.LoginName, settings_.LoginPassWd,
+                                    &loginConnection_);
+        loggedIn = early ? *early
+                         : CheckAutoLogin(options_.programFolder, settings_.DataFilePassword,
+                                          settings_.LoginName, settings_.LoginPassWd, &loginConnection_);
         if (!loggedIn)
             settings_.bAutoLogin = false;
     }
@@ -278,13 +286,18 @@ int Application::run()
 
 int RunApplication(int argc, char** argv)
 {
+    AppOptions options;
+    options.programFolder = PrepareProgramFolder();
+    options.secrets = std::make_shared<platform::LinuxSecretProtection>();
+    // The automatic login's key derivation is the largest single piece of
+    // the start; it runs beside Qt's own start-up on a second core.
+    if (const Settings early = LoadSettings(options.programFolder, *options.secrets); early.bAutoLogin)
+        options.pendingAutoLogin = PendingAutoLogin::start(options.programFolder, early.DataFilePassword,
+                                                           early.LoginName, early.LoginPassWd);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tilvaro"));
     QApplication::setStyle(new TilvaroStyle);
-    AppOptions options;
-    options.programFolder = PrepareProgramFolder();
     options.services = platform::Services::Linux(options.programFolder);
-    options.secrets = std::make_shared<platform::LinuxSecretProtection>();
     options.mainWindowFactory = TfrmMainFactory();
     Application application(std::move(options));
     return application.run();

@@ -3,6 +3,7 @@
 // window, the main window), the message loop, and the exit sequence; logout,
 // the switch to a new account and the other restarts; the end of the session.
 #include "core/settings/Settings.h"
+#include "core/store/Accounts.h"
 #include "platform/SecretProtection.h"
 #include "platform/Services.h"
 #include "ui/app/AppShell.h"
@@ -44,6 +45,9 @@ struct AppOptions {
     std::function<void(AppShell&)> autoBackup;
     /// Watch SIGTERM, SIGINT, SIGHUP and the session manager.
     bool watchSessionEnd = true;
+    /// The automatic login's check, started before Qt (see RunApplication);
+    /// used when it was made for the account the settings name.
+    std::shared_ptr<PendingAutoLogin> pendingAutoLogin;
 };
 
 class Application final : public QObject, public AppShell {

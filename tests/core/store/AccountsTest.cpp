@@ -102,6 +102,41 @@ TEST_F(AccountsTest, CreateThenLogInUnderAnyCaseOfTheName)
     EXPECT_FALSE(CheckAutoLogin(home.folder(), "other-install", "anna", PasswordDigest("secret")));
 }
 
+TEST_F(AccountsTest, AnAutomaticLoginCheckStartedEarlyAnswersOnlyForWhatItWasStartedWith)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    const std::string digest = PasswordDigest("secret");
+    {
+        auto pending = PendingAutoLogin::start(home.folder(), kInstall, "anna", digest);
+        ASSERT_TRUE(pending);
+        std::unique_ptr<DataFile> file;
+        EXPECT_EQ(pending->result(kInstall, "anna", digest, &file), std::optional<bool>(true));
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->path(), data("Anna.qvdat"));
+        // Taken once.
+        EXPECT_EQ(pending->result(kInstall, "anna", digest, &file), std::nullopt);
+    }
+    {
+        auto pending = PendingAutoLogin::start(home.folder(), kInstall, "anna", PasswordDigest("wrong"));
+        std::unique_ptr<DataFile> file;
+        EXPECT_EQ(pending->result(kInstall, "anna", PasswordDigest("wrong"), &file), std::optional<bool>(false));
+        EXPECT_FALSE(file);
+    }
+    // Started for other settings than the caller now holds: no answer, and no
+    // file handed over.
+    const struct {
+        std::string install, name, digest;
+    } others[] = {{"other-install", "anna", digest}, {kInstall, "bob", digest}, {kInstall, "anna", ""}};
+    for (const auto& o : others) {
+        auto pending = PendingAutoLogin::start(home.folder(), kInstall, "anna", digest);
+        std::unique_ptr<DataFile> file;
+        EXPECT_EQ(pending->result(o.install, o.name, o.digest, &file), std::nullopt) << o.name;
+        EXPECT_FALSE(file);
+    }
+    // Dropped unasked: it waits for its thread.
+    PendingAutoLogin::start(home.folder(), kInstall, "anna", digest).reset();
+}
+
 TEST_F(AccountsTest, LoginOutcomesAndMessages)
 {
     ASSERT_TRUE(create("Anna", "secret").ok());

@@ -64,10 +64,12 @@ protected:
     // The application with the bare main window; whenRunning runs once the
     // main window is up and the message loop turns.
     std::unique_ptr<Application> makeApp(std::function<void(Application&)> whenRunning,
-                                         bool watchSessionEnd = false, MainWindowFactory factory = {})
+                                         bool watchSessionEnd = false, MainWindowFactory factory = {},
+                                         std::shared_ptr<PendingAutoLogin> pending = {})
     {
         AppOptions o;
         o.mainWindowFactory = std::move(factory);
+        o.pendingAutoLogin = std::move(pending);
         o.programFolder = folder.path();
         o.services.autoStart = fakes.autoStart;
         o.services.installPath = fakes.installPath;
@@ -200,6 +202,40 @@ TEST_F(StartupTest, TheMainWindowIsHandedTheFileTheLoginOpened)
         EXPECT_EQ(app->run(), ExitOk) << automatic;
         EXPECT_EQ(handedPath, folder.path() + "Data/Anna.qvdat") << automatic;
         EXPECT_FALSE(handedTwice) << automatic;
+    }
+}
+
+// The check started before Qt serves when it was made for what config.ini
+// says; one made for something else is set aside and the check made anew.
+TEST_F(StartupTest, AnEarlyAutomaticLoginCheckIsUsedOnlyForTheAccountTheSettingsName)
+{
+    const std::string digest = PasswordDigest("secret");
+    folder.addAccount("Bob", "other");
+    const struct {
+        std::string name, digest;
+    } cases[] = {{"Anna", digest}, {"Bob", PasswordDigest("other")}, {"Anna", ""}};
+    for (const auto& c : cases) {
+        writeConfig(true, false, digest);
+        std::shared_ptr<PendingAutoLogin> pending =
+            PendingAutoLogin::start(folder.path(), test::kInstallPassword, c.name, c.digest);
+        std::string handedPath;
+        auto app = makeApp(
+            exitWhenRunning, false,
+            [&](AppShell& shell) {
+                if (auto file = shell.takeLoginConnection())
+                    handedPath = file->path();
+                return BareMainWindowFactory()(shell);
+            },
+            pending);
+        EXPECT_EQ(app->run(), ExitOk) << c.name;
+        EXPECT_FALSE(stagesInclude(Stage::LoggingIn)) << c.name;
+        // Anna's own file, checked with her digest, reaches the window: never
+        // Bob's, and a failed early check for another digest is not believed.
+        EXPECT_EQ(handedPath, folder.path() + "Data/Anna.qvdat") << c.name;
+        // The application asked for the early answer in every case.
+        std::unique_ptr<DataFile> leftover;
+        EXPECT_EQ(pending->result(test::kInstallPassword, c.name, c.digest, &leftover), std::nullopt);
+        stages.clear();
     }
 }
 
