@@ -169,8 +169,10 @@ void TfrmEditCal::setPicture(const QImage& picture)
 
 void TfrmEditCal::pickPicture()
 {
-    const auto file = AskOpenFile(this, QStringLiteral("Open"), programFolder_ + QStringLiteral("icon"),
-                                  QStringLiteral("Icons (*.ico)|*.ico"));
+    // The name box starts with "calendar's icon", in the icon folder.
+    const auto file =
+        AskOpenFile(this, QStringLiteral("Open"), programFolder_ + QStringLiteral("icon/calendar's icon"),
+                    QStringLiteral("Icons (*.ico)|*.ico"));
     if (!file)
         return;
     QImageReader reader(*file);

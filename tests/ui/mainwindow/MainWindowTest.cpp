@@ -392,6 +392,14 @@ TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
             auto* ed = qobject_cast<ui::TfrmEditCal*>(QApplication::activeModalWidget());
             ASSERT_TRUE(ed);
             captions.push_back(ed->windowTitle());
+            // A click on the picture asks for an icon, its name box filled in.
+            ui::FileDialogs::setNextAnswer(QString());
+            auto* picture = ed->findChild<QLabel*>(QStringLiteral("Img_cal"));
+            ASSERT_TRUE(picture);
+            QTest::mouseClick(picture, Qt::LeftButton);
+            ASSERT_EQ(ui::FileDialogs::asked().size(), 1u);
+            EXPECT_EQ(ui::FileDialogs::asked()[0].startPath, folder.qpath() + "icon/calendar's icon");
+            EXPECT_EQ(ui::FileDialogs::asked()[0].filter, "Icons (*.ico)");
             for (const QString& n : {QStringLiteral("Ho:me"), QStringLiteral("Homework"), name}) {
                 ed->nameEdit()->setText(n);
                 ed->accept();
