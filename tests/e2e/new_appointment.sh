@@ -6,26 +6,9 @@
 # the appointment in the data file.
 set -euo pipefail
 
-BIN="${TILVARO_BIN:?TILVARO_BIN must name the folder of tilvaro and tilvaro-cli}"
-PROGRAM="$BIN/tilvaro"
-CLI="$BIN/tilvaro-cli"
-for exe in "$PROGRAM" "$CLI"; do
-    [ -x "$exe" ] || { echo "FAIL: no executable $exe" >&2; exit 1; }
-done
-for tool in Xvfb xdotool md5sum openbox; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
-
-WORK=$(mktemp -d)
-PIDS=()
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill -KILL "$APP_PID" 2>/dev/null || true
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+# shellcheck source=lib/common.sh
+. "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/common.sh"
+e2e_begin Xvfb xdotool md5sum openbox
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2; exit 1; }
 
 # The remembered password digest, computed here independently.

@@ -11,32 +11,15 @@
 # sqlite3 and zlib modules find the note and inflate its text.
 set -euo pipefail
 
-BIN="${TILVARO_BIN:?TILVARO_BIN must name the folder of tilvaro and tilvaro-cli}"
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
-PROGRAM="$BIN/tilvaro"
-CLI="$BIN/tilvaro-cli"
-for exe in "$PROGRAM" "$CLI"; do
-    [ -x "$exe" ] || { echo "FAIL: no executable $exe" >&2; exit 1; }
-done
+# shellcheck source=lib/common.sh
+. "$SRC/tests/e2e/lib/common.sh"
 CC=${CC:-cc}
-for tool in Xvfb xdotool md5sum openbox python3 "$CC"; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
+e2e_begin Xvfb xdotool md5sum openbox python3 "$CC"
 # shellcheck source=lib/xvfb.sh
 . "$SRC/tests/e2e/lib/xvfb.sh"
 # shellcheck source=lib/account.sh
 . "$SRC/tests/e2e/lib/account.sh"
-
-WORK=$(mktemp -d)
-PIDS=()
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill -KILL "$APP_PID" 2>/dev/null || true
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 failures=0
 fail() {
     echo "FAIL: $*" >&2

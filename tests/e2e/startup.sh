@@ -4,26 +4,9 @@
 # sent SIGTERM, ends with status 0 and has saved its settings.
 set -euo pipefail
 
-BIN="${TILVARO_BIN:?TILVARO_BIN must name the folder of tilvaro and tilvaro-cli}"
-PROGRAM="$BIN/tilvaro"
-CLI="$BIN/tilvaro-cli"
-for exe in "$PROGRAM" "$CLI"; do
-    [ -x "$exe" ] || { echo "FAIL: no executable $exe" >&2; exit 1; }
-done
-for tool in Xvfb xdotool md5sum; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
-
-WORK=$(mktemp -d)
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill -KILL "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && wait "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+# shellcheck source=lib/common.sh
+. "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/common.sh"
+e2e_begin Xvfb xdotool md5sum
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -53,6 +36,7 @@ grep -q '^bShowTrayHintBallon=' "$INI" && { echo "FAIL: config set wrote more th
 # shellcheck source=lib/xvfb.sh
 . "$TILVARO_SRC/tests/e2e/lib/xvfb.sh"
 xvfb_start "$WORK" || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+PIDS+=("$XVFB_PID")
 
 # --- the program: automatic login, main window, SIGTERM -------------------------
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
