@@ -35,16 +35,6 @@ PIDS+=("$WM_PID")
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
-wait_window() {
-    local name=$1 w=""
-    for _ in $(seq 300); do
-        w=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        kill -0 "$APP_PID" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
 main=$(wait_window '^Tilvaro - anna$') || fail "the main window did not appear"
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 sleep 0.5

@@ -62,17 +62,6 @@ PIDS+=("$XVFB_PID")
 xvfb_start_wm "$WORK"
 PIDS+=("$WM_PID")
 
-wait_window() {
-    local name=$1 w=""
-    for _ in $(seq 300); do
-        w=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        kill -0 "$APP_PID" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-
 # type_note_and_end HOW FIRST-LINE: starts the program, writes a new note whose
 # text is the first line and two more, and ends the program (HOW: term or
 # close) without saving the note by hand. Fails the script when the program

@@ -28,3 +28,16 @@ e2e_cleanup() {
     for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
     rm -rf "$WORK"
 }
+
+# wait_window NAME-PATTERN: prints the first visible window whose name matches,
+# waiting up to 30 s; fails at once when the program in APP_PID has ended.
+wait_window() {
+    local name=$1 w=""
+    for _ in $(seq 300); do
+        w=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n1 || true)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        kill -0 "$APP_PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
