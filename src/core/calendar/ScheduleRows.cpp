@@ -36,6 +36,18 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
         bool allDay;
     };
     std::vector<SortKey> keys;
+    // Room for every row of the table at once: a statement never returns
+    // more, and space that is reserved but never written costs no memory,
+    // while growing step by step copied the rows over and over and made the
+    // system hand out and take back fresh pages at every call.
+    size_t most = 0;
+    db.forEachRow("select count(*) as n from Schedules", {}, [&most](const db::Row& r) {
+        most = static_cast<size_t>(std::max<int64_t>(0, r["n"].asInt()));
+        return false;
+    });
+    keys.reserve(most);
+    rows_.reserve(most);
+    texts_.reserve(most * 64);
     RowStatement st(db, SelectColumns(withNotes) + fromAndWhere, params);
     while (st.step()) {
         // Numbers and dates go through the engine layer's conversions; the
