@@ -20,22 +20,30 @@ std::string SelectColumns(bool withNotes)
            ", recurrenceRang, CalKey, starttime, AllDayEvent, alarm, recurrenceType, recurrenceJump ";
 }
 
+
 }  // namespace
+
+thread_local ScheduleRows::Buffers ScheduleRows::spare_;
+
+ScheduleRows::~ScheduleRows()
+{
+    spare_.rows = std::move(rows_);
+    spare_.order = std::move(order_);
+    spare_.texts = std::move(texts_);
+    spare_.keys = std::move(keys_);
+}
 
 ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, const db::Params& params,
                            const std::vector<std::string>& visibleCalKeys, bool withNotes,
                            const std::function<bool(const ScheduleRow&)>& keep)
-    : calKeys_(visibleCalKeys)
+    : calKeys_(visibleCalKeys), rows_(std::move(spare_.rows)), order_(std::move(spare_.order)),
+      texts_(std::move(spare_.texts)), keys_(std::move(spare_.keys))
 {
-    // Order: NULL starts, then numbers, then text, as the engine orders kinds;
-    // at equal start all-day rows first; else as read.
-    struct SortKey {
-        double serial;
-        uint32_t index;
-        uint8_t rank;
-        bool allDay;
-    };
-    std::vector<SortKey> keys;
+    rows_.clear();
+    order_.clear();
+    texts_.clear();
+    keys_.clear();
+    std::vector<SortKey>& keys = keys_;
     // Room for every row of the table at once: a statement never returns
     // more, and space that is reserved but never written costs no memory,
     // while growing step by step copied the rows over and over and made the
@@ -108,6 +116,7 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
     order_.reserve(keys.size());
     for (const SortKey& k : keys)
         order_.push_back(k.index);
+    keys.clear();
 }
 
 std::string_view ScheduleRows::text(const ScheduleRow& row, int i) const

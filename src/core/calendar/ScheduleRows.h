@@ -55,6 +55,9 @@ public:
     ScheduleRows(db::Database& db, const std::string& fromAndWhere, const db::Params& params,
                  const std::vector<std::string>& visibleCalKeys, bool withNotes,
                  const std::function<bool(const ScheduleRow&)>& keep = {});
+    ~ScheduleRows();
+    ScheduleRows(const ScheduleRows&) = delete;
+    ScheduleRows& operator=(const ScheduleRows&) = delete;
 
     size_t size() const { return order_.size(); }
     /// The i-th row in delivery order.
@@ -70,6 +73,28 @@ private:
     std::vector<ScheduleRow> rows_;  // as read
     std::vector<uint32_t> order_;
     std::string texts_;
+
+    // Order: NULL starts, then numbers, then text, as the engine orders
+    // kinds; at equal start all-day rows first; else as read.
+    struct SortKey {
+        double serial;
+        uint32_t index;
+        uint8_t rank;
+        bool allDay;
+    };
+    std::vector<SortKey> keys_;
+
+    // The buffers of the last list read on this thread, kept for the next:
+    // the month grid, the day list and the reminders read the table again
+    // and again, and new memory is dear (every fresh page is a fault), while
+    // what is kept is only what the largest list needed.
+    struct Buffers {
+        std::vector<ScheduleRow> rows;
+        std::vector<uint32_t> order;
+        std::string texts;
+        std::vector<SortKey> keys;
+    };
+    static thread_local Buffers spare_;
 };
 
 }  // namespace tilvaro
