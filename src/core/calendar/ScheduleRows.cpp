@@ -20,8 +20,7 @@ std::string SelectColumns(bool withNotes)
            ", recurrenceRang, CalKey, starttime, AllDayEvent, alarm, recurrenceType, recurrenceJump ";
 }
 
-
-}  // namespace
+} // namespace
 
 thread_local ScheduleRows::Buffers ScheduleRows::spare_;
 
@@ -147,4 +146,4 @@ TPlanData ScheduleRows::Record(const ScheduleRow& row, DateTime start) const
     return p;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -32,18 +32,18 @@ inline constexpr const char* kGregorianRows = "from Schedules where BeforeStyle=
                                               "or (recurrenceType=0 and starttime>=? and endtime<?))";
 
 struct ScheduleRow {
-    DateTime start;  // NULL reads as 30 December 1899 00:00
+    DateTime start; // NULL reads as 30 December 1899 00:00
     std::optional<DateTime> rang;
     int64_t type = 0;
-    int64_t jump = 1;  // NULL reads as 1
+    int64_t jump = 1; // NULL reads as 1
     bool allDay = false;
     bool alarm = false;
 
 private:
     friend class ScheduleRows;
     uint32_t textAt = 0;
-    uint32_t length[5] = {};  // key, subject, sound file, notes, series end when stored as text
-    uint32_t calendar = 0;    // index into the visible calendar keys
+    uint32_t length[5] = {}; // key, subject, sound file, notes, series end when stored as text
+    uint32_t calendar = 0;   // index into the visible calendar keys
     bool rangIsText = false;
 };
 
@@ -70,7 +70,7 @@ private:
     std::string_view text(const ScheduleRow& row, int i) const;
 
     const std::vector<std::string>& calKeys_;
-    std::vector<ScheduleRow> rows_;  // as read
+    std::vector<ScheduleRow> rows_; // as read
     std::vector<uint32_t> order_;
     std::string texts_;
 
@@ -97,4 +97,4 @@ private:
     static thread_local Buffers spare_;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -45,7 +45,7 @@ void removeQuietly(const std::string& path)
     fs::remove(path, ec);
 }
 
-}  // namespace
+} // namespace
 
 std::string TrimBlanks(std::string_view s)
 {
@@ -99,21 +99,22 @@ bool CheckAutoLogin(const std::string& programFolder, const std::string& install
     }
 }
 
-std::unique_ptr<PendingAutoLogin> PendingAutoLogin::start(std::string programFolder, std::string installPassword,
-                                                          std::string name, std::string digest)
+std::unique_ptr<PendingAutoLogin> PendingAutoLogin::start(std::string programFolder,
+                                                          std::string installPassword, std::string name,
+                                                          std::string digest)
 {
     std::unique_ptr<PendingAutoLogin> p(new PendingAutoLogin());
     p->installPassword_ = installPassword;
     p->name_ = name;
     p->digest_ = digest;
     try {
-        p->outcome_ = std::async(std::launch::async, [folder = std::move(programFolder),
-                                                      install = std::move(installPassword),
-                                                      name = std::move(name), digest = std::move(digest)] {
-            Outcome o;
-            o.ok = CheckAutoLogin(folder, install, name, digest, &o.file);
-            return o;
-        });
+        p->outcome_ = std::async(std::launch::async,
+                                 [folder = std::move(programFolder), install = std::move(installPassword),
+                                  name = std::move(name), digest = std::move(digest)] {
+                                     Outcome o;
+                                     o.ok = CheckAutoLogin(folder, install, name, digest, &o.file);
+                                     return o;
+                                 });
     } catch (const std::system_error&) {
         return nullptr; // no thread to spare: the check runs when it is needed
     }
@@ -140,7 +141,8 @@ std::optional<bool> PendingAutoLogin::result(const std::string& installPassword,
 }
 
 LoginResult VerifyLogin(const std::string& programFolder, const std::string& installPassword,
-                        const std::string& name, const std::string& password, std::unique_ptr<DataFile>* opened)
+                        const std::string& name, const std::string& password,
+                        std::unique_ptr<DataFile>* opened)
 {
     LoginResult r;
     r.name = TrimBlanks(name);
@@ -356,4 +358,4 @@ ChangePasswordResult ChangePassword(const std::string& programFolder, const std:
     return done(0);
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

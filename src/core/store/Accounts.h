@@ -143,4 +143,4 @@ ChangePasswordResult ChangePassword(const std::string& programFolder, const std:
                                     const std::string& newPassword, DataFile* mainConnection = nullptr,
                                     std::chrono::milliseconds lockWait = std::chrono::seconds(10));
 
-}  // namespace tilvaro
+} // namespace tilvaro

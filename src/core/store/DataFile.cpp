@@ -416,7 +416,8 @@ std::array<int64_t, 4> fileIdentity(const std::string& path)
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return {};
-    return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+    return {static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino),
+            static_cast<int64_t>(st.st_size),
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
@@ -444,7 +445,7 @@ int acquireLock(const std::string& dataPath, std::chrono::milliseconds wait)
     throw DataFileError(Kind::InUse, "The data file " + dataPath + " is in use by another copy of Tilvaro");
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::string> CheckKdfParams(const KdfParams& k)
 {
@@ -703,4 +704,4 @@ void DataFile::compact()
     db_->vacuum();
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -165,4 +165,4 @@ std::string DataFileLockPath(const std::string& dataFilePath);
 /// a failure leaves no temporary file and the target as it was.
 void CopyFileSafely(const std::string& from, const std::string& to, IfExists ifExists);
 
-}  // namespace tilvaro
+} // namespace tilvaro

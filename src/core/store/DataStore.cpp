@@ -29,7 +29,7 @@ fs::path folderPath(const std::string& folder)
     return folder.empty() ? fs::path(".") : fs::path(folder);
 }
 
-}  // namespace
+} // namespace
 
 std::string DataFolderOf(const std::string& programFolder)
 {
@@ -91,7 +91,8 @@ std::vector<std::string> ListAccounts(const std::string& folder)
 std::unique_ptr<DataFile> ConnectDataFile(const std::string& programFolder,
                                           const std::string& installPassword, const std::string& loginName,
                                           const std::string& passwordDigest, MessageSink& sink,
-                                          std::chrono::milliseconds lockWait, std::unique_ptr<DataFile> opened)
+                                          std::chrono::milliseconds lockWait,
+                                          std::unique_ptr<DataFile> opened)
 {
     const auto path = FindAccountFile(DataFolderOf(programFolder), TrimBlanks(loginName));
     if (path && opened && opened->path() == *path) {
@@ -175,4 +176,4 @@ void WriteTemplate(const std::string& path, const std::string& installPassword, 
     DataFile::create(path, installPassword, MakeTemplateDatabase(), IfExists::Replace, {}, params);
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -76,4 +76,4 @@ std::unique_ptr<db::Database> MakeTemplateDatabase();
 /// Writes the template data file, sealed with the installation's password.
 void WriteTemplate(const std::string& path, const std::string& installPassword, KdfParams params = {});
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -25,7 +25,10 @@ namespace {
 // Position i of a block holds word (5 i) mod 16: each quarter of a block is
 // then one diagonal of Salsa20's 4x4 state, which lets SIMD code mix whole
 // rows at a time.
-constexpr unsigned wordAt(unsigned position) { return (position * 5) % 16; }
+constexpr unsigned wordAt(unsigned position)
+{
+    return (position * 5) % 16;
+}
 
 inline uint32_t loadLe32(const uint8_t* p)
 {
@@ -45,51 +48,54 @@ inline void storeLe32(uint8_t* p, uint32_t v)
 
 // The Salsa20/8 double round on the four diagonals; ROTL is the only
 // instruction the kinds of processor do differently.
-#define TILVARO_SALSA_XOR(ROTL)                                                                    \
-    Vec x0 = b[0] = _mm_xor_si128(b[0], x[0]);                                                     \
-    Vec x1 = b[1] = _mm_xor_si128(b[1], x[1]);                                                     \
-    Vec x2 = b[2] = _mm_xor_si128(b[2], x[2]);                                                     \
-    Vec x3 = b[3] = _mm_xor_si128(b[3], x[3]);                                                     \
-    for (int i = 0; i < 8; i += 2) {                                                               \
-        x1 = _mm_xor_si128(x1, ROTL(_mm_add_epi32(x0, x3), 7));                                    \
-        x2 = _mm_xor_si128(x2, ROTL(_mm_add_epi32(x1, x0), 9));                                    \
-        x3 = _mm_xor_si128(x3, ROTL(_mm_add_epi32(x2, x1), 13));                                   \
-        x0 = _mm_xor_si128(x0, ROTL(_mm_add_epi32(x3, x2), 18));                                   \
-        x1 = _mm_shuffle_epi32(x1, 0x93);                                                          \
-        x2 = _mm_shuffle_epi32(x2, 0x4E);                                                          \
-        x3 = _mm_shuffle_epi32(x3, 0x39);                                                          \
-        x3 = _mm_xor_si128(x3, ROTL(_mm_add_epi32(x0, x1), 7));                                    \
-        x2 = _mm_xor_si128(x2, ROTL(_mm_add_epi32(x3, x0), 9));                                    \
-        x1 = _mm_xor_si128(x1, ROTL(_mm_add_epi32(x2, x3), 13));                                   \
-        x0 = _mm_xor_si128(x0, ROTL(_mm_add_epi32(x1, x2), 18));                                   \
-        x1 = _mm_shuffle_epi32(x1, 0x39);                                                          \
-        x2 = _mm_shuffle_epi32(x2, 0x4E);                                                          \
-        x3 = _mm_shuffle_epi32(x3, 0x93);                                                          \
-    }                                                                                              \
-    b[0] = _mm_add_epi32(b[0], x0);                                                                \
-    b[1] = _mm_add_epi32(b[1], x1);                                                                \
-    b[2] = _mm_add_epi32(b[2], x2);                                                                \
+#define TILVARO_SALSA_XOR(ROTL)                                                                              \
+    Vec x0 = b[0] = _mm_xor_si128(b[0], x[0]);                                                               \
+    Vec x1 = b[1] = _mm_xor_si128(b[1], x[1]);                                                               \
+    Vec x2 = b[2] = _mm_xor_si128(b[2], x[2]);                                                               \
+    Vec x3 = b[3] = _mm_xor_si128(b[3], x[3]);                                                               \
+    for (int i = 0; i < 8; i += 2) {                                                                         \
+        x1 = _mm_xor_si128(x1, ROTL(_mm_add_epi32(x0, x3), 7));                                              \
+        x2 = _mm_xor_si128(x2, ROTL(_mm_add_epi32(x1, x0), 9));                                              \
+        x3 = _mm_xor_si128(x3, ROTL(_mm_add_epi32(x2, x1), 13));                                             \
+        x0 = _mm_xor_si128(x0, ROTL(_mm_add_epi32(x3, x2), 18));                                             \
+        x1 = _mm_shuffle_epi32(x1, 0x93);                                                                    \
+        x2 = _mm_shuffle_epi32(x2, 0x4E);                                                                    \
+        x3 = _mm_shuffle_epi32(x3, 0x39);                                                                    \
+        x3 = _mm_xor_si128(x3, ROTL(_mm_add_epi32(x0, x1), 7));                                              \
+        x2 = _mm_xor_si128(x2, ROTL(_mm_add_epi32(x3, x0), 9));                                              \
+        x1 = _mm_xor_si128(x1, ROTL(_mm_add_epi32(x2, x3), 13));                                             \
+        x0 = _mm_xor_si128(x0, ROTL(_mm_add_epi32(x1, x2), 18));                                             \
+        x1 = _mm_shuffle_epi32(x1, 0x39);                                                                    \
+        x2 = _mm_shuffle_epi32(x2, 0x4E);                                                                    \
+        x3 = _mm_shuffle_epi32(x3, 0x93);                                                                    \
+    }                                                                                                        \
+    b[0] = _mm_add_epi32(b[0], x0);                                                                          \
+    b[1] = _mm_add_epi32(b[1], x1);                                                                          \
+    b[2] = _mm_add_epi32(b[2], x2);                                                                          \
     b[3] = _mm_add_epi32(b[3], x3);
 
-#define TILVARO_VEC_HELPERS                                                                        \
-    inline void xorInto(Vec* t, const Vec* a, const Vec* b)                                        \
-    {                                                                                              \
-        for (int k = 0; k < 4; ++k)                                                                \
-            t[k] = _mm_xor_si128(a[k], b[k]);                                                      \
-    }                                                                                              \
-    inline void copyBlock(Vec* to, const Vec* from)                                                \
-    {                                                                                              \
-        for (int k = 0; k < 4; ++k)                                                                \
-            to[k] = from[k];                                                                       \
+#define TILVARO_VEC_HELPERS                                                                                  \
+    inline void xorInto(Vec* t, const Vec* a, const Vec* b)                                                  \
+    {                                                                                                        \
+        for (int k = 0; k < 4; ++k)                                                                          \
+            t[k] = _mm_xor_si128(a[k], b[k]);                                                                \
+    }                                                                                                        \
+    inline void copyBlock(Vec* to, const Vec* from)                                                          \
+    {                                                                                                        \
+        for (int k = 0; k < 4; ++k)                                                                          \
+            to[k] = from[k];                                                                                 \
     }
 
 namespace sse2 {
 
 using Vec = __m128i;
 
-inline Vec rotl(Vec v, int n) { return _mm_or_si128(_mm_slli_epi32(v, n), _mm_srli_epi32(v, 32 - n)); }
+inline Vec rotl(Vec v, int n)
+{
+    return _mm_or_si128(_mm_slli_epi32(v, n), _mm_srli_epi32(v, 32 - n));
+}
 
-[[gnu::always_inline]] inline void salsaXor(Vec* b, const Vec* x) { TILVARO_SALSA_XOR(rotl) }
+[[gnu::always_inline]] inline void salsaXor(Vec* b, const Vec* x){TILVARO_SALSA_XOR(rotl)}
 
 TILVARO_VEC_HELPERS
 
@@ -108,7 +114,7 @@ namespace avx512 {
 
 using Vec = __m128i;
 
-[[gnu::always_inline]] inline void salsaXor(Vec* b, const Vec* x) { TILVARO_SALSA_XOR(_mm_rol_epi32) }
+[[gnu::always_inline]] inline void salsaXor(Vec* b, const Vec* x){TILVARO_SALSA_XOR(_mm_rol_epi32)}
 
 TILVARO_VEC_HELPERS
 
@@ -221,7 +227,10 @@ public:
     }
     WorkMemory(const WorkMemory&) = delete;
     WorkMemory& operator=(const WorkMemory&) = delete;
-    void* get() const { return base_; }
+    void* get() const
+    {
+        return base_;
+    }
 
     // The system clears every new page before handing it over, which is a
     // third of the derivation's time. The mixing fills the table from its
@@ -236,7 +245,8 @@ public:
         try {
             populator_ = std::thread([this] {
                 auto* base = static_cast<uint8_t*>(base_);
-                for (size_t end = bytes_; end > kHuge && !stop_.load(std::memory_order_relaxed); end -= kHuge) {
+                for (size_t end = bytes_; end > kHuge && !stop_.load(std::memory_order_relaxed);
+                     end -= kHuge) {
                     const size_t start = end - kHuge;
                     if (::madvise(base + start, kHuge, MADV_POPULATE_WRITE) != 0)
                         return; // an older system: the mixing faults the pages in itself
@@ -347,7 +357,10 @@ const std::vector<ScryptMixer>& AvailableScryptMixers()
     return mixers;
 }
 
-ScryptMixer BestScryptMixer() { return AvailableScryptMixers().back(); }
+ScryptMixer BestScryptMixer()
+{
+    return AvailableScryptMixers().back();
+}
 
 bool Scrypt(std::string_view passphrase, std::span<const uint8_t> salt, unsigned log2N, uint32_t r,
             uint32_t p, std::span<uint8_t> out)

@@ -11,10 +11,9 @@
 #include <QProxyStyle>
 #include <QTimer>
 
+#include <cstdio>
 #include <optional>
 #include <utility>
-
-#include <cstdio>
 
 namespace tilvaro::ui {
 

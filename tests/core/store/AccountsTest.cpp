@@ -53,7 +53,7 @@ protected:
     ScratchFolder home;
 };
 
-}  // namespace
+} // namespace
 
 TEST(AccountNames, RulesAndTheirMessages)
 {
@@ -119,7 +119,8 @@ TEST_F(AccountsTest, AnAutomaticLoginCheckStartedEarlyAnswersOnlyForWhatItWasSta
     {
         auto pending = PendingAutoLogin::start(home.folder(), kInstall, "anna", PasswordDigest("wrong"));
         std::unique_ptr<DataFile> file;
-        EXPECT_EQ(pending->result(kInstall, "anna", PasswordDigest("wrong"), &file), std::optional<bool>(false));
+        EXPECT_EQ(pending->result(kInstall, "anna", PasswordDigest("wrong"), &file),
+                  std::optional<bool>(false));
         EXPECT_FALSE(file);
     }
     // Started for other settings than the caller now holds: no answer, and no

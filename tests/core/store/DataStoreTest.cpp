@@ -34,7 +34,7 @@ protected:
     ScratchFolder home;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DataStoreTest, AccountFilesAreFoundWithoutRegardToCase)
 {
@@ -114,7 +114,9 @@ TEST_F(DataStoreTest, TheFileOpenedAtLoginBecomesTheConnectionWithTheLockAndAnyL
     const std::string path = makeAccount("Anna.qvdat", digest);
     const std::string passphrase = AccountPassphrase(kInstall, digest);
     const auto rows = [](DataFile& f) {
-        return f.database().query("select CalKey from Cals where CalName like 'n%' order by CalName").rowCount();
+        return f.database()
+            .query("select CalKey from Cals where CalName like 'n%' order by CalName")
+            .rowCount();
     };
 
     // Unchanged since the login read it: taken over as it is.
@@ -122,8 +124,8 @@ TEST_F(DataStoreTest, TheFileOpenedAtLoginBecomesTheConnectionWithTheLockAndAnyL
         RecordingSink sink;
         auto atLogin = DataFile::open(path, passphrase);
         DataFile* before = atLogin.get();
-        auto main = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(50),
-                                    std::move(atLogin));
+        auto main = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink,
+                                    std::chrono::milliseconds(50), std::move(atLogin));
         ASSERT_TRUE(main);
         EXPECT_EQ(main.get(), before);
         EXPECT_TRUE(main->holdsLock());
@@ -144,8 +146,8 @@ TEST_F(DataStoreTest, TheFileOpenedAtLoginBecomesTheConnectionWithTheLockAndAnyL
             auto other = DataFile::open(path, passphrase);
             other->database().exec("insert into Cals (CalKey, CalName) values (?, 'n1')", {NewKey()});
         }
-        auto main = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(50),
-                                    std::move(atLogin));
+        auto main = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink,
+                                    std::chrono::milliseconds(50), std::move(atLogin));
         ASSERT_TRUE(main);
         EXPECT_EQ(rows(*main), 1u);
         main->database().exec("insert into Cals (CalKey, CalName) values (?, 'n2')", {NewKey()});
@@ -160,8 +162,8 @@ TEST_F(DataStoreTest, TheFileOpenedAtLoginBecomesTheConnectionWithTheLockAndAnyL
         auto holder = ConnectDataFile(home.folder(), kInstall, "anna", digest, sink);
         ASSERT_TRUE(holder);
         auto atLogin = DataFile::open(path, passphrase);
-        EXPECT_FALSE(ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(0),
-                                     std::move(atLogin)));
+        EXPECT_FALSE(ConnectDataFile(home.folder(), kInstall, "anna", digest, sink,
+                                     std::chrono::milliseconds(0), std::move(atLogin)));
         ASSERT_EQ(sink.shown.size(), 1u);
         EXPECT_EQ(sink.shown[0].text, kDataFileInUseMessage);
     }
@@ -171,10 +173,10 @@ TEST_F(DataStoreTest, TheFileOpenedAtLoginBecomesTheConnectionWithTheLockAndAnyL
     {
         RecordingSink sink;
         auto atLogin = DataFile::open(path, passphrase);
-        DataFile::open(path, passphrase)->rekey(AccountPassphrase(kInstall, PasswordDigest("other")), {},
-                                                FastKdf());
-        EXPECT_FALSE(ConnectDataFile(home.folder(), kInstall, "anna", digest, sink, std::chrono::milliseconds(0),
-                                     std::move(atLogin)));
+        DataFile::open(path, passphrase)
+            ->rekey(AccountPassphrase(kInstall, PasswordDigest("other")), {}, FastKdf());
+        EXPECT_FALSE(ConnectDataFile(home.folder(), kInstall, "anna", digest, sink,
+                                     std::chrono::milliseconds(0), std::move(atLogin)));
         ASSERT_EQ(sink.shown.size(), 1u);
         EXPECT_EQ(sink.shown[0].text, "Datebase connection error,please restart tilvaro");
         // No lock is left behind: the new password connects at once.

@@ -3,11 +3,10 @@
 // (non-SSE2) mixing, so both forms are held to the same results.
 #include "core/store/Scrypt.h"
 
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +18,10 @@ using tilvaro::Scrypt;
 using tilvaro::ScryptMixer;
 using tilvaro::ScryptWith;
 
-std::vector<uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytesOf(const std::string& s)
+{
+    return {s.begin(), s.end()};
+}
 
 std::string hex(const std::vector<uint8_t>& b)
 {
@@ -76,8 +78,8 @@ TEST(Scrypt, AgreesWithOpenSslOverManyShapes)
         for (uint8_t& c : salt)
             c = static_cast<uint8_t>(rng());
         std::vector<uint8_t> ours(1 + rng() % 100), theirs(ours.size());
-        ASSERT_EQ(EVP_PBE_scrypt(pass.data(), pass.size(), salt.data(), salt.size(), 1ull << log2N, r, p,
-                                 0, theirs.data(), theirs.size()),
+        ASSERT_EQ(EVP_PBE_scrypt(pass.data(), pass.size(), salt.data(), salt.size(), 1ull << log2N, r, p, 0,
+                                 theirs.data(), theirs.size()),
                   1);
         for (ScryptMixer mixer : AvailableScryptMixers()) {
             ASSERT_TRUE(ScryptWith(mixer, pass, salt, log2N, r, p, ours));
