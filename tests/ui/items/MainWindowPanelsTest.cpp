@@ -29,15 +29,7 @@ protected:
 
     void addTodo(const std::string& key, const std::string& subject, DateTime created, DateTime end)
     {
-        TTodoData t;
-        t.Key = key;
-        t.CalKey = db().query("select CalKey from Cals").row(0)["CalKey"].asText();
-        t.Subject = subject;
-        t.CreationDate = created;
-        t.CompletionDate = end;
-        t.Completion = 1;
-        SilentMessageSink sink;
-        ASSERT_TRUE(InsertTodoItem(db(), t, sink));
+        test::AddTodoItem(db(), key, subject, created, end);
     }
 
     /// Switches to the notes panel, starts a new note and types into it.

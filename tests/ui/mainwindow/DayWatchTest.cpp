@@ -86,15 +86,7 @@ protected:
 
     void addTodo(const std::string& subject, DateTime created, DateTime end)
     {
-        TTodoData t;
-        t.Key = NewKey();
-        t.CalKey = calendarKey();
-        t.Subject = subject;
-        t.CreationDate = created;
-        t.CompletionDate = end;
-        t.Completion = 1;
-        SilentMessageSink sink;
-        ASSERT_TRUE(InsertTodoItem(db(), t, sink));
+        test::AddTodoItem(db(), NewKey(), subject, created, end);
     }
 
     std::vector<std::string> todayTodoSubjects()

@@ -1,6 +1,7 @@
 #pragma once
 // A main window on a fresh program folder and data file, with a fixed clock,
 // a recording sound player and pre-answered dialogs.
+#include "core/items/TodoQueries.h"
 #include "core/settings/Settings.h"
 #include "core/store/DataFile.h"
 #include "core/store/DataStore.h"
@@ -41,6 +42,21 @@ public:
     std::vector<std::string> played;
     int stops = 0;
 };
+
+/// A todo item, not completed, in the first calendar, from created to end.
+inline void AddTodoItem(db::Database& db, const std::string& key, const std::string& subject, DateTime created,
+                        DateTime end)
+{
+    TTodoData t;
+    t.Key = key;
+    t.CalKey = db.query("select CalKey from Cals").row(0)["CalKey"].asText();
+    t.Subject = subject;
+    t.CreationDate = created;
+    t.CompletionDate = end;
+    t.Completion = 1;
+    SilentMessageSink sink;
+    ASSERT_TRUE(InsertTodoItem(db, t, sink));
+}
 
 inline std::filesystem::path SourceResources()
 {
