@@ -22,11 +22,7 @@ export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$W
 mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf 'pw 2\n' | "$CLI" account create anna >/dev/null || fail "account create"
-"$CLI" config set CUSTOM_CONFIG bAutoLogin 1 >/dev/null
-"$CLI" config set CUSTOM_CONFIG LoginName anna >/dev/null
-"$CLI" config set CUSTOM_CONFIG LoginPassWd "$(password_digest 'pw 2')" >/dev/null
-"$CLI" config set CUSTOM_CONFIG bShowSplash 0 >/dev/null
-"$CLI" config set CUSTOM_CONFIG bShowMainformOfterStart 1 >/dev/null
+auto_login "$CLI" anna 'pw 2' || fail "config set"
 
 xvfb_start "$WORK" || fail "Xvfb did not start"
 PIDS+=("$XVFB_PID")

@@ -40,13 +40,9 @@ export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$W
 mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf '%s\n' "$PASSWORD" | "$CLI" account create nora >/dev/null || die "account create"
+auto_login "$CLI" nora "$PASSWORD" || die "config set"
 DIGEST=$(password_digest "$PASSWORD")
-for kv in "CUSTOM_CONFIG bAutoLogin 1" "CUSTOM_CONFIG LoginName nora" "CUSTOM_CONFIG bShowSplash 0" \
-    "CUSTOM_CONFIG bShowMainformOfterStart 1" "CUSTOM_CONFIG currentShowingFuncPanel 1"; do
-    # shellcheck disable=SC2086
-    "$CLI" config set $kv >/dev/null
-done
-"$CLI" config set CUSTOM_CONFIG LoginPassWd "$DIGEST" >/dev/null
+"$CLI" config set CUSTOM_CONFIG currentShowingFuncPanel 1 >/dev/null
 DATAFILE="$TILVARO_HOME/Data/nora.qvdat"
 [ -f "$DATAFILE" ] || die "no data file $DATAFILE"
 # Where the "Notes" button stands in the tool bar: the skin places it.

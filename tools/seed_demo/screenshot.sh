@@ -26,12 +26,11 @@ export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$W
 mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
 printf 'secret\n' | "$BIN/tilvaro_seed_demo" "$TILVARO_HOME" anna "$YEAR" "$MONTH" $COUNT
-for kv in "CUSTOM_CONFIG bAutoLogin 1" "CUSTOM_CONFIG LoginName anna" "CUSTOM_CONFIG bShowSplash 0" \
-    "CUSTOM_CONFIG bShowMainformOfterStart 1" "CUSTOM_CONFIG bCalItemWantTime ${WANT_TIME:-1}" \
+auto_login "$BIN/tilvaro-cli" anna secret
+for kv in "CUSTOM_CONFIG bCalItemWantTime ${WANT_TIME:-1}" \
     "FORM formLeft 40" "FORM formTop 40" "FORM formWidth ${WIDTH:-980}" "FORM formHeight ${HEIGHT:-640}"; do
     "$BIN/tilvaro-cli" config set $kv >/dev/null
 done
-"$BIN/tilvaro-cli" config set CUSTOM_CONFIG LoginPassWd "$(password_digest secret)" >/dev/null
 
 xvfb_start "$WORK" 1060x720x24
 PIDS+=("$XVFB_PID")

@@ -14,7 +14,6 @@ cleanup() {
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-HERE=$(dirname "$0")
 LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
 # shellcheck source=../../tests/e2e/lib/account.sh
 . "$LIB/account.sh"
@@ -24,11 +23,7 @@ export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$W
 mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
 printf 'secret\n' | "$BIN/tilvaro_seed_demo" "$TILVARO_HOME" anna "$(date +%Y)" "$(date +%-m)" "$COUNT"
-for kv in "CUSTOM_CONFIG bAutoLogin 1" "CUSTOM_CONFIG LoginName anna" "CUSTOM_CONFIG bShowSplash 0" \
-    "CUSTOM_CONFIG bShowMainformOfterStart 1"; do
-    "$BIN/tilvaro-cli" config set $kv >/dev/null
-done
-"$BIN/tilvaro-cli" config set CUSTOM_CONFIG LoginPassWd "$(password_digest secret)" >/dev/null
+auto_login "$BIN/tilvaro-cli" anna secret
 xvfb_start "$WORK" 1280x800x24
 PIDS+=("$XVFB_PID")
 ls -l "$TILVARO_HOME/Data" >&2

@@ -42,19 +42,6 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
     order_.clear();
     texts_.clear();
     keys_.clear();
-    std::vector<SortKey>& keys = keys_;
-    // Room for every row of the table at once: a statement never returns
-    // more, and space that is reserved but never written costs no memory,
-    // while growing step by step copied the rows over and over and made the
-    // system hand out and take back fresh pages at every call.
-    size_t most = 0;
-    db.forEachRow("select count(*) as n from Schedules", {}, [&most](const db::Row& r) {
-        most = static_cast<size_t>(std::max<int64_t>(0, r["n"].asInt()));
-        return false;
-    });
-    keys.reserve(most);
-    rows_.reserve(most);
-    texts_.reserve(most * 64);
     RowStatement st(db, SelectColumns(withNotes) + fromAndWhere, params);
     while (st.step()) {
         // Numbers and dates go through the engine layer's conversions; the
@@ -100,10 +87,10 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
             texts_ += t;
             r.length[i] = static_cast<uint32_t>(t.size());
         }
-        keys.push_back(key);
+        keys_.push_back(key);
         rows_.push_back(r);
     }
-    std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    std::sort(keys_.begin(), keys_.end(), [](const SortKey& a, const SortKey& b) {
         if (a.rank != b.rank)
             return a.rank < b.rank;
         if (a.serial != b.serial)
@@ -112,10 +99,9 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
             return a.allDay;
         return a.index < b.index;
     });
-    order_.reserve(keys.size());
-    for (const SortKey& k : keys)
+    order_.reserve(keys_.size());
+    for (const SortKey& k : keys_)
         order_.push_back(k.index);
-    keys.clear();
 }
 
 std::string_view ScheduleRows::text(const ScheduleRow& row, int i) const

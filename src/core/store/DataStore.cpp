@@ -95,35 +95,36 @@ std::unique_ptr<DataFile> ConnectDataFile(const std::string& programFolder,
                                           std::unique_ptr<DataFile> opened)
 {
     const auto path = FindAccountFile(DataFolderOf(programFolder), TrimBlanks(loginName));
-    if (path && opened && opened->path() == *path) {
+    // Each way in gives the connection or nothing; a file in use ends the
+    // attempts, as waiting once was enough.
+    bool inUse = false;
+    const auto attempt = [&inUse](const auto& connect) -> std::unique_ptr<DataFile> {
         try {
-            opened->lock(lockWait);
-            return opened;
+            return connect();
         } catch (const DataFileError& e) {
-            if (e.kind() == DataFileError::Kind::InUse) {
-                sink.showMessage(kDataFileInUseMessage, MessageKind::Information);
-                return nullptr;
-            }
+            inUse = e.kind() == DataFileError::Kind::InUse;
         } catch (const std::exception&) {
         }
-    }
+        return nullptr;
+    };
+    std::unique_ptr<DataFile> connection;
+    if (path && opened && opened->path() == *path)
+        connection = attempt([&] {
+            opened->lock(lockWait);
+            return std::move(opened);
+        });
     opened.reset();
-    if (path) {
-        try {
+    if (path && !connection && !inUse)
+        connection = attempt([&] {
             DataFileOptions options;
             options.lock = true;
             options.lockWait = lockWait;
             return DataFile::open(*path, AccountPassphrase(installPassword, passwordDigest), options);
-        } catch (const DataFileError& e) {
-            if (e.kind() == DataFileError::Kind::InUse) {
-                sink.showMessage(kDataFileInUseMessage, MessageKind::Information);
-                return nullptr;
-            }
-        } catch (const std::exception&) {
-        }
-    }
-    sink.showMessage("Datebase connection error,please restart tilvaro", MessageKind::Information);
-    return nullptr;
+        });
+    if (!connection)
+        sink.showMessage(inUse ? kDataFileInUseMessage : "Datebase connection error,please restart tilvaro",
+                         MessageKind::Information);
+    return connection;
 }
 
 bool DisconnectDataFile(std::unique_ptr<DataFile>& connection, MessageSink& sink)

@@ -439,20 +439,19 @@ void TodoPanel::toggleOnlyCurrentDate()
 
 void TodoPanel::toggleShowCompleted(bool fromFilterMenu)
 {
-    Settings& s = host_.settings();
-    TodoFilter f = TodoFilterOf(s);
-    ToggleShowCompleted(f);
-    s.bShowCompletedTodo = f.showCompleted;
-    s.bShowUnCompletedTodo = f.showUncompleted;
-    updateMenus();
-    reloadAll(fromFilterMenu);
+    changeCompletionFilter(ToggleShowCompleted, fromFilterMenu);
 }
 
 void TodoPanel::toggleShowUncompleted(bool fromFilterMenu)
 {
+    changeCompletionFilter(ToggleShowUncompleted, fromFilterMenu);
+}
+
+void TodoPanel::changeCompletionFilter(void (*toggle)(TodoFilter&), bool fromFilterMenu)
+{
     Settings& s = host_.settings();
     TodoFilter f = TodoFilterOf(s);
-    ToggleShowUncompleted(f);
+    toggle(f);
     s.bShowCompletedTodo = f.showCompleted;
     s.bShowUnCompletedTodo = f.showUncompleted;
     updateMenus();

@@ -103,6 +103,7 @@ private:
     void buildMenus();
     void setHeaderAfterLoad();
     void reloadAll(bool today);
+    void changeCompletionFilter(void (*toggle)(TodoFilter&), bool fromFilterMenu);
     void exportToNote(const std::vector<int>& rows, const std::string& subject);
     int imageIndexOf(const std::string& calKey);
     QIcon calendarIconOf(int index);

@@ -27,6 +27,17 @@ protected:
 
     std::string data(const std::string& file) const { return DataFolderOf(home.folder()) + file; }
 
+    /// "Text": a file that is no data file; "Empty": a data file (password
+    /// "secret") that holds no USERINFO row.
+    void addBrokenAccounts()
+    {
+        WriteBytes(data("Text.qvdat"), {'n', 'o'});
+        auto db = std::make_unique<db::Database>();
+        CreateSchema(*db);
+        DataFile::create(data("Empty.qvdat"), AccountPassphrase(kInstall, PasswordDigest("secret")),
+                         std::move(db), IfExists::Refuse, {}, FastKdf());
+    }
+
     CreateAccountResult create(const std::string& name, const std::string& pw)
     {
         return CreateAccount(home.folder(), kInstall, name, pw, pw);
@@ -141,14 +152,7 @@ TEST_F(AccountsTest, AnAutomaticLoginCheckStartedEarlyAnswersOnlyForWhatItWasSta
 TEST_F(AccountsTest, LoginOutcomesAndMessages)
 {
     ASSERT_TRUE(create("Anna", "secret").ok());
-    WriteBytes(data("Text.qvdat"), {'n', 'o'});
-    // An account whose file holds no USERINFO row.
-    {
-        auto db = std::make_unique<db::Database>();
-        CreateSchema(*db);
-        DataFile::create(data("Empty.qvdat"), AccountPassphrase(kInstall, PasswordDigest("secret")),
-                         std::move(db), IfExists::Refuse, {}, FastKdf());
-    }
+    addBrokenAccounts();
     const struct {
         const char* name;
         const char* pw;
@@ -274,13 +278,7 @@ TEST_F(AccountsTest, CreateFailuresRemoveTheTransientCopy)
 TEST_F(AccountsTest, ChangePasswordCodes)
 {
     ASSERT_TRUE(create("Anna", "secret").ok());
-    WriteBytes(data("Text.qvdat"), {'n', 'o'});
-    {
-        auto db = std::make_unique<db::Database>();
-        CreateSchema(*db);
-        DataFile::create(data("Empty.qvdat"), AccountPassphrase(kInstall, PasswordDigest("secret")),
-                         std::move(db), IfExists::Refuse, {}, FastKdf());
-    }
+    addBrokenAccounts();
     const struct {
         const char* name;
         const char* oldPw;

@@ -36,3 +36,14 @@ account_codec_ok() {
         [ "$(encode_line "$TLV_XX_TABLE" abc)" = '1MK7X' ] &&
         [ "$(md5_upper "$(encode_line "$TLV_XX_TABLE" ABC)")" = 1BC39DCCAECF95757AC1029C44A37FBF ]
 }
+
+# auto_login CLI NAME PASSWORD: config.ini logs NAME in at start without
+# asking, straight to the main window (no splash).
+auto_login() {
+    local cli=$1 name=$2 kv
+    for kv in "bAutoLogin 1" "LoginName $name" "bShowSplash 0" "bShowMainformOfterStart 1" \
+        "LoginPassWd $(password_digest "$3")"; do
+        # shellcheck disable=SC2086
+        "$cli" config set CUSTOM_CONFIG $kv >/dev/null || return 1
+    done
+}
