@@ -704,4 +704,21 @@ void DataFile::compact()
     db_->vacuum();
 }
 
+void CheckDataFileContainer(const std::string& path)
+{
+    size_t size = 0;
+    const Fd fd = openForReading(path, size);
+    uint8_t head[kHeaderSize];
+    const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
+    if (got < 0)
+        throw ioError("Cannot read", path, errno);
+    // The header's own bytes, and the file's size for its length.
+    const size_t have = static_cast<size_t>(got);
+    (void)readHeader(head, have < kHeaderSize ? have : size, path);
+    // SQLite's images are whole pages of at least 512 bytes: a file cut
+    // anywhere else cannot be one.
+    if ((size - kHeaderSize - kTagSize) % 512 != 0)
+        throw DataFileError(Kind::Damaged, "The data file " + path + " is damaged: it is cut short");
+}
+
 } // namespace tilvaro

@@ -156,6 +156,12 @@ private:
     mutable db::Bytes sealBuffer_;
 };
 
+/// What can be told of a file without its passphrase: that it begins with the
+/// data file's mark and version, asks for acceptable key parameters, and has
+/// the size of a sealed database image. Throws DataFileError (Missing,
+/// NotADataFile, Unsupported, Damaged, Io) for a file that cannot be one.
+void CheckDataFileContainer(const std::string& path);
+
 /// The lock file that guards a data file.
 std::string DataFileLockPath(const std::string& dataFilePath);
 

@@ -1,6 +1,7 @@
 #include "ui/app/Application.h"
 
 #include "core/store/Accounts.h"
+#include "core/store/Backup.h"
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 #include "ui/app/BareMainWindow.h"
@@ -298,6 +299,7 @@ int RunApplication(int argc, char** argv)
     QApplication::setStyle(new TilvaroStyle);
     options.services = platform::Services::Linux(options.programFolder);
     options.mainWindowFactory = TfrmMainFactory();
+    options.autoBackup = [](AppShell& shell) { AutoBackup(shell.programFolder(), shell.settings()); };
     Application application(std::move(options));
     return application.run();
 }

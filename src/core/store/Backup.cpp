@@ -1,0 +1,483 @@
+#include "core/store/Backup.h"
+
+#include "core/store/Accounts.h"
+#include "core/store/DataFile.h"
+#include "core/store/DataStore.h"
+#include "core/store/Schema.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+#include <zlib.h>
+
+namespace fs = std::filesystem;
+
+namespace tilvaro {
+
+const char* const kRestoreDamagedInfo = "Datafile error.";
+const char* const kRestoreCopyFailed = "Copy User's Datafile failed,please reLogin and try again.";
+const char* const kRestoreInflateFailed = "Decompress User's Datafile failed,please reLogin and try again.";
+const char* const kCompactQuestion =
+    "Compress User's Datafile could clear obsolete information,\rand tilvaro will run faster and error "
+    "free.\rBut it may take a while,and do not close tilvaro during compressing.\rCompress now?";
+const char* const kCompactFailed =
+    "Compress User's Datafile failed. Maybe your computer not install MS ADO Engine";
+
+namespace {
+
+// Large enough that the system calls cost nothing next to deflate.
+constexpr size_t kBlock = 1u << 20;
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+std::string errorText(int err)
+{
+    return std::system_category().message(err);
+}
+
+bool writeAll(int fd, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+ssize_t readSome(int fd, unsigned char* out, size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::read(fd, out, size);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+void syncFolderOf(const fs::path& file)
+{
+    fs::path dir = file.parent_path();
+    if (dir.empty())
+        dir = ".";
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        (void)::fsync(fd.get());
+}
+
+bool isFolder(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+bool exists(const fs::path& p)
+{
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// A read-only slot (no write permission for anyone) is one the user
+// protected: as on a system where such a file cannot be deleted, it is moved
+// aside rather than removed. Its mode decides, not access(), which says yes
+// to root whatever the mode.
+bool removeSlot(const fs::path& p)
+{
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || (st.st_mode & 0222) == 0)
+        return false;
+    return ::unlink(p.c_str()) == 0;
+}
+
+/// The account's lock, the same one the program's main connection holds.
+class AccountLock {
+public:
+    static std::optional<AccountLock> take(const std::string& dataPath, std::chrono::milliseconds wait,
+                                           std::string& why)
+    {
+        const std::string lockPath = DataFileLockPath(dataPath);
+        Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        if (fd.get() < 0) {
+            why = "cannot open " + lockPath + ": " + errorText(errno);
+            return std::nullopt;
+        }
+        constexpr std::chrono::milliseconds step(50);
+        auto left = std::max(wait, std::chrono::milliseconds(0));
+        for (;;) {
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+                return AccountLock(fd.release());
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                why = "cannot lock " + lockPath + ": " + errorText(errno);
+                return std::nullopt;
+            }
+            if (left.count() <= 0)
+                break;
+            const auto nap = std::min(step, left);
+            std::this_thread::sleep_for(nap);
+            left -= nap;
+        }
+        why.clear();
+        return std::nullopt;
+    }
+    AccountLock(AccountLock&& other) noexcept : fd_(other.fd_.release()) {}
+    AccountLock(const AccountLock&) = delete;
+    AccountLock& operator=(const AccountLock&) = delete;
+    ~AccountLock() = default;
+
+private:
+    explicit AccountLock(int fd) : fd_(fd) {}
+    Fd fd_;
+};
+
+/// Deflates everything readable from `in` into `out` at level 9.
+bool deflateInto(int in, int out, bool& readFailed)
+{
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    std::vector<unsigned char> src(kBlock), dst(kBlock);
+    bool ok = true;
+    int flush = Z_NO_FLUSH;
+    while (ok && flush != Z_FINISH) {
+        const ssize_t n = readSome(in, src.data(), src.size());
+        if (n < 0) {
+            readFailed = true;
+            ok = false;
+            break;
+        }
+        flush = n == 0 ? Z_FINISH : Z_NO_FLUSH;
+        zs.next_in = src.data();
+        zs.avail_in = static_cast<uInt>(n);
+        do {
+            zs.next_out = dst.data();
+            zs.avail_out = static_cast<uInt>(dst.size());
+            const int rc = deflate(&zs, flush);
+            if (rc == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            ok = writeAll(out, dst.data(), dst.size() - zs.avail_out);
+        } while (ok && zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return ok;
+}
+
+enum class InflateResult { Ok, ReadFailed, WriteFailed, Damaged };
+
+/// Inflates the zlib stream read from `in` into `out` until the stream ends.
+InflateResult inflateInto(int in, int out)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return InflateResult::WriteFailed;
+    std::vector<unsigned char> src(kBlock), dst(kBlock);
+    InflateResult result = InflateResult::Damaged;
+    bool ended = false;
+    while (!ended) {
+        const ssize_t n = readSome(in, src.data(), src.size());
+        if (n < 0) {
+            result = InflateResult::ReadFailed;
+            break;
+        }
+        if (n == 0) // the file ends before the stream does
+            break;
+        zs.next_in = src.data();
+        zs.avail_in = static_cast<uInt>(n);
+        bool failed = false;
+        do {
+            zs.next_out = dst.data();
+            zs.avail_out = static_cast<uInt>(dst.size());
+            const int rc = inflate(&zs, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+                failed = true;
+                break;
+            }
+            if (!writeAll(out, dst.data(), dst.size() - zs.avail_out)) {
+                result = InflateResult::WriteFailed;
+                failed = true;
+                break;
+            }
+            if (rc == Z_STREAM_END) {
+                ended = true;
+                break;
+            }
+        } while (zs.avail_out == 0);
+        if (failed)
+            break;
+    }
+    inflateEnd(&zs);
+    return ended ? InflateResult::Ok : result;
+}
+
+std::string trimmedFolder(std::string folder)
+{
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\') && folder.size() > 1)
+        folder.pop_back();
+    return folder;
+}
+
+} // namespace
+
+std::string AutoBackupName(const std::string& folder, const std::string& account, int n)
+{
+    return (fs::path(folder) / (account + "_QvdBakupFile_" + std::to_string(n) + kBackupExtension)).string();
+}
+
+std::string PrepareBackupFolder(const std::string& programFolder, Settings& settings)
+{
+    std::string dir = trimmedFolder(settings.BakupDir);
+    if (!dir.empty() && fs::path(dir).is_relative())
+        dir = (fs::path(programFolder) / dir).string();
+    if (dir.empty() || !isFolder(dir)) {
+        dir = (fs::path(programFolder) / "DataBackup").string();
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        settings.BakupDir = dir;
+    }
+    return dir;
+}
+
+std::optional<std::string> NextAutoBackupPath(const std::string& programFolder, Settings& settings)
+{
+    const std::string dir = PrepareBackupFolder(programFolder, settings);
+    const std::string& account = settings.LoginName;
+    const int slots = std::max(settings.AutoBakupSum, 1);
+    for (int n = 1; n <= slots; ++n)
+        if (!exists(AutoBackupName(dir, account, n)))
+            return AutoBackupName(dir, account, n);
+
+    const std::string oldest = AutoBackupName(dir, account, 1);
+    if (!removeSlot(oldest)) {
+        const std::string aside =
+            (fs::path(dir) / (account + "_QvdBakupFile_" + NewKey() + kBackupExtension)).string();
+        if (::rename(oldest.c_str(), aside.c_str()) != 0)
+            return std::nullopt;
+    }
+    for (int n = 2; n <= slots; ++n) {
+        const std::string from = AutoBackupName(dir, account, n);
+        if (::rename(from.c_str(), AutoBackupName(dir, account, n - 1).c_str()) != 0)
+            return std::nullopt;
+    }
+    return AutoBackupName(dir, account, slots);
+}
+
+int BackupDataFile(const std::string& dataFilePath, const std::string& backupPath)
+{
+    Fd in(::open(dataFilePath.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return BackupCopyFailed;
+
+    fs::path dir = fs::path(backupPath).parent_path();
+    if (dir.empty())
+        dir = ".";
+    std::string tmp = (dir / ("." + fs::path(backupPath).filename().string() + ".XXXXXX")).string();
+    Fd out(::mkostemp(tmp.data(), O_CLOEXEC));
+    if (out.get() < 0)
+        return BackupCompressFailed;
+    bool readFailed = false;
+    bool ok = deflateInto(in.get(), out.get(), readFailed) && ::fsync(out.get()) == 0;
+    ok = ::close(out.release()) == 0 && ok;
+    if (ok && ::rename(tmp.c_str(), backupPath.c_str()) == 0) {
+        syncFolderOf(backupPath);
+        return BackupOk;
+    }
+    ::unlink(tmp.c_str());
+    return readFailed ? BackupCopyFailed : BackupCompressFailed;
+}
+
+int BackupAccount(const std::string& programFolder, const std::string& account, const std::string& backupPath)
+{
+    const auto file = FindAccountFile(DataFolderOf(programFolder), account);
+    if (!file)
+        return BackupCopyFailed;
+    return BackupDataFile(*file, backupPath);
+}
+
+BackupReport BackupResultMessage(int code, const std::string& path)
+{
+    switch (code) {
+    case BackupOk:
+        return {"Backup succeed:\r" + path, false};
+    case BackupCopyFailed:
+        return {"Copy Datafile fail,Please relogin and try again", true};
+    case BackupCompressFailed:
+        return {"Compress Datafile fail,Please relogin and try again", true};
+    default:
+        return {"Backup fail,unknown error,Please relogin and try again", true};
+    }
+}
+
+bool AutoBackup(const std::string& programFolder, Settings& settings)
+{
+    if (!FindAccountFile(DataFolderOf(programFolder), settings.LoginName))
+        return false; // no account, no slot to rotate
+    const auto path = NextAutoBackupPath(programFolder, settings);
+    return path && BackupAccount(programFolder, settings.LoginName, *path) == BackupOk;
+}
+
+RestoreResult RestoreBackup(const std::string& programFolder, const std::string& backupPath,
+                            const std::string& account, const std::optional<std::string>& passphrase,
+                            std::chrono::milliseconds lockWait)
+{
+    RestoreResult r;
+    if (account.empty() || AccountNameProblem(account)) {
+        r.outcome = RestoreOutcome::InvalidAccount;
+        r.detail = "'" + account + "' cannot be an account's name";
+        return r;
+    }
+    const std::string dataFolder = DataFolderOf(programFolder);
+    const fs::path folder(dataFolder);
+    r.target =
+        FindAccountFile(dataFolder, account).value_or((folder / (account + kDataFileExtension)).string());
+
+    std::string why;
+    auto lock = AccountLock::take(r.target, lockWait, why);
+    if (!lock) {
+        r.outcome = why.empty() ? RestoreOutcome::InUse : RestoreOutcome::CopyFailed;
+        r.detail = why.empty() ? std::string(kDataFileInUseMessage) : why;
+        return r;
+    }
+
+    Fd in(::open(backupPath.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.detail = "cannot read " + backupPath + (in.get() < 0 ? ": " + errorText(errno) : std::string());
+        return r;
+    }
+    const std::string tmp = (folder / (account + ".~tmpbak")).string();
+    ::unlink(tmp.c_str()); // one left by a restore that did not end
+    Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (out.get() < 0) {
+        r.detail = "cannot write " + tmp + ": " + errorText(errno);
+        return r;
+    }
+    auto fail = [&](RestoreOutcome outcome, std::string detail) {
+        out.reset();
+        ::unlink(tmp.c_str());
+        r.outcome = outcome;
+        r.detail = std::move(detail);
+        return r;
+    };
+
+    switch (inflateInto(in.get(), out.get())) {
+    case InflateResult::Ok:
+        break;
+    case InflateResult::ReadFailed:
+        return fail(RestoreOutcome::CopyFailed, "cannot read " + backupPath + ": " + errorText(errno));
+    case InflateResult::WriteFailed:
+        return fail(RestoreOutcome::CopyFailed, "cannot write " + tmp + ": " + errorText(errno));
+    case InflateResult::Damaged:
+        return fail(RestoreOutcome::Damaged, backupPath + " is not a complete backup (no zlib stream, or one "
+                                                          "that is damaged or cut short)");
+    }
+    if (::fsync(out.get()) != 0 || ::close(out.release()) != 0)
+        return fail(RestoreOutcome::CopyFailed, "cannot write " + tmp + ": " + errorText(errno));
+
+    try {
+        CheckDataFileContainer(tmp);
+        if (passphrase)
+            (void)DataFile::open(tmp, *passphrase);
+    } catch (const DataFileError& e) {
+        const bool io = e.kind() == DataFileError::Kind::Io;
+        return fail(io ? RestoreOutcome::CopyFailed : RestoreOutcome::Damaged,
+                    std::string("the backup holds no usable data file: ") + e.what());
+    }
+
+    const std::string previous = (folder / "~tmp").string();
+    if (exists(r.target)) {
+        try {
+            CopyFileSafely(r.target, previous, IfExists::Replace);
+            r.previous = previous;
+        } catch (const DataFileError& e) {
+            return fail(RestoreOutcome::CopyFailed,
+                        std::string("cannot keep the previous data file: ") + e.what());
+        }
+    }
+    if (::rename(tmp.c_str(), r.target.c_str()) != 0)
+        return fail(RestoreOutcome::CopyFailed, "cannot replace " + r.target + ": " + errorText(errno));
+    syncFolderOf(r.target);
+    r.outcome = RestoreOutcome::Restored;
+    return r;
+}
+
+bool CompactFile(const std::string& path, const std::string& passphrase, std::chrono::milliseconds lockWait)
+{
+    try {
+        DataFileOptions options;
+        options.lock = true;
+        options.lockWait = lockWait;
+        auto file = DataFile::open(path, passphrase, options);
+        file->compact();
+        return file->inSync();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+uint64_t FileSizeOrZero(const std::string& path)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    return ec ? 0 : static_cast<uint64_t>(size);
+}
+
+namespace {
+
+// The shortest decimal form with up to 15 significant digits.
+std::string kilobytes(double kb)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", kb);
+    return buf;
+}
+
+} // namespace
+
+std::string CompactReport(uint64_t before, uint64_t after)
+{
+    const double b = static_cast<double>(before) / 1000.0;
+    const double a = static_cast<double>(after) / 1000.0;
+    return "Compress succeed!\rDatafile size before: " + kilobytes(b) + " KB" + "\r" +
+           "Datafile size after compressed: " + kilobytes(a) + " KB" + "\r" +
+           "Release disk space: " + kilobytes(b - a) + " KB";
+}
+
+std::string CompactMissingMessage(const std::string& path)
+{
+    return "User's Datafile \"" + path + "\" not exists,please check or relogin";
+}
+
+} // namespace tilvaro
