@@ -10,7 +10,7 @@ CLI=$BIN/tilvaro-cli
 
 work=$(mktemp -d)
 holder=""
-trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$holder" ] && { pkill -P "$holder" sleep; kill "$holder"; } 2>/dev/null; rm -rf "$work"' EXIT
 export TILVARO_HOME=$work/home
 DATA=$TILVARO_HOME/Data
 SLOTS=$TILVARO_HOME/DataBackup
@@ -53,7 +53,8 @@ run 0 backup "$work/bert.qvbak"
 [ -s "$work/bert.qvbak" ] || fail "backup FILE wrote nothing"
 
 # --- while another process holds anna's file, as the running program does ------
-flock "$DATA/.anna.qvdat.lock" sleep 60 &
+# -o: the lock belongs to flock alone, so ending flock lets it go.
+flock -o "$DATA/.anna.qvdat.lock" sleep 60 &
 holder=$!
 for _ in $(seq 50); do
   flock -n "$DATA/.anna.qvdat.lock" true 2>/dev/null || break
@@ -65,7 +66,8 @@ run 1 restore "$work/anna.qvbak" anna
 [ "$(cat "$work/err")" = "The datafile is in use by another copy of tilvaro,please close it and try again." ] ||
   fail "restore while in use said '$(cat "$work/err")'"
 cmp -s "$DATA/anna.qvdat" "$work/anna-before" || fail "a refused restore changed the data file"
-kill "$holder"
+pkill -P "$holder" sleep 2>/dev/null || true
+kill "$holder" 2>/dev/null || true
 wait "$holder" 2>/dev/null || true
 holder=""
 

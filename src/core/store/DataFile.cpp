@@ -567,6 +567,8 @@ void DataFile::writeSealed(const std::string& path, IfExists ifExists) const
 
 void DataFile::save()
 {
+    if (released_)
+        throw DataFileError(Kind::InUse, "The data file " + path_ + " is closed; nothing was written");
     try {
         writeSealed(path_, IfExists::Replace);
         inSync_ = true;
@@ -588,6 +590,15 @@ void DataFile::lock(std::chrono::milliseconds wait)
     }
     lockFd_ = held.release();
     lockWait_ = wait;
+    released_ = false;
+}
+
+void DataFile::release()
+{
+    released_ = true;
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
+    lockFd_ = -1;
 }
 
 void DataFile::reloadFromDisk()
@@ -619,6 +630,10 @@ void DataFile::onChange()
 {
     if (hookPaused_)
         return;
+    if (released_) {
+        inSync_ = false;
+        throw DataFileError(Kind::InUse, "The data file " + path_ + " is closed; the change was not stored");
+    }
     try {
         writeSealed(path_, IfExists::Replace);
         inSync_ = true;

@@ -114,6 +114,13 @@ public:
     /// key), and then holds no lock.
     void lock(std::chrono::milliseconds wait);
 
+    /// Lets go of the file for a while, so that it may be copied or replaced
+    /// (a restore): the lock is released and no change is saved; a change
+    /// made meanwhile fails like a failed save. lock() takes the file again,
+    /// reading it back when it changed.
+    void release();
+    bool released() const { return released_; }
+
     /// Seals and writes the database now. Changes are saved on their own; this
     /// is for callers that changed the database behind the change hook.
     void save();
@@ -152,6 +159,7 @@ private:
     // tell whether someone replaced it before the lock was taken.
     std::array<int64_t, 4> readIdentity_{};
     bool hookPaused_ = false;
+    bool released_ = false;
     bool inSync_ = true;
     mutable db::Bytes sealBuffer_;
 };

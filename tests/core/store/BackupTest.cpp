@@ -306,6 +306,42 @@ TEST_F(BackupTest, RestoreIsRefusedWhileTheAccountIsInUse)
     EXPECT_TRUE(RestoreBackup(home.folder(), home.file("anna.qvbak"), "anna", std::nullopt).ok());
 }
 
+TEST_F(BackupTest, TheMainConnectionLetsGoForARestoreAndReadsTheRestoredFileBack)
+{
+    makeAccount("Anna");
+    DataFileOptions held;
+    held.lock = true;
+    auto main = DataFile::open(data("Anna.qvdat"), passphrase(), held);
+    main->database().exec("insert into Cals (CalKey, CalName, delflag) values ('{OLD}', 'Backed up', 0)");
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna.qvbak")), BackupOk);
+    main->database().exec("insert into Cals (CalKey, CalName, delflag) values ('{NEW}', 'Later', 0)");
+
+    main->release();
+    const auto before = ReadBytes(data("Anna.qvdat"));
+    // While let go, nothing reaches the file: not a change, not a save.
+    EXPECT_THROW(main->database().exec("delete from Cals"), db::DbError);
+    EXPECT_THROW(main->save(), DataFileError);
+    EXPECT_EQ(ReadBytes(data("Anna.qvdat")), before);
+
+    ASSERT_TRUE(RestoreBackup(home.folder(), home.file("anna.qvbak"), "Anna", passphrase()).ok());
+    main->lock(std::chrono::milliseconds(100));
+    const auto names = main->database().query("select CalKey from Cals where CalKey in ('{OLD}', '{NEW}')");
+    ASSERT_EQ(names.rowCount(), 1u);
+    EXPECT_EQ(names.row(0)["CalKey"].asText(), "{OLD}");
+    // Held again: a second holder is refused, and changes are saved.
+    EXPECT_EQ(RestoreBackup(home.folder(), home.file("anna.qvbak"), "Anna", std::nullopt,
+                            std::chrono::milliseconds(50))
+                  .outcome,
+              RestoreOutcome::InUse);
+    main->database().exec("insert into Cals (CalKey, CalName, delflag) values ('{AFTER}', 'After', 0)");
+    main.reset();
+    EXPECT_EQ(DataFile::open(data("Anna.qvdat"), passphrase())
+                  ->database()
+                  .query("select CalKey from Cals where CalKey = '{AFTER}'")
+                  .rowCount(),
+              1u);
+}
+
 TEST_F(BackupTest, CompactionDropsDeletedRowsFromTheFileOnDisk)
 {
     makeAccount("Anna");
