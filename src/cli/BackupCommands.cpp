@@ -5,9 +5,11 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/store/Backup.h"
+#include "core/store/DataStore.h"
 #include "platform/LinuxSecretProtection.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 
 namespace tilvaro::cli {
@@ -54,7 +56,9 @@ int BackupCommand(Context& ctx, const Args& args)
         ctx.err << "tilvaro-cli: no account: name one with --account\n";
         return 2;
     }
-    int code = BackupCopyFailed;
+    // One account, one set of slots, however its name is typed.
+    if (const auto found = FindAccountFile(DataFolderOf(ctx.programFolder), settings.LoginName))
+        settings.LoginName = std::filesystem::path(*found).stem().string();
     if (file.empty()) {
         const auto slot = NextAutoBackupPath(ctx.programFolder, settings);
         if (!slot) {
@@ -65,7 +69,7 @@ int BackupCommand(Context& ctx, const Args& args)
         }
         file = *slot;
     }
-    code = BackupAccount(ctx.programFolder, settings.LoginName, file);
+    const int code = BackupAccount(ctx.programFolder, settings.LoginName, file);
     const BackupReport report = BackupResultMessage(code, file);
     printMessage(report.error ? ctx.err : ctx.out, report.text);
     return code == BackupOk ? 0 : 1;

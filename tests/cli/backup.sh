@@ -34,8 +34,11 @@ printf 'secret\n' | "$CLI" account create bert >/dev/null
 "$CLI" config set CUSTOM_CONFIG AutoBakupSum 3 >/dev/null
 
 # --- automatic slots: three fill 1..3, the fourth rotates the oldest out --------
+# The last one names the account in other letters: still anna's slots.
 for n in 1 2 3 4; do
-  run 0 backup --account anna
+  name=anna
+  [ "$n" = 4 ] && name=ANNA
+  run 0 backup --account "$name"
   slot=$((n < 3 ? n : 3))
   [ "$(cat "$work/out")" = "Backup succeed:
 $SLOTS/anna_QvdBakupFile_$slot.qvbak" ] || fail "backup $n printed '$(cat "$work/out")'"

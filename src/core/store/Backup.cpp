@@ -342,10 +342,16 @@ BackupReport BackupResultMessage(int code, const std::string& path)
 
 bool AutoBackup(const std::string& programFolder, Settings& settings)
 {
-    if (!FindAccountFile(DataFolderOf(programFolder), settings.LoginName))
+    const auto file = FindAccountFile(DataFolderOf(programFolder), settings.LoginName);
+    if (!file)
         return false; // no account, no slot to rotate
-    const auto path = NextAutoBackupPath(programFolder, settings);
-    return path && BackupAccount(programFolder, settings.LoginName, *path) == BackupOk;
+    // The slots carry the account's name as its file has it, however it was
+    // typed at login, so that one account has one set of slots.
+    Settings named = settings;
+    named.LoginName = fs::path(*file).stem().string();
+    const auto path = NextAutoBackupPath(programFolder, named);
+    settings.BakupDir = named.BakupDir;
+    return path && BackupDataFile(*file, *path) == BackupOk;
 }
 
 RestoreResult RestoreBackup(const std::string& programFolder, const std::string& backupPath,
