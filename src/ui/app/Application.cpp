@@ -4,7 +4,7 @@
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 #include "ui/app/BareMainWindow.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFactory.h"
 #include "ui/widgets/common/QtDates.h"
 
 #include <QApplication>

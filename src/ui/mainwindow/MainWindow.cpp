@@ -4,7 +4,6 @@
 #include "core/store/DataStore.h"
 #include "core/util/FormatDateTime.h"
 #include "platform/qt/QtSoundPlayer.h"
-#include "ui/app/AccountDialogs.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
@@ -67,6 +66,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
         static Settings defaults;
         settings_ = &defaults;
     }
+    // Features bind their menu commands before start() as well as after.
+    menus_ = new MainMenus(this);
     // The actions are set after construction: read them when they are used.
     presence_ = new WindowPresence(*this, {[this] { trimWorkingSet(); },
                                            [this] {
@@ -166,7 +167,6 @@ void MainWindow::FormCreate()
 {
     try {
         today_ = now().date();
-        menus_ = new MainMenus(this);
         if (withTray_)
             presence_->createTrayIcon(programFolder_, menus_->trayMenu());
 
@@ -796,47 +796,6 @@ void MainWindow::OpenHelp()
 {
     const QString help = QString::fromStdString(programFolder_ + "Help/index.html");
     QDesktopServices::openUrl(QUrl::fromLocalFile(help));
-}
-
-MainWindowFactory MakeMainWindowFactory()
-{
-    return [](AppShell& shell) {
-        MainWindowContext ctx;
-        ctx.programFolder = shell.programFolder();
-        ctx.settings = &shell.settings();
-        ctx.loginName = shell.loginName().toStdString();
-        ctx.passwordDigest = shell.passwordDigest();
-        ctx.openedAtLogin = shell.takeLoginConnection();
-        ctx.clock = shell.clock();
-        AppShell* sh = &shell;
-        ctx.trimWorkingSet = [sh] { sh->TrimWorkingSet(); };
-        auto window = std::make_unique<MainWindow>(std::move(ctx));
-        MainWindow* w = window.get();
-        MainWindowActions& a = w->actions();
-        a.about = [sh] { sh->ShowAbout(); };
-        a.logout = [sh] { sh->Logout(); };
-        a.exitProgram = [sh] { sh->ExitProgram(); };
-        a.closed = [sh] {
-            sh->SaveSettings();
-            sh->MainWindowClosed();
-        };
-        a.createNewAccount = [sh, w] {
-            const QString name = CreateNewAccountFromMainWindow(sh->accountContext(), w);
-            if (!name.isEmpty())
-                sh->SwitchToNewAccount(name);
-        };
-        a.changePassword = [sh, w] {
-            ChangePasswordDialog dialog(
-                sh->accountContext(), sh->loginName(), w->connection(),
-                [sh](const std::string& digest) {
-                    sh->setPasswordDigest(digest);
-                    sh->SaveSettings();
-                },
-                w);
-            dialog.exec();
-        };
-        return window;
-    };
 }
 
 } // namespace tilvaro::ui

@@ -165,9 +165,10 @@ public:
     /// Watches for the date changing while the program runs (null before start()).
     DayWatch* dayWatch() const { return dayWatch_; }
 
-    // The parts (null before start()).
+    // The parts (null before start(), but for the menus).
     CalendarList* calendarList() const;
     PanelArea* panelArea() const { return panels_; }
+    /// Every menu command; a feature binds its own (MenuCommand) here.
     MainMenus* menus() const { return menus_; }
     ItemCommands* itemCommands() const;
     /// The places the todo and notes panels are put into.
@@ -239,8 +240,5 @@ private:
     AppointmentCommands* appointments_ = nullptr;
     DayWatch* dayWatch_ = nullptr;
 };
-
-/// The factory that puts this main window into the program's life.
-MainWindowFactory MakeMainWindowFactory();
 
 } // namespace tilvaro::ui
