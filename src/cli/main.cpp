@@ -3,10 +3,21 @@
 #include "cli/Commands.h"
 #include "core/util/ProgramFolder.h"
 
+#include <ctime>
 #include <iostream>
 #include <map>
 
 namespace {
+
+tilvaro::DateTime LocalNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    // A leap second reads as the second before it.
+    return tilvaro::DateTime::fromDate(tilvaro::Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
+                                       tm.tm_hour, tm.tm_min, tm.tm_sec < 59 ? tm.tm_sec : 59);
+}
 
 const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "\n"
@@ -52,7 +63,7 @@ int main(int argc, char** argv)
         std::cerr << "tilvaro-cli: unknown command '" << args[0] << "'\n" << kUsage;
         return 2;
     }
-    Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr};
+    Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr, LocalNow};
     const Args rest(args.begin() + 1, args.end());
     try {
         return it->second(ctx, rest);

@@ -1,0 +1,60 @@
+#include "ui/mainwindow/MainWindowFactory.h"
+
+#include "ui/app/AccountDialogs.h"
+#include "ui/app/DataFileCommands.h"
+#include "ui/mainwindow/MainMenus.h"
+#include "ui/mainwindow/MainWindow.h"
+
+#include <memory>
+
+namespace tilvaro::ui {
+
+MainWindowFactory MakeMainWindowFactory()
+{
+    return [](AppShell& shell) {
+        MainWindowContext ctx;
+        ctx.programFolder = shell.programFolder();
+        ctx.settings = &shell.settings();
+        ctx.loginName = shell.loginName().toStdString();
+        ctx.passwordDigest = shell.passwordDigest();
+        ctx.openedAtLogin = shell.takeLoginConnection();
+        ctx.clock = shell.clock();
+        AppShell* sh = &shell;
+        ctx.trimWorkingSet = [sh] { sh->TrimWorkingSet(); };
+        auto window = std::make_unique<MainWindow>(std::move(ctx));
+        MainWindow* w = window.get();
+        MainWindowActions& a = w->actions();
+        a.about = [sh] { sh->ShowAbout(); };
+        a.logout = [sh] { sh->Logout(); };
+        a.exitProgram = [sh] { sh->ExitProgram(); };
+        a.closed = [sh] {
+            sh->SaveSettings();
+            sh->MainWindowClosed();
+        };
+        a.createNewAccount = [sh, w] {
+            const QString name = CreateNewAccountFromMainWindow(sh->accountContext(), w);
+            if (!name.isEmpty())
+                sh->SwitchToNewAccount(name);
+        };
+        a.changePassword = [sh, w] {
+            ChangePasswordDialog dialog(
+                sh->accountContext(), sh->loginName(), w->connection(),
+                [sh](const std::string& digest) {
+                    sh->setPasswordDigest(digest);
+                    sh->SaveSettings();
+                },
+                w);
+            dialog.exec();
+        };
+        auto commands = std::make_shared<DataFileCommands>(
+            *sh, w,
+            MainConnection{[w] { return w->letGoOfDataFile(); }, [w] { return w->takeDataFileBack(); },
+                           [w] { return w->connection(); }});
+        w->menus()->bind(MenuCommand::CompressDataFile, [commands] { commands->CompactDataFile(); });
+        w->menus()->bind(MenuCommand::Backup, [commands] { commands->ManualBackup(); });
+        w->menus()->bind(MenuCommand::Restore, [commands] { commands->ShowRestoreDialog(); });
+        return window;
+    };
+}
+
+} // namespace tilvaro::ui
