@@ -94,11 +94,13 @@ APP_PID=$!
 main=$(wait_window '^Tilvaro - bert$') || fail "bert's main window did not appear"
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 sleep 0.5
-# The system menu button sits at the toolbar's left; in its menu, Tools, then
-# the sixth command that can be chosen: Restore.
+# The system menu button sits at the toolbar's left. In its menu, Tools is
+# the sixth item from the bottom (Exit, Help, About..., Logout, Create New
+# Account); in Tools, Restore is the fifth after the first that can be chosen
+# (Compress User's Datafile...).
 xdotool mousemove --window "$main" 20 16 click 1
 sleep 0.5
-xdotool key --clearmodifiers Down Down Down Right
+xdotool key --clearmodifiers Up Up Up Up Up Up Right
 sleep 0.3
 xdotool key --clearmodifiers Down Down Down Down Down Return
 dialog=$(wait_window '^Restore Data$') || fail "the restore dialog did not open"
@@ -124,14 +126,18 @@ printf 'pw a\n' | "$CLI" account check anna || fail "the restored file does not 
 
 # --- the new copy offers anna; she logs in and finds her appointment ----------------
 login=$(visible_window '^Tilvaro$') || fail "the new copy showed no login window"
-APP_PID=$(xdotool getwindowpid "$login")
 grep -qx 'LoginName=anna' "$TILVARO_HOME/config.ini" || fail "the settings do not offer anna"
 grep -qx 'bAutoLogin=0' "$TILVARO_HOME/config.ini" || fail "automatic login is still on"
 xdotool windowactivate --sync "$login" 2>/dev/null || true
 sleep 0.3
+# The account box has the focus with the offered name selected; Enter moves on
+# to the password.
+xdotool key --clearmodifiers Return
+sleep 0.2
 xdotool type --delay 20 'pw a'
 xdotool key --clearmodifiers Return
-wait_window '^Tilvaro - anna$' >/dev/null || fail "anna could not log in after the restore"
+main=$(visible_window '^Tilvaro - anna$') || fail "anna could not log in after the restore"
+APP_PID=$(xdotool getwindowpid "$main")
 sleep 0.5
 kill -TERM "$APP_PID"
 for _ in $(seq 100); do

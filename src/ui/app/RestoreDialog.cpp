@@ -34,11 +34,12 @@ TfrmRestoreData::TfrmRestoreData(DataFileCommands& commands, QWidget* parent)
             "and overwrite your orginal data if it still exists there."),
         this);
     text->setWordWrap(true);
+    text->setFixedWidth(420);
 
     auto* group = new QGroupBox(QStringLiteral("Restore"), this);
     edt_restoredir = new QLineEdit(group);
     edt_restoredir->setObjectName(QStringLiteral("edt_restoredir"));
-    edt_restoredir->setMinimumWidth(260);
+    edt_restoredir->setMinimumWidth(300);
     bt_browse = new QPushButton(QStringLiteral("..."), group);
     bt_browse->setObjectName(QStringLiteral("bt_browse"));
     bt_browse->setToolTip(QStringLiteral("Browse backup file"));
@@ -66,7 +67,7 @@ TfrmRestoreData::TfrmRestoreData(DataFileCommands& commands, QWidget* parent)
     layout->addWidget(text);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    setFixedWidth(440);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(bt_browse, &QPushButton::clicked, this, &TfrmRestoreData::bt_browseClick);
     connect(bt_restore, &QPushButton::clicked, this, &TfrmRestoreData::bt_restoreClick);

@@ -54,6 +54,7 @@ public:
     }
     void MainWindowClosed() override {}
     void TrimWorkingSet() override {}
+    std::function<DateTime()> clock() const override { return {}; }
 
     std::vector<std::string> calls;
 
