@@ -8,6 +8,8 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
   qt6-image-formats-plugins
   libsqlite3-dev zlib1g-dev libssl-dev libical-dev
+  # scrypt, the key derivation of the data files
+  libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libxcb-keysyms1-dev libxkbcommon-dev libx11-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

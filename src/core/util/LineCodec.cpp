@@ -47,6 +47,16 @@ std::string EncodeLine(const std::string& input, LineTable table)
     return out;
 }
 
+std::string EncodeLines(const std::string& bytes, LineTable table)
+{
+    if (bytes.empty())
+        return EncodeLine(bytes, table);
+    std::string out;
+    for (size_t at = 0; at < bytes.size(); at += 63)
+        out += EncodeLine(bytes.substr(at, 63), table);
+    return out;
+}
+
 std::optional<std::string> DecodeLine(const std::string& line, LineTable table)
 {
     const std::string& T = tableChars(table);
@@ -100,12 +110,12 @@ std::string AsciiUpper(std::string s)
 
 std::string NameCheckValue(const std::string& name)
 {
-    return Md5Hex(EncodeLine(AsciiUpper(name), LineTable::XX));
+    return Md5Hex(EncodeLines(AsciiUpper(name), LineTable::XX));
 }
 
 std::string PasswordDigest(const std::string& password)
 {
-    return Md5Hex(EncodeLine(EncodeLine(password, LineTable::XX), LineTable::UU));
+    return Md5Hex(EncodeLines(EncodeLines(password, LineTable::XX), LineTable::UU));
 }
 
 }  // namespace tilvaro

@@ -1,5 +1,12 @@
 #include "core/util/ProgramFolder.h"
 
+#include "core/util/AtomicFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -109,6 +116,42 @@ std::string PrepareProgramFolder()
     const std::string folder = ResolveProgramFolder(in);
     EnsureProgramFolder(folder, ResolveResourceSource(in));
     return folder;
+}
+
+namespace {
+
+std::string runningMarkPath(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + ".running.lock";
+}
+
+} // namespace
+
+RunningMark::RunningMark(const std::string& programFolder) : fd_(OpenLockFile(runningMarkPath(programFolder)))
+{
+    // Waits only for a probe (ProgramRunsIn), which holds the lock for a moment.
+    if (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+RunningMark::~RunningMark()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool ProgramRunsIn(const std::string& programFolder)
+{
+    const int fd = ::open(runningMarkPath(programFolder).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 }  // namespace tilvaro

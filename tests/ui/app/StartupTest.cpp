@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "core/util/LineCodec.h"
 #include "support/FakeSecretProtection.h"
+#include "support/FakeServices.h"
 #include "ui/app/Application.h"
 #include "ui/app/BareMainWindow.h"
 
