@@ -30,7 +30,7 @@ void printMessage(std::ostream& os, std::string text)
     os << text << "\n";
 }
 
-}  // namespace
+} // namespace
 
 int AccountCommand(Context& ctx, const Args& args)
 {
@@ -58,4 +58,4 @@ int AccountCommand(Context& ctx, const Args& args)
     return 0;
 }
 
-}  // namespace tilvaro::cli
+} // namespace tilvaro::cli

@@ -11,26 +11,25 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage: tilvaro-cli COMMAND [ARGS]\n"
-    "\n"
-    "Commands:\n"
-    "  account create NAME     create an account; the password is read from the\n"
-    "                          first line of standard input\n"
-    "  account check NAME      check an account's password (first line of stdin)\n"
-    "  config list             print every setting as SECTION.key=value\n"
-    "  config set SECTION KEY VALUE\n"
-    "                          write one setting to config.ini\n"
-    "  lunar FROM [TO]         lunar dates of the days FROM to TO (YYYY-MM-DD)\n"
-    "  agenda [--account NAME] [--sorted] FROM TO\n"
-    "                          the appointments of the visible calendars from FROM\n"
-    "                          to TO; the password is the first line of stdin, or\n"
-    "                          the remembered auto-login when there is none\n"
-    "  today                   today's summary: date, todo items, appointments\n"
-    "\n"
-    "The program folder is $TILVARO_HOME when set.\n";
+const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
+                           "\n"
+                           "Commands:\n"
+                           "  account create NAME     create an account; the password is read from the\n"
+                           "                          first line of standard input\n"
+                           "  account check NAME      check an account's password (first line of stdin)\n"
+                           "  config list             print every setting as SECTION.key=value\n"
+                           "  config set SECTION KEY VALUE\n"
+                           "                          write one setting to config.ini\n"
+                           "  lunar FROM [TO]         lunar dates of the days FROM to TO (YYYY-MM-DD)\n"
+                           "  agenda [--account NAME] [--sorted] FROM TO\n"
+                           "                          the appointments of the visible calendars from FROM\n"
+                           "                          to TO; the password is the first line of stdin, or\n"
+                           "                          the remembered auto-login when there is none\n"
+                           "  today                   today's summary: date, todo items, appointments\n"
+                           "\n"
+                           "The program folder is $TILVARO_HOME when set.\n";
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -10,7 +10,6 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/sha.h>
-
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>

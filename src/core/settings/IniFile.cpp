@@ -269,7 +269,8 @@ bool IniFile::writeDefault(std::string_view section, std::string_view key, std::
     return true;
 }
 
-bool IniFile::apply(std::string_view section, std::string_view key, std::string_view value, bool onlyIfMissing)
+bool IniFile::apply(std::string_view section, std::string_view key, std::string_view value,
+                    bool onlyIfMissing)
 {
     if (!validSection(section) || !validKey(key) || !validValue(value))
         return false;

@@ -20,4 +20,4 @@ public:
     virtual bool isProtected(const std::string& stored) const = 0;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -1,7 +1,7 @@
 #include "core/settings/Settings.h"
 
-#include "core/util/LineCodec.h"
 #include "core/settings/SecretProtection.h"
+#include "core/util/LineCodec.h"
 
 #include <filesystem>
 #include <system_error>
@@ -209,8 +209,7 @@ std::string ConfigPath(const std::string& programFolder)
     return withSlash(programFolder) + "config.ini";
 }
 
-Settings ReadSettings(const IniFile& ini, const std::string& programFolder,
-                      SecretProtection& secrets)
+Settings ReadSettings(const IniFile& ini, const std::string& programFolder, SecretProtection& secrets)
 {
     const std::string folder = withSlash(programFolder);
     Settings s;
@@ -292,7 +291,8 @@ bool WriteSettings(IniFile& ini, const Settings& s, SecretProtection& secrets,
             }
             break;
         }
-        ok = (onlyIfMissing ? ini.writeDefault(k.section, k.key, text) : ini.writeString(k.section, k.key, text)) &&
+        ok = (onlyIfMissing ? ini.writeDefault(k.section, k.key, text)
+                            : ini.writeString(k.section, k.key, text)) &&
              ok;
     }
     return ok;

@@ -179,8 +179,7 @@ std::string ConfigPath(const std::string& programFolder);
 /// BakupDir without one
 /// trailing separator and replaced by programFolder + "DataBackup" when it names
 /// no existing folder. Creates no folder.
-Settings ReadSettings(const IniFile& ini, const std::string& programFolder,
-                      SecretProtection& secrets);
+Settings ReadSettings(const IniFile& ini, const std::string& programFolder, SecretProtection& secrets);
 
 /// Creates icon/, Data/ and DataBackup/ in the program folder when missing
 /// (failures ignored), then reads config.ini; a missing or unreadable file

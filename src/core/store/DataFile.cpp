@@ -12,8 +12,8 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/sha.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <sodium.h>
 #include <span>
 #include <sqlite3.h>
@@ -123,8 +123,9 @@ Fd openForReading(const std::string& path, size_t& size)
     if (::fstat(fd.get(), &st) != 0)
         throw ioError("Cannot read", path, errno);
     if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxDataFileSize)
-        throw DataFileError(Kind::NotADataFile, OrdinaryFileProblem(path, kMaxDataFileSize)
-                                                    .value_or(path + " is not a Tilvaro data file"));
+        throw DataFileError(
+            Kind::NotADataFile,
+            OrdinaryFileProblem(path, kMaxDataFileSize).value_or(path + " is not a Tilvaro data file"));
     size = static_cast<size_t>(st.st_size);
     return fd;
 }
@@ -311,9 +312,9 @@ Header readHeader(const uint8_t* file, size_t size, const std::string& path)
     if (mark == 0 || std::memcmp(file, kMagic, mark) != 0)
         throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
     if (size > kMarkSize && file[7] < kMagic[7])
-        throw DataFileError(Kind::Unsupported, "The data file " + path + " has format version " +
-                                                   std::to_string(file[7]) +
-                                                   ", written before this version of Tilvaro; it cannot be read");
+        throw DataFileError(Kind::Unsupported,
+                            "The data file " + path + " has format version " + std::to_string(file[7]) +
+                                ", written before this version of Tilvaro; it cannot be read");
     if (size < kHeaderSize + kTagSize)
         throw damaged(path, "it is cut short");
     uint8_t check[kHeaderCheckSize];
@@ -462,10 +463,9 @@ bool ScryptDerive(std::string_view passphrase, std::span<const uint8_t> salt, co
     static const bool ready = sodium_init() >= 0;
     if (!ready || params.log2N < 1 || params.log2N > 63 || params.r == 0 || params.p == 0 || out.empty())
         return false;
-    return crypto_pwhash_scryptsalsa208sha256_ll(reinterpret_cast<const uint8_t*>(passphrase.data()),
-                                                 passphrase.size(), salt.data(), salt.size(),
-                                                 uint64_t{1} << params.log2N, params.r, params.p, out.data(),
-                                                 out.size()) == 0;
+    return crypto_pwhash_scryptsalsa208sha256_ll(
+               reinterpret_cast<const uint8_t*>(passphrase.data()), passphrase.size(), salt.data(),
+               salt.size(), uint64_t{1} << params.log2N, params.r, params.p, out.data(), out.size()) == 0;
 }
 
 DataFileKey DeriveDataFileKey(const std::string& passphrase, const DataFileSalt& salt,

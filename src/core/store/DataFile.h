@@ -34,14 +34,14 @@ namespace tilvaro {
 class DataFileError : public db::DbError {
 public:
     enum class Kind {
-        Missing,           // there is no such file
-        NotADataFile,      // the file does not begin with the data file's mark
-        Unsupported,       // a later format version, or key parameters refused as unreasonable
-        WrongKey,          // the passphrase is not the file's (its key check does not match)
-        Damaged,           // cut short, or changed bytes: the header or content fails its check
-        Exists,            // a file that was not to be replaced is there
-        InUse,             // another connection holds the file's lock
-        Io,                // reading or writing the file failed
+        Missing,      // there is no such file
+        NotADataFile, // the file does not begin with the data file's mark
+        Unsupported,  // a later format version, or key parameters refused as unreasonable
+        WrongKey,     // the passphrase is not the file's (its key check does not match)
+        Damaged,      // cut short, or changed bytes: the header or content fails its check
+        Exists,       // a file that was not to be replaced is there
+        InUse,        // another connection holds the file's lock
+        Io,           // reading or writing the file failed
     };
     DataFileError(Kind kind, const std::string& what) : db::DbError(what), kind_(kind) {}
     Kind kind() const { return kind_; }

@@ -165,11 +165,12 @@ void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     syncFolder(folderOf(target), path);
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes, IfExists ifExists, mode_t newFileMode)
+void WriteFileAtomically(const std::string& path, std::string_view bytes, IfExists ifExists,
+                         mode_t newFileMode)
 {
-    WriteFileAtomically(path,
-                        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                        ifExists, newFileMode);
+    WriteFileAtomically(
+        path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+        ifExists, newFileMode);
 }
 
 int RemoveStaleTemporaries(const std::string& path)
@@ -304,7 +305,9 @@ FileLock::~FileLock()
         ::close(fd_);
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileLock::FileLock(FileLock&& other) noexcept : fd_(std::exchange(other.fd_, -1))
+{
+}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept
 {

@@ -51,8 +51,8 @@ std::string ResolveLinks(const std::string& path);
 /// failure leaves the target as it was and no temporary file.
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          IfExists ifExists = IfExists::Replace, mode_t newFileMode = 0666);
-void WriteFileAtomically(const std::string& path, std::string_view bytes, IfExists ifExists = IfExists::Replace,
-                         mode_t newFileMode = 0666);
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         IfExists ifExists = IfExists::Replace, mode_t newFileMode = 0666);
 
 /// Removes what writes to path that were cut off (a crash, kill -9) left
 /// behind: the temporary files ".NAME.XXXXXX" beside the file the path names.

@@ -1,7 +1,6 @@
 #include "core/util/LineCodec.h"
 
 #include <openssl/evp.h>
-
 #include <stdexcept>
 
 namespace tilvaro {
@@ -28,7 +27,7 @@ int indexIn(const std::string& table, char c)
     return p == std::string::npos ? -1 : static_cast<int>(p);
 }
 
-}  // namespace
+} // namespace
 
 std::string EncodeLine(const std::string& input, LineTable table)
 {
@@ -118,4 +117,4 @@ std::string PasswordDigest(const std::string& password)
     return Md5Hex(EncodeLines(EncodeLines(password, LineTable::XX), LineTable::UU));
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -34,4 +34,4 @@ std::string NameCheckValue(const std::string& name);
 /// password of up to 45 bytes both are single lines.
 std::string PasswordDigest(const std::string& password);
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -3,13 +3,12 @@
 #include "core/util/AtomicFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -46,7 +45,7 @@ void copyMissing(const fs::path& from, const fs::path& to)
     }
 }
 
-}  // namespace
+} // namespace
 
 ProgramFolderInputs ProgramFolderInputsFromEnvironment()
 {
@@ -146,7 +145,8 @@ RunningMark::~RunningMark()
 
 bool ProgramRunsIn(const std::string& programFolder)
 {
-    const int fd = ::open(runningMarkPath(programFolder).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd =
+        ::open(runningMarkPath(programFolder).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
@@ -154,4 +154,4 @@ bool ProgramRunsIn(const std::string& programFolder)
     return held;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -53,4 +53,4 @@ private:
 /// Whether a program holds the RunningMark of the folder.
 bool ProgramRunsIn(const std::string& programFolder);
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -2,9 +2,9 @@
 // The program's life: start-up (settings, splash, automatic login or the login
 // window, the main window), the message loop, and the exit sequence; logout,
 // the switch to a new account and the other restarts; the end of the session.
+#include "core/settings/SecretProtection.h"
 #include "core/settings/Settings.h"
 #include "core/store/Accounts.h"
-#include "core/settings/SecretProtection.h"
 #include "platform/Services.h"
 #include "ui/app/AppShell.h"
 #include "ui/app/SessionEnd.h"

@@ -1,6 +1,6 @@
 #include "core/settings/IniFile.h"
-#include "core/util/AtomicFile.h"
 
+#include "core/util/AtomicFile.h"
 #include "support/TempFolder.h"
 
 #include <climits>

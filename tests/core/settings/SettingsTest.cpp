@@ -382,7 +382,7 @@ TEST(Settings, AValueWithALineBreakCannotAddLinesToTheFile)
     const Settings back = LoadSettings(dir.str(), secrets);
     EXPECT_EQ(back.LoginName, "");
     EXPECT_EQ(back.DataFilePassword, "bluemarsh41537260");
-    EXPECT_TRUE(back.bAutoLogin);  // the other keys were written
+    EXPECT_TRUE(back.bAutoLogin); // the other keys were written
 }
 
 TEST(Settings, TheLoginDigestIsRememberedOnlyWithAutoLogin)

@@ -77,19 +77,27 @@ TEST(AccountNames, RulesAndTheirMessages)
         cjk += "\xE5\xAE\x89";
     for (const std::string& ok : {std::string("Anna"), std::string("anna"), std::string("A b"),
                                   std::string("J\xC3\xB6rg"), std::string("a.b"), std::string("x-y_z"),
-                                  std::string("A\xC2\xA0" "b"), longest, cjk})
+                                  std::string("A\xC2\xA0"
+                                              "b"),
+                                  longest, cjk})
         EXPECT_EQ(AccountNameProblem(ok), std::nullopt) << ok;
-    for (const char* bad : {
-             "a/b", "a\\b", "a:b", "a*", "a?", "a\"b", "<a", "a>", "a|b", "..", "../x", "a..b", "tab\there",
-             "new\nline", "del\x7f", " lead", "trail ",
-             // hidden files
-             ".", ".hidden",
-             // white space of other kinds at either end: no-break, ideographic,
-             // em space, zero-width space, byte-order mark, a C1 control
-             "Anna\xC2\xA0", "\xC2\xA0" "Anna", "\xE3\x80\x80" "Anna", "Anna\xE2\x80\x83", "Anna\xE2\x80\x8B",
-             "\xEF\xBB\xBF" "Anna", "Anna\xC2\x85",
-             // not UTF-8: a stray byte, a cut sequence, an overlong '/', a surrogate
-             "Anna\xFF", "Anna\xE5\xAE", "\xC0\xAF", "\xED\xA0\x80"})
+    for (const char* bad : {"a/b", "a\\b", "a:b", "a*", "a?", "a\"b", "<a", "a>", "a|b", "..", "../x", "a..b",
+                            "tab\there", "new\nline", "del\x7f", " lead", "trail ",
+                            // hidden files
+                            ".", ".hidden",
+                            // white space of other kinds at either end: no-break, ideographic,
+                            // em space, zero-width space, byte-order mark, a C1 control
+                            "Anna\xC2\xA0",
+                            "\xC2\xA0"
+                            "Anna",
+                            "\xE3\x80\x80"
+                            "Anna",
+                            "Anna\xE2\x80\x83", "Anna\xE2\x80\x8B",
+                            "\xEF\xBB\xBF"
+                            "Anna",
+                            "Anna\xC2\x85",
+                            // not UTF-8: a stray byte, a cut sequence, an overlong '/', a surrogate
+                            "Anna\xFF", "Anna\xE5\xAE", "\xC0\xAF", "\xED\xA0\x80"})
         EXPECT_EQ(AccountNameProblem(bad), kInvalidName) << bad;
     const auto tooLong = AccountNameProblem(longest + "x");
     ASSERT_TRUE(tooLong.has_value());

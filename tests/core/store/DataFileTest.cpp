@@ -59,7 +59,7 @@ protected:
     ScratchFolder dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DataFileTest, EveryChangeIsOnDiskAndReadsBack)
 {
@@ -181,8 +181,15 @@ TEST_F(DataFileTest, ATruncatedOrLengthenedFileIsDamaged)
 {
     const std::string path = makeFile()->path();
     const auto good = ReadBytes(path);
-    const size_t sizes[] = {5, 47, 64, 79, 95, 96 /* a header and a tag, nothing between */, 4096,
-                            good.size() - 16, good.size() - 1};
+    const size_t sizes[] = {5,
+                            47,
+                            64,
+                            79,
+                            95,
+                            96 /* a header and a tag, nothing between */,
+                            4096,
+                            good.size() - 16,
+                            good.size() - 1};
     for (const size_t size : sizes) {
         WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size)));
         EXPECT_EQ(openKind(path, "pass"), Kind::Damaged) << "size " << size;
@@ -209,7 +216,8 @@ TEST_F(DataFileTest, EarlierAndLaterFormatsAreSaidAsSuch)
             ADD_FAILURE() << "version " << int{version} << " opened";
         } catch (const DataFileError& e) {
             EXPECT_EQ(e.kind(), Kind::Unsupported);
-            EXPECT_NE(std::string(e.what()).find("format version " + std::to_string(version)), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("format version " + std::to_string(version)),
+                      std::string::npos)
                 << e.what();
         }
     }

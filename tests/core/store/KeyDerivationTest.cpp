@@ -35,13 +35,19 @@ TEST(KeyDerivation, Rfc7914Vectors)
         KdfParams params;
         const char* expected;
     } vectors[] = {
-        {"", "", {4, 1, 1},
+        {"",
+         "",
+         {4, 1, 1},
          "77d6576238657b203b19ca42c18a0497f16b4844e3074ae8dfdffa3fede21442"
          "fcd0069ded0948f8326a753a0fc81f17e8d3e0fb2e0d3628cf35e20c38d18906"},
-        {"password", "NaCl", {10, 8, 16},
+        {"password",
+         "NaCl",
+         {10, 8, 16},
          "fdbabe1c9d3472007856e7190d01e9fe7c6ad7cbc8237830e77376634b373162"
          "2eaf30d92e22a3886ff109279d9830dac727afb94a83ee6d8360cbdfa2cc0640"},
-        {"pleaseletmein", "SodiumChloride", {14, 8, 1},
+        {"pleaseletmein",
+         "SodiumChloride",
+         {14, 8, 1},
          "7023bdcb3afd7348461c06cd81fd38ebfda8fbba904f8e3ea9b543f6545da1f2"
          "d5432955613f0fcf62d49705242a9af9e61e85dc0d651e40dfcf017b45575887"},
     };
@@ -68,7 +74,8 @@ TEST(KeyDerivation, ImpossibleParametersAreRefused)
 {
     std::vector<uint8_t> out(32);
     const std::string salt = "salt";
-    for (const KdfParams& k : {KdfParams{0, 8, 1}, KdfParams{64, 8, 1}, KdfParams{4, 0, 1}, KdfParams{4, 8, 0}})
+    for (const KdfParams& k :
+         {KdfParams{0, 8, 1}, KdfParams{64, 8, 1}, KdfParams{4, 0, 1}, KdfParams{4, 8, 0}})
         EXPECT_FALSE(ScryptDerive("pw", bytesOf(salt), k, out)) << k.log2N << " " << k.r << " " << k.p;
     std::vector<uint8_t> none;
     EXPECT_FALSE(ScryptDerive("pw", bytesOf(salt), KdfParams{4, 8, 1}, none));

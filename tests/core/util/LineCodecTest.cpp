@@ -1,7 +1,6 @@
 #include "core/util/LineCodec.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace tilvaro;
@@ -10,7 +9,8 @@ TEST(LineCodec, EncodesAndDecodesBothTables)
 {
     EXPECT_EQ(EncodeLine("abc", LineTable::UU), "#86)C");
     EXPECT_EQ(EncodeLine("abc", LineTable::XX), "1MK7X");
-    for (const std::string& s : std::vector<std::string>{"", "a", "ab", "abcd", "Hello, world!", std::string(63, '\xff')}) {
+    for (const std::string& s :
+         std::vector<std::string>{"", "a", "ab", "abcd", "Hello, world!", std::string(63, '\xff')}) {
         for (auto t : {LineTable::UU, LineTable::XX}) {
             const std::string line = EncodeLine(s, t);
             EXPECT_EQ(line.size(), 1 + (s.size() + 2) / 3 * 4);
@@ -28,8 +28,8 @@ TEST(LineCodec, EncodesAndDecodesBothTables)
 TEST(LineCodec, RefusesBrokenLines)
 {
     EXPECT_EQ(DecodeLine("", LineTable::UU), std::nullopt);
-    EXPECT_EQ(DecodeLine("#86", LineTable::UU), std::nullopt);     // too few groups
-    EXPECT_EQ(DecodeLine("1MK7\x01", LineTable::XX), std::nullopt);  // not in the table
+    EXPECT_EQ(DecodeLine("#86", LineTable::UU), std::nullopt);      // too few groups
+    EXPECT_EQ(DecodeLine("1MK7\x01", LineTable::XX), std::nullopt); // not in the table
 }
 
 TEST(CheckValues, MatchTheKnownValues)
@@ -45,7 +45,8 @@ TEST(CheckValues, MatchTheKnownValues)
 TEST(LineCodec, TextsOfAnyLengthBecomeConsecutiveLines)
 {
     for (const size_t n : {size_t{0}, size_t{1}, size_t{45}, size_t{63}})
-        EXPECT_EQ(EncodeLines(std::string(n, 'z'), LineTable::XX), EncodeLine(std::string(n, 'z'), LineTable::XX));
+        EXPECT_EQ(EncodeLines(std::string(n, 'z'), LineTable::XX),
+                  EncodeLine(std::string(n, 'z'), LineTable::XX));
     std::string text;
     for (int i = 0; i < 200; ++i)
         text += static_cast<char>(i * 7);
@@ -62,7 +63,8 @@ TEST(LineCodec, TextsOfAnyLengthBecomeConsecutiveLines)
 TEST(CheckValues, PasswordsUpTo45BytesKeepTheirDigestAndLongerOnesDependOnEveryByte)
 {
     // The single-line form for a short password, computed from the rule itself.
-    EXPECT_EQ(PasswordDigest("secret"), Md5Hex(EncodeLine(EncodeLine("secret", LineTable::XX), LineTable::UU)));
+    EXPECT_EQ(PasswordDigest("secret"),
+              Md5Hex(EncodeLine(EncodeLine("secret", LineTable::XX), LineTable::UU)));
     EXPECT_EQ(PasswordDigest("secret"), "0FD2FEA571E6FA7436CF18BB4F08E864");
     const std::string p45(45, 'k');
     EXPECT_EQ(PasswordDigest(p45), Md5Hex(EncodeLine(EncodeLine(p45, LineTable::XX), LineTable::UU)));
