@@ -105,9 +105,9 @@ fi
 # --- two writers at the same moment both keep their keys --------------------------
 rm -rf "$INI"
 for round in $(seq 40); do
-    "$CLI" config set Race a$round $round &
+    "$CLI" config set Race a$round $round 2>/dev/null &
     first=$!
-    "$CLI" config set Race b$round $round &
+    "$CLI" config set Race b$round $round 2>/dev/null &
     second=$!
     wait $first || fail "round $round: the first config set failed"
     wait $second || fail "round $round: the second config set failed"
@@ -125,7 +125,8 @@ grep -q '^LoginPassWd=tvp1:' "$INI" || fail "the digest was not stored protected
 grep -qx 'LoginPassWd=' "$INI" || fail "the digest outlived AutoLogin: $(grep LoginPassWd "$INI")"
 
 # --- a running program is pointed out --------------------------------------------
-flock -s "$TILVARO_HOME/.running.lock" sleep 30 &
+# The program's mark: a shared lock held for its whole run.
+(exec 9>>"$TILVARO_HOME/.running.lock" && flock -s 9 && exec sleep 30) &
 holder=$!
 for _ in $(seq 50); do
     flock -n -x "$TILVARO_HOME/.running.lock" true 2>/dev/null || break

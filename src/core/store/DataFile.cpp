@@ -311,7 +311,7 @@ Header readHeader(const uint8_t* file, size_t size, const std::string& path)
     const size_t mark = std::min(size, kMarkSize);
     if (mark == 0 || std::memcmp(file, kMagic, mark) != 0)
         throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
-    if (size > kMarkSize && file[7] < kMagic[7])
+    if (size > kMarkSize && file[7] == 1)
         throw DataFileError(Kind::Unsupported,
                             "The data file " + path + " has format version " + std::to_string(file[7]) +
                                 ", written before this version of Tilvaro; it cannot be read");

@@ -108,11 +108,14 @@ std::string ResolveLinks(const std::string& path)
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, IfExists ifExists,
                          mode_t newFileMode)
 {
-    const std::string target = ResolveLinks(path);
+    // A new file is made where the path says, never through a link (not
+    // even a dangling one, which could point anywhere); an existing file is
+    // replaced where its link points.
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && ifExists == IfExists::Refuse)
+    if (ifExists == IfExists::Refuse && ::lstat(path.c_str(), &old) == 0)
         throw FileWriteError(path + " exists already", EEXIST, true);
+    const std::string target = ifExists == IfExists::Refuse ? path : ResolveLinks(path);
+    const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode))
         throw FileWriteError(path + " is not an ordinary file; it was not replaced", EINVAL);
 

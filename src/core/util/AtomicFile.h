@@ -47,7 +47,8 @@ std::string ResolveLinks(const std::string& path);
 /// Writes the bytes as the whole content of path (see the top of this file).
 /// An existing target keeps its permission bits; a new one gets newFileMode
 /// (less the umask). With IfExists::Refuse an existing target is never
-/// replaced, even by a writer that races this one. Throws FileWriteError; a
+/// replaced, even by a writer that races this one, and anything at the path,
+/// a dangling link too, counts as existing. Throws FileWriteError; a
 /// failure leaves the target as it was and no temporary file.
 void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
                          IfExists ifExists = IfExists::Replace, mode_t newFileMode = 0666);

@@ -519,6 +519,17 @@ TEST_F(DataFileTest, ALinkPlantedAsTheLockFileIsNotFollowed)
     locked.lockWait = std::chrono::milliseconds(0);
     EXPECT_THROW(DataFile::open(path, "pass", locked), DataFileError);
     EXPECT_FALSE(fs::exists(outside));
+
+    // Nor does a new file go through a dangling link planted in its place.
+    const std::string planted = dir.file("new.qvdat");
+    fs::create_symlink(outside, planted);
+    try {
+        DataFile::create(planted, "pass", sampleDatabase(), IfExists::Refuse, {}, FastKdf());
+        ADD_FAILURE() << "created through a dangling link";
+    } catch (const DataFileError& e) {
+        EXPECT_EQ(e.kind(), Kind::Exists);
+    }
+    EXPECT_FALSE(fs::exists(outside));
 }
 
 TEST_F(DataFileTest, PipesAndHugeFilesAreRefusedAtOnce)
