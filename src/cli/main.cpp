@@ -1,6 +1,9 @@
 // tilvaro-cli: the command-line companion. Works on the same program folder as
 // the program (TILVARO_HOME counts).
 #include "cli/Commands.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/ProgramFolder.h"
 
 #include <ctime>
@@ -64,6 +67,11 @@ int main(int argc, char** argv)
         return 2;
     }
     Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr, LocalNow};
+    // Said at once, rather than blocking on a named pipe or reading a huge file.
+    if (args[0] != "config")
+        if (auto problem = tilvaro::OrdinaryFileProblem(tilvaro::ConfigPath(ctx.programFolder),
+                                                        tilvaro::IniFile::kMaxSize))
+            std::cerr << "tilvaro-cli: " << *problem << "; the default settings apply\n";
     const Args rest(args.begin() + 1, args.end());
     try {
         return it->second(ctx, rest);

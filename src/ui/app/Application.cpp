@@ -2,6 +2,7 @@
 
 #include "core/store/Accounts.h"
 #include "core/store/Backup.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 #include "ui/app/BareMainWindow.h"
@@ -89,7 +90,14 @@ void Application::SaveSettings()
         if (auto insets = mainWindow_->frameInsets())
             lastInsets_ = insets;
     }
-    tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_);
+    saveSettingsFile();
+}
+
+void Application::saveSettingsFile()
+{
+    if (tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_,
+                              &stored_))
+        stored_ = settings_;
 }
 
 bool Application::StartNewInstance()
@@ -207,8 +215,13 @@ bool Application::loginThroughWindow()
     if (ok) {
         settings_.LoginName = login->loginName().toStdString();
         settings_.bAutoLogin = login->autoLogin();
-        settings_.LoginPassWd = login->digest();
+        sessionDigest_ = login->digest();
+        settings_.LoginPassWd = settings_.bAutoLogin ? sessionDigest_ : std::string();
         loginConnection_ = login->takeOpenedFile();
+        // A digest remembered from an earlier automatic login must not
+        // outlive this login without it.
+        if (!settings_.bAutoLogin && !stored_.LoginPassWd.empty())
+            saveSettingsFile();
     }
     login->hide();
     login_ = nullptr;
@@ -228,7 +241,7 @@ void Application::finalWrites(bool withMainWindow)
     mainWindow_.reset();
     if (settings_.bAutoBakupData && options_.autoBackup)
         options_.autoBackup(*this);
-    tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_);
+    saveSettingsFile();
 }
 
 int Application::run()
@@ -237,6 +250,7 @@ int Application::run()
     setStage(Stage::Starting);
     TrimWorkingSet();
     settings_ = LoadSettings(options_.programFolder, *options_.secrets);
+    stored_ = settings_;
     TrimWorkingSet();
 
     if (!settings_.bAutoLogin || settings_.bShowSplash) {
@@ -256,7 +270,9 @@ int Application::run()
         loggedIn = early ? *early
                          : CheckAutoLogin(options_.programFolder, settings_.DataFilePassword,
                                           settings_.LoginName, settings_.LoginPassWd, &loginConnection_);
-        if (!loggedIn)
+        if (loggedIn)
+            sessionDigest_ = settings_.LoginPassWd;
+        else
             settings_.bAutoLogin = false;
     }
     if (!loggedIn && !loginThroughWindow()) {
@@ -291,6 +307,11 @@ int RunApplication(int argc, char** argv)
 {
     AppOptions options;
     options.programFolder = PrepareProgramFolder();
+    // Held to the end, so that tilvaro-cli can tell that the program runs here.
+    const RunningMark running(options.programFolder);
+    if (auto problem = OrdinaryFileProblem(ConfigPath(options.programFolder), IniFile::kMaxSize))
+        std::fprintf(stderr, "tilvaro: %s; the default settings apply and it is left as it is\n",
+                     problem->c_str());
     options.secrets = std::make_shared<platform::LinuxSecretProtection>();
     // The automatic login's key derivation is the largest single piece of
     // the start; it runs beside Qt's own start-up on a second core.

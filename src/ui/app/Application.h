@@ -2,9 +2,9 @@
 // The program's life: start-up (settings, splash, automatic login or the login
 // window, the main window), the message loop, and the exit sequence; logout,
 // the switch to a new account and the other restarts; the end of the session.
+#include "core/settings/SecretProtection.h"
 #include "core/settings/Settings.h"
 #include "core/store/Accounts.h"
-#include "platform/SecretProtection.h"
 #include "platform/Services.h"
 #include "ui/app/AppShell.h"
 #include "ui/app/SessionEnd.h"
@@ -36,7 +36,7 @@ enum ExitCode : int {
 struct AppOptions {
     std::string programFolder; // prepared, ends in '/'
     platform::Services services;
-    std::shared_ptr<platform::SecretProtection> secrets;
+    std::shared_ptr<SecretProtection> secrets;
     MainWindowFactory mainWindowFactory;
     /// How long an account switch waits before its final writes, so that the
     /// new process reads the settings first.
@@ -72,8 +72,14 @@ public:
     MessageSink& messageSink() override { return sink_; }
     QString applicationTitle() const override { return QString::fromLatin1(kApplicationTitle); }
     QString loginName() const override { return QString::fromStdString(settings_.LoginName); }
-    std::string passwordDigest() const override { return settings_.LoginPassWd; }
-    void setPasswordDigest(const std::string& digest) override { settings_.LoginPassWd = digest; }
+    /// The logged-in session's digest; the settings remember it only while
+    /// AutoLogin is on.
+    std::string passwordDigest() const override { return sessionDigest_; }
+    void setPasswordDigest(const std::string& digest) override
+    {
+        sessionDigest_ = digest;
+        settings_.LoginPassWd = digest;
+    }
     void SaveSettings() override;
     void ShowAbout() override;
     void ExitProgram() override;
@@ -107,9 +113,14 @@ private:
     void closeSplash();
     bool loginThroughWindow();
     void finalWrites(bool withMainWindow);
+    void saveSettingsFile();
 
     AppOptions options_;
     Settings settings_;
+    // The settings as last read from or written to config.ini: a save writes
+    // only what changed since, so values other writers stored stay.
+    Settings stored_;
+    std::string sessionDigest_;
     UiMessageSink sink_;
     Stage stage_ = Stage::Starting;
     bool splashShown_ = false;

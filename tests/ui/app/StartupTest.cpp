@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "core/util/LineCodec.h"
 #include "support/FakeSecretProtection.h"
+#include "support/FakeServices.h"
 #include "ui/app/Application.h"
 #include "ui/app/BareMainWindow.h"
 
@@ -162,19 +163,27 @@ TEST_F(StartupTest, FailedAutomaticLoginShowsTheLoginWindowAloneWhenSplashIsOff)
         w->edt_pwd->setText("secret");
         w->imgbt_loginClick();
     });
+    QByteArray whileRunning;
     auto app = makeApp([&](Application& a) {
         EXPECT_EQ(a.splash(), nullptr);
+        // The session has the digest; the file remembers none from the
+        // moment of the login, not only from the program's end.
+        EXPECT_EQ(a.passwordDigest(), PasswordDigest("secret"));
+        whileRunning = configBytes();
         a.ExitProgram();
     });
     EXPECT_EQ(app->run(), ExitOk);
     EXPECT_FALSE(app->splashShown());
     EXPECT_FALSE(splashDuringLogin);
     EXPECT_FALSE(boxTicked);
+    EXPECT_TRUE(whileRunning.contains("\nLoginPassWd=\n")) << whileRunning.toStdString();
     const Settings s = readConfig();
     EXPECT_FALSE(s.bAutoLogin);
     EXPECT_EQ(s.LoginName, "Anna");
-    // Every login through the window remembers the digest.
-    EXPECT_EQ(s.LoginPassWd, PasswordDigest("secret"));
+    // A login without AutoLogin remembers no digest: with it and the user's
+    // key the data file would open without the password.
+    EXPECT_EQ(s.LoginPassWd, "");
+    EXPECT_FALSE(configBytes().contains("LoginPassWd=fake:")) << configBytes().toStdString();
 }
 
 // The file the login opened to check the password is handed to the main
