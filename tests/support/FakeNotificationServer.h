@@ -50,7 +50,8 @@ public:
         return QStringLiteral(
             "<interface name=\"org.freedesktop.Notifications\">"
             "<method name=\"Notify\"><arg type=\"s\" direction=\"in\"/><arg type=\"u\" direction=\"in\"/>"
-            "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/>"
+            "<arg type=\"s\" direction=\"in\"/><arg type=\"s\" direction=\"in\"/><arg type=\"s\" "
+            "direction=\"in\"/>"
             "<arg type=\"as\" direction=\"in\"/><arg type=\"a{sv}\" direction=\"in\"/>"
             "<arg type=\"i\" direction=\"in\"/><arg type=\"u\" direction=\"out\"/></method>"
             "<method name=\"CloseNotification\"><arg type=\"u\" direction=\"in\"/></method>"
@@ -89,8 +90,8 @@ public:
 private:
     void emitSignal(const QString& name, const QList<QVariant>& args)
     {
-        QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(kPath),
-                                                         QString::fromLatin1(kService), name);
+        QDBusMessage signal =
+            QDBusMessage::createSignal(QString::fromLatin1(kPath), QString::fromLatin1(kService), name);
         signal.setArguments(args);
         bus_.send(signal);
     }

@@ -7,8 +7,8 @@
 
 namespace tilvaro {
 
-const char* const kSnoozeUnitMessage =
-    "Please input unit e.g. \"Minute\" or \"Hour\" or \"Day\" after number\re.g. : \"3 Minutes\" or  \"2 Hours\"";
+const char* const kSnoozeUnitMessage = "Please input unit e.g. \"Minute\" or \"Hour\" or \"Day\" after "
+                                       "number\re.g. : \"3 Minutes\" or  \"2 Hours\"";
 
 namespace {
 

@@ -84,9 +84,9 @@ void DBusNotifications::onNotifyReply(Id id, uint serverId)
     if (it->second.closeRequested) {
         // Withdrawn before the service had said which one it was.
         posted_.erase(it);
-        bus_.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                      QStringLiteral("CloseNotification"))
-                       << serverId);
+        bus_.asyncCall(
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"))
+            << serverId);
     }
 }
 
@@ -102,9 +102,9 @@ void DBusNotifications::close(Id id)
     }
     const uint serverId = it->second.serverId;
     posted_.erase(it);
-    bus_.asyncCall(QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                  QStringLiteral("CloseNotification"))
-                   << serverId);
+    bus_.asyncCall(
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"))
+        << serverId);
 }
 
 std::map<DesktopNotifications::Id, DBusNotifications::Posted>::iterator

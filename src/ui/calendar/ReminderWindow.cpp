@@ -16,10 +16,13 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tilvaro::ui {
 
 namespace {
+
+const QSize kOuterSize(403, 284);
 
 const char* const kDelays[] = {"1 Minute", "5 Minutes", "10 Minutes", "15 Minutes", "30 Minutes",
                                "1 Hour",   "2 Hours",   "4 Hours",    "8 Hours",    "1 Day",
@@ -35,24 +38,26 @@ QString Shown(const std::string& text)
 
 std::string ReminderTimeText(const DueReminder& reminder)
 {
-    return TrimText(
-        FormatDateTime("dddd,mmmm d,yyyy HH:nn ", reminder.isTodo ? reminder.todo.AlarmDate : reminder.plan.Start));
+    return TrimText(FormatDateTime("dddd,mmmm d,yyyy HH:nn ",
+                                   reminder.isTodo ? reminder.todo.AlarmDate : reminder.plan.Start));
 }
 
 std::string ReminderText(const DueReminder& r)
 {
     if (r.isTodo)
-        return "Todo-Item:" + r.todo.Subject + "\r\rReminder DateTime:" +
-               FormatDateTime("dddd,mmmm d,yyyy HH:nn ", r.todo.AlarmDate) +
+        return "Todo-Item:" + r.todo.Subject +
+               "\r\rReminder DateTime:" + FormatDateTime("dddd,mmmm d,yyyy HH:nn ", r.todo.AlarmDate) +
                "\rEndDateTime:" + FormatDateTime("dddd,mmmm d,yyyy ", r.todo.CompletionDate);
-    return "Appointment:" + r.plan.Subject + "\rReminder DateTime:" +
-           FormatDateTime("dddd,mmmm d,yyyy HH:nn ", r.plan.Start);
+    return "Appointment:" + r.plan.Subject +
+           "\rReminder DateTime:" + FormatDateTime("dddd,mmmm d,yyyy HH:nn ", r.plan.Start);
 }
 
 ReminderWindow::ReminderWindow(ReminderHost& host, DueReminder reminder, std::string programFolder,
                                std::unique_ptr<SoundPlayer> player)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      host_(host), reminder_(std::move(reminder)), programFolder_(std::move(programFolder)), mp1_(std::move(player))
+    : QWidget(nullptr,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      host_(host), reminder_(std::move(reminder)), programFolder_(std::move(programFolder)),
+      mp1_(std::move(player))
 {
     setObjectName(QStringLiteral("TfrmAlarmForm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -65,7 +70,7 @@ ReminderWindow::ReminderWindow(ReminderHost& host, DueReminder reminder, std::st
     lb_text->setObjectName(QStringLiteral("lb_text"));
     lb_text->setWordWrap(true);
     lb_text->setFont(QFont(QStringLiteral("Tahoma"), 9));
-    lb_text->setMinimumSize(369, 59);
+    lb_text->setMinimumHeight(59);
     lb_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lb_text->setTextFormat(Qt::PlainText);
     lb_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -128,9 +133,33 @@ ReminderWindow::ReminderWindow(ReminderHost& host, DueReminder reminder, std::st
     esc->setContext(Qt::WindowShortcut);
     connect(esc, &QShortcut::activated, this, &QWidget::close);
 
-    // The outer size it has always had; the frame is the window manager's.
+    // Until the window manager tells its frame: a usual one.
     move(394, 211);
-    resize(395, 250);
+    resize(kOuterSize - QSize(8, 34));
+}
+
+void ReminderWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fitOuterSize();
+}
+
+void ReminderWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    fitOuterSize();
+}
+
+void ReminderWindow::fitOuterSize()
+{
+    if (outerSized_ || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    outerSized_ = true;
+    resize(kOuterSize.width() - frame.left() - frame.right(),
+           kOuterSize.height() - frame.top() - frame.bottom());
 }
 
 ReminderWindow::~ReminderWindow()
@@ -147,8 +176,7 @@ const std::string& ReminderWindow::key() const
 void ReminderWindow::setUp()
 {
     lb_text->setText(Shown(ReminderText(reminder_)));
-    mm_alarmtext->setPlainText(
-        Shown(reminder_.isTodo ? reminder_.todo.Notes : reminder_.plan.Notes));
+    mm_alarmtext->setPlainText(Shown(reminder_.isTodo ? reminder_.todo.Notes : reminder_.plan.Notes));
     setWindowTitle(reminder_.isTodo ? QStringLiteral("Reminder - Todo-Item")
                                     : QStringLiteral("Reminder - Appointment"));
     const std::string& sound = reminder_.isTodo ? reminder_.todo.SoundPath : reminder_.plan.AlarmText;

@@ -75,8 +75,17 @@ public:
     QComboBox* comb_delayAlarm;
     QPushButton* sb_DelayAlarm;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
+    /// The window's outer size is 403 x 284 whatever frame the window
+    /// manager draws; the frame is known only once the window is mapped.
+    void fitOuterSize();
+
     ReminderHost& host_;
+    bool outerSized_ = false;
     DueReminder reminder_;
     std::string programFolder_;
     std::unique_ptr<SoundPlayer> mp1_;

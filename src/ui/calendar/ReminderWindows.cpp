@@ -10,8 +10,8 @@ namespace tilvaro::ui {
 
 ReminderWindows::ReminderWindows(ReminderHost& host, std::string programFolder, PlayerFactory makePlayer,
                                  DesktopNotifications* notifications, QObject* parent)
-    : QObject(parent), host_(host), programFolder_(std::move(programFolder)), makePlayer_(std::move(makePlayer)),
-      notifications_(notifications)
+    : QObject(parent), host_(host), programFolder_(std::move(programFolder)),
+      makePlayer_(std::move(makePlayer)), notifications_(notifications)
 {
 }
 

@@ -6,6 +6,7 @@
 #include "support/PrivateSessionBus.h"
 
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace tilvaro;

@@ -69,7 +69,8 @@ using Keys = std::vector<std::string>;
 TEST_F(ReminderTimerTest, TheWindowsComeAfterTheTickInFiringOrder)
 {
     scheduler.TodayAppointments = {Plan("A", At(2005, 5, 10, 9, 30)), Plan("B", At(2005, 5, 10, 9, 30))};
-    scheduler.PendingTodoReminders = {TodoAt("x", At(2005, 5, 10, 9, 29)), TodoAt("y", At(2005, 5, 10, 9, 30))};
+    scheduler.PendingTodoReminders = {TodoAt("x", At(2005, 5, 10, 9, 29)),
+                                      TodoAt("y", At(2005, 5, 10, 9, 30))};
     timer.start();
     EXPECT_TRUE(timer.active());
     now = At(2005, 5, 10, 9, 30, 0);
@@ -155,12 +156,14 @@ TEST_F(ReminderTimerTest, TheChangeOfDayComesOnceAndItsRebuiltListsAreLookedAt)
 {
     // Asleep from 23:50 to 00:20: the old day's 23:55 fires, the new day's
     // lists are built in the change and its 00:10 fires after it.
-    scheduler.TodayAppointments = {Plan("late", At(2005, 5, 10, 23, 55)), Plan("daily", At(2005, 5, 1, 0, 10))};
+    scheduler.TodayAppointments = {Plan("late", At(2005, 5, 10, 23, 55)),
+                                   Plan("daily", At(2005, 5, 1, 0, 10))};
     std::vector<Date> changes;
     QObject::connect(&timer, &ui::ReminderTimer::dayChanged, [&](const Date& d) {
         changes.push_back(d);
         EXPECT_TRUE(fired.empty()) << "windows opened before the day changed";
-        scheduler.TodayAppointments = {Plan("daily", At(2005, 5, 1, 0, 10)), Plan("noon", At(2005, 5, 11, 12, 0))};
+        scheduler.TodayAppointments = {Plan("daily", At(2005, 5, 1, 0, 10)),
+                                       Plan("noon", At(2005, 5, 11, 12, 0))};
     });
     now = At(2005, 5, 10, 23, 50);
     timer.start();

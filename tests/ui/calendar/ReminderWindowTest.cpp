@@ -1,16 +1,17 @@
 // The reminder window on its own: what it shows and plays, and what each of
 // its ways out asks of the program; and the opening of several windows.
 #include "ui/calendar/ReminderWindow.h"
-#include "ui/calendar/ReminderWindows.h"
 
 #include "support/FakeDesktopNotifications.h"
 #include "support/SoundLog.h"
+#include "ui/calendar/ReminderWindows.h"
 #include "ui/widgets/common/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -114,18 +115,27 @@ TEST_F(ReminderWindowTest, ShowsTheItemAndPlaysItsSound)
         std::vector<std::string> sound;
     } cases[] = {
         {Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "  Bell.wav ", "Bring the card\nRoom 4"),
-         "Reminder - Appointment", "Appointment:Dentist\nReminder DateTime:Tuesday,May 10,2005 09:30 ",
-         "Bring the card\nRoom 4", {"1 stop", "1 play " + folder() + "Res/Sound/Bell.wav"}},
-        {Todo("{T}", "Tax return", At(2005, 5, 9, 8, 0), At(2005, 5, 31), dir.path().toStdString() + "/elsewhere.wav",
-              "Forms in the drawer"),
+         "Reminder - Appointment",
+         "Appointment:Dentist\nReminder DateTime:Tuesday,May 10,2005 09:30 ",
+         "Bring the card\nRoom 4",
+         {"1 stop", "1 play " + folder() + "Res/Sound/Bell.wav"}},
+        {Todo("{T}", "Tax return", At(2005, 5, 9, 8, 0), At(2005, 5, 31),
+              dir.path().toStdString() + "/elsewhere.wav", "Forms in the drawer"),
          "Reminder - Todo-Item",
-         "Todo-Item:Tax return\n\nReminder DateTime:Monday,May 9,2005 08:00 \nEndDateTime:Tuesday,May 31,2005 ",
-         "Forms in the drawer", {"1 stop", "1 play " + dir.path().toStdString() + "/elsewhere.wav"}},
+         "Todo-Item:Tax return\n\nReminder DateTime:Monday,May 9,2005 08:00 \nEndDateTime:Tuesday,May "
+         "31,2005 ",
+         "Forms in the drawer",
+         {"1 stop", "1 play " + dir.path().toStdString() + "/elsewhere.wav"}},
         // A sound that is nowhere, or none at all: silence, no message.
-        {Appointment("{B}", "Gym", At(2005, 5, 10, 18, 5), "Missing.wav"), "Reminder - Appointment",
-         "Appointment:Gym\nReminder DateTime:Tuesday,May 10,2005 18:05 ", "", {}},
-        {Todo("{U}", "Call", At(2005, 5, 10, 7, 0), At(2005, 5, 10), "   "), "Reminder - Todo-Item",
-         "Todo-Item:Call\n\nReminder DateTime:Tuesday,May 10,2005 07:00 \nEndDateTime:Tuesday,May 10,2005 ", "",
+        {Appointment("{B}", "Gym", At(2005, 5, 10, 18, 5), "Missing.wav"),
+         "Reminder - Appointment",
+         "Appointment:Gym\nReminder DateTime:Tuesday,May 10,2005 18:05 ",
+         "",
+         {}},
+        {Todo("{U}", "Call", At(2005, 5, 10, 7, 0), At(2005, 5, 10), "   "),
+         "Reminder - Todo-Item",
+         "Todo-Item:Call\n\nReminder DateTime:Tuesday,May 10,2005 07:00 \nEndDateTime:Tuesday,May 10,2005 ",
+         "",
          {}},
     };
     for (const auto& c : cases) {
@@ -177,53 +187,72 @@ TEST_F(ReminderWindowTest, WaysOut)
         bool stillOpen;
     } cases[] = {
         // Open Item leaves the window open and sounding.
-        {"open appointment", Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
+        {"open appointment",
+         Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
          [](ui::ReminderWindow& w) { QTest::mouseClick(w.sb_viewdetail, Qt::LeftButton); },
-         {"edit appointment {A}"}, true},
-        {"open todo", Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
-         [](ui::ReminderWindow& w) { QTest::keyClick(&w, Qt::Key_O, Qt::AltModifier); }, {"edit todo {T}"},
+         {"edit appointment {A}"},
          true},
-        {"dismiss", Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
+        {"open todo",
+         Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
+         [](ui::ReminderWindow& w) { QTest::keyClick(&w, Qt::Key_O, Qt::AltModifier); },
+         {"edit todo {T}"},
+         true},
+        {"dismiss",
+         Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
          [](ui::ReminderWindow& w) { QTest::mouseClick(w.sb_close, Qt::LeftButton); },
-         {"dismiss appointment {A}"}, false},
-        {"dismiss by Alt+D", Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
-         [](ui::ReminderWindow& w) { QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier); }, {"dismiss todo {T}"},
+         {"dismiss appointment {A}"},
          false},
-        {"snooze the offered 5 Minutes", Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
+        {"dismiss by Alt+D",
+         Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
+         [](ui::ReminderWindow& w) { QTest::keyClick(&w, Qt::Key_D, Qt::AltModifier); },
+         {"dismiss todo {T}"},
+         false},
+        {"snooze the offered 5 Minutes",
+         Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
          [](ui::ReminderWindow& w) { QTest::mouseClick(w.sb_DelayAlarm, Qt::LeftButton); },
-         {"snooze appointment {A} 300"}, false},
-        {"snooze a listed day", Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
+         {"snooze appointment {A} 300"},
+         false},
+        {"snooze a listed day",
+         Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
          [](ui::ReminderWindow& w) {
              w.comb_delayAlarm->setCurrentIndex(w.comb_delayAlarm->findText(QStringLiteral("1 Day")));
              QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
          },
-         {"snooze todo {T} 86400"}, false},
-        {"snooze a typed delay", Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
+         {"snooze todo {T} 86400"},
+         false},
+        {"snooze a typed delay",
+         Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
          [](ui::ReminderWindow& w) {
              w.comb_delayAlarm->lineEdit()->selectAll();
              QTest::keyClicks(w.comb_delayAlarm->lineEdit(), QStringLiteral("3minutes"));
              QTest::mouseClick(w.sb_DelayAlarm, Qt::LeftButton);
          },
-         {"snooze appointment {A} 180"}, false},
+         {"snooze appointment {A} 180"},
+         false},
         // Esc, even from the delay box: neither dismissed nor snoozed.
-        {"Esc", Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
+        {"Esc",
+         Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
          [](ui::ReminderWindow& w) {
-             w.activateWindow();
              w.comb_delayAlarm->setFocus();
              QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w.comb_delayAlarm,
                              Qt::Key_Escape);
          },
-         {}, false},
-        {"close box", Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
-         [](ui::ReminderWindow& w) { w.close(); }, {}, false},
+         {},
+         false},
+        {"close box",
+         Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
+         [](ui::ReminderWindow& w) { w.close(); },
+         {},
+         false},
     };
     for (const auto& c : cases) {
         host.calls.clear();
         sounds = SoundLog();
         const QPointer<ui::ReminderWindow> w = open(c.reminder);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data())) << c.name;
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.data())) << c.name;
         c.act(*w);
-        QApplication::processEvents();
+        QTest::qWait(200); // a mnemonic clicks its button after a short animation
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(host.calls, c.calls) << c.name;
         EXPECT_EQ(!w.isNull(), c.stillOpen) << c.name;
@@ -266,14 +295,17 @@ TEST_F(ReminderWindowTest, ASnoozeTextWithoutUnitIsRefused)
 TEST_F(ReminderWindowTest, SeveralAtOnceCascadeAndOnlyTheNewestSounds)
 {
     FakeDesktopNotifications notes;
-    auto windows = std::make_unique<ui::ReminderWindows>(host, folder(), [this] { return sounds.make(); }, &notes);
-    ui::ReminderWindow* first = windows->show(Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"));
-    ui::ReminderWindow* second = windows->show(Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"));
+    auto windows = std::make_unique<ui::ReminderWindows>(
+        host, folder(), [this] { return sounds.make(); }, &notes);
+    ui::ReminderWindow* first =
+        windows->show(Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"));
+    ui::ReminderWindow* second =
+        windows->show(Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"));
     ui::ReminderWindow* third =
         windows->show(Appointment("{B}", "Gym", At(2005, 5, 10, 9, 30), "/nowhere/x.wav", "notes"));
     const std::string bell = folder() + "Res/Sound/Bell.wav";
     EXPECT_EQ(sounds.entries, (std::vector<std::string>{"1 stop", "1 play " + bell, "1 stop", "2 stop",
-                                                         "2 play " + bell, "1 stop", "2 stop"}));
+                                                        "2 play " + bell, "1 stop", "2 stop"}));
     EXPECT_EQ(first->pos(), QPoint(394, 211));
     EXPECT_EQ(second->pos(), QPoint(414, 231));
     EXPECT_EQ(third->pos(), QPoint(434, 251));
