@@ -17,15 +17,16 @@ ReminderWindows::ReminderWindows(ReminderHost& host, std::string programFolder, 
 
 ReminderWindows::~ReminderWindows()
 {
-    for (ReminderWindow* w : openWindows())
-        delete w;
+    for (const QPointer<ReminderWindow>& w : windows_)
+        delete w.data();
 }
 
 QList<ReminderWindow*> ReminderWindows::openWindows() const
 {
     QList<ReminderWindow*> out;
+    // A closed window waits for its deletion a moment; it is open no more.
     for (const QPointer<ReminderWindow>& w : windows_)
-        if (w)
+        if (w && w->isVisible())
             out << w.data();
     return out;
 }

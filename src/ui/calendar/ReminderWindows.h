@@ -34,7 +34,7 @@ public:
 
     /// Opens, places, shows and raises the window of a due reminder.
     ReminderWindow* show(const DueReminder& reminder);
-    /// The open windows, oldest first.
+    /// The windows open (shown), oldest first.
     QList<ReminderWindow*> openWindows() const;
 
     /// The cascade step, in pixels.
