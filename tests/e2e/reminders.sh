@@ -85,7 +85,8 @@ echo "first appointment: due $(stamp "$first"), opened $(stamp "$seen")"
 # 3. Stopped over the second appointment's minute, continued after it.
 kill -STOP "$APP_PID"
 while [ "$(date +%s)" -lt $((second + 5)) ]; do sleep 0.5; done
-[ "$(count 'Reminder - Appointment')" -eq 1 ] || fail "a window opened while the program was stopped"
+n=$(count 'Reminder - Appointment')
+[ "$n" -eq 1 ] || fail "$n reminder windows of appointments after the stop, not 1"
 continued=$(date +%s)
 kill -CONT "$APP_PID"
 while [ "$(count 'Reminder - Appointment')" -lt 2 ]; do

@@ -98,7 +98,7 @@ ReminderWindow::ReminderWindow(ReminderHost& host, DueReminder reminder, std::st
     comb_delayAlarm->setMaxVisibleItems(20);
     for (const char* d : kDelays)
         comb_delayAlarm->addItem(QString::fromLatin1(d));
-    comb_delayAlarm->setCurrentText(QStringLiteral("5 Minutes"));
+    comb_delayAlarm->setCurrentIndex(comb_delayAlarm->findText(QStringLiteral("5 Minutes")));
     comb_delayAlarm->setMinimumWidth(150);
     Label2->setBuddy(comb_delayAlarm);
     sb_DelayAlarm = new QPushButton(QStringLiteral("&Snooze"), this);
