@@ -26,6 +26,9 @@ PACKAGES=(
   # Whole-process tests: a virtual X server, window manager, compositor, input
   # injection, window queries and screenshots.
   xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick
+  # Reminders post desktop notifications over the session bus (Qt D-Bus comes
+  # with qt6-base-dev); their tests start a private bus with dbus-daemon.
+  dbus-daemon
   python3                     # the tests read data files back with sqlite3 and zlib
 )
 

@@ -3,13 +3,14 @@
 #include "core/calendar/Occurrences.h"
 #include "core/store/DataStore.h"
 #include "core/util/FormatDateTime.h"
+#include "platform/qt/DBusNotifications.h"
 #include "platform/qt/QtSoundPlayer.h"
+#include "ui/calendar/ReminderService.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/AppointmentCommands.h"
 #include "ui/mainwindow/CalendarList.h"
-#include "ui/mainwindow/DayWatch.h"
 #include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainSkin.h"
@@ -49,7 +50,9 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
       settings_(context.settings), connection_(std::move(context.connection)),
       openedAtLogin_(std::move(context.openedAtLogin)), clock_(std::move(context.clock)),
       trimWorkingSet_(std::move(context.trimWorkingSet)), soundPlayer_(std::move(context.soundPlayer)),
-      actions_(std::move(context.actions)), withTray_(context.withTrayIcon)
+      makeReminderPlayer_(std::move(context.makeReminderPlayer)),
+      notifications_(std::move(context.notifications)), actions_(std::move(context.actions)),
+      withTray_(context.withTrayIcon)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
@@ -104,6 +107,8 @@ bool MainWindow::start()
 
 MainWindow::~MainWindow()
 {
+    // The reminder windows act on the lists and the data file.
+    delete reminderService_;
     for (AppointmentEditor* ed : openEditors())
         delete ed;
     DetachTodoNotesPanels(*this);
@@ -246,9 +251,7 @@ void MainWindow::FormCreate()
         ShowFuncPanel(kind);
 
         presence_->showTrayIcon();
-        dayWatch_ = new DayWatch(clock_, this);
-        connect(dayWatch_, &DayWatch::dayChanged, this, &MainWindow::onDayChanged);
-        dayWatch_->start(today_);
+        startReminders();
         connect(qApp, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState s) { setActiveLooks(s == Qt::ApplicationActive); });
     } catch (const std::exception& e) {
@@ -606,17 +609,45 @@ void MainWindow::RebuildTodayAppointments()
     }
 }
 
+void MainWindow::startReminders()
+{
+    ReminderServiceParts parts;
+    parts.scheduler = &reminders_;
+    parts.clock = clock_;
+    parts.database = [this] { return connection_ ? &connection_->database() : nullptr; };
+    parts.editAppointment = [this](const std::string& key) { EditAppointment(key); };
+    parts.editTodoItem = [this](const std::string& key) {
+        if (TodoPanel* todo = TodoPanelOf(*this))
+            todo->editTodoItem(key);
+    };
+    parts.messageOwner = this;
+    parts.programFolder = programFolder_;
+    parts.makePlayer = makeReminderPlayer_;
+    if (!parts.makePlayer)
+        parts.makePlayer = []() -> std::unique_ptr<SoundPlayer> { return std::make_unique<QtSoundPlayer>(); };
+    if (!notifications_)
+        notifications_ = std::make_shared<DBusNotifications>();
+    parts.notifications = notifications_;
+    reminderService_ = new ReminderService(std::move(parts), this);
+    connect(&reminderService_->timer(), &ReminderTimer::dayChanged, this, &MainWindow::onDayChanged);
+    reminders_.SetToday(today_);
+    reminderService_->timer().start();
+}
+
 void MainWindow::onDayChanged(const Date& today)
 {
-    // Everything built for "today" is built again for the new date; the
-    // selected date stays where the user left it.
+    // Everything built for "today" is built again for the new date, once;
+    // the selected date stays where the user left it. The reminder lists are
+    // rebuilt here, inside the tick, so that the tick looks at the new ones.
     today_ = today;
+    RebuildReminders();
+    if (TodoPanel* todo = TodoPanelOf(*this))
+        todo->loadTodayTodos();
     sidebar_->miniCalendar()->markToday(today_);
     if (panels_->monthShown())
         ShowMonth(selected_);
-    RebuildTodayAppointments();
-    if (TodoPanel* todo = TodoPanelOf(*this))
-        todo->loadTodayTodos();
+    if (panels_->todoShown() && todoHooks_.load)
+        todoHooks_.load();
 }
 
 void MainWindow::RebuildReminders()

@@ -25,20 +25,21 @@
 #include <string>
 
 namespace tilvaro {
+class DesktopNotifications;
 class SoundPlayer;
-}
+} // namespace tilvaro
 
 namespace tilvaro::ui {
 
 class AppointmentCommands;
 class AppointmentEditor;
 class CalendarList;
-class DayWatch;
 class ItemCommands;
 class MainMenus;
 class MainToolbar;
 class MonthGridView;
 class PanelArea;
+class ReminderService;
 class Sidebar;
 class WindowPresence;
 
@@ -81,6 +82,10 @@ struct MainWindowContext {
     std::function<void()> trimWorkingSet;
     /// Plays sounds for the editors; a Qt Multimedia player by default.
     std::shared_ptr<SoundPlayer> soundPlayer;
+    /// A player of its own for each reminder window; Qt Multimedia by default.
+    std::function<std::unique_ptr<SoundPlayer>()> makeReminderPlayer;
+    /// Desktop notifications of the reminders; the session bus's by default.
+    std::shared_ptr<DesktopNotifications> notifications;
     MainWindowActions actions;
     /// Whether the tray icon is made (tests run without one).
     bool withTrayIcon = true;
@@ -167,8 +172,10 @@ public:
     void setNotesHooks(ItemPanelHooks hooks) { notesHooks_ = std::move(hooks); }
     /// The editors open now.
     QList<AppointmentEditor*> openEditors() const;
-    /// Watches for the date changing while the program runs (null before start()).
-    DayWatch* dayWatch() const { return dayWatch_; }
+    /// The reminder timer and windows (null before start()). Its timer is
+    /// the one place that notices a new day: a part that shows "today"
+    /// connects to its dayChanged signal.
+    ReminderService* reminderService() const { return reminderService_; }
 
     // The parts (null before start(), but for the menus).
     CalendarList* calendarList() const;
@@ -210,6 +217,7 @@ private:
     std::vector<std::string> visibleKeys() const;
     DateTime now() const;
     QString skinFolder() const;
+    void startReminders();
     void onDayChanged(const Date& today);
     void trimWorkingSet();
     void showError(const std::exception& e);
@@ -224,6 +232,8 @@ private:
     std::function<DateTime()> clock_;
     std::function<void()> trimWorkingSet_;
     std::shared_ptr<SoundPlayer> soundPlayer_;
+    std::function<std::unique_ptr<SoundPlayer>()> makeReminderPlayer_;
+    std::shared_ptr<DesktopNotifications> notifications_;
     MainWindowActions actions_;
     ItemPanelHooks todoHooks_;
     ItemPanelHooks notesHooks_;
@@ -243,7 +253,7 @@ private:
     MonthGridView* grid_ = nullptr;
     MainMenus* menus_ = nullptr;
     AppointmentCommands* appointments_ = nullptr;
-    DayWatch* dayWatch_ = nullptr;
+    ReminderService* reminderService_ = nullptr;
 };
 
 } // namespace tilvaro::ui

@@ -7,6 +7,7 @@
 #include "core/store/DataStore.h"
 #include "core/store/Schema.h"
 #include "platform/SoundPlayer.h"
+#include "support/FakeDesktopNotifications.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -149,8 +151,9 @@ protected:
         return key;
     }
 
-    /// Starts and shows the window on the prepared data file.
-    void start()
+    /// Starts and shows the window on the prepared data file; adjust changes
+    /// the context first.
+    void start(const std::function<void(ui::MainWindowContext&)>& adjust = {})
     {
         ui::MainWindowContext ctx;
         ctx.programFolder = folder.path();
@@ -159,6 +162,11 @@ protected:
         ctx.clock = [this] { return now; };
         ctx.soundPlayer = sound;
         ctx.withTrayIcon = false;
+        // Nothing reaches the desktop the tests run from.
+        ctx.notifications = std::make_shared<FakeDesktopNotifications>();
+        ctx.makeReminderPlayer = [] { return std::make_unique<RecordingSoundPlayer>(); };
+        if (adjust)
+            adjust(ctx);
         window = std::make_unique<ui::MainWindow>(std::move(ctx));
         ASSERT_TRUE(window->start());
         window->show();

@@ -1,11 +1,11 @@
-// The date changing under a running program: the watch notices it, and the
-// main window rebuilds what it built for "today" (today's todo list for the
-// tray, today's appointments, the month's today cell, the mini calendar's
-// mark) while the selected date stays where it was.
-#include "ui/mainwindow/DayWatch.h"
-
+// The date changing under a running program: the reminder timer notices it,
+// and the main window rebuilds what it built for "today" (the reminder lists,
+// today's todo list for the tray, the month's today cell, the mini
+// calendar's mark, a shown todo list) once, while the selected date stays
+// where it was.
 #include "Fixture.h"
 #include "core/items/TodoQueries.h"
+#include "ui/calendar/ReminderService.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 
@@ -22,63 +22,6 @@ DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return *DateTime::make(y, mo, d, h, mi, s);
 }
-
-} // namespace
-
-TEST(DayWatch, SignalsOnlyWhenTheDateDiffersFromTheOneLastSeen)
-{
-    DateTime now = At(2005, 5, 10, 23, 59, 59);
-    ui::DayWatch watch([&] { return now; });
-    std::vector<Date> seen;
-    QObject::connect(&watch, &ui::DayWatch::dayChanged, [&](const Date& d) { seen.push_back(d); });
-    watch.start(now.date());
-    EXPECT_TRUE(watch.active());
-
-    struct Step {
-        DateTime now;
-        std::vector<Date> seenAfter;
-    };
-    const Step steps[] = {
-        {At(2005, 5, 10, 23, 59, 59), {}},                                       // the same second
-        {At(2005, 5, 11, 0, 0, 0), {{2005, 5, 11}}},                             // midnight
-        {At(2005, 5, 11, 13, 0, 0), {{2005, 5, 11}}},                            // later that day
-        {At(2005, 6, 2, 7, 30, 0), {{2005, 5, 11}, {2005, 6, 2}}},               // woke from sleep days on
-        {At(2005, 6, 1, 7, 30, 0), {{2005, 5, 11}, {2005, 6, 2}, {2005, 6, 1}}}, // clock set back
-    };
-    for (const Step& step : steps) {
-        now = step.now;
-        watch.check();
-        EXPECT_EQ(seen, step.seenAfter) << SerialText(step.now);
-        EXPECT_EQ(watch.lastSeen(), step.now.date());
-        EXPECT_TRUE(watch.active()) << "the watch stopped looking";
-    }
-}
-
-TEST(DayWatch, LooksJustAfterTheNextMinuteBegins)
-{
-    DateTime now = At(2005, 5, 10, 23, 59, 59);
-    ui::DayWatch watch([&] { return now; });
-    EXPECT_EQ(watch.nextInterval(), 1250);
-    now = At(2005, 5, 10, 23, 59, 0);
-    EXPECT_EQ(watch.nextInterval(), 60250);
-    now = At(2005, 5, 10, 12, 0, 30);
-    EXPECT_EQ(watch.nextInterval(), 30250);
-}
-
-TEST(DayWatch, ItsOwnTimerNoticesMidnight)
-{
-    DateTime now = At(2005, 5, 10, 23, 59, 59);
-    ui::DayWatch watch([&] { return now; });
-    std::vector<Date> seen;
-    QObject::connect(&watch, &ui::DayWatch::dayChanged, [&](const Date& d) { seen.push_back(d); });
-    watch.start(now.date());
-    now = At(2005, 5, 11, 0, 0, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.empty(); }, 5000))
-        << "no look within a second and a quarter of the minute turning";
-    EXPECT_EQ(seen, (std::vector<Date>{{2005, 5, 11}}));
-}
-
-namespace {
 
 class MainWindowDayChange : public MainWindowTest {
 protected:
@@ -122,6 +65,13 @@ protected:
     {
         return part<QCalendarWidget>("cg1")->dateTextFormat(d).fontUnderline();
     }
+
+    void tickAt(DateTime t)
+    {
+        now = t;
+        window->reminderService()->timer().tick();
+        QApplication::processEvents();
+    }
 };
 
 } // namespace
@@ -137,24 +87,26 @@ TEST_F(MainWindowDayChange, MidnightRebuildsTodaysListsAndMarks)
     addPlan(db(), cal, At(2005, 5, 11, 9, 0, 0), "Meeting on the 11th", true);
     start();
     QApplication::processEvents(); // today's todo list is loaded once the window has settled
-    ASSERT_NE(window->dayWatch(), nullptr);
-    EXPECT_TRUE(window->dayWatch()->active());
+    ASSERT_NE(window->reminderService(), nullptr);
+    EXPECT_TRUE(window->reminderService()->timer().active());
     EXPECT_EQ(todayTodoSubjects(), (std::vector<std::string>{"Only the 10th", "Both days"}));
     EXPECT_EQ(todayAppointmentSubjects(), (std::vector<std::string>{"Dentist on the 10th"}));
     EXPECT_EQ(markedDay(), 10);
     EXPECT_TRUE(miniCalMarks(QDate(2005, 5, 10)));
 
     // Nothing changes while the day is the same.
-    now = At(2005, 5, 10, 23, 59, 59);
-    window->dayWatch()->check();
+    tickAt(At(2005, 5, 10, 23, 59, 59));
     EXPECT_EQ(window->today(), (Date{2005, 5, 10}));
     EXPECT_EQ(markedDay(), 10);
 
-    now = At(2005, 5, 11, 0, 0, 1);
-    window->dayWatch()->check();
+    // A todo reminder set meanwhile for the next day comes with the rebuilt list.
+    db().exec("update todolist set Alarm=1, AlarmDate=? where Subject='From the 11th'",
+              {At(2005, 5, 11, 0, 0, 0)});
+    tickAt(At(2005, 5, 11, 0, 0, 1));
     EXPECT_EQ(window->today(), (Date{2005, 5, 11}));
     EXPECT_EQ(todayTodoSubjects(), (std::vector<std::string>{"From the 11th", "Both days"}));
     EXPECT_EQ(todayAppointmentSubjects(), (std::vector<std::string>{"Meeting on the 11th"}));
+    EXPECT_EQ(window->reminderService()->windows().openWindows().size(), 1);
     EXPECT_EQ(markedDay(), 11);
     EXPECT_TRUE(miniCalMarks(QDate(2005, 5, 11)));
     EXPECT_FALSE(miniCalMarks(QDate(2005, 5, 10)));
@@ -173,10 +125,25 @@ TEST_F(MainWindowDayChange, WakingInTheNextMonthLeavesNoStaleTodayCell)
     EXPECT_TRUE(todayTodoSubjects().empty());
 
     // Asleep over midnight; the month shown is still May.
-    now = At(2005, 6, 1, 8, 15, 0);
-    window->dayWatch()->check();
+    tickAt(At(2005, 6, 1, 8, 15, 0));
     EXPECT_EQ(window->monthText().shownMonth().month, 5);
     EXPECT_EQ(markedDay(), 0);
     EXPECT_EQ(todayTodoSubjects(), (std::vector<std::string>{"June task"}));
     EXPECT_TRUE(miniCalMarks(QDate(2005, 6, 1)));
+}
+
+TEST_F(MainWindowDayChange, AShownTodoListIsLoadedAgainOnce)
+{
+    now = At(2005, 5, 10, 23, 59, 30);
+    settings.bOnlycurrentdateTodo = false;
+    start();
+    window->ShowFuncPanel(2);
+    ui::TodoPanel* todo = ui::TodoPanelOf(*window);
+    ASSERT_NE(todo, nullptr);
+    int loads = 0;
+    QObject::connect(todo, &ui::TodoPanel::listLoaded, [&] { ++loads; });
+    tickAt(At(2005, 5, 11, 0, 0, 0));
+    EXPECT_EQ(loads, 1);
+    tickAt(At(2005, 5, 11, 0, 0, 1));
+    EXPECT_EQ(loads, 1);
 }

@@ -1,0 +1,55 @@
+#include "ui/calendar/ReminderService.h"
+
+#include "platform/DesktopNotifications.h"
+#include "platform/SoundPlayer.h"
+#include "ui/widgets/common/MessageBox.h"
+
+#include <utility>
+
+namespace tilvaro::ui {
+
+ReminderService::ReminderService(ReminderServiceParts parts, QObject* parent)
+    : QObject(parent), parts_(std::move(parts)), timer_(*parts_.scheduler, parts_.clock)
+{
+    windows_ = std::make_unique<ReminderWindows>(static_cast<ReminderHost&>(*this), parts_.programFolder,
+                                                 parts_.makePlayer, parts_.notifications.get());
+    connect(&timer_, &ReminderTimer::reminderDue, windows_.get(), &ReminderWindows::show);
+}
+
+ReminderService::~ReminderService()
+{
+    // The windows act on the lists and the data file: they go first.
+    windows_.reset();
+}
+
+void ReminderService::editAppointment(const std::string& key)
+{
+    if (parts_.editAppointment)
+        parts_.editAppointment(key);
+}
+
+void ReminderService::editTodoItem(const std::string& key)
+{
+    if (parts_.editTodoItem)
+        parts_.editTodoItem(key);
+}
+
+void ReminderService::dismissReminder(bool isTodo, const std::string& key)
+{
+    UiMessageSink sink(parts_.messageOwner);
+    if (db::Database* db = parts_.database ? parts_.database() : nullptr) {
+        parts_.scheduler->DismissReminder(*db, isTodo, key, sink);
+        return;
+    }
+    // The data file is closed (a backup is running): nothing can be stored,
+    // which the user is told as for any failed update.
+    sink.showMessage(isTodo ? "Update Todo item error" : "Update Appointment error", MessageKind::Error);
+    parts_.scheduler->DropReminder(isTodo, key);
+}
+
+void ReminderService::snoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds)
+{
+    parts_.scheduler->SnoozeReminder(isTodo, key, delaySeconds, parts_.clock());
+}
+
+} // namespace tilvaro::ui
