@@ -9,7 +9,8 @@ PACKAGES=(
   qt6-image-formats-plugins
   libsqlite3-dev zlib1g-dev libssl-dev libical-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libxcb-keysyms1-dev libxkbcommon-dev libx11-dev
+  # libxcb1-dev: the desktop widgets send their stacking hints over xcb.
+  libxcb-keysyms1-dev libxcb1-dev libxkbcommon-dev libx11-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu-core fonts-noto-cjk
   xvfb xauth xdotool x11-utils openbox xcompmgr trayer imagemagick poppler-utils
