@@ -11,19 +11,19 @@ namespace {
 
 // One geometry serves both skins, so their skin.ini files differ only in
 // pictures, colours and fonts.
-constexpr int kW = 200;           // window width
-constexpr int kHeadH = 74;        // big date and the date texts
-constexpr int kWeekY = 76;        // weekday header
-constexpr int kCellW = 26;        // day cell
+constexpr int kW = 200;    // window width
+constexpr int kHeadH = 74; // big date and the date texts
+constexpr int kWeekY = 76; // weekday header
+constexpr int kCellW = 26; // day cell
 constexpr int kCellH = 19;
 constexpr int kDaysX = 9;
 constexpr int kDaysY = 93;
-constexpr int kNavY = 210;        // previous / today / next
-constexpr int kStartY = 232;      // list panel top (BgTextStartY)
+constexpr int kNavY = 210;         // previous / today / next
+constexpr int kStartY = 232;       // list panel top (BgTextStartY)
 constexpr int kBgH = kStartY + 14; // the closing band shows while every list is hidden
-constexpr int kPanelTop = 8;      // panel: top band
-constexpr int kPanelMiddle = 60;  // panel: stretched band
-constexpr int kPanelBottom = 14;  // panel: closing band
+constexpr int kPanelTop = 8;       // panel: top band
+constexpr int kPanelMiddle = 60;   // panel: stretched band
+constexpr int kPanelBottom = 14;   // panel: closing band
 constexpr int kPanelH = kPanelTop + kPanelMiddle + kPanelBottom;
 constexpr int kTextLeft = 12;
 constexpr int kTextWidth = 176;
@@ -48,18 +48,20 @@ struct Palette {
 const Palette kGlass{
     QColor(0x26, 0x34, 0x4a, 0xd8), QColor(0x10, 0x18, 0x26, 0xe6), QColor(0xff, 0xff, 0xff, 0x50),
     QColor(0xff, 0xff, 0xff, 0x38), QColor(0x1a, 0x25, 0x37, 0xe0), QColor(0x0e, 0x15, 0x22, 0xea),
-    QColor(0xff, 0xff, 0xff, 0x40), QColor(0xee, 0xf3, 0xfa), QColor(0xa9, 0xb8, 0xcc), QColor(0x3d, 0x9b, 0xff),
-    QColor(0xff, 0xff, 0xff), QColor(0x9f, 0xc4, 0xee), QColor(0xff, 0x9a, 0x8a), QColor(0xff, 0xff, 0xff, 0x26),
-    QColor(0xe8, 0xf0, 0xfb), QColor(0x3d, 0x9b, 0xff, 0xb0), QColor(0xff, 0xff, 0xff, 0x40),
-    QColor(0xe8, 0xf0, 0xfb), QColor(0xff, 0xff, 0xff), QColor(0xc8, 0xd6, 0xe8), false};
+    QColor(0xff, 0xff, 0xff, 0x40), QColor(0xee, 0xf3, 0xfa),       QColor(0xa9, 0xb8, 0xcc),
+    QColor(0x3d, 0x9b, 0xff),       QColor(0xff, 0xff, 0xff),       QColor(0x9f, 0xc4, 0xee),
+    QColor(0xff, 0x9a, 0x8a),       QColor(0xff, 0xff, 0xff, 0x26), QColor(0xe8, 0xf0, 0xfb),
+    QColor(0x3d, 0x9b, 0xff, 0xb0), QColor(0xff, 0xff, 0xff, 0x40), QColor(0xe8, 0xf0, 0xfb),
+    QColor(0xff, 0xff, 0xff),       QColor(0xc8, 0xd6, 0xe8),       false};
 
 const Palette kPaper{
-    QColor(0xfb, 0xf7, 0xec), QColor(0xf1, 0xe9, 0xd6), QColor(0x8c, 0x7a, 0x5a, 0x90),
+    QColor(0xfb, 0xf7, 0xec),       QColor(0xf1, 0xe9, 0xd6),       QColor(0x8c, 0x7a, 0x5a, 0x90),
     QColor(0xff, 0xff, 0xff, 0x00), QColor(0x3b, 0x45, 0x4c, 0xf4), QColor(0x2c, 0x34, 0x3a, 0xf8),
-    QColor(0x1e, 0x24, 0x28, 0xc0), QColor(0x3a, 0x32, 0x28), QColor(0x8a, 0x7e, 0x6c), QColor(0xc4, 0x3d, 0x2b),
-    QColor(0xff, 0xfb, 0xf2), QColor(0x6b, 0x5f, 0x4e), QColor(0xb0, 0x3a, 0x2a), QColor(0x6b, 0x5f, 0x4e, 0x1c),
-    QColor(0x4a, 0x40, 0x34), QColor(0xc4, 0x3d, 0x2b, 0x50), QColor(0xff, 0xff, 0xff, 0x30),
-    QColor(0xee, 0xe6, 0xd8), QColor(0xc4, 0x3d, 0x2b), QColor(0x4a, 0x40, 0x34), true};
+    QColor(0x1e, 0x24, 0x28, 0xc0), QColor(0x3a, 0x32, 0x28),       QColor(0x8a, 0x7e, 0x6c),
+    QColor(0xc4, 0x3d, 0x2b),       QColor(0xff, 0xfb, 0xf2),       QColor(0x6b, 0x5f, 0x4e),
+    QColor(0xb0, 0x3a, 0x2a),       QColor(0x6b, 0x5f, 0x4e, 0x1c), QColor(0x4a, 0x40, 0x34),
+    QColor(0xc4, 0x3d, 0x2b, 0x50), QColor(0xff, 0xff, 0xff, 0x30), QColor(0xee, 0xe6, 0xd8),
+    QColor(0xc4, 0x3d, 0x2b),       QColor(0x4a, 0x40, 0x34),       true};
 
 // The background: the whole window's height when every list is hidden; while
 // a list shows only its rows down to the panel are drawn.
@@ -177,8 +179,7 @@ QImage WeekdayStrip(const Palette& pal)
 }
 
 // Three cells side by side: normal, pressed (or the hidden list's toggle), unused.
-template <typename DrawFace>
-QImage ButtonStrip(int w, int h, DrawFace face)
+template <typename DrawFace> QImage ButtonStrip(int w, int h, DrawFace face)
 {
     QImage img = Canvas(w * 3, h);
     QPainter p(&img);
@@ -212,7 +213,8 @@ QImage ToggleButton(const Palette& pal, Glyph glyph)
         if (off)
             ink.setAlpha(0x70);
         p.setPen(Qt::NoPen);
-        p.setBrush(off ? Qt::transparent : (pal.paper ? QColor(0x6b, 0x5f, 0x4e, 0x26) : QColor(255, 255, 255, 0x2a)));
+        p.setBrush(off ? Qt::transparent
+                       : (pal.paper ? QColor(0x6b, 0x5f, 0x4e, 0x26) : QColor(255, 255, 255, 0x2a)));
         p.drawPath(Rounded(face, 3.5));
         DrawGlyph(p, glyph, face.adjusted(2, 2, -2, -2), ink, 1.6);
     });
@@ -280,7 +282,9 @@ QString SkinIni(const Palette& pal, const QString& title)
     const int itemTop = kStartY + kPanelTop + 1;
     QString ini;
     ini += QStringLiteral("; Desktop calendar skin \"%1\", drawn by tools/resgen.\r\n[SKIN]\r\n").arg(title);
-    const auto key = [&](const QString& k, const QString& v) { ini += k + QLatin1Char('=') + v + QStringLiteral("\r\n"); };
+    const auto key = [&](const QString& k, const QString& v) {
+        ini += k + QLatin1Char('=') + v + QStringLiteral("\r\n");
+    };
     const auto num = [&](const QString& k, int v) { key(k, QString::number(v)); };
     key(QStringLiteral("BackgroundBitmapName"), QStringLiteral("bg.png"));
     num(QStringLiteral("BackgroundMode"), 1);
@@ -293,7 +297,8 @@ QString SkinIni(const Palette& pal, const QString& title)
     num(QStringLiteral("DaysH"), kCellH * 6);
     key(QStringLiteral("TodayBitmapName"), QStringLiteral("today.png"));
     num(QStringLiteral("TodayNumOfComponents"), 32);
-    key(QStringLiteral("dayText_SelectBgcolor"), pal.paper ? QStringLiteral("$00C8DCE8") : QStringLiteral("$00705030"));
+    key(QStringLiteral("dayText_SelectBgcolor"),
+        pal.paper ? QStringLiteral("$00C8DCE8") : QStringLiteral("$00705030"));
     num(QStringLiteral("bShowPicWeek"), 1);
     key(QStringLiteral("WeekdaysBitmapName"), QStringLiteral("weekdays.png"));
     num(QStringLiteral("WeekY"), kWeekY);
@@ -371,7 +376,8 @@ QString SkinIni(const Palette& pal, const QString& title)
     num(QStringLiteral("TypeSplitHeight"), 6);
     num(QStringLiteral("TodoTextOffset"), 2);
     num(QStringLiteral("TodoTextSplit"), 2);
-    key(QStringLiteral("todoText_SelectBgcolor"), pal.paper ? QStringLiteral("$002B3DC4") : QStringLiteral("$00FF9B3D"));
+    key(QStringLiteral("todoText_SelectBgcolor"),
+        pal.paper ? QStringLiteral("$002B3DC4") : QStringLiteral("$00FF9B3D"));
     num(QStringLiteral("txtLineBgAlphaValue"), 90);
     key(QStringLiteral("todoCapText"), QStringLiteral("To-do"));
     key(QStringLiteral("HDCapText"), QStringLiteral("Coming up"));
@@ -412,7 +418,8 @@ void MakeSkin(Output& out, const QString& name, const Palette& pal)
     const QColor accent = pal.paper ? QColor(0xc4, 0x3d, 0x2b) : QColor(0x3d, 0x9b, 0xff);
     out.image(file("todoComp.png"), CheckBox(true, accent));
     out.image(file("todoUnComp.png"), CheckBox(false, accent));
-    out.image(file("alarm.png"), Icon(Glyph::Bell, pal.paper ? QColor(0xff, 0xc8, 0x7a) : QColor(0xff, 0xd2, 0x6b)));
+    out.image(file("alarm.png"),
+              Icon(Glyph::Bell, pal.paper ? QColor(0xff, 0xc8, 0x7a) : QColor(0xff, 0xd2, 0x6b)));
     out.image(file("item.png"), Dot(pal.paper ? QColor(0xd8, 0xcf, 0xbf) : QColor(0x9f, 0xc4, 0xee)));
     out.image(file("SepLine.png"), SepLine(pal.sep));
     out.text(file("skin.ini"), SkinIni(pal, name));

@@ -3,12 +3,11 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include <xcb/xcb.h>
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace tilvaro::platform {
 
@@ -30,7 +29,8 @@ public:
             return false;
         const xcb_window_t w = static_cast<xcb_window_t>(window->winId());
         const bool desktop = mode == 0;
-        setState(c, w, desktop ? kAdd : kRemove, atom(c, "_NET_WM_STATE_BELOW"), atom(c, "_NET_WM_STATE_STICKY"));
+        setState(c, w, desktop ? kAdd : kRemove, atom(c, "_NET_WM_STATE_BELOW"),
+                 atom(c, "_NET_WM_STATE_STICKY"));
         setState(c, w, mode == 2 ? kAdd : kRemove, atom(c, "_NET_WM_STATE_ABOVE"), XCB_ATOM_NONE);
         setState(c, w, kAdd, atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"));
         if (desktop)
@@ -60,7 +60,7 @@ private:
     {
         const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-        const xcb_atom_t a = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t a = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         std::free(reply);
         return a;
     }
@@ -82,7 +82,8 @@ private:
         return viewable;
     }
 
-    static void clientMessage(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type, std::array<uint32_t, 5> data)
+    static void clientMessage(xcb_connection_t* c, xcb_window_t w, xcb_atom_t type,
+                              std::array<uint32_t, 5> data)
     {
         xcb_client_message_event_t ev;
         std::memset(&ev, 0, sizeof ev);

@@ -4,18 +4,19 @@
 #include "core/store/Schema.h"
 #include "support/FakeDesktopPinning.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 
 using namespace tilvaro;
 using namespace tilvaro::ui;
@@ -75,7 +76,7 @@ protected:
     db::Database db;
     std::vector<std::string> visible{test::kCalA};
     DateTime now = test::At(2024, 3, 5, 10, 0);
-    testing::FakeDesktopPinning pinning;
+    tilvaro::testing::FakeDesktopPinning pinning;
     QPointer<DeskCalWindow> window;
 };
 
@@ -137,7 +138,8 @@ TEST_F(DeskCalTest, CloseFadesOutInStepsOf25AndTheUsersCloseClearsTheFlag)
     w->closeByUser();
     EXPECT_FALSE(settings.bShowDeskCal);
     ASSERT_TRUE(w);
-    const std::vector<int> tail(w->presentedAlphas().begin() + static_cast<long>(before), w->presentedAlphas().end());
+    const std::vector<int> tail(w->presentedAlphas().begin() + static_cast<long>(before),
+                                w->presentedAlphas().end());
     EXPECT_EQ(tail, (std::vector<int>{230, 205, 180, 155, 130, 105, 80, 55, 30, 5}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(w) << "the window is gone; the main window's reference clears";
@@ -158,8 +160,9 @@ TEST_F(DeskCalTest, LockedWindowDoesNotMoveAndUnlockingActsAtTheNextPress)
     EXPECT_EQ(window->pos(), QPoint(100, 100));
     QTest::mouseRelease(window, Qt::LeftButton, {}, grab + QPoint(30, 20));
     QTest::mousePress(window, Qt::LeftButton, {}, grab);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, 20)), QPointF(window->mapToGlobal(grab + QPoint(30, 20))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(30, 20)),
+                     QPointF(window->mapToGlobal(grab + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(window, &move);
     EXPECT_EQ(window->pos(), QPoint(130, 120));
 }
@@ -321,4 +324,46 @@ TEST_F(DeskCalTest, UnreadableColourKeepsThePreviousPicture)
     std::ofstream(ini, std::ios::trunc) << text;
     window->RefreshSkin();
     EXPECT_EQ(window->picture(), before);
+}
+
+TEST_F(DeskCalTest, ShowHideHandlerAndSessionEnd)
+{
+    DeskCalSource source;
+    source.database = [this] { return &db; };
+    source.visibleCalendars = [this] { return visible; };
+    source.clock = [this] { return now; };
+    auto fake = std::make_unique<tilvaro::testing::FakeDesktopPinning>();
+    tilvaro::testing::FakeDesktopPinning* modes = fake.get();
+    DesktopWidgets widgets(settings, folder, source, std::move(fake));
+
+    settings.bShowDeskCal = false;
+    settings.bShowDeskClock = false;
+    widgets.createAtLogin();
+    EXPECT_FALSE(widgets.calendar()) << "not shown at login while its flag is off";
+    EXPECT_EQ(widgets.calendarToggleText(), "Show Desktop Calendar");
+    widgets.toggleCalendar();
+    ASSERT_TRUE(widgets.calendar());
+    EXPECT_TRUE(settings.bShowDeskCal);
+    EXPECT_EQ(widgets.calendarToggleText(), "Hide Desktop Calendar");
+    EXPECT_EQ(modes->modes, std::vector<int>{1});
+    widgets.calendar()->finishFadeIn();
+
+    widgets.toggleCalendar();
+    EXPECT_FALSE(settings.bShowDeskCal);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(widgets.calendar());
+
+    // The options dialog set the flag without opening the calendar: the
+    // handler acts on the flag as it finds it.
+    settings.bShowDeskCal = true;
+    widgets.toggleCalendar();
+    EXPECT_FALSE(settings.bShowDeskCal);
+    EXPECT_FALSE(widgets.calendar());
+
+    settings.bShowDeskCal = true;
+    widgets.createAtLogin();
+    ASSERT_TRUE(widgets.calendar());
+    widgets.closeAll();
+    EXPECT_FALSE(widgets.calendar());
+    EXPECT_TRUE(settings.bShowDeskCal) << "kept for the next login";
 }

@@ -56,7 +56,8 @@ QColor FromColorValue(ColorValue v)
 {
     if (IsSystemColor(v) || v == clNone || v == clDefault)
         return QColor(Qt::black);
-    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
 }
 
 QFont SizedFont(const std::string& family, int points, int style, bool antiAlias)
@@ -76,8 +77,8 @@ void ShadowedText(QPainter& p, const QRect& r, const QString& text, const QFont&
 {
     p.setFont(font);
     p.setPen(QColor(0, 0, 0, 200));
-    p.drawText(QRect(r.x(), r.y() - 1, r.width(), r.height() + 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-               text);
+    p.drawText(QRect(r.x(), r.y() - 1, r.width(), r.height() + 1),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     p.setPen(colour);
     p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
@@ -96,7 +97,8 @@ QFont FontOfString(const std::string& fontText, QColor* colour)
 {
     const FontSpec spec = StringToFont(fontText);
     const int style = FontStyleNumber(spec.styles);
-    QFont f = SizedFont(spec.face.empty() ? "Tahoma" : spec.face, spec.pointSize > 0 ? spec.pointSize : 8, style, true);
+    QFont f = SizedFont(spec.face.empty() ? "Tahoma" : spec.face, spec.pointSize > 0 ? spec.pointSize : 8,
+                        style, true);
     if (colour)
         *colour = FromColorValue(spec.color);
     return f;
@@ -115,13 +117,27 @@ DeskCalSkinPictures LoadDeskCalSkin(const std::string& folder)
         if (p.kind == desk::PictureKind::Single) {
             const QImage img = LoadImageFile(path);
             switch (p.role) {
-            case R::Background: s.background = img; break;
-            case R::PanelBackground: s.panel = img; break;
-            case R::SepLine: s.sepLine = img; break;
-            case R::TodoOpen: s.todoOpen = img; break;
-            case R::TodoDone: s.todoDone = img; break;
-            case R::Alarm: s.alarm = img; break;
-            default: s.item = img; break;
+            case R::Background:
+                s.background = img;
+                break;
+            case R::PanelBackground:
+                s.panel = img;
+                break;
+            case R::SepLine:
+                s.sepLine = img;
+                break;
+            case R::TodoOpen:
+                s.todoOpen = img;
+                break;
+            case R::TodoDone:
+                s.todoDone = img;
+                break;
+            case R::Alarm:
+                s.alarm = img;
+                break;
+            default:
+                s.item = img;
+                break;
             }
             continue;
         }
@@ -132,25 +148,43 @@ DeskCalSkinPictures LoadDeskCalSkin(const std::string& folder)
         }
         std::vector<QImage> cells = Cut(img, p.cells);
         switch (p.role) {
-        case R::Days: s.days = std::move(cells); break;
-        case R::Today: s.today = std::move(cells); break;
-        case R::Weekdays: s.weekdays = std::move(cells); break;
-        case R::Months: s.months = std::move(cells); break;
-        case R::Years: s.years = std::move(cells); break;
-        case R::ButtonAdd: buttonStrips[0] = std::move(cells); break;
-        case R::ButtonDelete: buttonStrips[1] = std::move(cells); break;
-        case R::ButtonOpen: buttonStrips[2] = std::move(cells); break;
+        case R::Days:
+            s.days = std::move(cells);
+            break;
+        case R::Today:
+            s.today = std::move(cells);
+            break;
+        case R::Weekdays:
+            s.weekdays = std::move(cells);
+            break;
+        case R::Months:
+            s.months = std::move(cells);
+            break;
+        case R::Years:
+            s.years = std::move(cells);
+            break;
+        case R::ButtonAdd:
+            buttonStrips[0] = std::move(cells);
+            break;
+        case R::ButtonDelete:
+            buttonStrips[1] = std::move(cells);
+            break;
+        case R::ButtonOpen:
+            buttonStrips[2] = std::move(cells);
+            break;
         default: {
             // btup .. btNote, in Button order.
             const int b = buttonIndex++;
             for (int i = 0; i < 2; ++i)
-                s.buttons[static_cast<size_t>(b)][static_cast<size_t>(i)] = Cell(cells, i) ? cells[static_cast<size_t>(i)] : QImage();
+                s.buttons[static_cast<size_t>(b)][static_cast<size_t>(i)] =
+                    Cell(cells, i) ? cells[static_cast<size_t>(i)] : QImage();
         }
         }
     }
     const auto share = [&](int b, const std::vector<QImage>& cells) {
         for (int i = 0; i < 2; ++i)
-            s.buttons[static_cast<size_t>(b)][static_cast<size_t>(i)] = Cell(cells, i) ? cells[static_cast<size_t>(i)] : QImage();
+            s.buttons[static_cast<size_t>(b)][static_cast<size_t>(i)] =
+                Cell(cells, i) ? cells[static_cast<size_t>(i)] : QImage();
     };
     for (int b : {desk::BtAddTodo, desk::BtAddPlan, desk::BtAddNote})
         share(b, buttonStrips[0]);
@@ -168,15 +202,17 @@ DeskCalSkinPictures LoadDeskCalSkin(const std::string& folder)
     return s;
 }
 
-std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalView& view, DeskCalHitAreas& areas)
+std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalView& view,
+                                     DeskCalHitAreas& areas)
 {
     const desk::DeskCalSkinKeys& k = skin.keys;
     const auto selectFill = SkinColour(k.todoText_SelectBgcolor);
     const auto dayFill = SkinColour(k.dayText_SelectBgcolor);
     if (!selectFill || !dayFill)
         return std::nullopt;
-    std::array<std::optional<QColor>, 4> textColours{SkinColour(k.curday.colour), SkinColour(k.curWeek.colour),
-                                                     SkinColour(k.curMonth.colour), SkinColour(k.curYear.colour)};
+    std::array<std::optional<QColor>, 4> textColours{
+        SkinColour(k.curday.colour), SkinColour(k.curWeek.colour), SkinColour(k.curMonth.colour),
+        SkinColour(k.curYear.colour)};
 
     const int S = k.BgTextStartY;
     const bool anyList = view.listShown[0] || view.listShown[1] || view.listShown[2];
@@ -209,7 +245,8 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
     }
     // Longer than any screen: what falls below is cut off.
     scratchHeight = std::min<long long>(scratchHeight, 16000);
-    QImage content = NewTransparentImage(QSize(std::max(WT, 1), std::max<int>(static_cast<int>(scratchHeight), 1)));
+    QImage content =
+        NewTransparentImage(QSize(std::max(WT, 1), std::max<int>(static_cast<int>(scratchHeight), 1)));
     const int windowYOffset = k.bgText_top + S;
     double y = 0;
     {
@@ -218,12 +255,14 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         const double x = k.bgText_left;
         const auto toWindow = [&](QRect r) { return r.translated(0, windowYOffset); };
-        const QString captions[3] = {QString::fromStdString(k.todoCapText), QString::fromStdString(k.HDCapText),
+        const QString captions[3] = {QString::fromStdString(k.todoCapText),
+                                     QString::fromStdString(k.HDCapText),
                                      QString::fromStdString(k.EventCapText)};
         const auto separator = [&] {
             if (!k.SepLineShow)
                 return;
-            p.drawImage(QRect(k.SepLine_Left, RoundHalfEven(y), k.SepLine_Width, skin.sepLine.height()), skin.sepLine);
+            p.drawImage(QRect(k.SepLine_Left, RoundHalfEven(y), k.SepLine_Width, skin.sepLine.height()),
+                        skin.sepLine);
             y += skin.sepLine.height() + k.TodoTextSplit;
         };
         for (int l = 0; l < 3; ++l) {
@@ -263,9 +302,11 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                 }
                 const int ix = RoundHalfEven(x) + k.TodoTextOffset;
                 p.drawImage(ix, ry, *icon);
-                const QRect textRect(ix + icon->width(), ry, k.bgText_width - icon->width() - k.TodoTextOffset,
+                const QRect textRect(ix + icon->width(), ry,
+                                     k.bgText_width - icon->width() - k.TodoTextOffset,
                                      static_cast<int>(std::ceil(rowLine)));
-                const bool selected = view.active && static_cast<int>(i) == view.selectedRow[static_cast<size_t>(l)];
+                const bool selected =
+                    view.active && static_cast<int>(i) == view.selectedRow[static_cast<size_t>(l)];
                 QColor fill = *selectFill;
                 fill.setAlpha(std::clamp(k.txtLineBgAlphaValue, 0, 255));
                 p.setFont(*font);
@@ -290,8 +331,9 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                 separator();
             if (l != NoteList)
                 y += k.TypeSplitHeight;
-            area.section = toWindow(QRect(QPoint(k.bgText_left, top),
-                                          QPoint(k.bgText_left + k.bgText_width - k.TodoTextOffset, RoundHalfEven(y))));
+            area.section =
+                toWindow(QRect(QPoint(k.bgText_left, top),
+                               QPoint(k.bgText_left + k.bgText_width - k.TodoTextOffset, RoundHalfEven(y))));
         }
     }
     const int C = std::min(RoundHalfEven(y), content.height());
@@ -323,7 +365,8 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
     p.setRenderHint(QPainter::Antialiasing, view.antiAlias);
     if (k.BackgroundMode) {
         if (anyList)
-            p.drawImage(QPoint(k.BackgroundX, k.BackgroundY), skin.background, QRect(0, 0, WB, std::max(S, 0)));
+            p.drawImage(QPoint(k.BackgroundX, k.BackgroundY), skin.background,
+                        QRect(0, 0, WB, std::max(S, 0)));
         else
             p.drawImage(k.BackgroundX, k.BackgroundY, skin.background);
     }
@@ -352,7 +395,8 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
         const desk::GridCell g = desk::MonthCellOf({view.selected.year, view.selected.month, d});
         const int cx = k.DaysX + (g.column - 1) * k.columnStep();
         const int cy = k.DaysY + (g.row - 1) * k.rowStep();
-        areas.days[static_cast<size_t>(d)] = QRect(QPoint(cx, cy), QPoint(cx + cellSize.width(), cy + cellSize.height()));
+        areas.days[static_cast<size_t>(d)] =
+            QRect(QPoint(cx, cy), QPoint(cx + cellSize.width(), cy + cellSize.height()));
         if (d == view.highlightedDay)
             p.fillRect(QRect(cx + 2, cy + 2, cellSize.width() - 5, cellSize.height() - 5), *dayFill);
         if (const QImage* c = Cell(skin.days, d))
@@ -364,9 +408,9 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
     }
     const desk::DateTextStyle* styles[4] = {&k.curday, &k.curWeek, &k.curMonth, &k.curYear};
     const DateTime sel = DateTime::fromDate(view.selected);
-    const QString texts[4] = {QString::number(view.selected.day), QString::fromLatin1(desk::WeekdayText(sel.dayOfWeek())),
-                              QString::fromLatin1(desk::MonthText(view.selected.month)),
-                              QString::number(view.selected.year)};
+    const QString texts[4] = {
+        QString::number(view.selected.day), QString::fromLatin1(desk::WeekdayText(sel.dayOfWeek())),
+        QString::fromLatin1(desk::MonthText(view.selected.month)), QString::number(view.selected.year)};
     for (int i = 0; i < 4; ++i) {
         const desk::DateTextStyle& t = *styles[i];
         if (!t.show)

@@ -73,6 +73,7 @@ QFont FontOfString(const std::string& fontText, QColor* colour = nullptr);
 /// Composes the picture; nothing when a skin colour cannot be read (the
 /// caller keeps its previous picture). Writes the layout-placed buttons'
 /// rectangles into the skin and the click areas into `areas`.
-std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalView& view, DeskCalHitAreas& areas);
+std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalView& view,
+                                     DeskCalHitAreas& areas);
 
 } // namespace tilvaro::ui

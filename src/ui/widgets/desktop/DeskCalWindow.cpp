@@ -15,6 +15,7 @@ DeskCalWindow::DeskCalWindow(Settings& settings, std::string programFolder, plat
     : DesktopWidget(kDeskCalKeys, settings, std::move(programFolder), pinning), source_(std::move(source))
 {
     setObjectName(QStringLiteral("frmCal"));
+    setWindowTitle(QStringLiteral("Tilvaro Desktop Calendar"));
     setMouseTracking(true);
 }
 
@@ -142,7 +143,8 @@ void DeskCalWindow::ReloadLists()
 {
     db::Database* db = source_.database ? source_.database() : nullptr;
     if (db)
-        lists_.ReloadLists(*db, filter(), view_.selected, view_.listShown[TodoList], view_.listShown[NoteList]);
+        lists_.ReloadLists(*db, filter(), view_.selected, view_.listShown[TodoList],
+                           view_.listShown[NoteList]);
 }
 
 void DeskCalWindow::setActiveForTest(bool on)
@@ -174,9 +176,9 @@ int DeskCalWindow::buttonAt(QPoint at) const
         if (b >= desk::BtTodo && b <= desk::BtNote && !active && !skin_.keys.AlwaysShowEventTodoNoteButton)
             continue;
         if (b >= desk::BtAddTodo) {
-            const int list = b <= desk::BtModyTodo ? TodoList
+            const int list = b <= desk::BtModyTodo                             ? TodoList
                              : (b == desk::BtModyPlan || b >= desk::BtAddPlan) ? PlanList
-                                                                                : NoteList;
+                                                                               : NoteList;
             if (!active || !view_.listShown[static_cast<size_t>(list)])
                 continue;
         }

@@ -160,7 +160,8 @@ QMenu* DesktopWidget::makeStyleMenu(QWidget* parent)
         const char* text;
         int mode;
     };
-    for (const Item& item : {Item{"TopMost window", 2}, Item{"Normal window", 1}, Item{"Pin to Desktop", 0}}) {
+    for (const Item& item :
+         {Item{"TopMost window", 2}, Item{"Normal window", 1}, Item{"Pin to Desktop", 0}}) {
         QAction* a = menu->addAction(QString::fromLatin1(item.text));
         a->setCheckable(true);
         a->setData(item.mode);
@@ -170,7 +171,8 @@ QMenu* DesktopWidget::makeStyleMenu(QWidget* parent)
     menu->addSeparator();
     QAction* through = menu->addAction(QStringLiteral("Mouse Through"));
     through->setCheckable(true);
-    connect(through, &QAction::triggered, this, [this] { setMouseThrough(!(settings_.*keys_.mouseThrough)); });
+    connect(through, &QAction::triggered, this,
+            [this] { setMouseThrough(!(settings_.*keys_.mouseThrough)); });
     QAction* lock = menu->addAction(QStringLiteral("Lock Position"));
     lock->setCheckable(true);
     connect(lock, &QAction::triggered, this, [this, lock] { setLocked(lock->isChecked()); });
