@@ -321,6 +321,8 @@ TEST_F(DeskCalTest, UnreadableColourKeepsThePreviousPicture)
     const size_t at = text.find("curday_color=");
     ASSERT_NE(at, std::string::npos);
     text.insert(at + std::string("curday_color=").size(), "not a colour ");
+    // Were the picture composed, it would lack its background.
+    text.insert(text.find("[SKIN]") + 6, "\r\nBackgroundMode=0");
     std::ofstream(ini, std::ios::trunc) << text;
     window->RefreshSkin();
     EXPECT_EQ(window->picture(), before);

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Screenshots of the desktop calendar and clock in each shipped skin pair on a
+# dark and on a light wallpaper, under Xvfb with openbox and xcompmgr, with
+# the demo account's items of the current month.
+#   tools/seed_demo/desktop_widgets.sh BUILD_DIR OUT_DIR
+# Writes OUT_DIR/desktop-<calendar skin>-<dark|light>.png.
+set -euo pipefail
+BIN=$(cd "$1" && pwd)
+OUT=$(realpath -m "$2")
+mkdir -p "$OUT"
+WORK=$(mktemp -d)
+PIDS=()
+APP=""
+cleanup() {
+    [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
+    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
+# shellcheck source=../../tests/e2e/lib/account.sh
+. "$LIB/account.sh"
+# shellcheck source=../../tests/e2e/lib/xvfb.sh
+. "$LIB/xvfb.sh"
+
+export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
+printf 'secret\n' | "$BIN/tilvaro_seed_demo" "$TILVARO_HOME" anna "$(date +%Y)" "$(date +%-m)"
+auto_login "$BIN/tilvaro-cli" anna secret
+for kv in "CUSTOM_CONFIG bShowMainformOfterStart 0" "CUSTOM_CONFIG bShowDeskCal 1" \
+    "CUSTOM_CONFIG bShowDeskClock 1" "CUSTOM_CONFIG bOnlycurrentdateTodo 1" \
+    "DESKCAL Left 40" "DESKCAL Top 30" "DESKCLOCK Left 270" "DESKCLOCK Top 30"; do
+    # shellcheck disable=SC2086
+    "$BIN/tilvaro-cli" config set $kv >/dev/null
+done
+
+xvfb_start "$WORK" 520x440x24
+PIDS+=("$XVFB_PID")
+xvfb_start_wm "$WORK"
+PIDS+=("$WM_PID")
+xcompmgr >/dev/null 2>&1 & PIDS+=($!)
+sleep 1
+
+# A wallpaper: a soft diagonal gradient with a few shapes, so translucency shows.
+wallpaper() {
+    convert-im6.q16 -size 520x440 "gradient:$1-$2" -rotate 0 \
+        -fill "$3" -draw 'circle 380,300 380,380' -draw 'rectangle 0,360 520,380' "$WORK/wall.png"
+    display -window root "$WORK/wall.png"
+}
+
+for look in "dark #1c2a3c #3b5778 #5a7fa8" "light #e9edf2 #c9d3de #ffffff"; do
+    read -r name from to shape <<<"$look"
+    wallpaper "$from" "$to" "$shape"
+    for pair in "AeroGlass myGlass" "Paper Paper"; do
+        read -r cal clock <<<"$pair"
+        "$BIN/tilvaro-cli" config set DESKCAL CalSkinName "$cal" >/dev/null
+        "$BIN/tilvaro-cli" config set DESKCLOCK ClockSkinName "$clock" >/dev/null
+        "$BIN/tilvaro" >"$WORK/program.log" 2>&1 &
+        APP=$!
+        for _ in $(seq 150); do
+            xdotool search --onlyvisible --name '^Tilvaro Desktop Clock$' >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        sleep "${SETTLE:-2}"
+        import -window root "$OUT/desktop-$cal-$name.png"
+        kill -TERM "$APP"; wait "$APP" || true; APP=""
+        echo "$OUT/desktop-$cal-$name.png"
+    done
+done
