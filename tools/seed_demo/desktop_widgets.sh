@@ -36,18 +36,38 @@ for kv in "CUSTOM_CONFIG bShowMainformOfterStart 0" "CUSTOM_CONFIG bShowDeskCal 
     "$BIN/tilvaro-cli" config set $kv >/dev/null
 done
 
-xvfb_start "$WORK" 520x440x24
+xvfb_start "$WORK" 520x600x24
 PIDS+=("$XVFB_PID")
-xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
+# openbox keeps the wallpaper (ImageMagick's display) undecorated at the
+# bottom, as a desktop's own wallpaper.
+cat >"$WORK/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications>
+    <application title="wallpaper">
+      <decor>no</decor>
+      <position force="yes"><x>0</x><y>0</y></position>
+      <layer>below</layer>
+      <focus>no</focus>
+    </application>
+  </applications>
+</openbox_config>
+XML
+openbox --config-file "$WORK/rc.xml" >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 0.5
 xcompmgr >/dev/null 2>&1 & PIDS+=($!)
 sleep 1
 
 # A wallpaper: a soft diagonal gradient with a few shapes, so translucency shows.
 wallpaper() {
-    convert-im6.q16 -size 520x440 "gradient:$1-$2" -rotate 0 \
-        -fill "$3" -draw 'circle 380,300 380,380' -draw 'rectangle 0,360 520,380' "$WORK/wall.png"
-    display -window root "$WORK/wall.png"
+    [ -n "${WALL:-}" ] && kill "$WALL" 2>/dev/null
+    convert-im6.q16 -size 520x600 "gradient:$1-$2" \
+        -fill "$3" -draw 'circle 400,330 400,430' -draw 'rectangle 0,470 520,490' "$WORK/wall.png"
+    display -title wallpaper -borderwidth 0 -geometry +0+0 "$WORK/wall.png" &
+    WALL=$!
+    PIDS+=("$WALL")
+    sleep 1
 }
 
 for look in "dark #1c2a3c #3b5778 #5a7fa8" "light #e9edf2 #c9d3de #ffffff"; do
@@ -63,6 +83,10 @@ for look in "dark #1c2a3c #3b5778 #5a7fa8" "light #e9edf2 #c9d3de #ffffff"; do
             xdotool search --onlyvisible --name '^Tilvaro Desktop Clock$' >/dev/null 2>&1 && break
             sleep 0.1
         done
+        # The main window stays out of the picture.
+        main=$(xdotool search --onlyvisible --name '^Tilvaro - anna$' 2>/dev/null | head -n1 || true)
+        [ -n "$main" ] && xdotool windowunmap "$main"
+        sleep 1
         sleep "${SETTLE:-2}"
         import -window root "$OUT/desktop-$cal-$name.png"
         kill -TERM "$APP"; wait "$APP" || true; APP=""
