@@ -27,7 +27,7 @@ INI="$TILVARO_HOME/config.ini"
 printf 'pw 3\n' | "$CLI" account create cleo >/dev/null || die "account create"
 auto_login "$CLI" cleo 'pw 3' || die "config set"
 for kv in "CUSTOM_CONFIG bShowDeskCal 1" "CUSTOM_CONFIG bShowDeskClock 0" "DESKCAL Left 420" \
-    "DESKCAL Top 150" "DESKCAL formPos 2" "DESKCAL BMOUSETHROUGH 1"; do
+    "DESKCAL Top 150" "DESKCAL formPos 2" "DESKCAL BMOUSETHROUGH 1" "FORM formLeft 840" "FORM formTop 300"; do
     # shellcheck disable=SC2086
     "$CLI" config set $kv >/dev/null || die "config set $kv"
 done
@@ -53,7 +53,7 @@ done
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 main=$(wait_window '^Tilvaro - cleo$') || die "the main window did not appear"
-xdotool windowminimize "$main" 2>/dev/null || true
+# The main window stands clear of the calendar and of xev's window.
 cal=$(wait_window '^Tilvaro Desktop Calendar$') || die "the desktop calendar did not appear"
 sleep 1.5 # the fade-in: 10 steps of 40 ms, and the compositor's repaint
 
@@ -71,7 +71,8 @@ extents=$(grep '^_NET_FRAME_EXTENTS' <<<"$props" || true)
 [ -z "$extents" ] || grep -q '= 0, 0, 0, 0' <<<"$extents" || fail "the calendar is decorated: $extents"
 
 # --- its pixels are the skin's: dark glass over xev's white window ------------
-import -window root -crop "${w}x${h}+${x}+${y}" "$WORK/cal.png"
+import -window root "$WORK/root.png"
+convert-im6.q16 "$WORK/root.png" -crop "${w}x${h}+${x}+${y}" +repage "$WORK/cal.png"
 mean=$(convert-im6.q16 "$WORK/cal.png" -crop 160x60+20+100 -colorspace Gray -format '%[fx:int(100*mean)]' info:)
 spread=$(convert-im6.q16 "$WORK/cal.png" -crop 160x60+20+100 -colorspace Gray -format '%[fx:int(1000*standard_deviation)]' info:)
 [ "$mean" -lt 50 ] || fail "the month area is not the dark glass skin (mean grey $mean %)"

@@ -24,6 +24,11 @@ public:
     {
         if (!window || mode < 0 || mode > 2)
             return false;
+        // Qt keeps above and below in step with the window's flags whenever
+        // it changes them (mouse-through is one of them): the flags say so
+        // too, or the next flag change would undo the mode.
+        window->setFlag(Qt::WindowStaysOnTopHint, mode == 2);
+        window->setFlag(Qt::WindowStaysOnBottomHint, mode == 0);
         xcb_connection_t* c = connection();
         if (!c)
             return false;
@@ -45,8 +50,13 @@ public:
 
     void setMouseThrough(QWindow* window, bool on) override
     {
-        if (window)
-            window->setFlag(Qt::WindowTransparentForInput, on);
+        if (!window)
+            return;
+        // Setting the empty input region again makes the window manager,
+        // which may have framed the window since, see it once more.
+        if (on && window->flags().testFlag(Qt::WindowTransparentForInput))
+            window->setFlag(Qt::WindowTransparentForInput, false);
+        window->setFlag(Qt::WindowTransparentForInput, on);
     }
 
 private:
@@ -98,15 +108,13 @@ private:
                        reinterpret_cast<const char*>(&ev));
     }
 
-    // A mapped window asks the window manager; an unmapped one carries the
-    // hints in its property, which the window manager reads when it maps it.
+    // The window manager reads the property when it takes the window on and
+    // takes requests by message afterwards. Right after showing, the window
+    // may be on its way between the two: both are sent, so whichever the
+    // window manager sees decides, and both say the same.
     static void setState(xcb_connection_t* c, xcb_window_t w, uint32_t action, xcb_atom_t a1, xcb_atom_t a2)
     {
         const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-        if (mapped(c, w)) {
-            clientMessage(c, w, state, {action, a1, a2, 1, 0});
-            return;
-        }
         std::vector<xcb_atom_t> atoms;
         xcb_get_property_reply_t* reply =
             xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 1024), nullptr);
@@ -122,17 +130,18 @@ private:
             if (action == kAdd)
                 atoms.push_back(a);
         }
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
-                            static_cast<uint32_t>(atoms.size()), atoms.data());
+        if (!mapped(c, w))
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
+                                static_cast<uint32_t>(atoms.size()), atoms.data());
+        clientMessage(c, w, state, {action, a1, a2, 1, 0});
     }
 
     static void setDesktop(xcb_connection_t* c, xcb_window_t w, uint32_t desktop)
     {
         const xcb_atom_t a = atom(c, "_NET_WM_DESKTOP");
-        if (mapped(c, w))
-            clientMessage(c, w, a, {desktop, 1, 0, 0, 0});
-        else
+        if (!mapped(c, w))
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, a, XCB_ATOM_CARDINAL, 32, 1, &desktop);
+        clientMessage(c, w, a, {desktop, 1, 0, 0, 0});
     }
 
     static void restack(xcb_connection_t* c, xcb_window_t w, uint32_t mode)

@@ -74,6 +74,10 @@ void DesktopWidget::fadeTick()
     fadeTimer_.stop();
     PresentLayered(this, picture(), target);
     fadeInFinished_ = true;
+    // The window manager has framed the window by now; an input region set
+    // while it was doing so may not have reached the frame.
+    if (settings_.*keys_.mouseThrough)
+        ApplyMouseThrough();
     emit fadeInDone();
 }
 
