@@ -40,6 +40,8 @@ void BM_ComposeDeskCal(benchmark::State& state)
     view.lists = &lists;
     ui::DeskCalHitAreas areas;
     int height = 0;
+    // The first composition loads the fonts; the figure is for the ones after.
+    benchmark::DoNotOptimize(ui::ComposeDeskCal(skin, view, areas));
     for (auto _ : state) {
         auto pic = ui::ComposeDeskCal(skin, view, areas);
         benchmark::DoNotOptimize(pic);

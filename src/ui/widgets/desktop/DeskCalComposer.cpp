@@ -45,6 +45,17 @@ void Tell(const desk::SkinPicture& p)
         ShowMessageBox(nullptr, text, MessageKind::Information, QGuiApplication::applicationDisplayName());
 }
 
+// A transparent surface of the size, reusing the buffer of the last
+// composition: fresh buffers of this size cost more in page faults than
+// the drawing on them.
+QImage& Scratch(QImage& buffer, QSize size)
+{
+    if (buffer.size() != size)
+        buffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    buffer.fill(Qt::transparent);
+    return buffer;
+}
+
 const QImage* Cell(const std::vector<QImage>& cells, int i)
 {
     if (i < 0 || static_cast<size_t>(i) >= cells.size() || cells[static_cast<size_t>(i)].isNull())
@@ -238,15 +249,25 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
     static const desk::DeskCalLists kNoLists;
     const desk::DeskCalLists& lists = view.lists ? *view.lists : kNoLists;
     const size_t counts[3] = {lists.todos.size(), lists.appointments.size(), lists.notes.size()};
+    // 50 pixels per entry at most; a surface only as tall as the rows can
+    // reach spares clearing and blending pixels nothing is drawn on.
+    const double rowPitch = rowLine + (k.SepLineShow ? skin.sepLine.height() + k.TodoTextSplit : 0);
     long long scratchHeight = 0;
+    double reach = 2;
     for (int l = 0; l < 3; ++l) {
-        if (view.listShown[static_cast<size_t>(l)])
-            scratchHeight += 50LL * static_cast<long long>(std::max<size_t>(counts[l], 1));
+        if (!view.listShown[static_cast<size_t>(l)])
+            continue;
+        const size_t entries = std::max<size_t>(counts[l], 1);
+        scratchHeight += 50LL * static_cast<long long>(entries);
+        reach += capLine + k.TodoTextSplit + static_cast<double>(entries) * rowPitch +
+                 std::max(k.TypeSplitHeight, 0);
     }
+    scratchHeight =
+        std::min<long long>(scratchHeight, static_cast<long long>(std::ceil(std::max(reach, 1.0))));
     // Longer than any screen: what falls below is cut off.
     scratchHeight = std::min<long long>(scratchHeight, 16000);
-    QImage content =
-        NewTransparentImage(QSize(std::max(WT, 1), std::max<int>(static_cast<int>(scratchHeight), 1)));
+    QImage& content = Scratch(skin.scratchContent,
+                              QSize(std::max(WT, 1), std::max<int>(static_cast<int>(scratchHeight), 1)));
     const int windowYOffset = k.bgText_top + S;
     double y = 0;
     {
@@ -340,7 +361,7 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
 
     // 3. Panel picture.
     const int P = std::max(HT, HT + C - k.bgText_height);
-    QImage panel = NewTransparentImage(QSize(std::max(WT, 1), std::max(P, 1)));
+    QImage& panel = Scratch(skin.scratchPanel, QSize(std::max(WT, 1), std::max(P, 1)));
     {
         QPainter p(&panel);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);

@@ -27,6 +27,8 @@ struct DeskCalSkinPictures {
     /// Cell 0 (normal) and cell 1 (pressed, or a hidden list's toggle).
     std::array<std::array<QImage, 2>, desk::kButtonCount> buttons;
     std::array<QRect, desk::kButtonCount> buttonRects;
+    /// The list content and panel surfaces, kept from one composition to the next.
+    QImage scratchContent, scratchPanel;
 };
 
 /// Reads skin.ini of the folder (ending in '/') and loads its pictures in
