@@ -49,14 +49,16 @@ void add(db::Database& db, const std::string& cal, DateTime start, const std::st
 void addTodo(db::Database& db, const std::string& cal, DateTime from, DateTime to, const std::string& subject,
              bool done, int priority)
 {
-    db.exec("insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
-            "Completion, Priority, Alarm, SoundAlarm, SoundPath) values (?, ?, ?, '', ?, ?, ?, ?, ?, 0, 0, '')",
-            {NewKey(), cal, subject, from, to, done, done ? 100 : 20, priority});
+    db.exec(
+        "insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
+        "Completion, Priority, Alarm, SoundAlarm, SoundPath) values (?, ?, ?, '', ?, ?, ?, ?, ?, 0, 0, '')",
+        {NewKey(), cal, subject, from, to, done, done ? 100 : 20, priority});
 }
 
 void addNote(db::Database& db, const std::string& cal, DateTime date, const std::string& subject)
 {
-    db.exec("insert into notes (\"key\", CalKey, sub, \"date\") values (?, ?, ?, ?)", {NewKey(), cal, subject, date});
+    db.exec("insert into notes (\"key\", CalKey, sub, \"date\") values (?, ?, ?, ?)",
+            {NewKey(), cal, subject, date});
 }
 
 } // namespace

@@ -34,6 +34,7 @@ class AppointmentCommands;
 class AppointmentEditor;
 class CalendarList;
 class DayWatch;
+class DesktopWidgets;
 class ItemCommands;
 class MainMenus;
 class MainToolbar;
@@ -164,6 +165,8 @@ public:
     QList<AppointmentEditor*> openEditors() const;
     /// Watches for the date changing while the program runs (null before start()).
     DayWatch* dayWatch() const { return dayWatch_; }
+    /// The desktop calendar and clock (null before start()).
+    DesktopWidgets* desktopWidgets() const { return desktopWidgets_; }
 
     // The parts (null before start(), but for the menus).
     CalendarList* calendarList() const;
@@ -239,6 +242,7 @@ private:
     MainMenus* menus_ = nullptr;
     AppointmentCommands* appointments_ = nullptr;
     DayWatch* dayWatch_ = nullptr;
+    DesktopWidgets* desktopWidgets_ = nullptr;
 };
 
 } // namespace tilvaro::ui
