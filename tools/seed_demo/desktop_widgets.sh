@@ -3,7 +3,9 @@
 # dark and on a light wallpaper, under Xvfb with openbox and xcompmgr, with
 # the demo account's items of the current month.
 #   tools/seed_demo/desktop_widgets.sh BUILD_DIR OUT_DIR
-# Writes OUT_DIR/desktop-<calendar skin>-<dark|light>.png.
+# Writes OUT_DIR/desktop-<calendar skin>-<dark|light>.png. With CLOCK_PERCENT
+# set (for example 400) only the clock shows, at that size:
+# OUT_DIR/clock<percent>-<clock skin>-<dark|light>.png.
 set -euo pipefail
 BIN=$(cd "$1" && pwd)
 OUT=$(realpath -m "$2")
@@ -36,7 +38,16 @@ for kv in "CUSTOM_CONFIG bShowMainformOfterStart 0" "CUSTOM_CONFIG bShowDeskCal 
     "$BIN/tilvaro-cli" config set $kv >/dev/null
 done
 
-xvfb_start "$WORK" 520x600x24
+SCREEN_W=520 SCREEN_H=600
+if [ -n "${CLOCK_PERCENT:-}" ]; then
+    SCREEN_W=$((200 * CLOCK_PERCENT / 100 + 80)) SCREEN_H=$((78 * CLOCK_PERCENT / 100 + 80))
+    for kv in "CUSTOM_CONFIG bShowDeskCal 0" "DESKCLOCK ClockSizePercent $CLOCK_PERCENT" \
+        "DESKCLOCK Left 40" "DESKCLOCK Top 40"; do
+        # shellcheck disable=SC2086
+        "$BIN/tilvaro-cli" config set $kv >/dev/null
+    done
+fi
+xvfb_start "$WORK" "${SCREEN_W}x${SCREEN_H}x24"
 PIDS+=("$XVFB_PID")
 # openbox keeps the wallpaper (ImageMagick's display) undecorated at the
 # bottom, as a desktop's own wallpaper.
@@ -62,8 +73,9 @@ sleep 1
 # A wallpaper: a soft diagonal gradient with a few shapes, so translucency shows.
 wallpaper() {
     [ -n "${WALL:-}" ] && kill "$WALL" 2>/dev/null
-    convert-im6.q16 -size 520x600 "gradient:$1-$2" \
-        -fill "$3" -draw 'circle 400,330 400,430' -draw 'rectangle 0,470 520,490' "$WORK/wall.png"
+    convert-im6.q16 -size "${SCREEN_W}x${SCREEN_H}" "gradient:$1-$2" \
+        -fill "$3" -draw "circle $((SCREEN_W * 3 / 4)),$((SCREEN_H / 2)) $((SCREEN_W * 3 / 4)),$((SCREEN_H / 2 + 100))" \
+        -draw "rectangle 0,$((SCREEN_H * 4 / 5)) $SCREEN_W,$((SCREEN_H * 4 / 5 + 20))" "$WORK/wall.png"
     display -title wallpaper -borderwidth 0 -geometry +0+0 "$WORK/wall.png" &
     WALL=$!
     PIDS+=("$WALL")
@@ -88,8 +100,10 @@ for look in "dark #1c2a3c #3b5778 #5a7fa8" "light #e9edf2 #c9d3de #ffffff"; do
         [ -n "$main" ] && xdotool windowunmap "$main"
         sleep 1
         sleep "${SETTLE:-2}"
-        import -window root "$OUT/desktop-$cal-$name.png"
+        shot="$OUT/desktop-$cal-$name.png"
+        [ -n "${CLOCK_PERCENT:-}" ] && shot="$OUT/clock$CLOCK_PERCENT-$clock-$name.png"
+        import -window root "$shot"
         kill -TERM "$APP"; wait "$APP" || true; APP=""
-        echo "$OUT/desktop-$cal-$name.png"
+        echo "$shot"
     done
 done
