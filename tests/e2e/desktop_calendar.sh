@@ -43,7 +43,7 @@ PIDS+=($!)
 xev -geometry 500x500+300+100 -event button >"$WORK/xev.log" 2>&1 &
 PIDS+=($!)
 below=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     below=$(xdotool search --onlyvisible --name '^Event Tester$' 2>/dev/null | head -n1 || true)
     [ -n "$below" ] && break
     sleep 0.1
