@@ -6,6 +6,8 @@
 // Pictures go to resources/files (the program folder's read-only part), the
 // program icon and desktop entry to resources/, the contact sheet to
 // docs/screenshots/. tools/resgen/regenerate.sh builds and runs it.
+#include "DeskCalSkins.h"
+#include "DeskClockSkins.h"
 #include "Icons.h"
 #include "Painting.h"
 #include "Preview.h"
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
     resgen::MakeLonghornSkin(files);
     resgen::MakeIcons(files, resources);
     resgen::MakeSounds(files);
+    resgen::MakeDeskCalSkins(files);
+    resgen::MakeDeskClockSkins(files);
     // The placeholders that kept the empty folders in git are not needed now.
     for (const char* keep : {"Res/Sound/.keep", "icon/.keep", "mainskins/.keep"})
         files.remove(QString::fromLatin1(keep));

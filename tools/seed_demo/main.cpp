@@ -1,4 +1,5 @@
-// Fills an account's data file with calendars and appointments, for
+// Fills an account's data file with calendars, appointments, todo items and
+// notes, for
 // screenshots, demonstrations and timing the program on a full data file.
 //
 //   tilvaro_seed_demo PROGRAM_FOLDER ACCOUNT YEAR MONTH [COUNT]
@@ -43,6 +44,21 @@ void add(db::Database& db, const std::string& cal, DateTime start, const std::st
             "BeforeStyle, recurrenceType, alarm, AlarmText) values (?, ?, ?, '', ?, ?, ?, 0, ?, ?, ?)",
             {NewKey(), cal, subject, start, start, allDay, recurrence, alarm,
              alarm ? db::Param("DefaultAlarm.wav") : db::Param(nullptr)});
+}
+
+void addTodo(db::Database& db, const std::string& cal, DateTime from, DateTime to, const std::string& subject,
+             bool done, int priority)
+{
+    db.exec(
+        "insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
+        "Completion, Priority, Alarm, SoundAlarm, SoundPath) values (?, ?, ?, '', ?, ?, ?, ?, ?, 0, 0, '')",
+        {NewKey(), cal, subject, from, to, done, done ? 100 : 20, priority});
+}
+
+void addNote(db::Database& db, const std::string& cal, DateTime date, const std::string& subject)
+{
+    db.exec("insert into notes (\"key\", CalKey, sub, \"date\") values (?, ?, ?, ?)",
+            {NewKey(), cal, subject, date});
 }
 
 } // namespace
@@ -105,6 +121,16 @@ int main(int argc, char** argv)
             add(db, work, at(26, 10, 0), "Conference day 2");
             add(db, family, at(28, 17, 0), "Movie night");
             add(db, first, at(days, 20, 0), "Pay rent", false, true, 3);
+            // Todo items that span the whole month, and a few notes, for the
+            // desktop calendar's lists.
+            const DateTime monthStart = at(1, 0, 0), monthEnd = at(days, 23, 59);
+            addTodo(db, work, monthStart, monthEnd, "Send the quarterly report", false, 3);
+            addTodo(db, first, monthStart, monthEnd, "Renew passport", false, 2);
+            addTodo(db, family, monthStart, monthEnd, "Book summer holiday", true, 2);
+            addTodo(db, first, monthStart, monthEnd, "Water the plants", false, 1);
+            addNote(db, first, at(2, 9, 0), "Wi-Fi: guest network");
+            addNote(db, work, at(4, 11, 0), "Ideas for the team day");
+            addNote(db, family, at(9, 20, 0), "Gift list");
         }
         batch.commit();
     } catch (const std::exception& e) {

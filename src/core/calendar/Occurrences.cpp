@@ -15,8 +15,8 @@ constexpr int64_t kDay = DateTime::kSecondsPerDay;
 struct Window {
     int64_t firstDay;
     int64_t lastDay;
-    DateTime start;  // first day 00:00:00
-    DateTime end;    // last day 23:59:59
+    DateTime start; // first day 00:00:00
+    DateTime end;   // last day 23:59:59
 };
 
 // Hands a row's occurrences on; the record is made at the first one.
@@ -46,24 +46,33 @@ private:
 
 // Lunar-dated rows: yearly on the lunar month and day (whatever the start and
 // the series end), or once on the first matching day of the start's lunar year.
-void LunarRow(const ScheduleRow& row, const Window& w, Emitter& emit)
+void LunarRow(const ScheduleRow& row, const Window& w, Emitter& emit, LunarRule rule)
 {
     const Date s = row.start.date();
-    const int wanted = 100 * s.month + s.day;  // a non-leap lunar month and day
+    const int wanted = 100 * s.month + s.day; // a non-leap lunar month and day
+    const int timeOfDay = rule == LunarRule::FirstMatchWithTime ? row.start.secondOfDay() : 0;
     if (row.type != 0) {
         // Days outside the table have no lunar date: only its years can match.
         const int64_t from = std::max(w.firstDay, DayNumberOf(Date{kLunarFirstYear, 1, 1}));
         const int64_t to = std::min(w.lastDay, DayNumberOf(Date{kLunarLastYear, 12, 31}));
         for (int64_t d = from; d <= to; ++d) {
             if (LunarPackedOfDay(d) == wanted) {
-                emit(DateTime::fromSeconds(d * kDay));
+                emit(DateTime::fromSeconds(d * kDay + timeOfDay));
                 return;
             }
         }
         return;
     }
     DateTime when = row.start;
-    if (const auto year = LunarYearNumber(s)) {
+    if (rule == LunarRule::FirstMatchWithTime) {
+        const int64_t sDay = row.start.dayNumber();
+        for (int k = 0; k <= 750; ++k) {
+            if (LunarPackedOfDay(sDay + k) == wanted) {
+                when = row.start.addDays(k);
+                break;
+            }
+        }
+    } else if (const auto year = LunarYearNumber(s)) {
         const int64_t sDay = row.start.dayNumber();
         for (int k = 0; k <= 400; ++k) {
             if (LunarPackedOfDay(sDay + k) == wanted && LunarYearNumber(DateOfDayNumber(sDay + k)) == year) {
@@ -163,7 +172,7 @@ void GregorianSeries(const ScheduleRow& row, const Window& w, Emitter& emit)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::Params& params)
 {
@@ -182,7 +191,8 @@ std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::P
 }
 
 bool CollectOccurrences(db::Database& db, Date first, Date last,
-                        const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer)
+                        const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer,
+                        LunarRule lunarRule)
 {
     if (visibleCalKeys.empty())
         return false;
@@ -202,7 +212,7 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
         for (size_t i = 0; i < rows.size(); ++i) {
             const ScheduleRow& row = rows[i];
             Emitter emit(rows, row, consumer);
-            LunarRow(row, w, emit);
+            LunarRow(row, w, emit, lunarRule);
         }
     }
 
@@ -232,4 +242,4 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
     return true;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -31,11 +31,23 @@ using OccurrenceConsumer = std::function<void(const TPlanData&)>;
 /// with one parameter per key appended to params. Empty keys give "".
 std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::Params& params);
 
+/// How lunar-dated rows occur.
+enum class LunarRule {
+    /// A series on its lunar month and day at 00:00; a single row on the
+    /// first matching day of its start's lunar year, within 400 days.
+    MonthGrid,
+    /// The desktop calendar's list: a series at the start's time of day; a
+    /// single row on the first of the 751 days from its start whose lunar
+    /// month and day match, whatever the lunar year, else at its start.
+    FirstMatchWithTime,
+};
+
 /// Hands every occurrence between first 00:00:00 and last 23:59:59 of the
 /// appointments of the visible calendars to the consumer, in delivery order.
 /// Returns false, running no statement, when no calendar is visible.
 /// Database errors are thrown (db::DbError).
 bool CollectOccurrences(db::Database& db, Date first, Date last,
-                        const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer);
+                        const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer,
+                        LunarRule lunarRule = LunarRule::MonthGrid);
 
-}  // namespace tilvaro
+} // namespace tilvaro

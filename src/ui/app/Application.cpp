@@ -318,6 +318,12 @@ int RunApplication(int argc, char** argv)
     if (const Settings early = LoadSettings(options.programFolder, *options.secrets); early.bAutoLogin)
         options.pendingAutoLogin = PendingAutoLogin::start(options.programFolder, early.DataFilePassword,
                                                            early.LoginName, early.LoginPassWd);
+    // The desktop widgets need to place themselves and sit below or above
+    // other windows, which Wayland does not let a client do: under a Wayland
+    // session with XWayland at hand the program runs as an X11 client.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tilvaro"));
     QApplication::setStyle(new TilvaroStyle);

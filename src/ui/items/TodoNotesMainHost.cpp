@@ -5,6 +5,7 @@
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/PanelArea.h"
+#include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <QLayout>
 #include <QTimer>
@@ -181,6 +182,18 @@ TodoPanel* TodoPanelOf(const QWidget& main)
 NotePanel* NotePanelOf(const QWidget& main)
 {
     return main.findChild<NotePanel*>();
+}
+
+void TodoNotesMainHost::reloadDeskTodos()
+{
+    if (DesktopWidgets* desk = main_.desktopWidgets())
+        desk->todosChanged();
+}
+
+void TodoNotesMainHost::reloadDeskNotes()
+{
+    if (DesktopWidgets* desk = main_.desktopWidgets())
+        desk->notesChanged();
 }
 
 } // namespace tilvaro::ui

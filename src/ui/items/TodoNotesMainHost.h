@@ -49,6 +49,8 @@ public:
     void dropTodoReminder(const std::string& key) override;
     void buildTodoReminders() override;
     void openNoteWindow(const std::string& key) override;
+    void reloadDeskTodos() override;
+    void reloadDeskNotes() override;
     std::string programFolder() override { return programFolder_; }
     SoundPlayer* soundPlayer() override { return player_; }
 

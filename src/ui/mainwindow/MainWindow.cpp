@@ -4,6 +4,7 @@
 #include "core/store/DataStore.h"
 #include "core/util/FormatDateTime.h"
 #include "platform/qt/DBusNotifications.h"
+#include "platform/qt/DesktopPinning.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "ui/calendar/ReminderService.h"
 #include "ui/items/AppointmentEditor.h"
@@ -22,6 +23,7 @@
 #include "ui/mainwindow/WindowPresence.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
+#include "ui/widgets/desktop/DesktopWidgets.h"
 #include "ui/widgets/skin/SkinSplitter.h"
 
 #include <QBoxLayout>
@@ -152,6 +154,9 @@ void MainWindow::closeOwnedWindows()
     presence_->setExiting();
     for (AppointmentEditor* ed : openEditors())
         ed->close();
+    // Faded out with their shown flags kept: they open again after the next login.
+    if (desktopWidgets_)
+        desktopWidgets_->closeAll();
 }
 
 void MainWindow::hideAll()
@@ -252,8 +257,19 @@ void MainWindow::FormCreate()
 
         presence_->showTrayIcon();
         startReminders();
-        connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState s) { setActiveLooks(s == Qt::ApplicationActive); });
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            setActiveLooks(s == Qt::ApplicationActive);
+            if (s != Qt::ApplicationActive && desktopWidgets_)
+                desktopWidgets_->redraw();
+        });
+
+        DeskCalSource desk;
+        desk.database = [this]() -> db::Database* { return connection_ ? &database() : nullptr; };
+        desk.visibleCalendars = [this] { return visibleKeys(); };
+        desk.clock = clock_;
+        desktopWidgets_ = new DesktopWidgets(*settings_, programFolder_, std::move(desk),
+                                             platform::MakeX11DesktopPinning(), this);
+        desktopWidgets_->createAtLogin();
     } catch (const std::exception& e) {
         // The window stays usable with whatever was built; the reason is shown.
         showError(e);
@@ -335,10 +351,14 @@ void MainWindow::buildWidgets()
         SetSelectedDate(start);
         ShowMonth(selected_);
         RebuildTodayAppointments();
+        if (desktopWidgets_)
+            desktopWidgets_->appointmentsChanged();
     });
     connect(appointments_, &AppointmentCommands::deleted, this, [this] {
         ShowMonth(selected_);
         RebuildTodayAppointments();
+        if (desktopWidgets_)
+            desktopWidgets_->appointmentsChanged();
     });
 }
 
@@ -356,6 +376,23 @@ void MainWindow::bindMenus()
     m.bind(C::About, actions_.about);
     m.bind(C::Help, [this] { OpenHelp(); });
     m.bind(C::Exit, actions_.exitProgram);
+    m.bind(C::ShowDesktopCalendar, [this] {
+        if (desktopWidgets_)
+            desktopWidgets_->toggleCalendar();
+    });
+    m.bind(C::ShowDesktopClock, [this] {
+        if (desktopWidgets_)
+            desktopWidgets_->toggleClock();
+    });
+    if (QMenu* tools = m.systemMenu()->findChild<QMenu*>(QStringLiteral("mnuTools"))) {
+        // The items say what they will do.
+        connect(tools, &QMenu::aboutToShow, this, [this] {
+            if (!desktopWidgets_)
+                return;
+            menus_->action(MenuCommand::ShowDesktopCalendar)->setText(desktopWidgets_->calendarToggleText());
+            menus_->action(MenuCommand::ShowDesktopClock)->setText(desktopWidgets_->clockToggleText());
+        });
+    }
     connect(&m, &MainMenus::skinsMenuAboutToShow, this, [this] {
         menus_->setSkins(AvailableMainSkins(QString::fromStdString(programFolder_)),
                          QString::fromStdString(settings_->current_mainskin_Name));
@@ -598,6 +635,8 @@ void MainWindow::shownCalendarsChanged()
 {
     RefreshPanels();
     RebuildReminders();
+    if (desktopWidgets_)
+        desktopWidgets_->everythingChanged();
 }
 
 void MainWindow::RebuildTodayAppointments()
@@ -648,6 +687,8 @@ void MainWindow::onDayChanged(const Date& today)
         ShowMonth(selected_);
     if (panels_->todoShown() && todoHooks_.load)
         todoHooks_.load();
+    if (desktopWidgets_)
+        desktopWidgets_->dayChanged(today);
 }
 
 void MainWindow::RebuildReminders()

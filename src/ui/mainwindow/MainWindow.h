@@ -34,6 +34,7 @@ namespace tilvaro::ui {
 class AppointmentCommands;
 class AppointmentEditor;
 class CalendarList;
+class DesktopWidgets;
 class ItemCommands;
 class MainMenus;
 class MainToolbar;
@@ -176,6 +177,8 @@ public:
     /// the one place that notices a new day: a part that shows "today"
     /// connects to its dayChanged signal.
     ReminderService* reminderService() const { return reminderService_; }
+    /// The desktop calendar and clock (null before start()).
+    DesktopWidgets* desktopWidgets() const { return desktopWidgets_; }
 
     // The parts (null before start(), but for the menus).
     CalendarList* calendarList() const;
@@ -254,6 +257,7 @@ private:
     MainMenus* menus_ = nullptr;
     AppointmentCommands* appointments_ = nullptr;
     ReminderService* reminderService_ = nullptr;
+    DesktopWidgets* desktopWidgets_ = nullptr;
 };
 
 } // namespace tilvaro::ui

@@ -1,0 +1,91 @@
+#pragma once
+// The desktop calendar: the month of its own selected date as day pictures,
+// the date as text, and a panel with the todo items, the coming days'
+// appointments and the notes, all composed into one picture on the desktop.
+#include "core/desktop/DeskCalLists.h"
+#include "core/store/Database.h"
+#include "ui/widgets/desktop/DeskCalComposer.h"
+#include "ui/widgets/desktop/DesktopWidget.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tilvaro::ui {
+
+/// Where the calendar's lists come from: the main window's connection (null
+/// while it is closed), its ticked calendars, and the clock.
+struct DeskCalSource {
+    std::function<db::Database*()> database;
+    std::function<std::vector<std::string>()> visibleCalendars;
+    std::function<DateTime()> clock;
+};
+
+class DeskCalWindow : public DesktopWidget {
+    Q_OBJECT
+public:
+    DeskCalWindow(Settings& settings, std::string programFolder, platform::DesktopPinning& pinning,
+                  DeskCalSource source);
+
+    /// Creation: dates from the clock, position, lists, skin, the first
+    /// picture with alpha 1 and the fade-in, then mouse-through and mode.
+    void create();
+
+    /// Composes the picture for the selected date and presents it once the
+    /// fade-in has finished.
+    void Redraw();
+    /// Makes the date the selected date and composes; does not present.
+    void Compose(const Date& date);
+    /// Today and the selected date become the date (the change of day).
+    void SetToday(const Date& date);
+    Date SelectedDate() const { return view_.selected; }
+    Date today() const { return view_.today; }
+
+    void SavePlacement();
+    void LoadPlacement(int width, int height);
+    /// The selected date becomes today's, the skin is read again, the
+    /// placement is written and read back, and the picture redrawn.
+    void RefreshSkin();
+
+    void ReloadTodos();
+    void ReloadNotes();
+    void ReloadAppointments();
+    void ReloadLists();
+
+    const desk::DeskCalLists& lists() const { return lists_; }
+    const DeskCalHitAreas& areas() const { return areas_; }
+    const DeskCalSkinPictures& skin() const { return skin_; }
+    const DeskCalView& view() const { return view_; }
+    /// The skin folder base (the program folder's PluginSkins/Cal/).
+    std::string skinsFolder() const;
+    /// The popup menu: "Skins", "Style", a separator, "Close".
+    QMenu* makeMenu(QWidget* parent);
+    /// The window counts as active (tests; the window system decides otherwise).
+    void setActiveForTest(bool on);
+
+protected:
+    bool onActiveArea(QPoint at) const override;
+    void saveState() override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void loadSkin();
+    desk::ListFilter filter() const;
+    int buttonAt(QPoint at) const;
+    void buttonAction(int button);
+
+    DeskCalSource source_;
+    desk::DeskCalLists lists_;
+    DeskCalSkinPictures skin_;
+    DeskCalView view_;
+    DeskCalHitAreas areas_;
+    QImage composed_;
+    bool activeOverride_ = false;
+    bool activeOverrideSet_ = false;
+};
+
+} // namespace tilvaro::ui

@@ -1,0 +1,238 @@
+#include "ui/widgets/desktop/DeskClockWindow.h"
+
+#include "core/desktop/DeskCalSkin.h"
+#include "ui/widgets/common/MessageBox.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPainter>
+
+#include <filesystem>
+
+namespace tilvaro::ui {
+
+namespace {
+
+// A jump of the wall clock (set by hand, or a resume from sleep) is looked
+// for this often; the minute turn itself is met by a timer of its own.
+constexpr int kJumpCheckMs = 5000;
+// Wall-clock time may drift this far from elapsed time without a redraw.
+constexpr int64_t kJumpToleranceS = 2;
+
+} // namespace
+
+ClockSkinPictures LoadClockSkinPictures(const std::string& folder)
+{
+    ClockSkinPictures s;
+    s.keys = desk::ReadClockSkin(IniFile(folder + "skin.ini"));
+    const QString dir = QString::fromStdString(folder);
+    const auto load = [&](const QString& file) { return LoadImageFile(dir + file); };
+    s.background = load(QString::fromLatin1(desk::kClockBackground));
+    s.plate = load(QString::fromLatin1(desk::kClockPlate));
+    for (int d = 0; d < 10; ++d)
+        s.digits[static_cast<size_t>(d)] = load(QString::number(d) + QStringLiteral(".png"));
+    s.digits[10] = NewTransparentImage(QSize(1, 2));
+    s.am = load(QStringLiteral("AM.png"));
+    s.pm = load(QStringLiteral("PM.png"));
+    for (int w = 1; w <= 7; ++w)
+        s.weekdays[static_cast<size_t>(w - 1)] = load(QString::fromLatin1(desk::ClockWeekdayFile(w)));
+    s.reflection = load(QString::fromLatin1(desk::kClockReflection));
+    return s;
+}
+
+QImage ComposeClockPicture(const ClockSkinPictures& skin, const desk::ClockDigits& digits)
+{
+    QImage pic = skin.background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (pic.isNull())
+        pic = NewTransparentImage(QSize(1, 1));
+    QPainter p(&pic);
+    for (size_t n = 0; n < 4; ++n) {
+        const QPoint at(skin.keys.numLeft[n], skin.keys.numTop[n]);
+        p.drawImage(at, skin.plate);
+        p.drawImage(at, skin.digits[static_cast<size_t>(std::clamp(digits.digits[n], 0, 10))]);
+    }
+    p.drawImage(skin.keys.weekLeft, skin.keys.weekTop,
+                skin.weekdays[static_cast<size_t>(std::clamp(digits.weekday, 1, 7) - 1)]);
+    if (digits.half != desk::ClockDigits::Half::None)
+        p.drawImage(skin.keys.apmLeft, skin.keys.apmTop,
+                    digits.half == desk::ClockDigits::Half::AM ? skin.am : skin.pm);
+    // The reflection keeps its colours; its alpha is multiplied by 0.9.
+    p.setOpacity(0.9);
+    p.drawImage(skin.keys.RefLeft, skin.keys.RefTop, skin.reflection);
+    p.end();
+    return pic;
+}
+
+QImage ScaleClockPicture(const QImage& picture, int percent)
+{
+    if (percent == 100)
+        return picture;
+    const desk::Size size = desk::ScaledClockSize(picture.width(), picture.height(), percent);
+    return picture.scaled(std::max(size.width, 1), std::max(size.height, 1), Qt::IgnoreAspectRatio,
+                          Qt::SmoothTransformation);
+}
+
+DeskClockWindow::DeskClockWindow(Settings& settings, std::string programFolder,
+                                 platform::DesktopPinning& pinning, std::function<DateTime()> clock)
+    : DesktopWidget(kDeskClockKeys, settings, std::move(programFolder), pinning), clock_(std::move(clock))
+{
+    setObjectName(QStringLiteral("frmMinClock"));
+    setWindowTitle(QStringLiteral("Tilvaro Desktop Clock"));
+    minuteTimer_.setSingleShot(true);
+    connect(&minuteTimer_, &QTimer::timeout, this, [this] {
+        checkMinute();
+        armMinuteTimer();
+    });
+    jumpTimer_.setInterval(kJumpCheckMs);
+    connect(&jumpTimer_, &QTimer::timeout, this, &DeskClockWindow::watchForJumps);
+    connect(this, &DesktopWidget::fadeInDone, this, [this] {
+        armMinuteTimer();
+        sinceJumpCheck_.start();
+        lastJumpCheck_ = clock_();
+        jumpTimer_.start();
+    });
+}
+
+std::string DeskClockWindow::skinsFolder() const
+{
+    std::string folder = configPath();
+    folder.resize(folder.size() - std::string("config.ini").size());
+    return folder + "PluginSkins/MiniClock/";
+}
+
+void DeskClockWindow::create()
+{
+    loadPosition(desk::kDeskClockDesignWidth, desk::kDeskClockDesignHeight);
+    LoadClockSkin();
+    const DateTime now = clock_();
+    shownMinute_ = desk::MinuteText(now);
+    compose(now);
+    ApplyMouseThrough();
+    startFadeIn(ScaleClockPicture(composed_, settings().ClockSizePercent));
+    ApplyWindowMode();
+}
+
+void DeskClockWindow::LoadClockSkin()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const std::string& name = settings().ClockSkinName;
+    const bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+    if (!plain || !fs::is_regular_file(fs::path(skinsFolder() + name) / "skin.ini", ec)) {
+        ShowMessageBox(nullptr, QStringLiteral("Cannot find the selected skin."), MessageKind::Information);
+        settings().ClockSkinName = desk::kDefaultClockSkin;
+    }
+    skin_ = LoadClockSkinPictures(skinsFolder() + settings().ClockSkinName + "/");
+}
+
+void DeskClockWindow::compose(DateTime now)
+{
+    composed_ = ComposeClockPicture(skin_, desk::DigitsOf(now, settings().b24HourTime));
+    ++recompositions_;
+}
+
+void DeskClockWindow::PresentClock(int alpha)
+{
+    PresentLayered(this, ScaleClockPicture(composed_, settings().ClockSizePercent), alpha);
+}
+
+void DeskClockWindow::RefreshClock()
+{
+    const DateTime now = clock_();
+    shownMinute_ = desk::MinuteText(now);
+    compose(now);
+    PresentClock(std::clamp(settings().ClockAlphaValue, 0, 255));
+}
+
+bool DeskClockWindow::checkMinute()
+{
+    const DateTime now = clock_();
+    const std::string text = desk::MinuteText(now);
+    if (text == shownMinute_)
+        return false;
+    shownMinute_ = text;
+    compose(now);
+    PresentClock(std::clamp(settings().ClockAlphaValue, 0, 255));
+    return true;
+}
+
+void DeskClockWindow::armMinuteTimer()
+{
+    const DateTime now = clock_();
+    minuteTimer_.start(desk::MillisecondsToNextMinute(now.second(), 0));
+}
+
+void DeskClockWindow::watchForJumps()
+{
+    const DateTime now = clock_();
+    const int64_t wall = now.seconds() - lastJumpCheck_.seconds();
+    const int64_t elapsed = sinceJumpCheck_.restart() / 1000;
+    lastJumpCheck_ = now;
+    if (wall - elapsed > kJumpToleranceS || elapsed - wall > kJumpToleranceS) {
+        checkMinute();
+        armMinuteTimer();
+    }
+}
+
+QMenu* DeskClockWindow::makeMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    QMenu* skins = menu->addMenu(QStringLiteral("Skins"));
+    connect(skins, &QMenu::aboutToShow, this, [this, skins] {
+        skins->clear();
+        const auto reload = [this] {
+            savePosition();
+            LoadClockSkin();
+            loadPosition(width(), height());
+            RefreshClock();
+        };
+        skins->addAction(QStringLiteral("Refresh skin"), this, reload);
+        skins->addSeparator();
+        for (const std::string& name : desk::ListSkins(skinsFolder())) {
+            QAction* a = skins->addAction(QString::fromStdString(name));
+            a->setCheckable(true);
+            a->setChecked(name == settings().ClockSkinName);
+            connect(a, &QAction::triggered, this, [this, a, reload] {
+                QString caption = a->text();
+                if (caption.startsWith(QLatin1Char('&')))
+                    caption.remove(0, 1);
+                settings().ClockSkinName = caption.toStdString();
+                reload();
+            });
+        }
+    });
+    menu->addMenu(makeStyleMenu(menu));
+    QAction* h24 = menu->addAction(QStringLiteral("24 Hour Time"));
+    h24->setCheckable(true);
+    connect(h24, &QAction::triggered, this, [this](bool on) {
+        settings().b24HourTime = on;
+        RefreshClock();
+    });
+    QMenu* size = menu->addMenu(QStringLiteral("Size"));
+    for (int percent : {25, 50, 75, 100, 150, 200, 400, 800}) {
+        QAction* a = size->addAction(QStringLiteral("%1 %").arg(percent));
+        a->setCheckable(true);
+        a->setData(percent);
+        connect(a, &QAction::triggered, this, [this, percent] {
+            settings().ClockSizePercent = percent;
+            RefreshClock();
+        });
+    }
+    connect(menu, &QMenu::aboutToShow, this, [this, h24, size] {
+        h24->setChecked(settings().b24HourTime);
+        for (QAction* a : size->actions())
+            a->setChecked(a->data().toInt() == settings().ClockSizePercent);
+    });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Close"), this, [this] { closeByUser(); });
+    return menu;
+}
+
+void DeskClockWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = makeMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose, true);
+    menu->popup(event->globalPos());
+}
+
+} // namespace tilvaro::ui

@@ -1,0 +1,79 @@
+#pragma once
+// The desktop clock: four digit pictures on their plates over a background,
+// the weekday, AM or PM in 12-hour mode and a reflection, at 1 to 800 %.
+// It lives on the desktop as the calendar does and redraws only when the
+// shown minute changes.
+#include "core/desktop/ClockFace.h"
+#include "ui/widgets/desktop/DesktopWidget.h"
+
+#include <QElapsedTimer>
+
+#include <array>
+#include <functional>
+
+namespace tilvaro::ui {
+
+/// A clock skin's pictures; missing ones are fully transparent.
+struct ClockSkinPictures {
+    desk::ClockSkinKeys keys;
+    QImage background, plate, reflection, am, pm;
+    std::array<QImage, 11> digits;  // 10: the blank (no digit, only the plate)
+    std::array<QImage, 7> weekdays; // Sunday first
+};
+
+/// Loads the skin folder (ending in '/'); a missing picture shows the image
+/// loader's message and stays transparent.
+ClockSkinPictures LoadClockSkinPictures(const std::string& folder);
+
+/// The 100 % picture for the digits.
+QImage ComposeClockPicture(const ClockSkinPictures& skin, const desk::ClockDigits& digits);
+
+/// The picture at a percentage: the 100 % picture scaled smoothly.
+QImage ScaleClockPicture(const QImage& picture, int percent);
+
+class DeskClockWindow : public DesktopWidget {
+    Q_OBJECT
+public:
+    DeskClockWindow(Settings& settings, std::string programFolder, platform::DesktopPinning& pinning,
+                    std::function<DateTime()> clock);
+
+    /// Creation and showing: position, mouse-through, skin, mode, the
+    /// current minute composed, alpha 1 and the fade-in; the minute timer
+    /// runs once it has ended.
+    void create();
+    void LoadClockSkin();
+    /// Digits of the current time, composed and presented with the alpha.
+    void RefreshClock();
+    void PresentClock(int alpha);
+    /// Looks at the clock: recomposes when the shown minute has changed.
+    /// Returns whether it did.
+    bool checkMinute();
+    /// Compares the wall clock's advance with the time elapsed since the last
+    /// look; a difference (the clock was set, the machine slept) redraws at once.
+    void watchForJumps();
+
+    const QImage& composed() const { return composed_; }
+    const std::string& shownMinute() const { return shownMinute_; }
+    int recompositions() const { return recompositions_; }
+    std::string skinsFolder() const;
+    QMenu* makeMenu(QWidget* parent);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void compose(DateTime now);
+    void armMinuteTimer();
+
+    std::function<DateTime()> clock_;
+    ClockSkinPictures skin_;
+    QImage composed_;
+    std::string shownMinute_;
+    int recompositions_ = 0;
+    QTimer minuteTimer_;
+    QTimer jumpTimer_;
+    QElapsedTimer sinceJumpCheck_;
+    DateTime lastJumpCheck_;
+};
+
+} // namespace tilvaro::ui

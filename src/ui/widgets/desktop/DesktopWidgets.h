@@ -1,0 +1,62 @@
+#pragma once
+// The main window's hold on the desktop widgets: it creates them after login
+// when their settings say so, shows and hides them from its menus, tells them
+// when items or the day changed, and closes them with their fades when the
+// session ends.
+#include "ui/widgets/desktop/DeskCalWindow.h"
+#include "ui/widgets/desktop/DeskClockWindow.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace tilvaro::ui {
+
+class DesktopWidgets : public QObject {
+    Q_OBJECT
+public:
+    DesktopWidgets(Settings& settings, std::string programFolder, DeskCalSource source,
+                   std::unique_ptr<platform::DesktopPinning> pinning, QObject* parent = nullptr);
+    ~DesktopWidgets() override;
+
+    /// After login: the calendar when bShowDeskCal is set, the clock when
+    /// bShowDeskClock is.
+    void createAtLogin();
+    /// The show/hide item: a shown calendar closes as by its own "Close";
+    /// otherwise, when none exists, one is created and shown.
+    void toggleCalendar();
+    /// The text of the show/hide item for the current state.
+    QString calendarToggleText() const;
+    /// The same for the clock.
+    void toggleClock();
+    QString clockToggleText() const;
+    /// Logout, account change, restore, exit: closed with fades, shown flags kept.
+    void closeAll();
+
+    /// Item changes (only while the calendar exists and is shown).
+    void todosChanged();
+    void notesChanged();
+    void appointmentsChanged();
+    /// Calendars ticked or deleted, options changed, an import: every list.
+    void everythingChanged();
+    /// The system date changed.
+    void dayChanged(const Date& today);
+    /// The application lost the focus.
+    void redraw();
+
+    DeskCalWindow* calendar() const { return calendar_; }
+    DeskClockWindow* clock() const { return clock_; }
+
+private:
+    bool calendarShown() const;
+
+    Settings& settings_;
+    std::string programFolder_;
+    DeskCalSource source_;
+    std::unique_ptr<platform::DesktopPinning> pinning_;
+    QPointer<DeskCalWindow> calendar_;
+    QPointer<DeskClockWindow> clock_;
+};
+
+} // namespace tilvaro::ui

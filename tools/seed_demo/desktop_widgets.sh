@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Screenshots of the desktop calendar and clock in each shipped skin pair on a
+# dark and on a light wallpaper, under Xvfb with openbox and xcompmgr, with
+# the demo account's items of the current month.
+#   tools/seed_demo/desktop_widgets.sh BUILD_DIR OUT_DIR
+# Writes OUT_DIR/desktop-<calendar skin>-<dark|light>.png. With CLOCK_PERCENT
+# set (for example 400) only the clock shows, at that size:
+# OUT_DIR/clock<percent>-<clock skin>-<dark|light>.png.
+set -euo pipefail
+BIN=$(cd "$1" && pwd)
+OUT=$(realpath -m "$2")
+mkdir -p "$OUT"
+WORK=$(mktemp -d)
+PIDS=()
+APP=""
+cleanup() {
+    [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
+    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
+# shellcheck source=../../tests/e2e/lib/account.sh
+. "$LIB/account.sh"
+# shellcheck source=../../tests/e2e/lib/xvfb.sh
+. "$LIB/xvfb.sh"
+
+export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
+printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
+printf 'secret\n' | "$BIN/tilvaro_seed_demo" "$TILVARO_HOME" anna "$(date +%Y)" "$(date +%-m)"
+auto_login "$BIN/tilvaro-cli" anna secret
+for kv in "CUSTOM_CONFIG bShowMainformOfterStart 0" "CUSTOM_CONFIG bShowDeskCal 1" \
+    "CUSTOM_CONFIG bShowDeskClock 1" "CUSTOM_CONFIG bOnlycurrentdateTodo 1" \
+    "DESKCAL Left 40" "DESKCAL Top 30" "DESKCLOCK Left 270" "DESKCLOCK Top 30"; do
+    # shellcheck disable=SC2086
+    "$BIN/tilvaro-cli" config set $kv >/dev/null
+done
+
+SCREEN_W=520 SCREEN_H=600
+if [ -n "${CLOCK_PERCENT:-}" ]; then
+    SCREEN_W=$((200 * CLOCK_PERCENT / 100 + 80)) SCREEN_H=$((78 * CLOCK_PERCENT / 100 + 80))
+    for kv in "CUSTOM_CONFIG bShowDeskCal 0" "DESKCLOCK ClockSizePercent $CLOCK_PERCENT" \
+        "DESKCLOCK Left 40" "DESKCLOCK Top 40"; do
+        # shellcheck disable=SC2086
+        "$BIN/tilvaro-cli" config set $kv >/dev/null
+    done
+fi
+xvfb_start "$WORK" "${SCREEN_W}x${SCREEN_H}x24"
+PIDS+=("$XVFB_PID")
+# openbox keeps the wallpaper (ImageMagick's display) undecorated at the
+# bottom, as a desktop's own wallpaper.
+cat >"$WORK/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications>
+    <application title="wallpaper">
+      <decor>no</decor>
+      <position force="yes"><x>0</x><y>0</y></position>
+      <layer>below</layer>
+      <focus>no</focus>
+    </application>
+  </applications>
+</openbox_config>
+XML
+openbox --config-file "$WORK/rc.xml" >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 0.5
+xcompmgr >/dev/null 2>&1 & PIDS+=($!)
+sleep 1
+
+# A wallpaper: a soft diagonal gradient with a few shapes, so translucency shows.
+wallpaper() {
+    [ -n "${WALL:-}" ] && kill "$WALL" 2>/dev/null
+    convert-im6.q16 -size "${SCREEN_W}x${SCREEN_H}" "gradient:$1-$2" \
+        -fill "$3" -draw "circle $((SCREEN_W * 3 / 4)),$((SCREEN_H / 2)) $((SCREEN_W * 3 / 4)),$((SCREEN_H / 2 + 100))" \
+        -draw "rectangle 0,$((SCREEN_H * 4 / 5)) $SCREEN_W,$((SCREEN_H * 4 / 5 + 20))" "$WORK/wall.png"
+    display -title wallpaper -borderwidth 0 -geometry +0+0 "$WORK/wall.png" &
+    WALL=$!
+    PIDS+=("$WALL")
+    sleep 1
+}
+
+for look in "dark #1c2a3c #3b5778 #5a7fa8" "light #e9edf2 #c9d3de #ffffff"; do
+    read -r name from to shape <<<"$look"
+    wallpaper "$from" "$to" "$shape"
+    for pair in "AeroGlass myGlass" "Paper Paper"; do
+        read -r cal clock <<<"$pair"
+        "$BIN/tilvaro-cli" config set DESKCAL CalSkinName "$cal" >/dev/null
+        "$BIN/tilvaro-cli" config set DESKCLOCK ClockSkinName "$clock" >/dev/null
+        "$BIN/tilvaro" >"$WORK/program.log" 2>&1 &
+        APP=$!
+        for _ in $(seq 150); do
+            xdotool search --onlyvisible --name '^Tilvaro Desktop Clock$' >/dev/null 2>&1 && break
+            sleep 0.1
+        done
+        # The main window stays out of the picture.
+        main=$(xdotool search --onlyvisible --name '^Tilvaro - anna$' 2>/dev/null | head -n1 || true)
+        [ -n "$main" ] && xdotool windowunmap "$main"
+        sleep 1
+        sleep "${SETTLE:-2}"
+        shot="$OUT/desktop-$cal-$name.png"
+        [ -n "${CLOCK_PERCENT:-}" ] && shot="$OUT/clock$CLOCK_PERCENT-$clock-$name.png"
+        import -window root "$shot"
+        kill -TERM "$APP"; wait "$APP" || true; APP=""
+        echo "$shot"
+    done
+done
