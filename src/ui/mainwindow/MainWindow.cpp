@@ -124,8 +124,9 @@ bool MainWindow::letGoOfDataFile()
 {
     if (!connection_)
         return false;
-    if (dayWatch_)
-        dayWatch_->stop();
+    // No reminder may touch the file while it is let go of.
+    if (reminderService_)
+        reminderService_->timer().stop();
     connection_->release();
     return true;
 }
@@ -141,9 +142,11 @@ bool MainWindow::takeDataFileBack()
                        MessageKind::Information);
         return false;
     }
-    if (dayWatch_)
-        dayWatch_->start(today_);
     RefreshPanels();
+    if (reminderService_) {
+        RebuildReminders();
+        reminderService_->timer().start();
+    }
     return true;
 }
 
