@@ -1,6 +1,7 @@
 #include "ui/items/TodoNotesMainHost.h"
 
 #include "ui/items/NotePanel.h"
+#include "ui/items/StickyNotes.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -29,6 +30,7 @@ TodoNotesMainHost::TodoNotesMainHost(TfrmMain& main, std::string programFolder, 
         place->layout()->addWidget(bar);
     }
     todo_->setNotePanel(notes_);
+    stickies_ = new StickyNotes(*this, *notes_, this);
     connect(notes_, &NotePanel::fullSizeRequested, todo_, &TodoPanel::toggleFullSize);
     notes_->applySettings();
     main.setTodoHooks({[this] { todo_->showPanel(); },
@@ -37,6 +39,11 @@ TodoNotesMainHost::TodoNotesMainHost(TfrmMain& main, std::string programFolder, 
                         [this](int step) { step < 0 ? notes_->selectPrevious() : notes_->selectNext(); }});
     // Today's items for the tray, once the calendar list is loaded.
     QTimer::singleShot(0, this, [this] { todo_->loadTodayTodos(); });
+}
+
+StickyNotes* TodoNotesMainHost::stickyNotes() const
+{
+    return stickies_.data();
 }
 
 db::Database* TodoNotesMainHost::database()
@@ -150,8 +157,8 @@ void TodoNotesMainHost::buildTodoReminders()
 
 void TodoNotesMainHost::openNoteWindow(const std::string& key)
 {
-    // Notes open in the panel until they have windows of their own.
-    notes_->openNoteInPanel(key);
+    if (stickies_)
+        stickies_->OpenNoteWindow(key);
 }
 
 TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder,
@@ -162,6 +169,8 @@ TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& prog
 
 void DetachTodoNotesPanels(QWidget& main)
 {
+    // Their windows go while the data file they store into is still there.
+    delete StickyNotesOf(main);
     if (NotePanel* notes = NotePanelOf(main)) {
         notes->saveCurrentNote();
         notes->detachHost();
@@ -178,6 +187,11 @@ TodoPanel* TodoPanelOf(const QWidget& main)
 NotePanel* NotePanelOf(const QWidget& main)
 {
     return main.findChild<NotePanel*>();
+}
+
+StickyNotes* StickyNotesOf(const QWidget& main)
+{
+    return main.findChild<StickyNotes*>();
 }
 
 } // namespace tilvaro::ui

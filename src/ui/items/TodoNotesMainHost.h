@@ -4,6 +4,7 @@
 #include "ui/items/TodoNotesHost.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -15,6 +16,7 @@ class SoundPlayer;
 namespace tilvaro::ui {
 
 class NotePanel;
+class StickyNotes;
 class TfrmMain;
 class TodoPanel;
 
@@ -26,6 +28,7 @@ public:
 
     TodoPanel* todoPanel() const { return todo_; }
     NotePanel* notePanel() const { return notes_; }
+    StickyNotes* stickyNotes() const;
 
     db::Database* database() override;
     Settings& settings() override;
@@ -59,6 +62,7 @@ private:
     std::function<DateTime()> clock_;
     TodoPanel* todo_ = nullptr;
     NotePanel* notes_ = nullptr;
+    QPointer<StickyNotes> stickies_;
 };
 
 /// Creates both panels in the main window's slots, their tool bars in its
@@ -68,12 +72,14 @@ TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& prog
                                          SoundPlayer* player, std::function<DateTime()> clock);
 
 /// Before the main window lets go of its data file: stores the note being
-/// typed, closes the open todo editors and cuts the panels off from the
-/// window, which is going away.
+/// typed, closes the open todo editors, takes the sticky note windows away
+/// and cuts the panels off from the window, which is going away.
 void DetachTodoNotesPanels(QWidget& main);
 
 /// The panels of a main window (nothing before they were attached).
 TodoPanel* TodoPanelOf(const QWidget& main);
 NotePanel* NotePanelOf(const QWidget& main);
+/// The main window's sticky notes (nothing before the panels were attached).
+StickyNotes* StickyNotesOf(const QWidget& main);
 
 } // namespace tilvaro::ui

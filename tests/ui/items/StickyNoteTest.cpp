@@ -1,5 +1,6 @@
 #include "ItemsTestHost.h"
 #include "core/items/NoteQueries.h"
+#include "core/settings/FontColor.h"
 #include "core/settings/IniFile.h"
 #include "ui/items/StickyNotes.h"
 
@@ -237,6 +238,7 @@ TEST(StickyNote, AFailedStoreSaysSoAndKeepsTheEdit)
     StickyHost h;
     h.add(kNote1, "Plan", At(2008, 5, 1), "Plan");
     StickyNoteWindow* w = h.stickies.OpenNoteWindow(kNote1);
+    w->editor()->moveCursor(QTextCursor::End);
     QTest::keyClicks(w->editor(), " B");
     h.db().setChangeHook([] { throw std::runtime_error("the disk is full"); });
     EXPECT_FALSE(w->SaveNote());
