@@ -41,7 +41,8 @@ PIDS+=("$XVFB_PID")
 xvfb_start_wm "$WORK"
 PIDS+=("$WM_PID")
 
-# stored_text SUBJECT: the text of the one live note with that subject.
+# stored_text SUBJECT: the text of the one live note with that subject, as a
+# Python literal (its line breaks visible).
 stored_text() {
     rm -f "$WORK/tove.db"
     "$WORK/read_datafile" "$DATAFILE" "bluemarsh41537260:$DIGEST" "$WORK/tove.db" >/dev/null 2>&1 || return 1
@@ -54,7 +55,9 @@ rows = [bytes(v) for (v,) in db.execute(
 if len(rows) != 1:
     sys.exit(1)
 (length,) = struct.unpack_from("<i", rows[0])
-sys.stdout.write(zlib.decompress(rows[0][4:]).decode("utf-8"))
+text = zlib.decompress(rows[0][4:])
+assert len(text) == length
+print(repr(text.decode("utf-8")))
 EOF
 }
 
@@ -98,7 +101,7 @@ for _ in $(seq 30); do
     [ -n "$text" ] && break
     sleep 0.1
 done
-[ "$text" = $'Sticky pancake plan\r\neggs, flour\r\n' ] || die "the typed note is not in the data file: '$text'"
+[ "$text" = "'Sticky pancake plan\\r\\neggs, flour\\r\\n'" ] || die "the typed note is not in the data file: '$text'"
 xdotool search --onlyvisible --name '^Sticky pancake plan - Note$' >/dev/null || die "the caption is not the subject"
 
 # Moved somewhere of its own, then the session ends the program.

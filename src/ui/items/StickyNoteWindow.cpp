@@ -201,7 +201,11 @@ void StickyNoteWindow::buildWidgets()
     lb_tm->setObjectName(QStringLiteral("lb_tm"));
     lb_type = new QLabel(this);
     lb_type->setObjectName(QStringLiteral("lb_type"));
+    // The small print of the paper, as the notes panel's list writes.
+    QFont small(QStringLiteral("Tahoma"));
+    small.setPointSize(8);
     for (QLabel* l : {lb_tm, lb_type}) {
+        l->setFont(small);
         l->installEventFilter(this);
         l->setMouseTracking(true);
         l->setCursor(Qt::PointingHandCursor);
@@ -224,6 +228,9 @@ void StickyNoteWindow::buildWidgets()
     dtpTm = new QTimeEdit(pl_time);
     dtpTm->setObjectName(QStringLiteral("dtpTm"));
     dtpTm->setDisplayFormat(QStringLiteral("HH:mm"));
+    // Wide enough for the longest date, the drop-down button beside it.
+    dtpDate->setMinimumWidth(dtpDate->fontMetrics().horizontalAdvance(QStringLiteral("2000年12月30日 Wed")) +
+                             dtpDate->sizeHint().height() + 12);
     timeLayout->addWidget(dtpDate);
     timeLayout->addWidget(dtpTm);
     pl_time->adjustSize();
@@ -257,6 +264,7 @@ void StickyNoteWindow::buildWidgets()
     bt_close->setIconSize(QSize(12, 12));
     bt_close->setToolTip(QStringLiteral("Close"));
     connect(bt_close, &QToolButton::clicked, this, &QWidget::close);
+    pl_close->hide(); // until the window is in use
 
     typingTimer_ = new QTimer(this);
     typingTimer_->setSingleShot(true);
@@ -610,7 +618,8 @@ void StickyNoteWindow::mouseDoubleClickEvent(QMouseEvent* event)
 void StickyNoteWindow::showTimePanel()
 {
     pl_time->adjustSize();
-    pl_time->move(lb_tm->x(), lb_tm->y() - 5);
+    // Above the label, kept inside the paper.
+    pl_time->move(lb_tm->x(), std::min(lb_tm->y() - 5, height() - pl_time->height() - 1));
     pl_time->show();
     pl_time->raise();
 }

@@ -179,6 +179,18 @@ void DetachTodoNotesPanels(QWidget& main)
         todo->closeEditors();
 }
 
+void CloseStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account)
+{
+    if (StickyNotes* stickies = StickyNotesOf(main))
+        SaveStickyNotePlaces(StickyNotePlacesPath(programFolder, account), stickies->closeAll());
+}
+
+void ReopenStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account)
+{
+    if (StickyNotes* stickies = StickyNotesOf(main))
+        stickies->reopen(LoadStickyNotePlaces(StickyNotePlacesPath(programFolder, account)));
+}
+
 TodoPanel* TodoPanelOf(const QWidget& main)
 {
     return main.findChild<TodoPanel*>();

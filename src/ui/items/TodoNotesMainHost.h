@@ -76,6 +76,12 @@ TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& prog
 /// and cuts the panels off from the window, which is going away.
 void DetachTodoNotesPanels(QWidget& main);
 
+/// The end of the program: every sticky note is stored and its window
+/// closed; which were open, and where, is kept for the account's next login.
+void CloseStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account);
+/// After the login: the sticky notes open at the last end come back.
+void ReopenStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account);
+
 /// The panels of a main window (nothing before they were attached).
 TodoPanel* TodoPanelOf(const QWidget& main);
 NotePanel* NotePanelOf(const QWidget& main);
