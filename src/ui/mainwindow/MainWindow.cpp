@@ -235,10 +235,9 @@ void SkinSplitter::mouseDoubleClickEvent(QMouseEvent* event)
 TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
     : QWidget(parent), programFolder_(std::move(context.programFolder)),
       loginName_(std::move(context.loginName)), passwordDigest_(std::move(context.passwordDigest)),
-      settings_(context.settings), connection_(std::move(context.connection)),
-      openedAtLogin_(std::move(context.openedAtLogin)), clock_(std::move(context.clock)),
-      soundPlayer_(std::move(context.soundPlayer)), actions_(std::move(context.actions)),
-      withTray_(context.withTrayIcon)
+      settings_(context.settings), connection_(std::move(context.connection)), openedAtLogin_(std::move(context.openedAtLogin)),
+      clock_(std::move(context.clock)), soundPlayer_(std::move(context.soundPlayer)),
+      actions_(std::move(context.actions)), withTray_(context.withTrayIcon)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
