@@ -68,6 +68,9 @@ StickyNoteWindow* StickyNotes::OpenNoteWindow(const std::string& key)
 {
     StickyNoteWindow* w = windowOf(key);
     if (!w) {
+        // What the panel holds unsaved of the note is in the file before the
+        // window reads it, and cannot later overwrite what the window stores.
+        panel_.saveCurrentNote();
         w = makeWindow(key);
         place(w);
     }

@@ -176,11 +176,14 @@ TEST(StickyNote, TheNotesPanelOpensTheSelectedNoteInItsWindow)
     h.add(kNote1, "Shopping", At(2008, 5, 1, 9, 15), "Shopping\nmilk");
     h.show(3);
     ASSERT_EQ(h.notes->selectedRow(), 0);
+    // Typed in the panel and not saved yet: the window shows it all the same.
+    h.notes->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(h.notes->editor(), " and bread");
     QTest::keyClick(h.notes->list(), Qt::Key_Return);
     ASSERT_EQ(h.stickies.windows().size(), 1);
     StickyNoteWindow* w = h.stickies.windows().front();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Shopping - Note"));
-    EXPECT_EQ(w->editor()->toPlainText(), QStringLiteral("Shopping\nmilk"));
+    EXPECT_EQ(w->editor()->toPlainText(), QStringLiteral("Shopping\nmilk and bread"));
     EXPECT_EQ(w->timeLabel()->text(), QStringLiteral("2008-05-01 09:15:00"));
     EXPECT_EQ(w->calendarLabel()->text(), QStringLiteral("Work"));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
