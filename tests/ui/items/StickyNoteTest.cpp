@@ -121,7 +121,7 @@ TEST(StickyNote, ResizingKeepsTheOppositeEdgesAndTheMinimumSize)
             << int(c.edges) << " " << c.delta.x() << "," << c.delta.y();
 }
 
-TEST(StickyNote, TheBottomRightCornerResizesTheWindowDownToItsMinimum)
+TEST(StickyNote, TheCornerResizesDownToTheMinimumAndTheSurfaceMoves)
 {
     StickyHost h;
     h.add(kNote1, "Paper", At(2008, 5, 1), "text");
@@ -141,6 +141,16 @@ TEST(StickyNote, TheBottomRightCornerResizesTheWindowDownToItsMinimum)
     QTest::mouseMove(w, corner - QPoint(400, 400));
     EXPECT_EQ(w->size(), QSize(150, 30));
     QTest::mouseRelease(w, Qt::LeftButton, {}, corner - QPoint(400, 400));
+
+    // Not editing, the text moves the window like its surface does.
+    w->resize(211, 159);
+    w->deactivate();
+    const QPoint start = w->pos();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(60, 40));
+    QTest::mouseMove(w, QPoint(90, 60));
+    EXPECT_EQ(w->pos(), start + QPoint(30, 20));
+    EXPECT_EQ(w->size(), QSize(211, 159));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(90, 60));
 }
 
 TEST(StickyNote, OneWindowPerNoteCascadedFromTheCentre)
