@@ -84,7 +84,7 @@ xdotool mousemove --window "$main" $((width * 3 / 4)) 120 click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+n
 sleep 0.5
-xdotool mousemove --window "$main" $((width * 3 / 4)) "${ROW_Y:-100}" click 1
+xdotool mousemove --window "$main" $((width * 3 / 4)) 100 click 1
 sleep 0.3
 xdotool key --clearmodifiers Return
 sticky=$(wait_window ' - Note$') || die "Enter on the note's row opened no sticky window"
