@@ -19,7 +19,7 @@ public:
         add("setTodoCompleted " + key + (completed ? " 1" : " 0"));
     }
     void newAppointment(DateTime at) override { add("newAppointment " + DateTimeToStr(at)); }
-    void openAppointment(const std::string& key) override { add("openAppointment " + key); }
+    void editAppointment(const std::string& key) override { add("editAppointment " + key); }
     void deleteAppointment(const std::string& subject, const std::string& key) override
     {
         add("deleteAppointment " + subject + " " + key);

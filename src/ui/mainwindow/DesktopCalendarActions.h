@@ -1,19 +1,19 @@
 #pragma once
 // What the desktop calendar hands to the main window. The calendar never
 // writes to the data file itself: new, opened, completed and deleted items go
-// through these operations, and the main window opens the editors, asks the
-// questions it asks, stores the change and refreshes its own views.
+// through these operations (the appointments' through ItemCommands), and the
+// main window opens the editors, asks the questions it asks, stores the
+// change and refreshes its own views.
 #include "core/util/DateTime.h"
+#include "ui/mainwindow/ItemCommands.h"
 
 #include <string>
 
 namespace tilvaro::ui {
 
-class DesktopCalendarActions {
+class DesktopCalendarActions : public ItemCommands {
 public:
     enum class SearchKind { Appointments = 1, TodoItems = 2, Notes = 3 };
-
-    virtual ~DesktopCalendarActions() = default;
 
     /// The todo editor for a new item on that day (00:00).
     virtual void newTodoItem(Date day) = 0;
@@ -21,12 +21,6 @@ public:
     /// Deletes without asking: the calendar has asked already.
     virtual void deleteTodoItem(const std::string& key) = 0;
     virtual void setTodoCompleted(const std::string& key, bool completed) = 0;
-
-    /// The appointment editor for a new appointment at that date-time.
-    virtual void newAppointment(DateTime at) = 0;
-    virtual void openAppointment(const std::string& key) = 0;
-    /// Asks "Delete the Appointment?" itself, then deletes.
-    virtual void deleteAppointment(const std::string& subject, const std::string& key) = 0;
 
     /// Makes a note at that date-time and opens it in its sticky window.
     virtual void newNote(DateTime at) = 0;
