@@ -1,6 +1,7 @@
 #include "ui/items/TodoNotesMainHost.h"
 
 #include "ui/items/NotePanel.h"
+#include "ui/items/StickyNotes.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -33,6 +34,7 @@ TodoNotesMainHost::TodoNotesMainHost(MainWindow& main, std::string programFolder
         place->layout()->addWidget(bar);
     }
     todo_->setNotePanel(notes_);
+    stickies_ = new StickyNotes(*this, *notes_, this);
     connect(notes_, &NotePanel::fullSizeRequested, todo_, &TodoPanel::toggleFullSize);
     notes_->applySettings();
     main.setTodoHooks({[this] { todo_->showPanel(); },
@@ -41,6 +43,11 @@ TodoNotesMainHost::TodoNotesMainHost(MainWindow& main, std::string programFolder
                         [this](int step) { step < 0 ? notes_->selectPrevious() : notes_->selectNext(); }});
     // Today's items for the tray, once the calendar list is loaded.
     QTimer::singleShot(0, this, [this] { todo_->loadTodayTodos(); });
+}
+
+StickyNotes* TodoNotesMainHost::stickyNotes() const
+{
+    return stickies_.data();
 }
 
 db::Database* TodoNotesMainHost::database()
@@ -154,8 +161,8 @@ void TodoNotesMainHost::buildTodoReminders()
 
 void TodoNotesMainHost::openNoteWindow(const std::string& key)
 {
-    // Notes open in the panel until they have windows of their own.
-    notes_->openNoteInPanel(key);
+    if (stickies_)
+        stickies_->OpenNoteWindow(key);
 }
 
 TodoNotesMainHost* AttachTodoNotesPanels(MainWindow& main, const std::string& programFolder,
@@ -166,12 +173,26 @@ TodoNotesMainHost* AttachTodoNotesPanels(MainWindow& main, const std::string& pr
 
 void DetachTodoNotesPanels(QWidget& main)
 {
+    // Their windows go while the data file they store into is still there.
+    delete StickyNotesOf(main);
     if (NotePanel* notes = NotePanelOf(main)) {
         notes->saveCurrentNote();
         notes->detachHost();
     }
     if (TodoPanel* todo = TodoPanelOf(main))
         todo->closeEditors();
+}
+
+void CloseStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account)
+{
+    if (StickyNotes* stickies = StickyNotesOf(main))
+        SaveStickyNotePlaces(StickyNotePlacesPath(programFolder, account), stickies->closeAll());
+}
+
+void ReopenStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account)
+{
+    if (StickyNotes* stickies = StickyNotesOf(main))
+        stickies->reopen(LoadStickyNotePlaces(StickyNotePlacesPath(programFolder, account)));
 }
 
 TodoPanel* TodoPanelOf(const QWidget& main)
@@ -194,6 +215,11 @@ void TodoNotesMainHost::reloadDeskNotes()
 {
     if (DesktopWidgets* desk = main_.desktopWidgets())
         desk->notesChanged();
+}
+
+StickyNotes* StickyNotesOf(const QWidget& main)
+{
+    return main.findChild<StickyNotes*>();
 }
 
 } // namespace tilvaro::ui

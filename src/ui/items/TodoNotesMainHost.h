@@ -4,6 +4,7 @@
 #include "ui/items/TodoNotesHost.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@ namespace tilvaro::ui {
 
 class NotePanel;
 class MainWindow;
+class StickyNotes;
 class TodoPanel;
 
 class TodoNotesMainHost : public QObject, public TodoNotesHost {
@@ -26,6 +28,7 @@ public:
 
     TodoPanel* todoPanel() const { return todo_; }
     NotePanel* notePanel() const { return notes_; }
+    StickyNotes* stickyNotes() const;
 
     db::Database* database() override;
     Settings& settings() override;
@@ -61,6 +64,7 @@ private:
     std::function<DateTime()> clock_;
     TodoPanel* todo_ = nullptr;
     NotePanel* notes_ = nullptr;
+    QPointer<StickyNotes> stickies_;
 };
 
 /// Creates both panels in the main window's slots, their tool bars in its
@@ -70,12 +74,20 @@ TodoNotesMainHost* AttachTodoNotesPanels(MainWindow& main, const std::string& pr
                                          SoundPlayer* player, std::function<DateTime()> clock);
 
 /// Before the main window lets go of its data file: stores the note being
-/// typed, closes the open todo editors and cuts the panels off from the
-/// window, which is going away.
+/// typed, closes the open todo editors, takes the sticky note windows away
+/// and cuts the panels off from the window, which is going away.
 void DetachTodoNotesPanels(QWidget& main);
+
+/// The end of the program: every sticky note is stored and its window
+/// closed; which were open, and where, is kept for the account's next login.
+void CloseStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account);
+/// After the login: the sticky notes open at the last end come back.
+void ReopenStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account);
 
 /// The panels of a main window (nothing before they were attached).
 TodoPanel* TodoPanelOf(const QWidget& main);
 NotePanel* NotePanelOf(const QWidget& main);
+/// The main window's sticky notes (nothing before the panels were attached).
+StickyNotes* StickyNotesOf(const QWidget& main);
 
 } // namespace tilvaro::ui

@@ -104,6 +104,7 @@ bool MainWindow::start()
     created_ = true;
     if (showAtStart())
         ShowMainWindow();
+    ReopenStickyNotes(*this, programFolder_, loginName_);
     return true;
 }
 
@@ -157,6 +158,7 @@ void MainWindow::closeOwnedWindows()
     presence_->setExiting();
     for (AppointmentEditor* ed : openEditors())
         ed->close();
+    CloseStickyNotes(*this, programFolder_, loginName_);
     // Faded out with their shown flags kept: they open again after the next login.
     if (desktopWidgets_)
         desktopWidgets_->closeAll();
