@@ -4,7 +4,9 @@
 #include "core/calendar/Occurrences.h"
 #include "core/store/DataStore.h"
 #include "core/util/FormatDateTime.h"
+#include "platform/Services.h"
 #include "platform/qt/QtSoundPlayer.h"
+#include "platform/qt/XcbGlobalHotKeys.h"
 #include "ui/app/AccountDialogs.h"
 #include "ui/app/SkinIni.h"
 #include "ui/items/AppointmentEditor.h"
@@ -14,6 +16,8 @@
 #include "ui/mainwindow/DayWatch.h"
 #include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/mainwindow/MonthGridView.h"
+#include "ui/tray/MainWindowTray.h"
+#include "ui/tray/TrayController.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
@@ -235,9 +239,10 @@ void SkinSplitter::mouseDoubleClickEvent(QMouseEvent* event)
 TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
     : QWidget(parent), programFolder_(std::move(context.programFolder)),
       loginName_(std::move(context.loginName)), passwordDigest_(std::move(context.passwordDigest)),
-      settings_(context.settings), connection_(std::move(context.connection)), openedAtLogin_(std::move(context.openedAtLogin)),
-      clock_(std::move(context.clock)), soundPlayer_(std::move(context.soundPlayer)),
-      actions_(std::move(context.actions)), withTray_(context.withTrayIcon)
+      settings_(context.settings), connection_(std::move(context.connection)),
+      openedAtLogin_(std::move(context.openedAtLogin)), clock_(std::move(context.clock)),
+      soundPlayer_(std::move(context.soundPlayer)), actions_(std::move(context.actions)),
+      withTray_(context.withTrayIcon), hotKeys_(std::move(context.hotKeys))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
@@ -282,6 +287,9 @@ bool TfrmMain::start()
 
 TfrmMain::~TfrmMain()
 {
+    // The tray gives its hot keys back while they still exist.
+    delete tray_;
+    tray_ = nullptr;
     for (TfrmEditPlan* ed : openEditors())
         delete ed;
     DetachTodoNotesPanels(*this);
@@ -303,8 +311,8 @@ void TfrmMain::closeOwnedWindows()
 void TfrmMain::hideAll()
 {
     hide();
-    if (sysTray)
-        sysTray->hide();
+    if (tray_)
+        tray_->shutDown();
 }
 
 std::optional<FrameInsets> TfrmMain::frameInsets() const
@@ -327,13 +335,11 @@ void TfrmMain::FormCreate()
     try {
         // 1-2. Tray and today.
         today_ = now().date();
-        if (withTray_ && QSystemTrayIcon::isSystemTrayAvailable()) {
-            sysTray = new QSystemTrayIcon(this);
-            QIcon icon(QString::fromStdString(programFolder_ + "icon/tilvaro.png"));
-            if (icon.isNull())
-                icon = QIcon(QString::fromStdString(programFolder_ + "icon/default.ico"));
-            sysTray->setIcon(icon);
-            sysTray->setToolTip(QStringLiteral("Tilvaro"));
+        if (withTray_) {
+            if (!hotKeys_)
+                hotKeys_ = std::make_shared<platform::XcbGlobalHotKeys>();
+            tray_ = AttachTray(*this, *hotKeys_, std::make_shared<platform::LinuxWorkingSet>(), clock_);
+            sysTray = tray_->icon();
         }
 
         // 5. The icon folder.
@@ -396,8 +402,6 @@ void TfrmMain::FormCreate()
         RebuildReminders();
         ShowFuncPanel(kind);
 
-        if (sysTray)
-            sysTray->show();
         dayWatch_ = new DayWatch(clock_, this);
         connect(dayWatch_, &DayWatch::dayChanged, this, &TfrmMain::onDayChanged);
         dayWatch_->start(today_);
@@ -774,17 +778,7 @@ void TfrmMain::buildMenus()
     pm_planner->addSeparator();
     command(pm_planner, QStringLiteral("Go to Date..."), [this] { GoToDate(); });
 
-    pm_systray = new QMenu(this);
-    pm_systray->setObjectName(QStringLiteral("pm_systray"));
-    command(pm_systray, QStringLiteral("show"), [this] { ShowMainWindow(); });
-    command(pm_systray, QStringLiteral("Exit"), actions_.exitProgram);
-    if (sysTray) {
-        sysTray->setContextMenu(pm_systray);
-        connect(sysTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-            if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-                ToggleMainWindow();
-        });
-    }
+    pm_systray = tray_ ? tray_->menu() : nullptr;
 }
 
 void TfrmMain::buildShortcuts()
@@ -990,7 +984,7 @@ void TfrmMain::resizeEvent(QResizeEvent* event)
 
 bool TfrmMain::showAtStart() const
 {
-    return settings_->bShowMainformOfterStart || !sysTray;
+    return settings_->bShowMainformOfterStart || !tray_ || !tray_->trayAvailable();
 }
 
 // ---------------------------------------------------------------- panels
@@ -1246,6 +1240,8 @@ void TfrmMain::RebuildTodayAppointments()
     } catch (const std::exception& e) {
         showError(this, e);
     }
+    if (tray_)
+        tray_->refreshSummary();
 }
 
 void TfrmMain::onDayChanged(const Date& today)
@@ -1253,6 +1249,8 @@ void TfrmMain::onDayChanged(const Date& today)
     // Everything built for "today" is built again for the new date; the
     // selected date stays where the user left it.
     today_ = today;
+    if (tray_)
+        tray_->setDay(today.day);
     markMiniCalToday();
     if (!pl_cal->isHidden())
         ShowMonth(selected_);
@@ -1582,7 +1580,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
         // The close box only hides the window while the tray icon can bring
         // it back; without one, closing the window ends the program.
-        if (sysTray && sysTray->isVisible())
+        if (tray_ && tray_->trayAvailable())
             HideToTray();
         else if (actions_.exitProgram)
             QTimer::singleShot(0, this, [this] { actions_.exitProgram(); });
@@ -1607,6 +1605,12 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 void TfrmMain::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // Minimised while a tray can bring it back: the window goes to the tray.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && tray_ && tray_->trayAvailable())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                HideToTray();
+        });
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && edt_search->text().isEmpty())
         edt_search->clear();
 }

@@ -29,6 +29,9 @@ class QAction;
 namespace tilvaro {
 class SoundPlayer;
 }
+namespace tilvaro::platform {
+class GlobalHotKeys;
+}
 
 namespace tilvaro::ui {
 
@@ -37,6 +40,7 @@ class DayWatch;
 class ImageButton;
 class MonthGridView;
 class TfrmEditPlan;
+class TrayController;
 
 /// A head bar: the skin's head bar picture stretched, with a caption.
 class HeadBar : public QWidget {
@@ -132,6 +136,8 @@ struct MainWindowContext {
     MainWindowActions actions;
     /// Whether the tray icon is made (tests run without one).
     bool withTrayIcon = true;
+    /// The global hot keys of the tray; grabs on the X display by default.
+    std::shared_ptr<platform::GlobalHotKeys> hotKeys;
 };
 
 class TfrmMain : public QWidget, public MainWindowBase {
@@ -212,6 +218,8 @@ public:
     QList<TfrmEditPlan*> openEditors() const;
     /// Watches for the date changing while the program runs (null before start()).
     DayWatch* dayWatch() const { return dayWatch_; }
+    /// The tray icon, its menu and the hot keys (null without a tray).
+    TrayController* tray() const { return tray_; }
 
     // Widgets, by the names the window has always used.
     QWidget* pl_tools;
@@ -346,6 +354,8 @@ private:
     QAction* actSidebarSide_ = nullptr;
     QAction* actWeekNumbers_ = nullptr;
     DayWatch* dayWatch_ = nullptr;
+    std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
+    TrayController* tray_ = nullptr;
 };
 
 /// The factory that puts this main window into the program's life.
