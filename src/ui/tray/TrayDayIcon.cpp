@@ -20,16 +20,20 @@ QImage DrawDayIcon(int day, int size, qreal devicePixelRatio)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    // The page: white, a red band along its top, a thin grey edge.
-    const QRectF page(0.5 * unit, 0.5 * unit, size - unit, size - unit);
+    // The page: white, a red band along its top, a grey edge. Edge and band
+    // end on whole device pixels, so the small sizes stay sharp.
+    auto snap = [devicePixelRatio](qreal v) { return std::round(v * devicePixelRatio) / devicePixelRatio; };
+    const qreal edge = std::max(1.0, std::round(0.75 * unit * devicePixelRatio)) / devicePixelRatio;
+    const QRectF page(edge / 2, edge / 2, size - edge, size - edge);
+    const qreal bandBottom = snap(3.5 * unit + edge);
     const qreal radius = 2.0 * unit;
     QPainterPath outline;
     outline.addRoundedRect(page, radius, radius);
     p.fillPath(outline, QColor(0xFF, 0xFF, 0xFF));
     QPainterPath band;
-    band.addRect(QRectF(page.left(), page.top(), page.width(), 3.5 * unit));
+    band.addRect(QRectF(0, 0, size, bandBottom));
     p.fillPath(outline.intersected(band), QColor(0xE5, 0x48, 0x3C));
-    p.setPen(QPen(QColor(0x70, 0x70, 0x70), std::max(1.0 / devicePixelRatio, 0.75 * unit)));
+    p.setPen(QPen(QColor(0x70, 0x70, 0x70), edge));
     p.setBrush(Qt::NoBrush);
     p.drawPath(outline);
 
@@ -52,9 +56,8 @@ QImage DrawDayIcon(int day, int size, qreal devicePixelRatio)
     // The digits' ink is centred in the white below the band, where the
     // classic text offset (1 right, 2 down) was meant to put it.
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
-    const QRectF white(page.left(), page.top() + 3.5 * unit, page.width(), page.height() - 3.5 * unit);
+    const QRectF white(page.left(), bandBottom, page.width(), page.bottom() - bandBottom);
     // On whole device pixels, so the digits' stems stay sharp.
-    auto snap = [devicePixelRatio](qreal v) { return std::round(v * devicePixelRatio) / devicePixelRatio; };
     const QPointF baseline(snap(white.center().x() - ink.center().x() + 0.5 * unit),
                            snap(white.center().y() - ink.center().y()));
     p.drawText(baseline, text);

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -233,4 +236,46 @@ TEST(TrayDayIcon, DrawsTheDaySharplyAtEachSize)
     EXPECT_FALSE(icon.availableSizes().isEmpty());
     EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)));
     EXPECT_TRUE(icon.availableSizes().contains(QSize(64, 64)));
+}
+
+TEST(TrayController, SummaryGoesToTheTooltipAndTheHoverBalloonWhenSwitchedOn)
+{
+    for (bool balloonOn : {true, false}) {
+        SCOPED_TRACE(balloonOn);
+        Settings settings;
+        settings.bShowTrayHintBallon = balloonOn;
+        test::FakeGlobalHotKeys keys;
+        std::vector<std::string> lines{"Tuesday, December 15, 2026  09:00:00", "----Today Todo List----",
+                                       "----Today Appointments----", "[9:05]Dentist"};
+        TrayHooks hooks;
+        hooks.summaryLines = [&lines] { return lines; };
+        TrayController tray(settings, keys, nullptr, hooks);
+        tray.createIcon(15);
+        ASSERT_NE(tray.icon(), nullptr);
+        const QString joined =
+            QString::fromStdString(lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3]);
+        EXPECT_EQ(tray.icon()->toolTip(), balloonOn ? joined : QString("Tilvaro"));
+
+        // An edit changes today's list: the next refresh shows it.
+        lines.insert(lines.begin() + 2, "Buy tickets");
+        tray.refreshSummary();
+        EXPECT_EQ(tray.icon()->toolTip().contains("Buy tickets"), balloonOn);
+
+        tray.hover(true);
+        if (balloonOn) {
+            ASSERT_NE(tray.hoverBalloon(), nullptr);
+            EXPECT_EQ(tray.hoverBalloon()->title(), "Tilvaro 2.3");
+            EXPECT_TRUE(tray.hoverBalloon()->text().endsWith(
+                "Buy tickets\n----Today Appointments----\n[9:05]Dentist"));
+        } else {
+            EXPECT_EQ(tray.hoverBalloon(), nullptr);
+        }
+        QPointer<BalloonTip> shown = tray.hoverBalloon();
+        tray.hover(false);
+        EXPECT_EQ(tray.hoverBalloon(), nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.isNull(), 2000);
+
+        tray.setDay(16);
+        EXPECT_EQ(tray.day(), 16);
+    }
 }

@@ -139,7 +139,8 @@ void BalloonTip::ShowAtPoint(int x, int y, int speedMs, BalloonAnimation animati
     {
         QPainter p(&mask);
         p.setBrush(Qt::color1);
-        p.setPen(Qt::color1);
+        // Wide enough to keep every pixel the frame touches.
+        p.setPen(QPen(Qt::color1, 2));
         p.drawPath(outline());
     }
     setMask(mask);
