@@ -1,5 +1,6 @@
 #include "core/settings/Settings.h"
 #include "platform/Services.h"
+#include "platform/qt/XcbGlobalHotKeys.h"
 #include "support/FakeGlobalHotKeys.h"
 #include "ui/tray/TrayController.h"
 #include "ui/tray/TrayDayIcon.h"
@@ -278,4 +279,28 @@ TEST(TrayController, SummaryGoesToTheTooltipAndTheHoverBalloonWhenSwitchedOn)
         tray.setDay(16);
         EXPECT_EQ(tray.day(), 16);
     }
+}
+
+TEST(TrayController, WithoutXThereAreNoHotKeysAndNothingBreaks)
+{
+    // The tests run on the offscreen platform, as a Wayland session without
+    // X would: no X connection to grab keys on.
+    platform::XcbGlobalHotKeys keys;
+    EXPECT_FALSE(keys.available());
+    EXPECT_FALSE(keys.grab(16503));
+    keys.release(16503);
+
+    Settings settings;
+    std::vector<std::string> ran;
+    TrayHooks hooks;
+    hooks.menu = allCommands(ran);
+    TrayController tray(settings, keys, nullptr, hooks);
+    tray.createIcon(1);
+    tray.RegisterHotKeys();
+    EXPECT_EQ(tray.hotKeyIds(), (std::array<int, 4>{0, 0, 0, 0}));
+    emit tray.menu()->aboutToShow();
+    EXPECT_EQ(tray.menu()->nShowMain->text(), "Open/Hide Tilvaro");
+    EXPECT_EQ(tray.menu()->nNewPlan->text(), "New Appointment...");
+    tray.menu()->nNewPlan->trigger();
+    EXPECT_EQ(ran, std::vector<std::string>{"appointment"});
 }
