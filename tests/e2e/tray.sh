@@ -3,9 +3,9 @@
 # and openbox: the icon is embedded and shows today's day; a right click opens
 # its menu; Ctrl+F8 hides and shows the main window, with NumLock off and on;
 # F6, F7 and F8 open a new appointment, a new todo item and a new note; the
-# close button hides the window to the tray; "Exit" in the tray menu ends the
-# program. Then, with another program holding Ctrl+F8, the program starts and
-# its other keys work.
+# close button and minimising hide the window to the tray; "Exit" in the tray
+# menu ends the program. Then, with another program holding Ctrl+F8, the
+# program starts and its other keys work.
 set -euo pipefail
 
 # shellcheck source=lib/common.sh
@@ -180,6 +180,24 @@ wait_gone "$MAIN" || fail "closing the main window did not hide it to the tray"
 kill -0 "$APP_PID" || fail "closing the main window ended the program"
 xdotool mousemove --window "$icon" 5 5 click 1
 wait_window "$MAIN" >/dev/null || fail "a click on the icon did not show the main window"
+
+# Minimising sends the window to the tray: withdrawn, not just iconified.
+main=$(wait_window "$MAIN")
+xdotool windowminimize --sync "$main" 2>/dev/null || xdotool windowminimize "$main"
+withdrawn=""
+for _ in $(seq 50); do
+    # A withdrawn window has its WM_STATE removed by the window manager (or
+    # set to Withdrawn); an iconified one says Iconic.
+    state=$(xprop -id "$main" WM_STATE 2>/dev/null || true)
+    if ! echo "$state" | grep -q 'window state: \(Iconic\|Normal\)'; then
+        withdrawn=1
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$withdrawn" ] || fail "minimising did not send the main window to the tray"
+xdotool mousemove --window "$icon" 5 5 click 1
+wait_window "$MAIN" >/dev/null || fail "a click on the icon did not bring the minimised window back"
 
 # "Exit", the last item of the tray menu, ends the program cleanly.
 xdotool mousemove --window "$icon" 5 5 click 3
