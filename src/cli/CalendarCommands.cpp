@@ -44,7 +44,7 @@ std::string DayText(const Date& d)
     return buf;
 }
 
-}  // namespace
+} // namespace
 
 int LunarCommand(Context& ctx, const Args& args)
 {
@@ -172,16 +172,7 @@ std::string StartText(DateTime dt)
     return buf;
 }
 
-DateTime LocalNow()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return DateTime::fromDate(Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min,
-                              std::min(tm.tm_sec, 59));
-}
-
-}  // namespace
+} // namespace
 
 int AgendaCommand(Context& ctx, const Args& args)
 {
@@ -251,7 +242,7 @@ int TodayCommand(Context& ctx, const Args& args)
     if (!file)
         return 1;
     db::Database& db = file->database();
-    const DateTime now = LocalNow();
+    const DateTime now = ctx.clock();
     const std::vector<std::string> cals = VisibleCalendars(db);
     // The tray icon's summary of the day.
     ctx.out << FormatDateTime("dddd, mmmm d, yyyy  HH:nn:ss", now) << "\n";
@@ -267,4 +258,4 @@ int TodayCommand(Context& ctx, const Args& args)
     return ctx.out ? 0 : 1;
 }
 
-}  // namespace tilvaro::cli
+} // namespace tilvaro::cli

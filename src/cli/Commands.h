@@ -1,6 +1,9 @@
 #pragma once
 // The commands of tilvaro-cli. Each returns the process exit status: 0 on
 // success, non-zero with the program's message on standard error otherwise.
+#include "core/util/DateTime.h"
+
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -8,21 +11,23 @@
 namespace tilvaro::cli {
 
 struct Context {
-    std::string programFolder;  // with a trailing '/'
+    std::string programFolder; // with a trailing '/'
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    /// The local time now; commands read the time only through it.
+    std::function<DateTime()> clock;
 };
 
 using Args = std::vector<std::string>;
 
-int AccountCommand(Context& ctx, const Args& args);  // account create|check NAME
-int ConfigCommand(Context& ctx, const Args& args);   // config list | config set S K V
-int LunarCommand(Context& ctx, const Args& args);    // lunar FROM [TO]
-int AgendaCommand(Context& ctx, const Args& args);   // agenda [--account N] [--sorted] FROM TO
-int TodayCommand(Context& ctx, const Args& args);    // today
+int AccountCommand(Context& ctx, const Args& args); // account create|check NAME
+int ConfigCommand(Context& ctx, const Args& args);  // config list | config set S K V
+int LunarCommand(Context& ctx, const Args& args);   // lunar FROM [TO]
+int AgendaCommand(Context& ctx, const Args& args);  // agenda [--account N] [--sorted] FROM TO
+int TodayCommand(Context& ctx, const Args& args);   // today
 
 /// Reads the first line of standard input (a password), without its line end.
 std::string ReadPasswordLine(std::istream& in);
 
-}  // namespace tilvaro::cli
+} // namespace tilvaro::cli

@@ -3,31 +3,41 @@
 #include "cli/Commands.h"
 #include "core/util/ProgramFolder.h"
 
+#include <ctime>
 #include <iostream>
 #include <map>
 
 namespace {
 
-const char* const kUsage =
-    "Usage: tilvaro-cli COMMAND [ARGS]\n"
-    "\n"
-    "Commands:\n"
-    "  account create NAME     create an account; the password is read from the\n"
-    "                          first line of standard input\n"
-    "  account check NAME      check an account's password (first line of stdin)\n"
-    "  config list             print every setting as SECTION.key=value\n"
-    "  config set SECTION KEY VALUE\n"
-    "                          write one setting to config.ini\n"
-    "  lunar FROM [TO]         lunar dates of the days FROM to TO (YYYY-MM-DD)\n"
-    "  agenda [--account NAME] [--sorted] FROM TO\n"
-    "                          the appointments of the visible calendars from FROM\n"
-    "                          to TO; the password is the first line of stdin, or\n"
-    "                          the remembered auto-login when there is none\n"
-    "  today                   today's summary: date, todo items, appointments\n"
-    "\n"
-    "The program folder is $TILVARO_HOME when set.\n";
+tilvaro::DateTime LocalNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    // A leap second reads as the second before it.
+    return tilvaro::DateTime::fromDate(tilvaro::Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
+                                       tm.tm_hour, tm.tm_min, tm.tm_sec < 59 ? tm.tm_sec : 59);
+}
 
-}  // namespace
+const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
+                           "\n"
+                           "Commands:\n"
+                           "  account create NAME     create an account; the password is read from the\n"
+                           "                          first line of standard input\n"
+                           "  account check NAME      check an account's password (first line of stdin)\n"
+                           "  config list             print every setting as SECTION.key=value\n"
+                           "  config set SECTION KEY VALUE\n"
+                           "                          write one setting to config.ini\n"
+                           "  lunar FROM [TO]         lunar dates of the days FROM to TO (YYYY-MM-DD)\n"
+                           "  agenda [--account NAME] [--sorted] FROM TO\n"
+                           "                          the appointments of the visible calendars from FROM\n"
+                           "                          to TO; the password is the first line of stdin, or\n"
+                           "                          the remembered auto-login when there is none\n"
+                           "  today                   today's summary: date, todo items, appointments\n"
+                           "\n"
+                           "The program folder is $TILVARO_HOME when set.\n";
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -46,7 +56,7 @@ int main(int argc, char** argv)
         std::cerr << "tilvaro-cli: unknown command '" << args[0] << "'\n" << kUsage;
         return 2;
     }
-    Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr};
+    Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr, LocalNow};
     const Args rest(args.begin() + 1, args.end());
     try {
         return it->second(ctx, rest);

@@ -4,7 +4,8 @@
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 #include "ui/app/BareMainWindow.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFactory.h"
+#include "ui/widgets/common/QtDates.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -37,6 +38,8 @@ Application::Application(AppOptions options) : options_(std::move(options))
 {
     if (!options_.mainWindowFactory)
         options_.mainWindowFactory = BareMainWindowFactory();
+    if (!options_.clock)
+        options_.clock = SystemClock;
     if (options_.watchSessionEnd) {
         sessionEnd_ = std::make_unique<SessionEnd>();
         connect(sessionEnd_.get(), &SessionEnd::terminationRequested, this,
@@ -191,7 +194,7 @@ bool Application::loginThroughWindow()
 {
     setStage(Stage::LoggingIn);
     auto* login =
-        new TfrmLogin(accountContext(), QString::fromStdString(settings_.LoginName), settings_.bAutoLogin);
+        new LoginWindow(accountContext(), QString::fromStdString(settings_.LoginName), settings_.bAutoLogin);
     login_ = login;
     if (splash_)
         login->setBackdrop(splash_->image());
@@ -297,7 +300,7 @@ int RunApplication(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tilvaro"));
     QApplication::setStyle(new TilvaroStyle);
     options.services = platform::Services::Linux(options.programFolder);
-    options.mainWindowFactory = TfrmMainFactory();
+    options.mainWindowFactory = MakeMainWindowFactory();
     Application application(std::move(options));
     return application.run();
 }

@@ -48,6 +48,8 @@ struct AppOptions {
     /// The automatic login's check, started before Qt (see RunApplication);
     /// used when it was made for the account the settings name.
     std::shared_ptr<PendingAutoLogin> pendingAutoLogin;
+    /// The clock handed to the main window; the local time when empty.
+    std::function<DateTime()> clock;
 };
 
 class Application final : public QObject, public AppShell {
@@ -81,12 +83,13 @@ public:
     void MainWindowClosed() override;
     void TrimWorkingSet() override;
     std::unique_ptr<DataFile> takeLoginConnection() override { return std::move(loginConnection_); }
+    std::function<DateTime()> clock() const override { return options_.clock; }
 
     // For tests and the end of the session.
     Stage stage() const { return stage_; }
     bool splashShown() const { return splashShown_; }
     SplashWindow* splash() const { return splash_; }
-    TfrmLogin* loginWindow() const { return login_; }
+    LoginWindow* loginWindow() const { return login_; }
     MainWindowBase* mainWindow() const { return mainWindow_.get(); }
     /// The path of the current skin's splash picture.
     QString splashPath() const;
@@ -113,7 +116,7 @@ private:
     bool mainClosed_ = false;
     bool terminate_ = false;
     QPointer<SplashWindow> splash_;
-    QPointer<TfrmLogin> login_;
+    QPointer<LoginWindow> login_;
     std::unique_ptr<MainWindowBase> mainWindow_;
     std::unique_ptr<DataFile> loginConnection_;
     std::optional<WindowBounds> lastBounds_;

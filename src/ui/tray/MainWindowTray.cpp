@@ -1,7 +1,6 @@
 #include "ui/tray/MainWindowTray.h"
 
 #include "core/tray/TraySummary.h"
-#include "platform/Services.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
@@ -10,10 +9,10 @@
 
 namespace tilvaro::ui {
 
-TrayController* AttachTray(TfrmMain& main, platform::GlobalHotKeys& keys,
-                           std::shared_ptr<platform::WorkingSet> workingSet, std::function<DateTime()> clock)
+TrayController* AttachTray(MainWindow& main, platform::GlobalHotKeys& keys,
+                           std::function<void()> trimWorkingSet, std::function<DateTime()> clock)
 {
-    TfrmMain* w = &main;
+    MainWindow* w = &main;
     TrayHooks hooks;
     TrayMenuActions& m = hooks.menu;
     m.showMainWindow = [w] { w->ShowMainWindow(); };
@@ -41,7 +40,8 @@ TrayController* AttachTray(TfrmMain& main, platform::GlobalHotKeys& keys,
         const TodoPanel* todo = TodoPanelOf(*w);
         return TraySummaryLines(clock(), todo ? todo->todayTodos() : none, w->reminders().TodayAppointments);
     };
-    auto* tray = new TrayController(main.settings(), keys, std::move(workingSet), std::move(hooks), &main);
+    auto* tray =
+        new TrayController(main.settings(), keys, std::move(trimWorkingSet), std::move(hooks), &main);
     tray->createIcon(clock().date().day);
     tray->RegisterHotKeys();
     return tray;

@@ -4,21 +4,19 @@
 #include "core/util/DateTime.h"
 
 #include <functional>
-#include <memory>
 
 namespace tilvaro::platform {
 class GlobalHotKeys;
-class WorkingSet;
 } // namespace tilvaro::platform
 
 namespace tilvaro::ui {
 
-class TfrmMain;
+class MainWindow;
 class TrayController;
 
 /// Creates the tray controller as a child of `main`, shows the icon for
 /// today and registers the hot keys. `keys` and the window outlive it.
-TrayController* AttachTray(TfrmMain& main, platform::GlobalHotKeys& keys,
-                           std::shared_ptr<platform::WorkingSet> workingSet, std::function<DateTime()> clock);
+TrayController* AttachTray(MainWindow& main, platform::GlobalHotKeys& keys,
+                           std::function<void()> trimWorkingSet, std::function<DateTime()> clock);
 
 } // namespace tilvaro::ui

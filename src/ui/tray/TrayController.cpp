@@ -3,7 +3,6 @@
 #include "core/settings/Settings.h"
 #include "core/tray/TraySummary.h"
 #include "platform/GlobalHotKeys.h"
-#include "platform/Services.h"
 #include "ui/tray/TrayDayIcon.h"
 
 #include <QApplication>
@@ -27,10 +26,9 @@ bool isTrayIconWindow(const QObject* o)
 } // namespace
 
 TrayController::TrayController(Settings& settings, platform::GlobalHotKeys& keys,
-                               std::shared_ptr<platform::WorkingSet> workingSet, TrayHooks hooks,
-                               QObject* parent)
-    : QObject(parent), settings_(settings), workingSet_(std::move(workingSet)), hooks_(std::move(hooks)),
-      hotKeys_(keys), balloons_(nullptr)
+                               std::function<void()> trimWorkingSet, TrayHooks hooks, QObject* parent)
+    : QObject(parent), settings_(settings), trimWorkingSet_(std::move(trimWorkingSet)),
+      hooks_(std::move(hooks)), hotKeys_(keys), balloons_(nullptr)
 {
     hotKeys_.OnHotKeyPressed = [this](int value, int id) { hotKeyPressed(value, id); };
     menu_ = std::make_unique<TrayMenu>(
@@ -39,8 +37,8 @@ TrayController::TrayController(Settings& settings, platform::GlobalHotKeys& keys
     // there is none to give.
     tm_men.setInterval(500);
     connect(&tm_men, &QTimer::timeout, this, [this] {
-        if (workingSet_)
-            workingSet_->trim();
+        if (trimWorkingSet_)
+            trimWorkingSet_();
     });
     summaryTimer_.setInterval(60 * 1000);
     connect(&summaryTimer_, &QTimer::timeout, this, &TrayController::refreshSummary);

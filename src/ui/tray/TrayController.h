@@ -23,7 +23,6 @@ struct Settings;
 }
 namespace tilvaro::platform {
 class GlobalHotKeys;
-class WorkingSet;
 } // namespace tilvaro::platform
 
 namespace tilvaro::ui {
@@ -40,11 +39,10 @@ struct TrayHooks {
 class TrayController : public QObject {
     Q_OBJECT
 public:
-    /// `keys` and `settings` must outlive the controller; `workingSet` may be
-    /// null (nothing is trimmed).
-    TrayController(Settings& settings, platform::GlobalHotKeys& keys,
-                   std::shared_ptr<platform::WorkingSet> workingSet, TrayHooks hooks,
-                   QObject* parent = nullptr);
+    /// `keys` and `settings` must outlive the controller; `trimWorkingSet`
+    /// hands unused memory back (nothing when empty).
+    TrayController(Settings& settings, platform::GlobalHotKeys& keys, std::function<void()> trimWorkingSet,
+                   TrayHooks hooks, QObject* parent = nullptr);
     ~TrayController() override;
 
     /// Makes the icon for today, its tooltip and menu, and shows it; a tray
@@ -83,7 +81,7 @@ private:
     QString summaryText() const;
 
     Settings& settings_;
-    std::shared_ptr<platform::WorkingSet> workingSet_;
+    std::function<void()> trimWorkingSet_;
     TrayHooks hooks_;
     HotKeyManager hotKeys_;
     std::array<int, 4> ids_{};

@@ -154,7 +154,7 @@ TEST_F(StartupTest, FailedAutomaticLoginShowsTheLoginWindowAloneWhenSplashIsOff)
     writeConfig(true, false, PasswordDigest("not the password"));
     bool splashDuringLogin = true;
     bool boxTicked = true;
-    whenShown<TfrmLogin>([&](TfrmLogin* w) {
+    whenShown<LoginWindow>([&](LoginWindow* w) {
         splashDuringLogin = false;
         // The failed automatic login unticks the box.
         boxTicked = w->chb_autologin->isChecked();
@@ -184,7 +184,7 @@ TEST_F(StartupTest, TheMainWindowIsHandedTheFileTheLoginOpened)
     for (const bool automatic : {true, false}) {
         writeConfig(automatic, false, automatic ? PasswordDigest("secret") : "");
         if (!automatic)
-            whenShown<TfrmLogin>([](TfrmLogin* w) {
+            whenShown<LoginWindow>([](LoginWindow* w) {
                 w->comb_loginname->setEditText("Anna");
                 w->edt_pwd->setText("secret");
                 w->imgbt_loginClick();
@@ -243,7 +243,7 @@ TEST_F(StartupTest, WithoutAutomaticLoginTheSplashShowsWhateverTheSettingSays)
 {
     writeConfig(false, false, "");
     bool splashBehindLogin = false;
-    whenShown<TfrmLogin>([&](TfrmLogin* w) {
+    whenShown<LoginWindow>([&](LoginWindow* w) {
         splashBehindLogin = true;
         w->comb_loginname->setEditText("anna");
         w->edt_pwd->setText("secret");
@@ -269,7 +269,7 @@ TEST_F(StartupTest, CancelAtLoginEndsWithoutWritingTheSettings)
 {
     writeConfig(false, true, "");
     const QByteArray before = configBytes();
-    whenShown<TfrmLogin>([](TfrmLogin* w) { w->imgbt_cancelClick(); });
+    whenShown<LoginWindow>([](LoginWindow* w) { w->imgbt_cancelClick(); });
     bool mainWindowMade = false;
     auto app = makeApp([&](Application&) { mainWindowMade = true; });
     EXPECT_EQ(app->run(), ExitOk);
@@ -329,7 +329,7 @@ TEST_F(StartupTest, CreateNewAccountFromTheMenuSwitchesAfterYes)
     auto app = makeApp([](Application& a) {
         auto* main = dynamic_cast<BareMainWindow*>(a.mainWindow());
         ASSERT_NE(main, nullptr);
-        whenShown<TfrmAddUser>([](TfrmAddUser* d) {
+        whenShown<CreateAccountDialog>([](CreateAccountDialog* d) {
             d->edt_username->setText("Cleo");
             d->edt_pwd->setText("pw");
             d->edt_rePwd->setText("pw");
@@ -351,7 +351,7 @@ TEST_F(StartupTest, PasswordChangeFromTheMenuIsRememberedAndSaved)
     auto app = makeApp([&](Application& a) {
         auto* main = dynamic_cast<BareMainWindow*>(a.mainWindow());
         ASSERT_NE(main, nullptr);
-        whenShown<TfrmChangePwd>([&](TfrmChangePwd* d) {
+        whenShown<ChangePasswordDialog>([&](ChangePasswordDialog* d) {
             d->edt_oldPwd->setText("secret");
             d->edt_Pwd->setText("fresh");
             d->edt_rePwd->setText("fresh");
@@ -386,7 +386,7 @@ TEST_F(StartupTest, TerminationSignalDuringLoginEndsLikeCancel)
 {
     writeConfig(false, true, "");
     const QByteArray before = configBytes();
-    whenShown<TfrmLogin>([](TfrmLogin*) { std::raise(SIGHUP); });
+    whenShown<LoginWindow>([](LoginWindow*) { std::raise(SIGHUP); });
     auto app = makeApp(nullptr, true);
     EXPECT_EQ(app->run(), ExitOk);
     EXPECT_FALSE(stagesInclude(Stage::Running));

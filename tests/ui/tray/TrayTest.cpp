@@ -1,5 +1,4 @@
 #include "core/settings/Settings.h"
-#include "platform/Services.h"
 #include "platform/qt/XcbGlobalHotKeys.h"
 #include "support/FakeGlobalHotKeys.h"
 #include "ui/tray/TrayController.h"
@@ -187,9 +186,8 @@ TEST(TrayController, HotKeysRunTheirCommandsAndAKeyTakenElsewhereIsLeftOut)
         TrayHooks hooks;
         hooks.menu = allCommands(ran);
         hooks.toggleMainWindow = [&ran] { ran.push_back("toggle"); };
-        auto trims = std::make_shared<platform::FakeWorkingSet>();
         {
-            TrayController tray(settings, keys, trims, hooks);
+            TrayController tray(settings, keys, nullptr, hooks);
             tray.RegisterHotKeys();
             const auto& ids = tray.hotKeyIds();
             std::vector<bool> got;
