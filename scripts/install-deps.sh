@@ -20,6 +20,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev   # unit tests
   libbenchmark-dev            # bench/
   libxcb1-dev libx11-dev      # X11 window states of the desktop widgets
+  libxcb-keysyms1-dev         # global hot keys: keysyms to keycodes for the key grabs
   # Sound files play through GStreamer under Qt Multimedia.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu-core fonts-noto-cjk  # the skins' Latin and Chinese (lunar) texts
@@ -29,6 +30,7 @@ PACKAGES=(
   # Reminders post desktop notifications over the session bus (Qt D-Bus comes
   # with qt6-base-dev); their tests start a private bus with dbus-daemon.
   dbus-daemon
+  trayer                      # a system tray (XEmbed) for the tray icon tests
   python3                     # the tests read data files back with sqlite3 and zlib
 )
 

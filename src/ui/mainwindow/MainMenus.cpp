@@ -89,10 +89,6 @@ MainMenus::MainMenus(QWidget* window) : QObject(window)
     export_->setEnabled(false);
     planner_->addSeparator();
     add(planner_, C::GoToDate, QStringLiteral("Go to Date..."));
-
-    tray_ = namedMenu(window, "pm_systray");
-    add(tray_, C::ShowMainWindow, QStringLiteral("show"));
-    add(tray_, C::Exit, QStringLiteral("Exit"));
 }
 
 QAction* MainMenus::add(QMenu* menu, MenuCommand command, const QString& text)

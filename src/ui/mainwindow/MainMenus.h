@@ -57,10 +57,9 @@ enum class MenuCommand {
     ViewAllAppointments,
     Print,
     ExportCalendarToHtml,
-    // The tray icon's menu.
-    ShowMainWindow,
+    // The tray icon's menu is the tray's own (ui/tray/TrayMenu).
 };
-inline constexpr int kMenuCommandCount = static_cast<int>(MenuCommand::ShowMainWindow) + 1;
+inline constexpr int kMenuCommandCount = static_cast<int>(MenuCommand::ExportCalendarToHtml) + 1;
 
 class MainMenus : public QObject {
     Q_OBJECT
@@ -78,7 +77,6 @@ public:
     QMenu* miniCalendarMenu() const { return miniCalendar_; }
     QMenu* calendarListMenu() const { return calendars_; }
     QMenu* plannerMenu() const { return planner_; }
-    QMenu* trayMenu() const { return tray_; }
 
     /// The items that act on the selected calendar follow whether there is one.
     void setCalendarSelected(bool selected);
@@ -105,7 +103,6 @@ private:
     QMenu* calendars_;
     QMenu* planner_;
     QMenu* export_;
-    QMenu* tray_;
 };
 
 } // namespace tilvaro::ui

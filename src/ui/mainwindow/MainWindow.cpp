@@ -7,6 +7,7 @@
 #include "platform/qt/DesktopPinning.h"
 #include "platform/qt/QtSoundPlayer.h"
 #include "ui/calendar/ReminderService.h"
+#include "platform/qt/XcbGlobalHotKeys.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
@@ -21,6 +22,8 @@
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/WindowPresence.h"
+#include "ui/tray/MainWindowTray.h"
+#include "ui/tray/TrayController.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
@@ -30,6 +33,7 @@
 #include <QCalendarWidget>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QShortcut>
@@ -54,7 +58,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
       trimWorkingSet_(std::move(context.trimWorkingSet)), soundPlayer_(std::move(context.soundPlayer)),
       makeReminderPlayer_(std::move(context.makeReminderPlayer)),
       notifications_(std::move(context.notifications)), actions_(std::move(context.actions)),
-      withTray_(context.withTrayIcon)
+      withTray_(context.withTrayIcon),
+      hotKeys_(std::move(context.hotKeys))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
@@ -110,6 +115,10 @@ bool MainWindow::start()
 
 MainWindow::~MainWindow()
 {
+    // The tray gives its hot keys back while they still exist.
+    presence_->setTray(nullptr);
+    delete tray_;
+    tray_ = nullptr;
     // The reminder windows act on the lists and the data file.
     delete reminderService_;
     for (AppointmentEditor* ed : openEditors())
@@ -209,8 +218,13 @@ void MainWindow::FormCreate()
 {
     try {
         today_ = now().date();
-        if (withTray_)
-            presence_->createTrayIcon(programFolder_, menus_->trayMenu());
+        if (withTray_) {
+            if (!hotKeys_)
+                hotKeys_ = std::make_shared<platform::XcbGlobalHotKeys>();
+            tray_ = AttachTray(
+                *this, *hotKeys_, [this] { trimWorkingSet(); }, clock_);
+            presence_->setTray(tray_);
+        }
 
         if (!QDir().mkpath(QString::fromStdString(programFolder_ + "icon")))
             ShowMessageBox(this, QStringLiteral("Can not create dir of \"icon\"."), MessageKind::Error);
@@ -260,7 +274,6 @@ void MainWindow::FormCreate()
         RebuildReminders();
         ShowFuncPanel(kind);
 
-        presence_->showTrayIcon();
         startReminders();
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
             setActiveLooks(s == Qt::ApplicationActive);
@@ -435,8 +448,6 @@ void MainWindow::bindMenus()
 
     m.bind(C::NewAppointment,
            [this] { NewAppointment(SelectedDate().withSecondOfDay(now().secondOfDay())); });
-
-    m.bind(C::ShowMainWindow, [this] { ShowMainWindow(); });
 }
 
 void MainWindow::buildShortcuts()
@@ -651,6 +662,8 @@ void MainWindow::RebuildTodayAppointments()
     } catch (const std::exception& e) {
         showError(e);
     }
+    if (tray_)
+        tray_->refreshSummary();
 }
 
 void MainWindow::startReminders()
@@ -687,6 +700,8 @@ void MainWindow::onDayChanged(const Date& today)
     RebuildReminders();
     if (TodoPanel* todo = TodoPanelOf(*this))
         todo->loadTodayTodos();
+    if (tray_)
+        tray_->setDay(today.day);
     sidebar_->miniCalendar()->markToday(today_);
     if (panels_->monthShown())
         ShowMonth(selected_);
@@ -894,6 +909,13 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     presence_->handleClose(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        presence_->handleWindowStateChange();
 }
 
 void MainWindow::OpenHelp()

@@ -28,6 +28,9 @@ namespace tilvaro {
 class DesktopNotifications;
 class SoundPlayer;
 } // namespace tilvaro
+namespace tilvaro::platform {
+class GlobalHotKeys;
+} // namespace tilvaro::platform
 
 namespace tilvaro::ui {
 
@@ -42,6 +45,7 @@ class MonthGridView;
 class PanelArea;
 class ReminderService;
 class Sidebar;
+class TrayController;
 class WindowPresence;
 
 /// What the entry sequence does for the main window's menu commands. A
@@ -90,6 +94,8 @@ struct MainWindowContext {
     MainWindowActions actions;
     /// Whether the tray icon is made (tests run without one).
     bool withTrayIcon = true;
+    /// The global hot keys of the tray; grabs on the X display by default.
+    std::shared_ptr<platform::GlobalHotKeys> hotKeys;
 };
 
 class MainWindow : public QWidget, public MainWindowBase {
@@ -179,6 +185,8 @@ public:
     ReminderService* reminderService() const { return reminderService_; }
     /// The desktop calendar and clock (null before start()).
     DesktopWidgets* desktopWidgets() const { return desktopWidgets_; }
+    /// The tray icon, its menu and the hot keys (null without a tray).
+    TrayController* tray() const { return tray_; }
 
     // The parts (null before start(), but for the menus).
     CalendarList* calendarList() const;
@@ -193,6 +201,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -258,6 +267,8 @@ private:
     AppointmentCommands* appointments_ = nullptr;
     ReminderService* reminderService_ = nullptr;
     DesktopWidgets* desktopWidgets_ = nullptr;
+    std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
+    TrayController* tray_ = nullptr;
 };
 
 } // namespace tilvaro::ui

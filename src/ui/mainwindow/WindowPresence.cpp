@@ -1,11 +1,10 @@
 #include "ui/mainwindow/WindowPresence.h"
 
+#include "ui/tray/TrayController.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QIcon>
-#include <QMenu>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,27 +15,9 @@ WindowPresence::WindowPresence(QWidget& window, Hooks hooks)
 {
 }
 
-void WindowPresence::createTrayIcon(const std::string& programFolder, QMenu* menu)
+bool WindowPresence::hasTrayIcon() const
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    tray_ = new QSystemTrayIcon(this);
-    QIcon icon(QString::fromStdString(programFolder + "icon/tilvaro.png"));
-    if (icon.isNull())
-        icon = QIcon(QString::fromStdString(programFolder + "icon/default.ico"));
-    tray_->setIcon(icon);
-    tray_->setToolTip(QStringLiteral("Tilvaro"));
-    tray_->setContextMenu(menu);
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-            toggle();
-    });
-}
-
-void WindowPresence::showTrayIcon()
-{
-    if (tray_)
-        tray_->show();
+    return tray_ && tray_->trayAvailable();
 }
 
 void WindowPresence::show()
@@ -67,7 +48,7 @@ void WindowPresence::hideAll()
 {
     window_.hide();
     if (tray_)
-        tray_->hide();
+        tray_->shutDown();
 }
 
 void WindowPresence::toggleMaximize()
@@ -102,7 +83,7 @@ void WindowPresence::handleClose(QCloseEvent* event)
 {
     if (!exiting_) {
         event->ignore();
-        if (tray_ && tray_->isVisible())
+        if (hasTrayIcon())
             hideToTray();
         else if (hooks_.exitProgram)
             QTimer::singleShot(0, this, [this] { hooks_.exitProgram(); });
@@ -112,6 +93,18 @@ void WindowPresence::handleClose(QCloseEvent* event)
     event->accept();
     if (hooks_.closed)
         hooks_.closed();
+}
+
+void WindowPresence::handleWindowStateChange()
+{
+    if (!window_.isMinimized() || !hasTrayIcon())
+        return;
+    // After the state change has been handled, so the window manager has
+    // the window iconified before it is withdrawn.
+    QTimer::singleShot(0, this, [this] {
+        if (window_.isMinimized())
+            hideToTray();
+    });
 }
 
 } // namespace tilvaro::ui

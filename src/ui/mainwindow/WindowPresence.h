@@ -12,11 +12,11 @@
 #include <string>
 
 class QCloseEvent;
-class QMenu;
-class QSystemTrayIcon;
 class QWidget;
 
 namespace tilvaro::ui {
+
+class TrayController;
 
 class WindowPresence : public QObject {
     Q_OBJECT
@@ -32,11 +32,10 @@ public:
 
     WindowPresence(QWidget& window, Hooks hooks);
 
-    /// Makes the tray icon (from the program folder's icon/) when the desktop has a tray.
-    void createTrayIcon(const std::string& programFolder, QMenu* menu);
-    /// Shows the tray icon made by createTrayIcon().
-    void showTrayIcon();
-    bool hasTrayIcon() const { return tray_ != nullptr; }
+    /// The tray that can bring the window back (null: none).
+    void setTray(TrayController* tray) { tray_ = tray; }
+    /// Whether a tray shows the icon now.
+    bool hasTrayIcon() const;
 
     void show();
     void hideToTray();
@@ -57,11 +56,13 @@ public:
     /// without a tray it ends the program. At the end of the program the
     /// window closes.
     void handleClose(QCloseEvent* event);
+    /// Minimised while a tray shows the icon: the window goes to the tray.
+    void handleWindowStateChange();
 
 private:
     QWidget& window_;
     Hooks hooks_;
-    QSystemTrayIcon* tray_ = nullptr;
+    TrayController* tray_ = nullptr;
     bool exiting_ = false;
     bool maximized_ = false;
     QRect restoreBounds_;
