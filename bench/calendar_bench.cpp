@@ -178,4 +178,4 @@ void BM_BuildTodoReminders(benchmark::State& state)
 }
 BENCHMARK(BM_BuildTodoReminders)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

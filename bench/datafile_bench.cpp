@@ -132,4 +132,4 @@ void BM_AppendOneSaved(benchmark::State& state)
 }
 BENCHMARK(BM_AppendOneSaved)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace

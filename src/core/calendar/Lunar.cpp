@@ -53,9 +53,9 @@ constexpr const char* kMonthWord = "月";
 
 // A year's entry unpacked: the months from the one running on 1 January on.
 struct YearMonths {
-    int month[17] = {};  // negative: leap month
+    int month[17] = {}; // negative: leap month
     int length[16] = {};
-    int firstDay = 1;  // lunar day of 1 January
+    int firstDay = 1; // lunar day of 1 January
 };
 
 YearMonths UnpackYear(int year)
@@ -155,7 +155,7 @@ std::string MonthTextOf(const LunarDate& l)
     return l.leap ? kLeapMark + name : name + kMonthWord;
 }
 
-}  // namespace
+} // namespace
 
 int LunarPackedOfDay(int64_t dayNumber)
 {
@@ -249,4 +249,4 @@ DateTime LunarSearch(DateTime dt)
     return dt;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

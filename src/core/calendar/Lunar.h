@@ -15,9 +15,9 @@ constexpr int kLunarFirstYear = 1901;
 constexpr int kLunarLastYear = 2050;
 
 struct LunarDate {
-    int month = 1;  // 1 to 12
+    int month = 1; // 1 to 12
     bool leap = false;
-    int day = 1;  // 1 to 30
+    int day = 1; // 1 to 30
 
     friend bool operator==(const LunarDate&, const LunarDate&) = default;
 };
@@ -86,4 +86,4 @@ DateTime LunarSearch(DateTime dt);
 /// how a lunar-dated appointment stored as month/day finds its days.
 bool LunarDateMatches(const Date& date, int month, int day);
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -64,7 +64,7 @@ typename std::vector<Record>::iterator FindKey(std::vector<Record>& list, const 
     return std::find_if(list.begin(), list.end(), [&](const Record& r) { return r.Key == key; });
 }
 
-}  // namespace
+} // namespace
 
 bool ItemTextAsBool(const std::string& text)
 {
@@ -150,7 +150,7 @@ std::vector<TTodoData> TodoRemindersOf(db::Database& db, const std::vector<std::
         const db::Value alarmValue = st.value(tAlarmDate);
         std::optional<DateTime> alarmDate;
         if (!ReadRowDateTime(db::FieldRef(alarmValue, db::ColumnKind::DateTime), alarmDate))
-            continue;  // a damaged reminder time cannot fall due
+            continue; // a damaged reminder time cannot fall due
         SortKey key{0.0, static_cast<uint32_t>(read.size()), 1};
         if (std::holds_alternative<std::monostate>(alarmValue))
             key.rank = 0;
@@ -323,4 +323,4 @@ TickResult ReminderScheduler::Tick(std::optional<DateTime> previousTick, DateTim
     return result;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -56,8 +56,8 @@ bool ItemTextAsBool(const std::string& text);
 /// reminder fell due whatever happens to the lists afterwards.
 struct DueReminder {
     bool isTodo = false;
-    TPlanData plan;  // for an appointment
-    TTodoData todo;  // for a todo item
+    TPlanData plan; // for an appointment
+    TTodoData todo; // for a todo item
 };
 
 struct TickResult {
@@ -126,4 +126,4 @@ private:
     std::optional<Date> today_;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

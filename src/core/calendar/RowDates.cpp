@@ -12,7 +12,7 @@ namespace {
 const double kFirstSerial = static_cast<double>(DayNumberOf(Date{1, 1, 1}));
 const double kEndSerial = static_cast<double>(DayNumberOf(Date{9999, 12, 31}) + 1);
 
-}  // namespace
+} // namespace
 
 bool ReadRowDateTime(const db::FieldRef& field, std::optional<DateTime>& out)
 {
@@ -52,4 +52,4 @@ double SerialBound(DateTime at, int direction)
     return (static_cast<double>(at.seconds()) + 0.5 * direction) / DateTime::kSecondsPerDay;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

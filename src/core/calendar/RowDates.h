@@ -20,4 +20,4 @@ std::optional<DateTime> RowStart(const db::FieldRef& field);
 /// is "serial >= bound(at, -1)" and "stored <= at" is "serial < bound(at, +1)".
 double SerialBound(DateTime at, int direction);
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -73,4 +73,4 @@ void RowStatement::fail() const
     throw db::DbError(std::string("SQL error: ") + sqlite3_errmsg(db_));
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -34,4 +34,4 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

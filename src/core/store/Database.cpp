@@ -1,10 +1,9 @@
 #include "core/store/Database.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <sqlite3.h>
 
 namespace tilvaro::db {
 
@@ -43,8 +42,8 @@ std::string dateTimeText(DateTime dt)
     if (dt.secondOfDay() == 0)
         std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
     else
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day,
-                      dt.hour(), dt.minute(), dt.second());
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, dt.hour(),
+                      dt.minute(), dt.second());
     return buf;
 }
 
@@ -53,8 +52,7 @@ public:
     Statement(sqlite3* db, const std::string& sql) : db_(db)
     {
         const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, &tail) !=
-            SQLITE_OK)
+        if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, &tail) != SQLITE_OK)
             throw DbError(std::string("SQL error: ") + sqlite3_errmsg(db));
         if (!stmt_)
             throw DbError("SQL error: empty statement");
@@ -158,7 +156,7 @@ bool validIdentifier(const std::string& s)
     });
 }
 
-}  // namespace
+} // namespace
 
 ColumnKind ColumnKindOfDeclType(const std::string& declType)
 {
@@ -299,8 +297,7 @@ Database::Database()
     // One connection is only ever used from one thread at a time, so the
     // per-call mutex buys nothing and costs a tenth of a month's collection.
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) !=
-        SQLITE_OK) {
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError("cannot create an in-memory database");
@@ -345,7 +342,7 @@ void loadImageInto(sqlite3* target, const Bytes& image)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Database> Database::fromImage(const Bytes& image)
 {
@@ -676,4 +673,4 @@ void TableCursor::deleteRow()
     rowids_.erase(rowids_.begin() + static_cast<std::ptrdiff_t>(pos_));
 }
 
-}  // namespace tilvaro::db
+} // namespace tilvaro::db

@@ -95,7 +95,9 @@ private:
 class Row {
 public:
     Row(std::shared_ptr<const Columns> cols, std::vector<Value> values)
-        : cols_(std::move(cols)), values_(std::move(values)) {}
+        : cols_(std::move(cols)), values_(std::move(values))
+    {
+    }
 
     /// Throws DbError for a column that does not exist.
     FieldRef field(std::string_view name) const;
@@ -114,7 +116,9 @@ class Query {
 public:
     Query() = default;
     Query(std::shared_ptr<const Columns> cols, std::vector<Row> rows)
-        : cols_(std::move(cols)), rows_(std::move(rows)) {}
+        : cols_(std::move(cols)), rows_(std::move(rows))
+    {
+    }
     size_t rowCount() const { return rows_.size(); }
     bool empty() const { return rows_.empty(); }
     const Row& row(size_t i) const { return rows_.at(i); }
@@ -136,7 +140,11 @@ public:
 
     size_t rowCount() const { return rows_.size(); }
     void first() { pos_ = 0; }
-    void next() { if (pos_ < rows_.size()) ++pos_; }
+    void next()
+    {
+        if (pos_ < rows_.size())
+            ++pos_;
+    }
     bool eof() const { return pos_ >= rows_.size() && !editing_; }
     FieldRef field(std::string_view name) const;
 
@@ -241,4 +249,4 @@ private:
     bool batchChanged_ = false;
 };
 
-}  // namespace tilvaro::db
+} // namespace tilvaro::db

@@ -50,4 +50,4 @@ struct TNoteData {
     std::string Note;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -1,8 +1,7 @@
 #include "core/store/Schema.h"
 
-#include <openssl/rand.h>
-
 #include <cstdio>
+#include <openssl/rand.h>
 #include <stdexcept>
 
 namespace tilvaro {
@@ -77,7 +76,7 @@ create table USERINFO (
 );
 )sql";
 
-}  // namespace
+} // namespace
 
 void CreateSchema(db::Database& db)
 {
@@ -88,9 +87,9 @@ void CreateSchema(db::Database& db)
 
 bool HasSchema(db::Database& db)
 {
-    const db::Query q = db.query(
-        "select count(*) as n from sqlite_master where type='table' and lower(name) in "
-        "('cals','schedules','todolist','notes','userinfo')");
+    const db::Query q =
+        db.query("select count(*) as n from sqlite_master where type='table' and lower(name) in "
+                 "('cals','schedules','todolist','notes','userinfo')");
     return q.rowCount() == 1 && q.row(0)["n"].asInt() == 5;
 }
 
@@ -99,12 +98,12 @@ std::string NewKey()
     unsigned char b[16];
     if (RAND_bytes(b, sizeof b) != 1)
         throw std::runtime_error("no random numbers available");
-    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
-    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40); // version 4
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80); // RFC 4122 variant
     char out[39];
-    std::snprintf(out, sizeof out,
-                  "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", b[0], b[1],
-                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    std::snprintf(out, sizeof out, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13],
+                  b[14], b[15]);
     return out;
 }
 
@@ -121,4 +120,4 @@ bool IsKeyText(const std::string& s)
     return true;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

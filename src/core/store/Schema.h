@@ -20,4 +20,4 @@ std::string NewKey();
 /// True for text of the key form.
 bool IsKeyText(const std::string& s);
 
-}  // namespace tilvaro
+} // namespace tilvaro

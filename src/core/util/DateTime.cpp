@@ -45,7 +45,7 @@ Date civilFromDays(int64_t z)
     return Date{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
 }
 
-}  // namespace
+} // namespace
 
 bool IsLeapYear(int year)
 {
@@ -68,8 +68,7 @@ bool IsValidDate(int year, int month, int day)
 
 int64_t DayNumberOf(const Date& d)
 {
-    return daysFromCivil(d.year, static_cast<unsigned>(d.month), static_cast<unsigned>(d.day)) -
-           kEpochShift;
+    return daysFromCivil(d.year, static_cast<unsigned>(d.month), static_cast<unsigned>(d.day)) - kEpochShift;
 }
 
 Date DateOfDayNumber(int64_t dayNumber)
@@ -84,8 +83,8 @@ DateTime DateTime::fromDate(const Date& d, int hour, int minute, int second)
 
 std::optional<DateTime> DateTime::make(int year, int month, int day, int hour, int minute, int second)
 {
-    if (!IsValidDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
-        second < 0 || second > 59)
+    if (!IsValidDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59)
         return std::nullopt;
     return fromDate(Date{year, month, day}, hour, minute, second);
 }
@@ -164,7 +163,7 @@ bool readInt(const std::string& s, size_t& pos, int& out, size_t maxDigits)
     return res.ec == std::errc();
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DateTime> ParseDateTime(const std::string& text)
 {
@@ -198,4 +197,4 @@ std::optional<DateTime> ParseDateTime(const std::string& text)
     return DateTime::make(y, mo, d, h, mi, se);
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

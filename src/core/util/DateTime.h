@@ -46,7 +46,7 @@ public:
     constexpr int64_t seconds() const { return secs_; }
     double serial() const;
 
-    int64_t dayNumber() const;  // floor(serial)
+    int64_t dayNumber() const; // floor(serial)
     Date date() const;
     int year() const { return date().year; }
     int month() const { return date().month; }
@@ -85,4 +85,4 @@ std::string SerialText(DateTime dt);
 /// in its month is refused.
 std::optional<DateTime> ParseDateTime(const std::string& text);
 
-}  // namespace tilvaro
+} // namespace tilvaro

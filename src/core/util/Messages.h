@@ -8,11 +8,11 @@
 namespace tilvaro {
 
 enum class MessageKind {
-    Information = 0,  // OK
-    Error = 1,        // OK
-    Question = 2,     // OK and Cancel; OK counts as yes
-    YesNoCancel = 3,  // Cancel is the default
-    OkCancel = 4,     // as Question
+    Information = 0, // OK
+    Error = 1,       // OK
+    Question = 2,    // OK and Cancel; OK counts as yes
+    YesNoCancel = 3, // Cancel is the default
+    OkCancel = 4,    // as Question
 };
 
 /// The button that answered a message.
@@ -30,4 +30,4 @@ public:
     MessageAnswer showMessage(const std::string&, MessageKind) override { return MessageAnswer::None; }
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -6,8 +6,8 @@
 #include "platform/qt/DBusNotifications.h"
 #include "platform/qt/DesktopPinning.h"
 #include "platform/qt/QtSoundPlayer.h"
-#include "ui/calendar/ReminderService.h"
 #include "platform/qt/XcbGlobalHotKeys.h"
+#include "ui/calendar/ReminderService.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
@@ -58,8 +58,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
       trimWorkingSet_(std::move(context.trimWorkingSet)), soundPlayer_(std::move(context.soundPlayer)),
       makeReminderPlayer_(std::move(context.makeReminderPlayer)),
       notifications_(std::move(context.notifications)), actions_(std::move(context.actions)),
-      withTray_(context.withTrayIcon),
-      hotKeys_(std::move(context.hotKeys))
+      withTray_(context.withTrayIcon), hotKeys_(std::move(context.hotKeys))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")

@@ -31,9 +31,9 @@ inline const std::string kCalB = "{BBBBBBBB-0000-4000-8000-000000000002}";
 struct Appointment {
     std::string key;
     DateTime start;
-    int type = 0;                 // recurrenceType
-    int style = 0;                // BeforeStyle: 0 Gregorian, 1 lunar
-    std::optional<DateTime> end;  // endtime; the editor writes it equal to start
+    int type = 0;                // recurrenceType
+    int style = 0;               // BeforeStyle: 0 Gregorian, 1 lunar
+    std::optional<DateTime> end; // endtime; the editor writes it equal to start
     std::optional<DateTime> rang;
     std::optional<int> jump;
     bool allDay = false;
@@ -72,4 +72,4 @@ inline void Insert(db::Database& db, const Todo& t)
              true, "ding.wav", t.deleted});
 }
 
-}  // namespace tilvaro::test
+} // namespace tilvaro::test

@@ -19,7 +19,7 @@ struct LunarCase {
     const char* year;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Lunar, KnownDays)
 {
@@ -177,7 +177,7 @@ TEST(Lunar, SearchAgreesWithTheTextDefinition)
 TEST(Lunar, MatchRuleSkipsLeapMonthsAndDay31)
 {
     EXPECT_TRUE(LunarDateMatches(Date{2020, 4, 23}, 4, 1));
-    EXPECT_FALSE(LunarDateMatches(Date{2020, 5, 23}, 4, 1));  // 闰四初一
+    EXPECT_FALSE(LunarDateMatches(Date{2020, 5, 23}, 4, 1)); // 闰四初一
     EXPECT_TRUE(LunarDateMatches(Date{2020, 6, 21}, 5, 1));
     for (int64_t n = DayNumberOf(Date{2020, 1, 1}); n < DayNumberOf(Date{2021, 1, 1}); ++n)
         EXPECT_FALSE(LunarDateMatches(DateOfDayNumber(n), 8, 31));

@@ -25,7 +25,7 @@ struct RuleCase {
     Appointment row;
     Date first;
     Date last;
-    std::vector<std::string> expected;  // "yyyy-mm-dd hh:nn:ss" of the row's occurrences
+    std::vector<std::string> expected; // "yyyy-mm-dd hh:nn:ss" of the row's occurrences
 };
 
 void RunCases(const std::vector<RuleCase>& cases)
@@ -51,7 +51,7 @@ Appointment Series(int type, DateTime start)
     return a;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Occurrences, DaysOfMonthAndLeapDays)
 {
@@ -83,7 +83,7 @@ TEST(Occurrences, DaysOfMonthAndLeapDays)
          {2009, 7, 31},
          {"2007-07-04 12:00:00", "2008-07-04 12:00:00", "2009-07-04 12:00:00"}},
         {"weekly: the start's weekday",
-         Series(2, At(2008, 3, 4, 7, 30)),  // a Tuesday
+         Series(2, At(2008, 3, 4, 7, 30)), // a Tuesday
          {2008, 3, 1},
          {2008, 3, 19},
          {"2008-03-04 07:30:00", "2008-03-11 07:30:00", "2008-03-18 07:30:00"}},
@@ -97,14 +97,14 @@ TEST(Occurrences, DaysOfMonthAndLeapDays)
 
 TEST(Occurrences, SeriesEnd)
 {
-    Appointment weekly = Series(2, At(2008, 3, 1, 10, 0));  // Saturdays
+    Appointment weekly = Series(2, At(2008, 3, 1, 10, 0)); // Saturdays
     weekly.rang = At(2008, 3, 15, 23, 59, 59);
     Appointment daily = Series(1, At(2008, 3, 1, 23, 59, 59));
     daily.rang = At(2008, 3, 3, 23, 59, 59);
     Appointment ended = Series(1, At(2008, 1, 1, 8, 0));
     ended.rang = At(2008, 2, 29, 23, 59, 59);
     Appointment sameMorning = Series(1, At(2008, 3, 1, 9, 0));
-    sameMorning.rang = At(2008, 3, 2, 8, 59, 59);  // ends before the second day's time
+    sameMorning.rang = At(2008, 3, 2, 8, 59, 59); // ends before the second day's time
     RunCases({
         {"weekly series ending 15 March 23:59:59 occurs that day and not later",
          weekly,
@@ -225,13 +225,13 @@ TEST(Occurrences, DailyStepCountsFromTheSeriesStart)
 
 TEST(Occurrences, LunarRows)
 {
-    Appointment midAutumn;  // yearly on the 15th of the 8th lunar month
+    Appointment midAutumn; // yearly on the 15th of the 8th lunar month
     midAutumn.key = "L";
     midAutumn.style = 1;
     midAutumn.type = 4;
     midAutumn.start = At(1990, 8, 15, 19, 30);
     Appointment anyType = midAutumn;
-    anyType.type = 7;  // every non-zero type is yearly on a lunar date
+    anyType.type = 7; // every non-zero type is yearly on a lunar date
     Appointment fourthMonth = midAutumn;
     fourthMonth.start = At(2020, 4, 1, 10, 0);
     Appointment day31 = midAutumn;
@@ -239,7 +239,7 @@ TEST(Occurrences, LunarRows)
     Appointment once = midAutumn;
     once.type = 0;
     once.start = At(2008, 8, 15, 19, 30);
-    Appointment noMatch = once;  // lunar 1/10 stored as 10 January 2009, still the year 戊子
+    Appointment noMatch = once; // lunar 1/10 stored as 10 January 2009, still the year 戊子
     noMatch.start = At(2009, 1, 10, 10, 0);
     Appointment ended = midAutumn;
     ended.rang = At(1991, 1, 1);
@@ -291,7 +291,7 @@ TEST(Occurrences, RowsThatNeverOccur)
 
 TEST(Occurrences, NoVisibleCalendarRunsNoStatement)
 {
-    db::Database db;  // no tables: any statement would fail
+    db::Database db; // no tables: any statement would fail
     int calls = 0;
     EXPECT_FALSE(CollectOccurrences(db, {2008, 3, 1}, {2008, 3, 31}, {}, [&](const TPlanData&) { ++calls; }));
     EXPECT_EQ(calls, 0);
@@ -323,7 +323,7 @@ TEST(Occurrences, DeliveryOrder)
     lunar.key = "lunar";
     lunar.style = 1;
     lunar.type = 1;
-    lunar.start = At(2030, 2, 5, 8, 0);  // lunar 2/5 of 2008 is 12 March
+    lunar.start = At(2030, 2, 5, 8, 0); // lunar 2/5 of 2008 is 12 March
     Appointment otherCal = single;
     otherCal.key = "calB";
     otherCal.cal = kCalB;

@@ -78,12 +78,12 @@ protected:
     int rebuilds = 0;
 };
 
-}  // namespace
+} // namespace
 
 // Which appointments are on today's list, with the start each record keeps.
 TEST_F(SchedulerTest, TodayListRules)
 {
-    const DateTime today = At(2008, 3, 12, 10, 0);  // a Wednesday
+    const DateTime today = At(2008, 3, 12, 10, 0); // a Wednesday
     Appointment dailyLastWeek = Timed("daily", At(2008, 3, 5, 18, 0), 1);
     Appointment endedYesterday = Timed("ended", At(2008, 3, 1, 8, 0), 1);
     endedYesterday.rang = At(2008, 3, 11, 23, 59, 59);
@@ -92,15 +92,15 @@ TEST_F(SchedulerTest, TodayListRules)
     Appointment endsThisMorning = Timed("endsToday", At(2008, 3, 1, 20, 0), 1);
     endsThisMorning.rang = At(2008, 3, 12, 8, 0);
     Appointment stepped = Timed("stepped", At(2008, 3, 11, 7, 0), 1);
-    stepped.jump = 2;                                                // not used here: every day
-    Appointment weekly = Timed("weekly", At(2008, 2, 27, 9, 0), 2);  // Wednesdays
+    stepped.jump = 2;                                               // not used here: every day
+    Appointment weekly = Timed("weekly", At(2008, 2, 27, 9, 0), 2); // Wednesdays
     Appointment weeklyOther = Timed("weeklyThu", At(2008, 2, 28, 9, 0), 2);
     Appointment monthly = Timed("monthly", At(2007, 1, 12, 11, 0), 3);
     Appointment yearly = Timed("yearly", At(2000, 3, 12, 12, 0), 4);
     Appointment future = Timed("future", At(2008, 3, 13, 0, 0), 1);
     Appointment single = Timed("single", At(2008, 3, 12, 14, 0));
     Appointment singleTomorrow = Timed("tomorrow", At(2008, 3, 13, 14, 0));
-    Appointment lunarYearly = Timed("lunarYearly", At(1999, 2, 5, 19, 0), 4);  // lunar 2/5 = 12 March 2008
+    Appointment lunarYearly = Timed("lunarYearly", At(1999, 2, 5, 19, 0), 4); // lunar 2/5 = 12 March 2008
     lunarYearly.style = 1;
     Appointment lunarOnce = Timed("lunarOnce", At(2008, 2, 5, 6, 45));
     lunarOnce.style = 1;
@@ -144,7 +144,7 @@ TEST_F(SchedulerTest, LunarYearlyRemindsAtItsStoredTime)
 // Ticks over an appointment at 09:30: (previous tick, now, fires?).
 TEST_F(SchedulerTest, AppointmentFiresAtTheFirstTickAtOrAfterItsMinute)
 {
-    Insert(db, Timed("A", At(2008, 3, 12, 9, 30, 40)));  // the seconds of the start do not count
+    Insert(db, Timed("A", At(2008, 3, 12, 9, 30, 40))); // the seconds of the start do not count
     Build(At(2008, 3, 12, 8, 0));
     struct Case {
         const char* name;
@@ -194,7 +194,7 @@ TEST_F(SchedulerTest, TodoOverdueAtStartFiresAtTheFirstTickOnce)
     Insert(db, Todo{"hidden", At(2008, 3, 11, 8, 0), true, false, kCalB});
     Insert(db, Timed("passed", At(2008, 3, 12, 9, 0)));
     Build(At(2008, 3, 12, 10, 0, 0));
-    ASSERT_EQ(s.PendingTodoReminders.size(), 3u);  // by reminder time: yesterday, done, later
+    ASSERT_EQ(s.PendingTodoReminders.size(), 3u); // by reminder time: yesterday, done, later
     EXPECT_EQ(s.PendingTodoReminders[1].Key, "done");
     EXPECT_FALSE(s.PendingTodoReminders[1].Alarm);
 
@@ -334,7 +334,7 @@ TEST_F(SchedulerTest, DropRemovesTheFirstRecordOfTheKeyOnly)
     Insert(db, Timed("A", At(2008, 3, 12, 9, 0)));
     Insert(db, Timed("A", At(2008, 3, 12, 10, 0)));
     Build(At(2008, 3, 12, 8, 0));
-    s.DropReminder(true, "A");  // the other list
+    s.DropReminder(true, "A"); // the other list
     EXPECT_EQ(s.TodayAppointments.size(), 2u);
     s.DropReminder(false, "A");
     EXPECT_EQ(Keys(s.TodayAppointments), Strings{"A 2008-03-12 10:00:00"});
@@ -371,7 +371,7 @@ TEST_F(SchedulerTest, TodoReminderFromListItems)
     EXPECT_EQ(s.PendingTodoReminders[0].Subject, "Call back");
     EXPECT_EQ(s.PendingTodoReminders[0].AlarmDate, At(2008, 3, 12, 16, 0));
 
-    item.Complete = true;  // completed: the record stays, its reminder off
+    item.Complete = true; // completed: the record stays, its reminder off
     s.UpdateTodoReminder(item);
     ASSERT_EQ(s.PendingTodoReminders.size(), 1u);
     EXPECT_FALSE(s.PendingTodoReminders[0].Alarm);

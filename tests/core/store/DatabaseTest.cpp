@@ -15,7 +15,7 @@ std::unique_ptr<Database> sampleDb()
     return db;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Database, FieldsByNameWithTheOldEnginesConversions)
 {
@@ -31,8 +31,8 @@ TEST(Database, FieldsByNameWithTheOldEnginesConversions)
     ASSERT_EQ(q.rowCount(), 1u);
     const Row& r = q.row(0);
     EXPECT_EQ(r["show"].asText(), "True");
-    EXPECT_EQ(r["DELFLAG"].asText(), "False");  // the column default
-    EXPECT_TRUE(r["At"].isNull());              // empty text made the date-time NULL
+    EXPECT_EQ(r["DELFLAG"].asText(), "False"); // the column default
+    EXPECT_TRUE(r["At"].isNull());             // empty text made the date-time NULL
     EXPECT_EQ(r["At"].asText(), "");
     EXPECT_EQ(r["n"].asInt(), 7);
     EXPECT_THROW((void)r["missing"], DbError);

@@ -1,7 +1,6 @@
 #include "core/store/Schema.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace tilvaro;
@@ -12,7 +11,8 @@ TEST(Schema, TablesColumnsAndDefaults)
     EXPECT_FALSE(HasSchema(db));
     CreateSchema(db);
     EXPECT_TRUE(HasSchema(db));
-    db.exec("insert into schedules (\"Key\", starttime) values (?, ?)", {NewKey(), *DateTime::make(2008, 1, 1)});
+    db.exec("insert into schedules (\"Key\", starttime) values (?, ?)",
+            {NewKey(), *DateTime::make(2008, 1, 1)});
     const db::Query q = db.query("select * from Schedules where delflag=False");
     ASSERT_EQ(q.rowCount(), 1u);
     EXPECT_EQ(q.row(0)["ALARM"].asText(), "False");

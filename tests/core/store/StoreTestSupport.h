@@ -112,4 +112,4 @@ inline KdfParams FastKdf()
     return KdfParams{10, 8, 1};
 }
 
-}  // namespace tilvaro::test
+} // namespace tilvaro::test

@@ -12,9 +12,8 @@ TEST(DateTime, SerialsMatchTheDataFileEpoch)
         double serial;
     };
     const Case cases[] = {
-        {1899, 12, 30, 0, 0, 0, 0.0},    {1900, 1, 1, 0, 0, 0, 2.0},
-        {2008, 1, 1, 12, 0, 0, 39448.5}, {1899, 12, 29, 0, 0, 0, -1.0},
-        {2050, 12, 31, 18, 0, 0, 55153.75},
+        {1899, 12, 30, 0, 0, 0, 0.0},  {1900, 1, 1, 0, 0, 0, 2.0},         {2008, 1, 1, 12, 0, 0, 39448.5},
+        {1899, 12, 29, 0, 0, 0, -1.0}, {2050, 12, 31, 18, 0, 0, 55153.75},
     };
     for (const auto& c : cases) {
         const auto dt = DateTime::make(c.y, c.m, c.d, c.h, c.mi, c.s);
@@ -35,7 +34,7 @@ TEST(DateTime, SerialTextIsShortest)
 
 TEST(DateTime, WeekdaysAndCalendarRules)
 {
-    EXPECT_EQ(DateTime::make(2005, 5, 1)->dayOfWeek(), 0);  // a Sunday
+    EXPECT_EQ(DateTime::make(2005, 5, 1)->dayOfWeek(), 0); // a Sunday
     EXPECT_EQ(DateTime::make(1899, 12, 30)->dayOfWeek(), 6);
     EXPECT_EQ(DateTime::make(2008, 12, 31)->dayOfYear(), 366);
     EXPECT_FALSE(DateTime::make(2023, 2, 29).has_value());

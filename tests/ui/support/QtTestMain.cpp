@@ -1,5 +1,6 @@
 // Widget tests run under GoogleTest with one QApplication for the whole program.
 #include <QApplication>
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
