@@ -7,10 +7,8 @@
 // day). Lunar rows are delivered first, then Gregorian rows; within each, rows
 // by starttime with all-day rows first at equal start (rows equal in both in
 // the order stored), and each row's occurrences in date order. Nothing is
-// re-sorted by time of day.
-//
-// A daily series with a step (recurrenceJump above 1) counts the step from its
-// own first day, so it falls on the same days in every window.
+// re-sorted by time of day. Where each row occurs is settled by SeriesRules.h
+// (its Window reading).
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
