@@ -36,4 +36,4 @@ std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::P
 bool CollectOccurrences(db::Database& db, Date first, Date last,
                         const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer);
 
-}  // namespace tilvaro
+} // namespace tilvaro
