@@ -7,10 +7,9 @@
 // day). Lunar rows are delivered first, then Gregorian rows; within each, rows
 // by starttime with all-day rows first at equal start (rows equal in both in
 // the order stored), and each row's occurrences in date order. Nothing is
-// re-sorted by time of day.
-//
-// A daily series with a step (recurrenceJump above 1) counts the step from its
-// own first day, so it falls on the same days in every window.
+// re-sorted by time of day. Where each row occurs is settled by SeriesRules.h
+// (its Window reading).
+#include "core/calendar/SeriesRules.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
@@ -31,23 +30,12 @@ using OccurrenceConsumer = std::function<void(const TPlanData&)>;
 /// with one parameter per key appended to params. Empty keys give "".
 std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::Params& params);
 
-/// How lunar-dated rows occur.
-enum class LunarRule {
-    /// A series on its lunar month and day at 00:00; a single row on the
-    /// first matching day of its start's lunar year, within 400 days.
-    MonthGrid,
-    /// The desktop calendar's list: a series at the start's time of day; a
-    /// single row on the first of the 751 days from its start whose lunar
-    /// month and day match, whatever the lunar year, else at its start.
-    FirstMatchWithTime,
-};
-
 /// Hands every occurrence between first 00:00:00 and last 23:59:59 of the
 /// appointments of the visible calendars to the consumer, in delivery order.
 /// Returns false, running no statement, when no calendar is visible.
 /// Database errors are thrown (db::DbError).
 bool CollectOccurrences(db::Database& db, Date first, Date last,
                         const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer,
-                        LunarRule lunarRule = LunarRule::MonthGrid);
+                        OccurrenceRules rules = OccurrenceRules::Window);
 
 } // namespace tilvaro

@@ -1,10 +1,10 @@
 #include "core/calendar/ReminderScheduler.h"
 
-#include "core/calendar/Lunar.h"
 #include "core/calendar/Occurrences.h"
 #include "core/calendar/RowDates.h"
 #include "core/calendar/RowStatement.h"
 #include "core/calendar/ScheduleRows.h"
+#include "core/calendar/SeriesRules.h"
 
 #include <algorithm>
 #include <charconv>
@@ -87,43 +87,38 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     const DateTime d0 = day.startOfDay();
     const DateTime d1 = day.endOfDay();
     const Date x = day.date();
+    // Each row that occurs on the day adds one record, starting where the
+    // rules for this list put it (its stored time of day is the reminder time).
+    const auto occurrence = [&](const ScheduleRow& row, int64_t style) {
+        SeriesFields f;
+        f.start = row.start;
+        f.style = style;
+        f.type = row.type;
+        f.jump = row.jump;
+        f.rang = row.rang;
+        std::optional<DateTime> found;
+        ForEachOccurrence(f, x, x, OccurrenceRules::DayReminders, [&found](DateTime at) { found = at; });
+        return found;
+    };
+    const auto addOccurring = [&](const ScheduleRows& rows, int64_t style) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (const auto at = occurrence(rows[i], style))
+                list.push_back(rows.Record(rows[i], *at));
+        }
+    };
 
-    // Lunar-dated rows: yearly ones on the day whose lunar date is the start's
-    // month and day, single ones on the start's next lunar namesake; either
-    // way the record starts at that namesake with the stored time of day.
     {
         db::Params params;
         const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
                                 visibleCalKeys, true);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            const ScheduleRow& row = rows[i];
-            const DateTime found = LunarSearch(row.start);
-            const bool occurs = row.type != 0 ? LunarDateMatches(x, row.start.month(), row.start.day())
-                                              : d0 <= found && found <= d1;
-            if (occurs)
-                list.push_back(rows.Record(row, found));
-        }
+        addOccurring(rows, kLunarDated);
     }
 
-    // Gregorian rows: every day of a daily series (no step), the series end
-    // only counting when it lies before the day; the record keeps the stored
-    // start.
     db::Params params{SerialBound(d0, -1), SerialBound(d1, +1)};
-    const auto occurs = [&](const ScheduleRow& row) {
-        const DateTime s = row.start;
-        if (row.type == 0)
-            return true;
-        if (s > d1 || (row.rang && *row.rang < d0))
-            return false;
-        const Date sd = s.date();
-        return row.type == 1 || (row.type == 2 && s.dayOfWeek() == day.dayOfWeek()) ||
-               (row.type == 3 && sd.day == x.day) ||
-               (row.type == 4 && sd.month == x.month && sd.day == x.day);
-    };
+    const auto occurs = [&](const ScheduleRow& row) { return occurrence(row, kGregorianDated).has_value(); };
     const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
                             visibleCalKeys, true, occurs);
-    for (size_t i = 0; i < rows.size(); ++i)
-        list.push_back(rows.Record(rows[i], rows[i].start));
+    addOccurring(rows, kGregorianDated);
     return list;
 }
 

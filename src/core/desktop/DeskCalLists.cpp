@@ -24,7 +24,7 @@ void DeskCalLists::ReloadAppointments(db::Database& db, const ListFilter& f, Dat
     appointments.clear();
     CollectOccurrences(
         db, first, last, f.visibleCalKeys, [this](const TPlanData& p) { appointments.push_back(p); },
-        LunarRule::FirstMatchWithTime);
+        OccurrenceRules::DesktopList);
     std::stable_sort(appointments.begin(), appointments.end(),
                      [](const TPlanData& a, const TPlanData& b) { return a.Start < b.Start; });
 }

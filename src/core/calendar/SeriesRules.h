@@ -1,0 +1,79 @@
+#pragma once
+// Where one appointment occurs in a window of whole days: the rules of
+// single, repeating and lunar-dated appointments, without any statement, so
+// every list of occurrences (the month grid, the reminder list, the desktop
+// lists, the export) reads them from one place.
+//
+// A Gregorian-dated series (types 1 to 4: daily, weekly, monthly, yearly)
+// lies at its start's time of day on the matching days from its first day
+// on; a monthly series occurs only in months that have its day of the month,
+// a yearly one on 29 February only in leap years. A daily series with a step
+// counts the step from its own first day, so it falls on the same days in
+// every window. No occurrence lies after the series end. A lunar-dated row
+// reads its start's month and day as a lunar month and day, never matched in
+// a leap month; any recurrence makes it yearly on that lunar date, whatever
+// its start and series end.
+#include "core/util/DateTime.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tilvaro {
+
+/// BeforeStyle: how a row's start is dated. Rows of any other style never occur.
+inline constexpr int64_t kGregorianDated = 0;
+inline constexpr int64_t kLunarDated = 1;
+
+/// The fields of one appointment row that decide where it occurs.
+struct SeriesFields {
+    DateTime start;
+    int64_t style = kGregorianDated;
+    /// 0 once, 1 daily, 2 weekly, 3 monthly, 4 yearly; other values never
+    /// occur for a Gregorian row and mean yearly for a lunar one.
+    int64_t type = 0;
+    /// Step in days of a daily series; below 1 counts as 1.
+    int64_t jump = 1;
+    /// No occurrence starts after it; none: the series has no end.
+    std::optional<DateTime> rang;
+    /// A single Gregorian appointment whose end lies after the window does not
+    /// occur in it; none: not looked at (the selecting statement tested it).
+    std::optional<DateTime> end;
+};
+
+/// Which consumer's reading of the rules applies; they differ only where
+/// stated.
+enum class OccurrenceRules {
+    /// The month grid and the export: a lunar series occurs on the first
+    /// day of the window with its lunar date, at 00:00; a single lunar
+    /// appointment on the first of the 401 days from its start (same time of
+    /// day) in the start's lunar year with its lunar date, else at its start.
+    Window,
+    /// The desktop calendar's lists: as Window, but a lunar series keeps its
+    /// start's time of day, and a single lunar appointment lies at
+    /// LunarSearch of its start (751 days, any lunar year).
+    DesktopList,
+    /// Today's reminder list, for the window's first day only. The
+    /// date-time given is what the list keeps as the record's start: for a
+    /// Gregorian row the stored start whatever its date, for a lunar row
+    /// LunarSearch of the start. A daily series occurs every day (no step);
+    /// a series is left out only when it starts after the day or its end
+    /// lies before the day.
+    DayReminders,
+};
+
+/// Hands the row's occurrences between first 00:00:00 and last 23:59:59 to
+/// `yield`, in date order.
+void ForEachOccurrence(const SeriesFields& row, Date first, Date last, OccurrenceRules rules,
+                       const std::function<void(DateTime)>& yield);
+
+/// The same, collected.
+std::vector<DateTime> OccurrencesOf(const SeriesFields& row, Date first, Date last, OccurrenceRules rules);
+
+/// False only when the Gregorian series surely has nothing in the window
+/// under the Window or DesktopList rules; cheap, for leaving rows out before
+/// their texts are read.
+bool SeriesMayOccur(const SeriesFields& row, Date first, Date last);
+
+} // namespace tilvaro
