@@ -112,6 +112,10 @@ protected:
         ui::FileDialogs::setUnattended(true);
         ui::prompts::SetColorHook([](const QColor&) { return std::nullopt; });
         settings.bShowMainformOfterStart = true;
+        // The test program folder has no desktop widget skins; the widgets
+        // have tests of their own.
+        settings.bShowDeskCal = false;
+        settings.bShowDeskClock = false;
         // The template's calendar (random key) sorts first, before the ones the tests add.
         file->database().exec("update Cals set CalKey='{0' || substr(CalKey, 3)");
     }
