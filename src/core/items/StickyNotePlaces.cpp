@@ -1,6 +1,7 @@
 #include "core/items/StickyNotePlaces.h"
 
 #include "core/store/Schema.h"
+#include "core/util/AtomicFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -85,7 +86,12 @@ std::vector<StickyNotePlace> LoadStickyNotePlaces(const std::string& path)
 
 bool SaveStickyNotePlaces(const std::string& path, const std::vector<StickyNotePlace>& places)
 {
-    return WriteFileAtomically(path, StickyNotePlacesText(places));
+    try {
+        WriteFileAtomically(path, std::string_view(StickyNotePlacesText(places)));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace tilvaro
