@@ -8,7 +8,7 @@
 namespace tilvaro::cli {
 
 struct Context {
-    std::string programFolder;  // with a trailing '/'
+    std::string programFolder; // with a trailing '/'
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
@@ -16,13 +16,14 @@ struct Context {
 
 using Args = std::vector<std::string>;
 
-int AccountCommand(Context& ctx, const Args& args);  // account create|check NAME
-int ConfigCommand(Context& ctx, const Args& args);   // config list | config set S K V
-int LunarCommand(Context& ctx, const Args& args);    // lunar FROM [TO]
-int AgendaCommand(Context& ctx, const Args& args);   // agenda [--account N] [--sorted] FROM TO
-int TodayCommand(Context& ctx, const Args& args);    // today
+int AccountCommand(Context& ctx, const Args& args);   // account create|check NAME
+int ConfigCommand(Context& ctx, const Args& args);    // config list | config set S K V
+int LunarCommand(Context& ctx, const Args& args);     // lunar FROM [TO]
+int AgendaCommand(Context& ctx, const Args& args);    // agenda [--account N] [--sorted] FROM TO
+int TodayCommand(Context& ctx, const Args& args);     // today [--account N]
+int CalendarsCommand(Context& ctx, const Args& args); // calendars [--account N]
 
 /// Reads the first line of standard input (a password), without its line end.
 std::string ReadPasswordLine(std::istream& in);
 
-}  // namespace tilvaro::cli
+} // namespace tilvaro::cli

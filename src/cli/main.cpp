@@ -8,26 +8,31 @@
 
 namespace {
 
-const char* const kUsage =
-    "Usage: tilvaro-cli COMMAND [ARGS]\n"
-    "\n"
-    "Commands:\n"
-    "  account create NAME     create an account; the password is read from the\n"
-    "                          first line of standard input\n"
-    "  account check NAME      check an account's password (first line of stdin)\n"
-    "  config list             print every setting as SECTION.key=value\n"
-    "  config set SECTION KEY VALUE\n"
-    "                          write one setting to config.ini\n"
-    "  lunar FROM [TO]         lunar dates of the days FROM to TO (YYYY-MM-DD)\n"
-    "  agenda [--account NAME] [--sorted] FROM TO\n"
-    "                          the appointments of the visible calendars from FROM\n"
-    "                          to TO; the password is the first line of stdin, or\n"
-    "                          the remembered auto-login when there is none\n"
-    "  today                   today's summary: date, todo items, appointments\n"
-    "\n"
-    "The program folder is $TILVARO_HOME when set.\n";
+const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
+                           "\n"
+                           "Commands:\n"
+                           "  account create NAME     create an account; the password is read from the\n"
+                           "                          first line of standard input\n"
+                           "  account check NAME      check an account's password (first line of stdin)\n"
+                           "  config list             print every setting as SECTION.key=value\n"
+                           "  config set SECTION KEY VALUE\n"
+                           "                          write one setting to config.ini\n"
+                           "  lunar FROM [TO]         lunar dates of the days FROM to TO (YYYY-MM-DD)\n"
+                           "  agenda [--account NAME] [--sorted] FROM TO\n"
+                           "                          the appointments of the visible calendars from FROM\n"
+                           "                          to TO; the password is the first line of stdin, or\n"
+                           "                          the remembered auto-login when there is none\n"
+                           "  today [--account NAME]  today's summary: date, todo items, appointments\n"
+                           "  calendars [--account NAME]\n"
+                           "                          the calendars in the list's order: key, shown or\n"
+                           "                          hidden, name, and \"default\" on the default one\n"
+                           "\n"
+                           "--account NAME chooses the account; without it, the account last logged in\n"
+                           "(LoginName in config.ini) is used.\n"
+                           "\n"
+                           "The program folder is $TILVARO_HOME when set.\n";
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,7 +44,7 @@ int main(int argc, char** argv)
     }
     const std::map<std::string, int (*)(Context&, const Args&)> commands = {
         {"account", AccountCommand}, {"config", ConfigCommand}, {"lunar", LunarCommand},
-        {"agenda", AgendaCommand},   {"today", TodayCommand},
+        {"agenda", AgendaCommand},   {"today", TodayCommand},   {"calendars", CalendarsCommand},
     };
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {

@@ -15,8 +15,8 @@ constexpr int64_t kDay = DateTime::kSecondsPerDay;
 struct Window {
     int64_t firstDay;
     int64_t lastDay;
-    DateTime start;  // first day 00:00:00
-    DateTime end;    // last day 23:59:59
+    DateTime start; // first day 00:00:00
+    DateTime end;   // last day 23:59:59
 };
 
 // Hands a row's occurrences on; the record is made at the first one.
@@ -49,7 +49,7 @@ private:
 void LunarRow(const ScheduleRow& row, const Window& w, Emitter& emit)
 {
     const Date s = row.start.date();
-    const int wanted = 100 * s.month + s.day;  // a non-leap lunar month and day
+    const int wanted = 100 * s.month + s.day; // a non-leap lunar month and day
     if (row.type != 0) {
         // Days outside the table have no lunar date: only its years can match.
         const int64_t from = std::max(w.firstDay, DayNumberOf(Date{kLunarFirstYear, 1, 1}));
@@ -163,7 +163,7 @@ void GregorianSeries(const ScheduleRow& row, const Window& w, Emitter& emit)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::Params& params)
 {
@@ -182,7 +182,8 @@ std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::P
 }
 
 bool CollectOccurrences(db::Database& db, Date first, Date last,
-                        const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer)
+                        const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer,
+                        const DamagedRowHandler& onDamaged)
 {
     if (visibleCalKeys.empty())
         return false;
@@ -198,7 +199,7 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
     {
         db::Params params;
         const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
-                                visibleCalKeys, false);
+                                visibleCalKeys, false, {}, onDamaged);
         for (size_t i = 0; i < rows.size(); ++i) {
             const ScheduleRow& row = rows[i];
             Emitter emit(rows, row, consumer);
@@ -220,7 +221,7 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
         return !row.rang || *row.rang >= std::max(row.start, w.start);
     };
     const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
-                            visibleCalKeys, false, mayOccur);
+                            visibleCalKeys, false, mayOccur, onDamaged);
     for (size_t i = 0; i < rows.size(); ++i) {
         const ScheduleRow& row = rows[i];
         Emitter emit(rows, row, consumer);
@@ -232,4 +233,4 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
     return true;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -11,6 +11,7 @@
 //
 // A daily series with a step (recurrenceJump above 1) counts the step from its
 // own first day, so it falls on the same days in every window.
+#include "core/calendar/RowStatement.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
@@ -34,8 +35,10 @@ std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::P
 /// Hands every occurrence between first 00:00:00 and last 23:59:59 of the
 /// appointments of the visible calendars to the consumer, in delivery order.
 /// Returns false, running no statement, when no calendar is visible.
-/// Database errors are thrown (db::DbError).
+/// A row with a value that cannot be read is left out and handed to
+/// `onDamaged`; other database errors are thrown (db::DbError).
 bool CollectOccurrences(db::Database& db, Date first, Date last,
-                        const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer);
+                        const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer,
+                        const DamagedRowHandler& onDamaged = {});
 
-}  // namespace tilvaro
+} // namespace tilvaro

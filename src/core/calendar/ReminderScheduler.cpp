@@ -64,7 +64,7 @@ typename std::vector<Record>::iterator FindKey(std::vector<Record>& list, const 
     return std::find_if(list.begin(), list.end(), [&](const Record& r) { return r.Key == key; });
 }
 
-}  // namespace
+} // namespace
 
 bool ItemTextAsBool(const std::string& text)
 {
@@ -79,7 +79,8 @@ bool ItemTextAsBool(const std::string& text)
 }
 
 std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
-                                         const std::vector<std::string>& visibleCalKeys)
+                                         const std::vector<std::string>& visibleCalKeys,
+                                         const DamagedRowHandler& onDamaged)
 {
     std::vector<TPlanData> list;
     if (visibleCalKeys.empty())
@@ -94,7 +95,7 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     {
         db::Params params;
         const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
-                                visibleCalKeys, true);
+                                visibleCalKeys, true, {}, onDamaged);
         for (size_t i = 0; i < rows.size(); ++i) {
             const ScheduleRow& row = rows[i];
             const DateTime found = LunarSearch(row.start);
@@ -121,7 +122,7 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
                (row.type == 4 && sd.month == x.month && sd.day == x.day);
     };
     const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
-                            visibleCalKeys, true, occurs);
+                            visibleCalKeys, true, occurs, onDamaged);
     for (size_t i = 0; i < rows.size(); ++i)
         list.push_back(rows.Record(rows[i], rows[i].start));
     return list;
@@ -150,7 +151,7 @@ std::vector<TTodoData> TodoRemindersOf(db::Database& db, const std::vector<std::
         const db::Value alarmValue = st.value(tAlarmDate);
         std::optional<DateTime> alarmDate;
         if (!ReadRowDateTime(db::FieldRef(alarmValue, db::ColumnKind::DateTime), alarmDate))
-            continue;  // a damaged reminder time cannot fall due
+            continue; // a damaged reminder time cannot fall due
         SortKey key{0.0, static_cast<uint32_t>(read.size()), 1};
         if (std::holds_alternative<std::monostate>(alarmValue))
             key.rank = 0;
@@ -323,4 +324,4 @@ TickResult ReminderScheduler::Tick(std::optional<DateTime> previousTick, DateTim
     return result;
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

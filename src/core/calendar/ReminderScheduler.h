@@ -14,6 +14,7 @@
 // a late timer or a suspended computer does not lose it, and a sleep over
 // several reminder times fires each of them once on waking. A todo item
 // reminds once its reminder date-time has come; firing clears its flag.
+#include "core/calendar/RowStatement.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
@@ -56,8 +57,8 @@ bool ItemTextAsBool(const std::string& text);
 /// reminder fell due whatever happens to the lists afterwards.
 struct DueReminder {
     bool isTodo = false;
-    TPlanData plan;  // for an appointment
-    TTodoData todo;  // for a todo item
+    TPlanData plan; // for an appointment
+    TTodoData todo; // for a todo item
 };
 
 struct TickResult {
@@ -70,8 +71,11 @@ struct TickResult {
 /// Each record's Start keeps the stored time of day (for a lunar row, the
 /// start's next lunar namesake; for a Gregorian row the stored start itself,
 /// whatever its date). Empty without a statement when no calendar is visible.
+/// A row with a value that cannot be read is left out and handed to
+/// `onDamaged`.
 std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
-                                         const std::vector<std::string>& visibleCalKeys);
+                                         const std::vector<std::string>& visibleCalKeys,
+                                         const DamagedRowHandler& onDamaged = {});
 
 /// The todo items of the visible calendars with a reminder, by reminder
 /// date-time; the reminder flag of a completed item is false. Empty without a
@@ -126,4 +130,4 @@ private:
     std::optional<Date> today_;
 };
 
-}  // namespace tilvaro
+} // namespace tilvaro
