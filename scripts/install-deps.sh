@@ -4,16 +4,28 @@
 set -euo pipefail
 
 PACKAGES=(
+  # Build tools.
   cmake g++ pkg-config make
+  ninja-build                 # fast incremental builds (scripts honour CMAKE_GENERATOR)
+  clang-format                # scripts/format.sh: the house style, checked by the tests
+  # Qt: widgets, sound playback for reminders, SVG icons; qt6-tools-dev and the
+  # l10n tools for the translation and resource tooling; the image plugins for
+  # the BMP/ICO pictures skins and calendar icons use.
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
   qt6-image-formats-plugins
-  libsqlite3-dev zlib1g-dev libssl-dev libical-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libxcb-keysyms1-dev libxkbcommon-dev libx11-dev
+  libsqlite3-dev              # the data file is an SQLite image
+  zlib1g-dev                  # note text and backup compression
+  libssl-dev                  # MD5 check values, PBKDF2, the file's cipher
+  libgtest-dev libgmock-dev   # unit tests
+  libbenchmark-dev            # bench/
+  libxcb1-dev libx11-dev      # X11 window states of the desktop widgets
+  # Sound files play through GStreamer under Qt Multimedia.
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-dejavu-core fonts-noto-cjk
-  xvfb xauth xdotool x11-utils openbox xcompmgr trayer imagemagick poppler-utils
-  python3
+  fonts-dejavu-core fonts-noto-cjk  # the skins' Latin and Chinese (lunar) texts
+  # Whole-process tests: a virtual X server, window manager, compositor, input
+  # injection, window queries and screenshots.
+  xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick
+  python3                     # the tests read data files back with sqlite3 and zlib
 )
 
 missing=()

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: once in an ordinary
-# build with warnings as errors, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer (set TILVARO_SKIP_SANITIZE=1 to skip that pass).
+# Installs what is missing, checks the house style, builds and runs every test:
+# once in an ordinary hardened build with warnings as errors, once with
+# AddressSanitizer and UndefinedBehaviorSanitizer (set TILVARO_SKIP_SANITIZE=1
+# to skip that pass), and the tests of the threaded code (the data file and the
+# login check) once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 JOBS=${JOBS:-$(nproc)}
+
+if ! scripts/format.sh --check >/tmp/tilvaro-format.$$ 2>&1; then
+  head -n 40 /tmp/tilvaro-format.$$
+  rm -f /tmp/tilvaro-format.$$
+  echo "Sources are off the project's style: run scripts/format.sh" >&2
+  exit 1
+fi
+rm -f /tmp/tilvaro-format.$$
 
 run_suite() {
   local dir=$1
@@ -20,4 +30,11 @@ if [ "${TILVARO_SKIP_SANITIZE:-0}" != "1" ]; then
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 BUILD_TYPE=Debug \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
     run_suite build-asan -DTILVARO_SANITIZE=ON -DTILVARO_BUILD_BENCH=OFF
+
+  # Only the core's threads are ours; Qt is not built for ThreadSanitizer.
+  cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTILVARO_WERROR=ON -DTILVARO_TSAN=ON \
+    -DTILVARO_BUILD_UI=OFF -DTILVARO_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-tsan -j "$JOBS" --target test_core_store
+  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ctest --output-on-failure -j "$JOBS" --timeout 300 -R '^test_core_store\.')
 fi
