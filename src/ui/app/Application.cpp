@@ -90,6 +90,9 @@ void Application::SaveSettings()
 
 bool Application::StartNewInstance()
 {
+    // The new copy must become the running one, not hand over to this one.
+    if (options_.singleInstance)
+        options_.singleInstance->release();
     const bool started = options_.services.launcher && options_.services.launcher->startNewInstance();
     if (!started)
         std::fprintf(stderr, "tilvaro: the new copy of the program could not be started\n");
@@ -159,12 +162,27 @@ void Application::SwitchToNewAccount(const QString& name)
 void Application::onTerminationRequested()
 {
     terminate_ = true;
-    if (stage_ == Stage::LoggingIn && login_) {
-        login_->reject();
+    if (stage_ == Stage::LoggingIn) {
+        // Not only the login window's own loop: a message box, an account
+        // dialog or a file dialog over it runs a loop of its own, which
+        // rejecting the login window alone would leave standing. All of
+        // them are ended, and so is any window opened while they unwind.
+        EndModalWindows();
+        auto* sweep = new QTimer(this);
+        connect(sweep, &QTimer::timeout, this, [this, sweep] {
+            if (stage_ == Stage::LoggingIn)
+                EndModalWindows();
+            else
+                sweep->deleteLater();
+        });
+        sweep->start(10);
         return;
     }
-    if (stage_ == Stage::Running)
+    if (stage_ == Stage::Running) {
         ExitProgram();
+        // Whatever the main window did with the request, the program ends.
+        MainWindowClosed();
+    }
 }
 
 void Application::onSaveRequested()
@@ -176,6 +194,17 @@ void Application::onSaveRequested()
     mainWindow_->saveState();
     SaveSettings();
     QTimer::singleShot(0, this, [this] { ExitProgram(); });
+}
+
+void Application::onRaiseRequested()
+{
+    if (stage_ == Stage::LoggingIn && login_) {
+        login_->showNormal();
+        login_->raise();
+        login_->activateWindow();
+    } else if (stage_ == Stage::Running && mainWindow_ && !mainClosed_) {
+        mainWindow_->showMainWindow();
+    }
 }
 
 void Application::closeSplash()
@@ -199,7 +228,7 @@ bool Application::loginThroughWindow()
     // A signal that came in before the window existed is not lost.
     if (terminate_)
         QTimer::singleShot(0, login, &QDialog::reject);
-    const bool ok = login->exec() == QDialog::Accepted;
+    const bool ok = login->exec() == QDialog::Accepted && !terminate_;
     if (ok) {
         settings_.LoginName = login->loginName().toStdString();
         settings_.bAutoLogin = login->autoLogin();
@@ -230,6 +259,9 @@ void Application::finalWrites(bool withMainWindow)
 int Application::run()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    if (options_.singleInstance && options_.singleInstance->listen())
+        connect(options_.singleInstance.get(), &SingleInstance::raiseRequested, this,
+                &Application::onRaiseRequested);
     setStage(Stage::Starting);
     TrimWorkingSet();
     settings_ = LoadSettings(options_.programFolder, *options_.secrets);
@@ -256,8 +288,15 @@ int Application::run()
             settings_.bAutoLogin = false;
     }
     if (!loggedIn && !loginThroughWindow()) {
-        // Cancelled: the program ends without writing the settings.
+        // Cancelled: the program ends without writing the settings. Ended
+        // by the session instead, it ends as it does from the main window,
+        // with its settings saved.
         closeSplash();
+        if (terminate_) {
+            setStage(Stage::Closing);
+            tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_,
+                                  lastInsets_);
+        }
         setStage(Stage::Ended);
         return ExitOk;
     }
@@ -287,6 +326,16 @@ int RunApplication(int argc, char** argv)
 {
     AppOptions options;
     options.programFolder = PrepareProgramFolder();
+    // A copy already runs on this folder: its window comes to the front and
+    // this start ends at once, having written nothing.
+    auto instance = std::make_shared<SingleInstance>(options.programFolder, SingleInstance::RuntimeFolder());
+    if (instance->role() == SingleInstance::Role::Other) {
+        if (!instance->askRunningCopyToRaise(3000))
+            std::fprintf(stderr, "tilvaro: a copy of the program runs on %s but did not answer\n",
+                         options.programFolder.c_str());
+        return ExitOk;
+    }
+    options.singleInstance = std::move(instance);
     options.secrets = std::make_shared<platform::LinuxSecretProtection>();
     // The automatic login's key derivation is the largest single piece of
     // the start; it runs beside Qt's own start-up on a second core.

@@ -16,6 +16,7 @@
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/OpenDocument.h"
 #include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
 
@@ -25,7 +26,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -42,7 +42,6 @@
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <malloc.h>
@@ -52,6 +51,8 @@ namespace tilvaro::ui {
 namespace {
 
 constexpr int kHeadBarHeight = 22;
+// The search bar's hint until searching is there.
+const char* const kSearchComingHintText = "Search is coming in a later version; it is not available yet.";
 constexpr int kSidebarMin = 100;
 constexpr int kSidebarMax = 300;
 constexpr int kListMinHeight = 130;
@@ -235,9 +236,10 @@ void SkinSplitter::mouseDoubleClickEvent(QMouseEvent* event)
 TfrmMain::TfrmMain(MainWindowContext context, QWidget* parent)
     : QWidget(parent), programFolder_(std::move(context.programFolder)),
       loginName_(std::move(context.loginName)), passwordDigest_(std::move(context.passwordDigest)),
-      settings_(context.settings), connection_(std::move(context.connection)), openedAtLogin_(std::move(context.openedAtLogin)),
-      clock_(std::move(context.clock)), soundPlayer_(std::move(context.soundPlayer)),
-      actions_(std::move(context.actions)), withTray_(context.withTrayIcon)
+      settings_(context.settings), connection_(std::move(context.connection)),
+      openedAtLogin_(std::move(context.openedAtLogin)), clock_(std::move(context.clock)),
+      soundPlayer_(std::move(context.soundPlayer)), actions_(std::move(context.actions)),
+      withTray_(context.withTrayIcon)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
@@ -441,12 +443,22 @@ void TfrmMain::buildWidgets()
     edt_search = new QLineEdit(pl_tools);
     edt_search->setObjectName(QStringLiteral("edt_search"));
     edt_search->setFrame(false);
-    edt_search->setPlaceholderText(QStringLiteral("Please input keyword"));
-    edt_search->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"));
     bt_doSearch = makeButton("bt_doSearch", QStringLiteral("Search"), QStringLiteral("Go"));
-    // Searching comes with the search panel; until then the bar is shown but idle.
+    // Searching comes with the search panel; until then the bar is shown
+    // disabled and looks it (greyed, no cursor), so nothing typed lands there
+    // or anywhere else.
     edt_search->setEnabled(false);
     bt_doSearch->setEnabled(false);
+    edt_search->setPlaceholderText(QStringLiteral("Search (coming soon)"));
+    edt_search->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"
+                                             "QLineEdit:disabled{color:#8c8c8c;}"));
+    {
+        QPalette p = edt_search->palette();
+        p.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(0x8c, 0x8c, 0x8c));
+        edt_search->setPalette(p);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(edt_search), static_cast<QWidget*>(bt_doSearch)})
+        w->setToolTip(QString::fromLatin1(kSearchComingHintText));
     connect(imgbt_cal, &ImageButton::clicked, this, [this] { ShowFuncPanel(1); });
     connect(imgbt_todo, &ImageButton::clicked, this, [this] { ShowFuncPanel(2); });
     connect(imgbt_memo, &ImageButton::clicked, this, [this] { ShowFuncPanel(3); });
@@ -1041,7 +1053,8 @@ void TfrmMain::ShowFuncPanel(int kind)
     case 1:
         imgbt_last->setToolTip(QStringLiteral("Prev Date"));
         imgbt_next->setToolTip(QStringLiteral("Next Date"));
-        edt_search->setToolTip(QStringLiteral("Please input keyword to search Appointments"));
+        if (edt_search->isEnabled())
+            edt_search->setToolTip(QStringLiteral("Please input keyword to search Appointments"));
         setFuncButtons(1);
         img_left_heardbar->setCaption(QStringLiteral("Calendar"), Qt::AlignLeft);
         list_cal->show();
@@ -1071,8 +1084,9 @@ void TfrmMain::showItemPanel(int kind, QWidget* panel, QWidget* toolbar, QWidget
     const bool todo = kind == 2;
     imgbt_last->setToolTip(todo ? QStringLiteral("Prev Todo-Item") : QStringLiteral("Prev Note "));
     imgbt_next->setToolTip(todo ? QStringLiteral("Next Todo-Item") : QStringLiteral("Next Note"));
-    edt_search->setToolTip(todo ? QStringLiteral("Please input keywork to search Todo-items")
-                                : QStringLiteral("Pleas input keyword to search Notes"));
+    if (edt_search->isEnabled())
+        edt_search->setToolTip(todo ? QStringLiteral("Please input keywork to search Todo-items")
+                                    : QStringLiteral("Pleas input keyword to search Notes"));
     pl_cal->hide();
     other->hide();
     otherToolbar->hide();
@@ -1163,6 +1177,14 @@ void TfrmMain::storeMiniCalHeight(int height)
 void TfrmMain::setWeekNumbers(bool on)
 {
     cg1->setVerticalHeaderFormat(on ? QCalendarWidget::ISOWeekNumbers : QCalendarWidget::NoVerticalHeader);
+    // Eight columns in the default sidebar leave a day about 17 pixels: a
+    // point smaller, and numbers that are never cut to "...", keep them
+    // readable (the cell margins leave room for them).
+    QFont f = cg1->font();
+    f.setPixelSize(on ? 10 : 11);
+    cg1->setFont(f);
+    if (auto* days = cg1->findChild<QTableView*>())
+        days->setTextElideMode(Qt::ElideNone);
     if (actWeekNumbers_)
         actWeekNumbers_->setText(on ? QStringLiteral("Hide week number")
                                     : QStringLiteral("Show week number"));
@@ -1449,6 +1471,9 @@ TfrmEditPlan* TfrmMain::createPlanEditor()
         cals.push_back({list_cal->item(i)->text(), list_cal->keyAt(i), list_cal->item(i)->icon()});
     auto* ed =
         new TfrmEditPlan(&database(), QString::fromStdString(programFolder_), soundPlayer_.get(), cals);
+    // Transient for the main window, so a click on it does not bury the
+    // editor; still not modal, several may stay open.
+    ed->setParent(this, ed->windowFlags());
     ed->setProperty("tilvaroOwner", QVariant::fromValue<QObject*>(this));
     return ed;
 }
@@ -1629,7 +1654,20 @@ WindowBounds TfrmMain::bounds() const
 void TfrmMain::OpenHelp()
 {
     const QString help = QString::fromStdString(programFolder_ + "Help/index.html");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    // The desktop may have no program for it; that is said, not swallowed.
+    helpOpener().open(help, [this, help](const QString& reason) {
+        ShowMessageBox(this,
+                       QStringLiteral("Cannot show the help file \"") + help + QStringLiteral("\": ") +
+                           reason + QLatin1Char('.'),
+                       MessageKind::Error);
+    });
+}
+
+DocumentOpener& TfrmMain::helpOpener()
+{
+    if (!helpOpener_)
+        helpOpener_ = new DocumentOpener(this);
+    return *helpOpener_;
 }
 
 MainWindowFactory TfrmMainFactory()

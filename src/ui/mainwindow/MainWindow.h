@@ -32,6 +32,7 @@ class SoundPlayer;
 
 namespace tilvaro::ui {
 
+class DocumentOpener;
 class CalendarList;
 class DayWatch;
 class ImageButton;
@@ -195,6 +196,8 @@ public:
     /// bShowSlideBar := false; the sidebar and its splitter hide.
     void HideSidebar();
     void OpenHelp();
+    /// What opens the help file (tests put another opener in it).
+    DocumentOpener& helpOpener();
     /// Sets the mini calendar to a date (day 1 first, so no invalid day arises).
     void SetMiniCalendarDate(const Date& date);
 
@@ -323,6 +326,7 @@ private:
     std::unique_ptr<DataFile> openedAtLogin_;
     std::function<DateTime()> clock_;
     std::shared_ptr<SoundPlayer> soundPlayer_;
+    DocumentOpener* helpOpener_ = nullptr;
     MainWindowActions actions_;
     ItemPanelHooks todoHooks_;
     ItemPanelHooks notesHooks_;
