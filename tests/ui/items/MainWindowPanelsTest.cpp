@@ -44,8 +44,8 @@ protected:
 
     std::string storedText(const std::string& key)
     {
-        auto file = DataFile::open(dataPath(), "test");
-        const auto n = ReadNote(file->database(), key);
+        auto stored = DataFile::open(dataPath(), "test");
+        const auto n = ReadNote(stored->database(), key);
         return n ? n->Note : "<no note>";
     }
 };
