@@ -259,6 +259,7 @@ TEST(TodoEditor, EditingStoresTrimmedSubjectAndNinetyPercentWhenReopened)
     QPointer<ui::TodoEditor> e2 = h.todo->editTodoItem("k");
     Child<QLineEdit>(e2, "edt_sub")->setText(QStringLiteral("written after delete"));
     Child<QCheckBox>(e2, "chb_alarm")->setChecked(true);
+    Child<QCheckBox>(e2, "chb_soundalarm")->setChecked(false);
     const auto before = ReadTodoItem(h.db(), "k");
     ASSERT_TRUE(before);
     ASSERT_FALSE(before->Alarm);
