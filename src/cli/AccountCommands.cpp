@@ -30,7 +30,7 @@ void printMessage(std::ostream& os, std::string text)
     os << text << "\n";
 }
 
-}  // namespace
+} // namespace
 
 int AccountCommand(Context& ctx, const Args& args)
 {
@@ -47,7 +47,10 @@ int AccountCommand(Context& ctx, const Args& args)
         printMessage(r.ok() ? ctx.out : ctx.err, r.message);
         return r.ok() ? 0 : 1;
     }
-    const LoginResult r = VerifyLogin(ctx.programFolder, install, args[1], password);
+    const IniFile ini(ConfigPath(ctx.programFolder));
+    platform::LinuxSecretProtection secrets;
+    const LoginResult r = VerifyLogin(ctx.programFolder, install, args[1], password, nullptr,
+                                      ReadSettings(ini, ctx.programFolder, secrets).BakupDir);
     if (!r.ok()) {
         printMessage(ctx.err, r.message);
         return 1;
@@ -55,4 +58,4 @@ int AccountCommand(Context& ctx, const Args& args)
     return 0;
 }
 
-}  // namespace tilvaro::cli
+} // namespace tilvaro::cli

@@ -175,15 +175,6 @@ std::string StartText(DateTime dt)
     return buf;
 }
 
-DateTime LocalNow()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    return DateTime::fromDate(Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, tm.tm_hour, tm.tm_min,
-                              std::min(tm.tm_sec, 59));
-}
-
 } // namespace
 
 int AgendaCommand(Context& ctx, const Args& args)
@@ -262,7 +253,7 @@ int TodayCommand(Context& ctx, const Args& args)
     if (!file)
         return 1;
     db::Database& db = file->database();
-    const DateTime now = LocalNow();
+    const DateTime now = ctx.clock();
     const std::vector<std::string> cals = ShownCalendarKeys(db);
     // The tray icon's summary of the day.
     ctx.out << FormatDateTime("dddd, mmmm d, yyyy  HH:nn:ss", now) << "\n";

@@ -1,6 +1,9 @@
 #pragma once
 // The commands of tilvaro-cli. Each returns the process exit status: 0 on
 // success, non-zero with the program's message on standard error otherwise.
+#include "core/util/DateTime.h"
+
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@ struct Context {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    /// The local time now; commands read the time only through it.
+    std::function<DateTime()> clock;
 };
 
 using Args = std::vector<std::string>;

@@ -3,6 +3,7 @@
 #include "core/settings/FontColor.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
+#include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 
 #include <ostream>
@@ -19,7 +20,7 @@ int listSettings(Context& ctx)
     const std::string path = ConfigPath(ctx.programFolder);
     const IniFile ini(path);
     if (ini.readFailed())
-        ctx.err << "tilvaro-cli: cannot read " << path << "; showing the defaults\n";
+        ctx.err << "tilvaro-cli: " << ini.problem() << "; showing the defaults\n";
     platform::LinuxSecretProtection secrets;
     const Settings s = ReadSettings(ini, ctx.programFolder, secrets);
     for (const SettingKey& k : SettingKeys()) {
@@ -74,7 +75,7 @@ int setSetting(Context& ctx, const std::string& section, const std::string& key,
     const std::string path = ConfigPath(ctx.programFolder);
     IniFile ini(path);
     if (ini.readFailed()) {
-        ctx.err << "tilvaro-cli: cannot read " << path << "; nothing was written\n";
+        ctx.err << "tilvaro-cli: " << ini.problem() << "; nothing was written\n";
         return 1;
     }
     // Known keys keep the program's spelling when they are added.
@@ -85,9 +86,23 @@ int setSetting(Context& ctx, const std::string& section, const std::string& key,
                    "name, a key cannot hold '=' and a section cannot hold ']'\n";
         return 2;
     }
+    // The digest is remembered only for automatic login: turning it off
+    // forgets it.
+    if (known && known->boolField == &Settings::bAutoLogin && ParseIniInteger(value).value_or(1) == 0)
+        ini.writeString(known->section, "LoginPassWd", "");
     if (!ini.save()) {
-        ctx.err << "tilvaro-cli: cannot write " << path << "; the file was left as it was\n";
+        ctx.err << "tilvaro-cli: cannot write " << path << " (" << ini.problem()
+                << "); the file was left as it was\n";
         return 1;
+    }
+    if (ProgramRunsIn(ctx.programFolder)) {
+        if (known && known->source != SettingSource::Field)
+            ctx.err << "tilvaro-cli: note: Tilvaro is running on this folder; it will write its own value of "
+                    << sec << '.' << name << " when it ends\n";
+        else
+            ctx.err << "tilvaro-cli: note: Tilvaro is running on this folder; it will write its own values "
+                       "when it ends, for the settings it changed meanwhile (this one stays unless it "
+                       "changes it too)\n";
     }
     if (!known && !window)
         ctx.err << "tilvaro-cli: note: " << section << '.' << key

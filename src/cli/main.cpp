@@ -1,12 +1,26 @@
 // tilvaro-cli: the command-line companion. Works on the same program folder as
 // the program (TILVARO_HOME counts).
 #include "cli/Commands.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Settings.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/ProgramFolder.h"
 
+#include <ctime>
 #include <iostream>
 #include <map>
 
 namespace {
+
+tilvaro::DateTime LocalNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    // A leap second reads as the second before it.
+    return tilvaro::DateTime::fromDate(tilvaro::Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday},
+                                       tm.tm_hour, tm.tm_min, tm.tm_sec < 59 ? tm.tm_sec : 59);
+}
 
 const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "\n"
@@ -51,7 +65,12 @@ int main(int argc, char** argv)
         std::cerr << "tilvaro-cli: unknown command '" << args[0] << "'\n" << kUsage;
         return 2;
     }
-    Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr};
+    Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr, LocalNow};
+    // Said at once, rather than blocking on a named pipe or reading a huge file.
+    if (args[0] != "config")
+        if (auto problem = tilvaro::OrdinaryFileProblem(tilvaro::ConfigPath(ctx.programFolder),
+                                                        tilvaro::IniFile::kMaxSize))
+            std::cerr << "tilvaro-cli: " << *problem << "; the default settings apply\n";
     const Args rest(args.begin() + 1, args.end());
     try {
         return it->second(ctx, rest);

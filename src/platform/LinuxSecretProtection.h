@@ -6,14 +6,14 @@
 //
 // Protected text: "tvp1:" + base64(12-byte nonce | ciphertext | 16-byte tag),
 // with the marker as additional authenticated data.
-#include "platform/SecretProtection.h"
+#include "core/settings/SecretProtection.h"
 
 #include <optional>
 #include <string>
 
 namespace tilvaro::platform {
 
-class LinuxSecretProtection final : public SecretProtection {
+class LinuxSecretProtection final : public tilvaro::SecretProtection {
 public:
     static constexpr const char* kMarker = "tvp1:";
     static constexpr const char* kKeyFileName = "secret.key";

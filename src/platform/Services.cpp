@@ -1,5 +1,7 @@
 #include "platform/Services.h"
 
+#include "core/util/AtomicFile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -70,27 +72,13 @@ std::string execArgument(const std::string& arg)
 bool WriteFileReplacing(const std::string& path, const std::string& text)
 {
     std::error_code ec;
-    const fs::path target(path);
-    fs::create_directories(target.parent_path(), ec);
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    try {
+        WriteFileAtomically(path, std::string_view(text));
+        return true;
+    } catch (const FileWriteError&) {
         return false;
     }
-    return true;
 }
 
 std::string XdgConfigHome()

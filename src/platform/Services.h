@@ -2,8 +2,8 @@
 // The operating-system services the start-up and the main window use besides
 // the window system: start at logon, the record of the install folder, the
 // start of a new copy of the program and the release of unused memory. Each is
-// an interface with a Linux implementation and a fake that records its calls.
-#include <functional>
+// an interface with a Linux implementation (the tests' fakes that record the
+// calls are in tests/support/FakeServices.h).
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,56 +102,10 @@ public:
     void trim() override;
 };
 
-/// Writes a whole file through a temporary beside it and a rename, so a
+/// Writes a whole file through a flushed temporary beside it and a rename
+/// (core's WriteFileAtomically), creating its folder when missing, so a
 /// failed write leaves the previous file as it was.
 bool WriteFileReplacing(const std::string& path, const std::string& text);
-
-// Fakes for tests: they only count and record.
-class FakeAutoStart final : public AutoStart {
-public:
-    bool setAutoStart(bool on) override
-    {
-        calls.push_back(on);
-        state = on;
-        return succeed;
-    }
-    bool isAutoStart() const override { return state; }
-    std::vector<bool> calls;
-    bool state = false;
-    bool succeed = true;
-};
-
-class FakeInstallPath final : public InstallPath {
-public:
-    bool writeInstallPath() override
-    {
-        ++writes;
-        return true;
-    }
-    int writes = 0;
-};
-
-class FakeProcessLauncher final : public ProcessLauncher {
-public:
-    bool startNewInstance() override
-    {
-        ++starts;
-        if (onStart)
-            onStart();
-        return succeed;
-    }
-    int starts = 0;
-    bool succeed = true;
-    // Lets a test look at the settings file at the moment the new copy would
-    // read it.
-    std::function<void()> onStart;
-};
-
-class FakeWorkingSet final : public WorkingSet {
-public:
-    void trim() override { ++trims; }
-    int trims = 0;
-};
 
 /// The set of services the program uses.
 struct Services {

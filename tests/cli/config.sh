@@ -102,6 +102,75 @@ fi
 [ -s "$WORK/err" ] || fail "no message when config.ini cannot be written"
 [ -d "$INI" ] || fail "the unreadable config.ini was replaced"
 
+# --- two writers at the same moment both keep their keys --------------------------
+rm -rf "$INI"
+for round in $(seq 40); do
+    "$CLI" config set Race a$round $round 2>/dev/null &
+    first=$!
+    "$CLI" config set Race b$round $round 2>/dev/null &
+    second=$!
+    wait $first || fail "round $round: the first config set failed"
+    wait $second || fail "round $round: the second config set failed"
+done
+for round in $(seq 40); do
+    grep -qx "a$round=$round" "$INI" || fail "Race.a$round was lost"
+    grep -qx "b$round=$round" "$INI" || fail "Race.b$round was lost"
+done
+
+# --- turning AutoLogin off forgets the remembered digest ---------------------------
+"$CLI" config set CUSTOM_CONFIG bAutoLogin 1
+"$CLI" config set CUSTOM_CONFIG LoginPassWd 0FD2FEA571E6FA7436CF18BB4F08E864
+grep -q '^LoginPassWd=tvp1:' "$INI" || fail "the digest was not stored protected"
+"$CLI" config set CUSTOM_CONFIG bAutoLogin 0
+grep -qx 'LoginPassWd=' "$INI" || fail "the digest outlived AutoLogin: $(grep LoginPassWd "$INI")"
+
+# --- a running program is pointed out --------------------------------------------
+# The program's mark: a shared lock held for its whole run.
+(exec 9>>"$TILVARO_HOME/.running.lock" && flock -s 9 && exec sleep 30) &
+holder=$!
+for _ in $(seq 50); do
+    flock -n -x "$TILVARO_HOME/.running.lock" true 2>/dev/null || break
+    sleep 0.1
+done
+"$CLI" config set CUSTOM_CONFIG calIconSize 24 2>"$WORK/err" || fail "config set while running exited $?"
+grep -q 'running' "$WORK/err" || fail "no note that the program runs: $(cat "$WORK/err")"
+"$CLI" config set FORM formWidth 700 2>"$WORK/err"
+grep -q 'own value of FORM.formWidth' "$WORK/err" || fail "no note that the program writes its bounds: $(cat "$WORK/err")"
+kill "$holder" 2>/dev/null; wait "$holder" 2>/dev/null || true
+"$CLI" config set CUSTOM_CONFIG calIconSize 16 2>"$WORK/err"
+[ ! -s "$WORK/err" ] || fail "a note without a running program: $(cat "$WORK/err")"
+
+# --- a linked config.ini stays a link ------------------------------------------
+mkdir -p "$WORK/synced"
+mv "$INI" "$WORK/synced/config.ini"
+ln -s "$WORK/synced/config.ini" "$INI"
+"$CLI" config set CUSTOM_CONFIG LoginName Linked || fail "config set through a link exited $?"
+[ -L "$INI" ] || fail "config.ini is no longer a link"
+grep -qx 'LoginName=Linked' "$WORK/synced/config.ini" || fail "the link's target was not written"
+rm -f "$INI"
+
+# --- a named pipe or a huge config.ini gets a message at once --------------------
+mkfifo "$INI"
+status=0
+timeout 10 "$CLI" config list >/dev/null 2>"$WORK/err" || status=$?
+[ "$status" != 124 ] || fail "config list blocked on a named pipe"
+grep -q 'not an ordinary file' "$WORK/err" || fail "no message for a named pipe: $(cat "$WORK/err")"
+status=0
+timeout 10 "$CLI" config set CUSTOM_CONFIG LoginName x 2>"$WORK/err" || status=$?
+[ "$status" != 124 ] && [ "$status" != 0 ] || fail "config set on a named pipe: status $status"
+[ -p "$INI" ] || fail "the named pipe was replaced"
+status=0
+printf 'x\n' | timeout 10 "$CLI" account check Nobody >/dev/null 2>"$WORK/err" || status=$?
+[ "$status" != 124 ] || fail "account check blocked on a named pipe config.ini"
+grep -q 'not an ordinary file' "$WORK/err" || fail "account check said nothing of the pipe: $(cat "$WORK/err")"
+rm -f "$INI"
+head -c 50000000 /dev/zero | tr '\0' '\n' >"$INI"
+status=0
+timeout 10 "$CLI" config list >/dev/null 2>"$WORK/err" || status=$?
+[ "$status" != 124 ] || fail "config list took more than 10 s on a 50 MB file"
+grep -q 'too large' "$WORK/err" || fail "no message for a 50 MB config.ini: $(cat "$WORK/err")"
+rm -f "$INI"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1

@@ -8,7 +8,7 @@ set -euo pipefail
 
 # shellcheck source=lib/common.sh
 . "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/common.sh"
-e2e_begin Xvfb xdotool md5sum openbox
+e2e_begin Xvfb xdotool md5sum openbox xprop
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2; exit 1; }
 
 # The remembered password digest, computed here independently.

@@ -18,7 +18,7 @@ SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
 CC=${CC:-cc}
-e2e_begin Xvfb xdotool md5sum openbox python3 "$CC"
+e2e_begin Xvfb xdotool md5sum openbox xprop python3 "$CC"
 # shellcheck source=lib/xvfb.sh
 . "$SRC/tests/e2e/lib/xvfb.sh"
 # shellcheck source=lib/account.sh

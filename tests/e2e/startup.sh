@@ -32,6 +32,18 @@ printf 'pw 1\n' | "$CLI" account check alice || { echo "FAIL: account check" >&2
 "$CLI" config set CUSTOM_CONFIG bShowSplash 1 >/dev/null
 grep -q '^bShowTrayHintBallon=' "$INI" && { echo "FAIL: config set wrote more than its key" >&2; exit 1; }
 
+# --- what crashes leave, and links into a synced folder ---------------------------
+# Whole earlier versions of the data file and of config.ini, as a kill -9 in
+# the middle of a save leaves them.
+# They lie beside the files that the links name, where the saves write.
+mkdir -p "$WORK/synced"
+mv "$INI" "$WORK/synced/config.ini"
+ln -s "$WORK/synced/config.ini" "$INI"
+mv "$TILVARO_HOME/Data/alice.qvdat" "$WORK/synced/alice.qvdat"
+ln -s "$WORK/synced/alice.qvdat" "$TILVARO_HOME/Data/alice.qvdat"
+cp "$WORK/synced/alice.qvdat" "$WORK/synced/.alice.qvdat.Zz9Yy8"
+cp "$WORK/synced/config.ini" "$WORK/synced/.config.ini.Qq1Ww2"
+
 # --- an X server of our own ----------------------------------------------------
 # shellcheck source=lib/xvfb.sh
 . "$TILVARO_SRC/tests/e2e/lib/xvfb.sh"
@@ -52,6 +64,12 @@ if [ -z "$window" ]; then
     fail "the main window did not appear"
     cat "$WORK/program.log" >&2
 else
+    # The account's lock holder has removed what the cut-off save left.
+    [ ! -e "$WORK/synced/.alice.qvdat.Zz9Yy8" ] || fail "the stale copy of the data file is still there"
+    # A setting changed while the program runs survives the program's own
+    # write at its end, and the user is told that the program runs.
+    "$CLI" config set CUSTOM_CONFIG calIconSize 24 2>"$WORK/set.err" || fail "config set while running failed"
+    grep -q 'running' "$WORK/set.err" || fail "config set did not say that the program runs"
     kill -TERM "$APP_PID"
     status=0
     wait "$APP_PID" || status=$?
@@ -68,6 +86,11 @@ for line in bAutoLogin=1 LoginName=alice bShowSplash=1 formWidth=650 bShowTrayHi
     grep -qxF -- "$line" "$INI" || fail "config.ini lacks the line $line"
 done
 grep -q '^LoginPassWd=tvp1:' "$INI" || fail "the remembered digest is not stored protected"
+grep -qx 'calIconSize=24' "$INI" || fail "the program's last write undid a setting made while it ran"
+[ -L "$INI" ] || fail "config.ini is no longer a link"
+[ -L "$TILVARO_HOME/Data/alice.qvdat" ] || fail "the data file is no longer a link"
+ls -A "$WORK/synced" | grep -q '^\.' && fail "a temporary file was left beside a link's target: $(ls -A "$WORK/synced")"
+printf 'pw 1\n' | "$CLI" account check alice || fail "the linked data file does not open after the run"
 grep -q '^formLeft=' "$INI" || fail "the main window's position was not saved"
 [ "$(cat "$XDG_CONFIG_HOME/tilvaro/AppPath" 2>/dev/null)" = "$TILVARO_HOME/" ] ||
     fail "AppPath does not name the program folder"

@@ -1,13 +1,13 @@
 #pragma once
 // A stand-in for the user's secret protection: reversible without any key, so
 // tests can see what was protected. Not protection at all; tests only.
-#include "platform/SecretProtection.h"
+#include "core/settings/SecretProtection.h"
 
 #include <string>
 
 namespace tilvaro::testing {
 
-class FakeSecretProtection final : public platform::SecretProtection {
+class FakeSecretProtection final : public SecretProtection {
 public:
     static constexpr const char* kMarker = "fake:";
     bool failProtect = false; // protect() gives nothing, as without a key

@@ -1,11 +1,8 @@
 #include "core/settings/IniFile.h"
 
-#include <atomic>
-#include <cerrno>
-#include <fcntl.h>
+#include "core/util/AtomicFile.h"
+
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tilvaro {
 
@@ -106,28 +103,6 @@ bool validValue(std::string_view v)
     return !hasAny(v, "\r\n\0"sv);
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 } // namespace
 
 std::optional<int32_t> ParseIniInteger(std::string_view text)
@@ -182,28 +157,13 @@ bool SameName(std::string_view a, std::string_view b)
 
 IniFile::IniFile(std::string path) : path_(std::move(path))
 {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        readFailed_ = errno != ENOENT;
-        return;
+    FileContent content = ReadOrdinaryFile(path_, kMaxSize);
+    if (content.status == FileContent::Status::Ok)
+        parse(content.bytes);
+    else if (content.status != FileContent::Status::Missing) {
+        readFailed_ = true;
+        problem_ = content.problem;
     }
-    std::string text;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            readFailed_ = true;
-            break;
-        }
-        if (n == 0)
-            break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    if (!readFailed_)
-        parse(text);
 }
 
 IniFile IniFile::FromText(std::string_view text)
@@ -295,9 +255,28 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool def)
 
 bool IniFile::writeString(std::string_view section, std::string_view key, std::string_view value)
 {
+    if (!apply(section, key, value, false))
+        return false;
+    edits_.push_back({std::string(section), std::string(key), std::string(value), false});
+    return true;
+}
+
+bool IniFile::writeDefault(std::string_view section, std::string_view key, std::string_view value)
+{
+    if (!apply(section, key, value, true))
+        return false;
+    edits_.push_back({std::string(section), std::string(key), std::string(value), true});
+    return true;
+}
+
+bool IniFile::apply(std::string_view section, std::string_view key, std::string_view value,
+                    bool onlyIfMissing)
+{
     if (!validSection(section) || !validKey(key) || !validValue(value))
         return false;
     const long found = findKey(section, key);
+    if (found >= 0 && onlyIfMissing)
+        return true;
     if (found >= 0) {
         Line& line = lines_[static_cast<size_t>(found)];
         const Parsed p = classify(line.content);
@@ -392,50 +371,40 @@ bool IniFile::save()
 {
     if (path_.empty() || readFailed_)
         return false;
-    return WriteFileAtomically(path_, text());
+    try {
+        const FileLock lock(IniLockPath(path_), 10000);
+        if (!lock.held()) {
+            problem_ = "Another program holds " + path_ + " for longer than ten seconds";
+            return false;
+        }
+        // What other writers stored since this object read the file stays;
+        // this object's own writes go on top of it.
+        IniFile fresh(path_);
+        if (fresh.readFailed_) {
+            problem_ = fresh.problem_;
+            return false;
+        }
+        for (const Edit& e : edits_)
+            fresh.apply(e.section, e.key, e.value, e.onlyIfMissing);
+        RemoveStaleTemporaries(path_);
+        WriteFileAtomically(path_, fresh.text());
+        bom_ = std::move(fresh.bom_);
+        lines_ = std::move(fresh.lines_);
+        edits_.clear();
+        problem_.clear();
+        return true;
+    } catch (const FileWriteError& e) {
+        problem_ = e.what();
+        return false;
+    }
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes)
+std::string IniLockPath(const std::string& path)
 {
-    static std::atomic<unsigned> counter{0};
-    struct stat old {};
-    const bool existed = ::stat(path.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode))
-        return false;
-
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        // 0666 lets the umask decide a new file's mode, as for any file the
-        // user creates; an existing file's mode is copied below.
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    bool ok = writeAll(fd, bytes);
-    if (ok && existed)
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The rename itself must reach the disk too, or a crash could bring back
-    // the old file after the program reported the new one as stored.
-    const int dfd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "." + name + ".lock";
 }
 
 } // namespace tilvaro

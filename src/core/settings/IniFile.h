@@ -5,6 +5,12 @@
 // touches only that key's line (or adds one); every other line, the byte-order
 // mark and the line ends stay exactly as they were read, so foreign sections,
 // unknown keys and comments survive. Saving replaces the file in one step.
+//
+// Several writers share config.ini (the program, tilvaro-cli, windows that
+// keep their own keys). A save therefore takes the file's lock
+// (".NAME.lock" beside it), reads the file again under it and makes this
+// object's writes on what it finds, so a writer never undoes the keys
+// another one stored meanwhile.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,15 +32,21 @@ class IniFile {
 public:
     /// An empty file that has nowhere to be saved (for building text).
     IniFile() = default;
+    /// Settings and skin files are small; a larger one is refused unread.
+    static constexpr uint64_t kMaxSize = 1u << 20;
+
     /// Reads the file at the path. A missing file reads as empty; a file that
-    /// exists but cannot be read marks the object, and save() then refuses, so
-    /// that its contents are never replaced by a file that lacks them.
+    /// exists but cannot be read (or is no ordinary file, or is larger than
+    /// kMaxSize) marks the object, and save() then refuses, so that its
+    /// contents are never replaced by a file that lacks them.
     explicit IniFile(std::string path);
     /// An in-memory file with the given text (no path).
     static IniFile FromText(std::string_view text);
 
     const std::string& path() const { return path_; }
     bool readFailed() const { return readFailed_; }
+    /// Why reading or the last save failed, as a sentence naming the file.
+    const std::string& problem() const { return problem_; }
 
     /// The value of the first key of that name in the first section of that
     /// name that holds it, without blanks around it; nothing when missing.
@@ -52,6 +64,9 @@ public:
     /// empty name, blanks around a name, a key that would read as a comment or
     /// a section).
     bool writeString(std::string_view section, std::string_view key, std::string_view value);
+    /// Like writeString, but only when the file holds no such key: at the
+    /// save, a value that another writer stored meanwhile stays.
+    bool writeDefault(std::string_view section, std::string_view key, std::string_view value);
     bool writeInteger(std::string_view section, std::string_view key, int value);
     bool writeBool(std::string_view section, std::string_view key, bool value);
 
@@ -63,10 +78,13 @@ public:
     /// The bytes save() would write.
     std::string text() const;
 
-    /// Writes text() to a new file beside the path, flushes it to disk and
-    /// renames it over the path, so the old file stays whole until the new one
-    /// is complete. The file keeps its permissions. False when anything fails;
-    /// the previous file is then untouched.
+    /// Under the file's lock: reads the file again, makes this object's
+    /// writes on it, and writes the result through a new file beside the
+    /// path (or beside the file a link names) that is flushed and renamed
+    /// over it, so the old file stays whole until the new one is complete.
+    /// The file keeps its permissions; temporary files of cut-off saves are
+    /// removed. False when anything fails (see problem()); the previous file
+    /// is then untouched. On success this object holds what was written.
     bool save();
 
 private:
@@ -79,15 +97,21 @@ private:
     // Index of the line holding the key, or -1.
     long findKey(std::string_view section, std::string_view key) const;
 
+    bool apply(std::string_view section, std::string_view key, std::string_view value, bool onlyIfMissing);
+    struct Edit {
+        std::string section, key, value;
+        bool onlyIfMissing = false;
+    };
+
     std::string path_;
     bool readFailed_ = false;
+    std::string problem_;
+    std::vector<Edit> edits_;
     std::string bom_;
     std::vector<Line> lines_;
 };
 
-/// Writes the bytes to path through a temporary file in the same folder that is
-/// flushed and renamed over it. An existing file keeps its mode. False on any
-/// failure, with the previous file untouched and no temporary file left.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+/// The lock file that guards a settings file: ".NAME.lock" beside it.
+std::string IniLockPath(const std::string& path);
 
 } // namespace tilvaro

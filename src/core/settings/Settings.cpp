@@ -1,7 +1,7 @@
 #include "core/settings/Settings.h"
 
+#include "core/settings/SecretProtection.h"
 #include "core/util/LineCodec.h"
-#include "platform/SecretProtection.h"
 
 #include <filesystem>
 #include <system_error>
@@ -53,7 +53,7 @@ void makeFolder(const std::string& path)
 
 // A stored secret as the program reads it: the protected form opened, else the
 // form earlier files hold. Nothing readable gives an empty text.
-std::string readSecret(const SettingKey& k, const std::string& stored, platform::SecretProtection& secrets)
+std::string readSecret(const SettingKey& k, const std::string& stored, SecretProtection& secrets)
 {
     if (stored.empty())
         return {};
@@ -62,6 +62,16 @@ std::string readSecret(const SettingKey& k, const std::string& stored, platform:
     if (std::string_view(k.key) == "LoginPassWd")
         return DecodeLine(stored, LineTable::UU).value_or(std::string());
     return stored;
+}
+
+// The text a key is stored with. The remembered login digest is kept only
+// while automatic login is on: with it the data file opens without the
+// password, which is what the user agreed to by ticking AutoLogin, and only then.
+std::string storedText(const Settings& s, const SettingKey& k)
+{
+    if (k.textField == &S::LoginPassWd && !s.bAutoLogin)
+        return {};
+    return SettingText(s, k);
 }
 
 } // namespace
@@ -199,8 +209,7 @@ std::string ConfigPath(const std::string& programFolder)
     return withSlash(programFolder) + "config.ini";
 }
 
-Settings ReadSettings(const IniFile& ini, const std::string& programFolder,
-                      platform::SecretProtection& secrets)
+Settings ReadSettings(const IniFile& ini, const std::string& programFolder, SecretProtection& secrets)
 {
     const std::string folder = withSlash(programFolder);
     Settings s;
@@ -223,10 +232,12 @@ Settings ReadSettings(const IniFile& ini, const std::string& programFolder,
         s.BakupDir.pop_back();
     if (!isFolder(s.BakupDir))
         s.BakupDir = folder + "DataBackup";
+    if (!s.bAutoLogin)
+        s.LoginPassWd.clear();
     return s;
 }
 
-Settings LoadSettings(const std::string& programFolder, platform::SecretProtection& secrets)
+Settings LoadSettings(const std::string& programFolder, SecretProtection& secrets)
 {
     const std::string folder = withSlash(programFolder);
     for (const char* sub : {"icon", "Data", "DataBackup"})
@@ -235,12 +246,14 @@ Settings LoadSettings(const std::string& programFolder, platform::SecretProtecti
     return ReadSettings(ini, folder, secrets);
 }
 
-bool WriteSettings(IniFile& ini, const Settings& s, platform::SecretProtection& secrets,
-                   std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame)
+bool WriteSettings(IniFile& ini, const Settings& s, SecretProtection& secrets,
+                   std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame,
+                   const Settings* baseline)
 {
     bool ok = true;
     for (const SettingKey& k : SettingKeys()) {
         std::string text;
+        bool onlyIfMissing = false;
         switch (k.source) {
         case SettingSource::WindowBounds: {
             if (!mainWindow)
@@ -266,7 +279,10 @@ bool WriteSettings(IniFile& ini, const Settings& s, platform::SecretProtection& 
             break;
         }
         case SettingSource::Field:
-            text = SettingText(s, k);
+            text = storedText(s, k);
+            // A value this program did not change is not its to write: the
+            // file may hold one that another writer stored meanwhile.
+            onlyIfMissing = baseline && storedText(*baseline, k) == text;
             if (k.type == SettingType::Secret && !text.empty()) {
                 // Never in the clear: a secret that cannot be protected is not
                 // remembered.
@@ -275,16 +291,19 @@ bool WriteSettings(IniFile& ini, const Settings& s, platform::SecretProtection& 
             }
             break;
         }
-        ok = ini.writeString(k.section, k.key, text) && ok;
+        ok = (onlyIfMissing ? ini.writeDefault(k.section, k.key, text)
+                            : ini.writeString(k.section, k.key, text)) &&
+             ok;
     }
     return ok;
 }
 
-bool SaveSettings(const std::string& programFolder, const Settings& s, platform::SecretProtection& secrets,
-                  std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame)
+bool SaveSettings(const std::string& programFolder, const Settings& s, SecretProtection& secrets,
+                  std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame,
+                  const Settings* baseline)
 {
     IniFile ini(ConfigPath(programFolder));
-    const bool written = WriteSettings(ini, s, secrets, mainWindow, frame);
+    const bool written = WriteSettings(ini, s, secrets, mainWindow, frame, baseline);
     return ini.save() && written;
 }
 

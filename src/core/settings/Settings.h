@@ -12,9 +12,7 @@
 
 namespace tilvaro {
 
-namespace platform {
 class SecretProtection;
-}
 
 /// One field per key of config.ini, named after the key; the initial values are
 /// the defaults. DESKCAL and DESKCLOCK both have a `formPos` and a
@@ -176,16 +174,17 @@ bool WriteWindowKey(IniFile& ini, const WindowKey& k, int value);
 std::string ConfigPath(const std::string& programFolder);
 
 /// The record from an already read file, with the reading rules: the protected
-/// secrets opened, a legacy plain LoginPassWd decoded, BakupDir without one
+/// secrets opened, a legacy plain LoginPassWd decoded (and dropped when
+/// bAutoLogin is off: the digest is remembered only for automatic login),
+/// BakupDir without one
 /// trailing separator and replaced by programFolder + "DataBackup" when it names
 /// no existing folder. Creates no folder.
-Settings ReadSettings(const IniFile& ini, const std::string& programFolder,
-                      platform::SecretProtection& secrets);
+Settings ReadSettings(const IniFile& ini, const std::string& programFolder, SecretProtection& secrets);
 
 /// Creates icon/, Data/ and DataBackup/ in the program folder when missing
 /// (failures ignored), then reads config.ini; a missing or unreadable file
 /// gives all defaults.
-Settings LoadSettings(const std::string& programFolder, platform::SecretProtection& secrets);
+Settings LoadSettings(const std::string& programFolder, SecretProtection& secrets);
 
 struct WindowBounds {
     int left = 0;
@@ -203,16 +202,23 @@ struct FrameInsets {
 
 /// Writes every key in table order into the file: the main window's bounds
 /// when there is a main window (else those four keys are left as they are),
-/// the frame insets when a skin gave them, the secrets protected. Every other
-/// line of the file stays. False when the file could not be written; the
-/// previous file is then intact.
-bool SaveSettings(const std::string& programFolder, const Settings& s, platform::SecretProtection& secrets,
+/// the frame insets when a skin gave them, the secrets protected, and
+/// LoginPassWd empty unless bAutoLogin is on. Every other line of the file
+/// stays. The file is read again under its lock (IniFile::save), so keys
+/// that another writer stored meanwhile are kept: with a baseline (the
+/// record as last read or written), a key whose value equals the baseline's
+/// is written only when the file lacks it, so only the values this program
+/// changed replace what is there. The window bounds and frame insets are the
+/// program's own and always written. False when the file could not be
+/// written; the previous file is then intact.
+bool SaveSettings(const std::string& programFolder, const Settings& s, SecretProtection& secrets,
                   std::optional<WindowBounds> mainWindow = std::nullopt,
-                  std::optional<FrameInsets> frame = std::nullopt);
+                  std::optional<FrameInsets> frame = std::nullopt, const Settings* baseline = nullptr);
 
 /// Puts every key of the record into an INI file (the work of SaveSettings
 /// without the save). False when a value cannot be written.
-bool WriteSettings(IniFile& ini, const Settings& s, platform::SecretProtection& secrets,
-                   std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame);
+bool WriteSettings(IniFile& ini, const Settings& s, SecretProtection& secrets,
+                   std::optional<WindowBounds> mainWindow, std::optional<FrameInsets> frame,
+                   const Settings* baseline = nullptr);
 
 } // namespace tilvaro

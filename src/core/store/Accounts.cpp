@@ -2,6 +2,7 @@
 
 #include "core/store/DataStore.h"
 #include "core/util/LineCodec.h"
+#include "core/util/Utf8.h"
 
 #include <filesystem>
 #include <system_error>
@@ -61,15 +62,32 @@ std::optional<std::string> AccountNameProblem(const std::string& name)
 {
     if (name.empty())
         return std::string("Account blank.Please input again.");
-    if (name.find_first_of("/\\:*?\"<>|") != std::string::npos || name.find("..") != std::string::npos ||
-        TrimBlanks(name) != name)
+    if (name.size() > kMaxAccountNameBytes)
+        return "Account name too long (" + std::to_string(name.size()) + " bytes),please input at most " +
+               std::to_string(kMaxAccountNameBytes) + " bytes (about 40 characters).";
+    const auto chars = DecodeUtf8(name);
+    if (!chars || chars->empty())
         return std::string(kInvalidCharacterMessage);
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
+    if (name.find_first_of("/\\:*?\"<>|") != std::string::npos || name.find("..") != std::string::npos ||
+        name.front() == '.' || IsUnicodeSpace(chars->front()) || IsUnicodeSpace(chars->back()))
+        return std::string(kInvalidCharacterMessage);
+    for (const char32_t c : *chars)
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
             return std::string(kInvalidCharacterMessage);
-    }
     return std::nullopt;
+}
+
+std::string DamagedDataFileMessage(const std::string& account, const std::string& path,
+                                   const std::string& backupFolder)
+{
+    return "The data file of the account \"" + account + "\" is damaged (" + path +
+           "): the password is right, but the file cannot be read.\rBackups are kept in " + backupFolder +
+           "; restore one with\rtilvaro-cli restore BACKUPFILE " + account;
+}
+
+std::string AccountsLockPath(const std::string& programFolder)
+{
+    return DataFolderOf(programFolder) + ".accounts.lock";
 }
 
 std::string AccountCreatedText(const std::string& name)
@@ -142,7 +160,7 @@ std::optional<bool> PendingAutoLogin::result(const std::string& installPassword,
 
 LoginResult VerifyLogin(const std::string& programFolder, const std::string& installPassword,
                         const std::string& name, const std::string& password,
-                        std::unique_ptr<DataFile>* opened)
+                        std::unique_ptr<DataFile>* opened, const std::string& backupFolder)
 {
     LoginResult r;
     r.name = TrimBlanks(name);
@@ -170,11 +188,17 @@ LoginResult VerifyLogin(const std::string& programFolder, const std::string& ins
         file = DataFile::open(*path, AccountPassphrase(installPassword, digest));
         row = firstUserInfo(file->database());
     } catch (const DataFileError& e) {
-        // The key is made from the password: a file that does not open with
-        // it was sealed for another password (or is damaged, which the seal
-        // cannot tell apart).
-        if (e.kind() == Kind::WrongKeyOrDamaged)
+        // The key is made from the password; the file's key check tells
+        // another password from a damaged file.
+        if (e.kind() == Kind::WrongKey)
             return fail(LoginOutcome::InvalidPassword, "Invalid account or password! please retry.",
+                        MessageKind::Error);
+        if (e.kind() == Kind::Damaged)
+            return fail(LoginOutcome::Damaged,
+                        DamagedDataFileMessage(r.name, *path,
+                                               backupFolder.empty()
+                                                   ? (fs::path(programFolder) / "DataBackup").string()
+                                                   : backupFolder),
                         MessageKind::Error);
         if (e.kind() == Kind::Missing)
             return fail(LoginOutcome::AccountMissing,
@@ -221,6 +245,18 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
     const std::string dataFolder = DataFolderOf(programFolder);
     if (FindAccountFile(dataFolder, r.name))
         return fail(CreateOutcome::Exists, "This account already exists,please input again. ");
+    // From the decisive check to the new file, no other creation runs.
+    std::error_code mkdirError;
+    fs::create_directories(dataFolder, mkdirError);
+    FileLock accountsLock;
+    try {
+        accountsLock = FileLock(AccountsLockPath(programFolder), 10000);
+    } catch (const FileWriteError&) {
+    }
+    if (!accountsLock.held())
+        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)");
+    if (FindAccountFile(dataFolder, r.name))
+        return fail(CreateOutcome::Exists, "This account already exists,please input again. ");
 
     const std::string tmp = (fs::path(programFolder) / "Res" / (r.name + ".~tmp")).string();
     try {
@@ -248,15 +284,8 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
             db.exec("insert into USERINFO (username, pwd) values (?, ?)",
                     {NameCheckValue(AsciiUpper(r.name)), digest});
         });
-        std::error_code ec;
-        fs::create_directories(dataFolder, ec);
-        // Another account whose name differs only in case may have appeared
-        // since the check above; the write below never replaces an exact one.
-        if (FindAccountFile(dataFolder, r.name)) {
-            file.reset();
-            removeQuietly(tmp);
-            return fail(CreateOutcome::Exists, "This account already exists,please input again. ");
-        }
+        // A program that does not take the lock may still have made the
+        // same name meanwhile: the write below never replaces it.
         file->saveAs((fs::path(dataFolder) / (r.name + kDataFileExtension)).string(), IfExists::Refuse);
     } catch (const std::exception&) {
         file.reset();
@@ -327,7 +356,7 @@ ChangePasswordResult ChangePassword(const std::string& programFolder, const std:
             own = DataFile::open(*path, AccountPassphrase(installPassword, oldDigest), options);
             file = own.get();
         } catch (const DataFileError& e) {
-            if (e.kind() == Kind::WrongKeyOrDamaged)
+            if (e.kind() == Kind::WrongKey)
                 return done(5);
             return done(e.kind() == Kind::Missing ? 2 : 3);
         } catch (const std::exception&) {

@@ -21,11 +21,26 @@ namespace tilvaro {
 /// Without the blanks and control characters at both ends.
 std::string TrimBlanks(std::string_view s);
 
+/// The longest account name, in bytes: the data file's temporary and lock
+/// files and the backups add their own parts to it, and a file name holds 255.
+inline constexpr size_t kMaxAccountNameBytes = 120;
+
 /// Why a (trimmed) account name is refused, as the message to show; nothing
-/// when it may be used. Besides the nine characters the dialogs name, a name
-/// with "..", a control character or a leading or trailing blank is refused
-/// the same way, so that no typed name reaches a file outside Data/.
+/// when it may be used. Besides the nine characters the dialogs name, the
+/// invalid-character message also refuses what would make a confusing or
+/// hidden file: "..", a control character, a leading ".", white space of
+/// any kind (a non-breaking space too) at either end, and bytes that are not
+/// UTF-8. A name longer than kMaxAccountNameBytes gets a message of its own.
 std::optional<std::string> AccountNameProblem(const std::string& name);
+
+/// The message for a data file that the right password opens but whose
+/// content is damaged: it names the file, the backup folder and the command
+/// that restores a backup.
+std::string DamagedDataFileMessage(const std::string& account, const std::string& path,
+                                   const std::string& backupFolder);
+
+/// The lock file that makes an account's creation one step: Data/.accounts.lock.
+std::string AccountsLockPath(const std::string& programFolder);
 
 /// "Create new account \" NAME \" succeed!"
 std::string AccountCreatedText(const std::string& name);
@@ -74,6 +89,7 @@ enum class LoginOutcome {
     ConnectionError, // "Data connection error,login failed. please retry."
     NoUserRow,       // "Datafile error,login failed. " + support address
     InvalidPassword, // "Invalid account or password! please retry." (an error)
+    Damaged,         // DamagedDataFileMessage (an error)
 };
 
 struct LoginResult {
@@ -87,13 +103,15 @@ struct LoginResult {
 };
 
 /// The login check. A password whose key does not open the account's file is
-/// the invalid-password case, like a wrong check value; a file that is no data
-/// file at all, or cannot be read, is the connection error.
-/// With `opened`, the file opened for the check (without its lock) is handed
-/// over on success.
+/// the invalid-password case, like a wrong check value; a file that the
+/// password's key opens but whose content is damaged is Damaged, pointing to
+/// the backups in backupFolder (empty: the program folder's DataBackup); a
+/// file that is no data file at all, or cannot be read, is the connection
+/// error. With `opened`, the file opened for the check (without its lock) is
+/// handed over on success.
 LoginResult VerifyLogin(const std::string& programFolder, const std::string& installPassword,
                         const std::string& name, const std::string& password,
-                        std::unique_ptr<DataFile>* opened = nullptr);
+                        std::unique_ptr<DataFile>* opened = nullptr, const std::string& backupFolder = {});
 
 enum class CreateOutcome {
     Created,
@@ -117,7 +135,9 @@ struct CreateAccountResult {
 
 /// Creates Data/NAME.qvdat from the template Res/resd.dll through the transient
 /// copy Res/NAME.~tmp, which is gone afterwards in every outcome. An existing
-/// account whose name differs only in case is refused.
+/// account whose name differs only in case is refused. The check and the
+/// creation are one step under the lock of Data/ (AccountsLockPath), so two
+/// creations of Anna and anna at the same moment cannot both succeed.
 CreateAccountResult CreateAccount(const std::string& programFolder, const std::string& installPassword,
                                   const std::string& name, const std::string& password,
                                   const std::string& confirm);

@@ -1,6 +1,6 @@
 #include "core/store/DataFile.h"
 
-#include "core/store/Scrypt.h"
+#include "core/util/AtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/kdf.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
+#include <sodium.h>
 #include <span>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -30,13 +32,24 @@ namespace {
 
 using Kind = DataFileError::Kind;
 
-constexpr uint8_t kMagic[8] = {'T', 'L', 'V', 'D', 'A', 'T', 'A', 0x01};
+constexpr uint8_t kMagic[8] = {'T', 'L', 'V', 'D', 'A', 'T', 'A', 0x02};
 constexpr size_t kMarkSize = 7; // "TLVDATA" without the version byte
-constexpr size_t kHeaderSize = 48;
 constexpr size_t kSaltOffset = 20;
 constexpr size_t kNonceOffset = 36;
 constexpr size_t kNonceSize = 12;
+constexpr size_t kKeyCheckOffset = 48;
+constexpr size_t kKeyCheckSize = 16;
+constexpr size_t kHeaderCheckOffset = 64;
+constexpr size_t kHeaderCheckSize = 16;
+constexpr size_t kHeaderSize = 80;
 constexpr size_t kTagSize = 16;
+
+// The fixed text whose keyed hash under the file's key is the key check.
+constexpr std::string_view kKeyCheckText = "Tilvaro data file key check";
+
+// A data file is read into memory whole; one larger than this is no data
+// file of a personal organiser, and is refused before memory is taken for it.
+constexpr uint64_t kMaxDataFileSize = uint64_t{2} << 30;
 
 // Bounds on what a file may ask of the key derivation. The program writes
 // 2^15 x 8 x 1 (32 MiB, a tenth of a second); these allow sixty-four times
@@ -98,7 +111,8 @@ private:
 /// Opens a regular file for reading; its size in size.
 Fd openForReading(const std::string& path, size_t& size)
 {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking: a named pipe in the file's place must not hang the program.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) {
         const int err = errno;
         if (err == ENOENT)
@@ -108,8 +122,10 @@ Fd openForReading(const std::string& path, size_t& size)
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         throw ioError("Cannot read", path, errno);
-    if (!S_ISREG(st.st_mode))
-        throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
+    if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxDataFileSize)
+        throw DataFileError(
+            Kind::NotADataFile,
+            OrdinaryFileProblem(path, kMaxDataFileSize).value_or(path + " is not a Tilvaro data file"));
     size = static_cast<size_t>(st.st_size);
     return fd;
 }
@@ -188,84 +204,20 @@ SqliteBuffer readForSqlite(const std::string& path)
     return buf;
 }
 
-void writeAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::min<size_t>(size, 1u << 30));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw errno;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 fs::path folderOf(const std::string& path)
 {
     fs::path dir = fs::path(path).parent_path();
     return dir.empty() ? fs::path(".") : dir;
 }
 
-void syncFolder(const fs::path& dir, const std::string& path)
-{
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // Some file systems cannot flush a folder at all; only a real write error
-    // of the folder counts.
-    if (fd.get() >= 0 && ::fsync(fd.get()) != 0 && errno == EIO)
-        throw ioError("Cannot flush the folder of", path, EIO);
-}
-
-/// A temporary file in the target's folder, filled and flushed, then put in
-/// place by rename (or without ever replacing an existing target).
 void writeFileWhole(const std::string& path, const uint8_t* data, size_t size, IfExists ifExists)
 {
-    const fs::path dir = folderOf(path);
-    std::string name = (dir / ("." + fs::path(path).filename().string() + ".XXXXXX")).string();
-    Fd fd(::mkostemp(name.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        throw ioError("Cannot write", path, errno);
-    const std::string tmp = name;
-    auto fail = [&](int err, const char* what) {
-        fd.reset();
-        ::unlink(tmp.c_str());
-        return ioError(what, path, err);
-    };
-    // A replaced file keeps its permissions; a new one is the user's alone.
-    struct stat st {};
-    if (ifExists == IfExists::Replace && ::stat(path.c_str(), &st) == 0)
-        (void)::fchmod(fd.get(), st.st_mode & 07777);
     try {
-        writeAll(fd.get(), data, size);
-    } catch (int err) {
-        throw fail(err, "Cannot write");
+        // A new data file is the user's alone.
+        WriteFileAtomically(path, std::span<const uint8_t>(data, size), ifExists, 0600);
+    } catch (const FileWriteError& e) {
+        throw DataFileError(e.exists() ? Kind::Exists : Kind::Io, e.what());
     }
-    if (::fsync(fd.get()) != 0)
-        throw fail(errno, "Cannot flush");
-    if (::close(fd.release()) != 0)
-        throw fail(errno, "Cannot write");
-    if (ifExists == IfExists::Replace) {
-        if (::rename(tmp.c_str(), path.c_str()) != 0)
-            throw fail(errno, "Cannot replace");
-    } else {
-        int rc = ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-            // The file system cannot rename without replacing: a hard link
-            // fails just as well when the name is taken.
-            rc = ::link(tmp.c_str(), path.c_str());
-            if (rc == 0)
-                ::unlink(tmp.c_str());
-        }
-        if (rc != 0) {
-            const int err = errno;
-            ::unlink(tmp.c_str());
-            if (err == EEXIST)
-                throw DataFileError(Kind::Exists, "The file " + path + " exists already");
-            throw ioError("Cannot write", path, err);
-        }
-    }
-    syncFolder(dir, path);
 }
 
 class CipherCtx {
@@ -284,6 +236,28 @@ private:
     EVP_CIPHER_CTX* ctx_;
 };
 
+/// The first bytes of HMAC-SHA-256 of the fixed text under the key: tells the
+/// right key from a wrong one before the whole file is authenticated, and
+/// reveals nothing of the key.
+void keyCheck(const DataFileKey& key, uint8_t* out)
+{
+    uint8_t mac[EVP_MAX_MD_SIZE];
+    unsigned len = 0;
+    if (!HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+              reinterpret_cast<const uint8_t*>(kKeyCheckText.data()), kKeyCheckText.size(), mac, &len))
+        throw DataFileError(Kind::Io, "Cannot compute the key check");
+    std::memcpy(out, mac, kKeyCheckSize);
+}
+
+/// The first bytes of SHA-256 of the header before it: a changed parameter,
+/// salt, nonce or key check shows as damage, not as a wrong password.
+void headerCheck(const uint8_t* header, uint8_t* out)
+{
+    uint8_t digest[SHA256_DIGEST_LENGTH];
+    SHA256(header, kHeaderCheckOffset, digest);
+    std::memcpy(out, digest, kHeaderCheckSize);
+}
+
 /// The whole file: header, ciphertext of the image, tag.
 void seal(std::span<const uint8_t> image, const KdfParams& params, const DataFileSalt& salt,
           const DataFileKey& key, db::Bytes& out)
@@ -299,6 +273,8 @@ void seal(std::span<const uint8_t> image, const KdfParams& params, const DataFil
     std::memcpy(h + kSaltOffset, salt.data(), salt.size());
     if (RAND_bytes(h + kNonceOffset, static_cast<int>(kNonceSize)) != 1)
         throw DataFileError(Kind::Io, "No random numbers available");
+    keyCheck(key, h + kKeyCheckOffset);
+    headerCheck(h, h + kHeaderCheckOffset);
 
     CipherCtx ctx;
     int len = 0;
@@ -325,13 +301,26 @@ struct Header {
     DataFileSalt salt{};
 };
 
+DataFileError damaged(const std::string& path, const std::string& how)
+{
+    return DataFileError(Kind::Damaged, "The data file " + path + " is damaged: " + how);
+}
+
 Header readHeader(const uint8_t* file, size_t size, const std::string& path)
 {
     const size_t mark = std::min(size, kMarkSize);
     if (mark == 0 || std::memcmp(file, kMagic, mark) != 0)
         throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
+    if (size > kMarkSize && file[7] == 1)
+        throw DataFileError(Kind::Unsupported,
+                            "The data file " + path + " has format version " + std::to_string(file[7]) +
+                                ", written before this version of Tilvaro; it cannot be read");
     if (size < kHeaderSize + kTagSize)
-        throw DataFileError(Kind::Damaged, "The data file " + path + " is damaged: it is cut short");
+        throw damaged(path, "it is cut short");
+    uint8_t check[kHeaderCheckSize];
+    headerCheck(file, check);
+    if (CRYPTO_memcmp(check, file + kHeaderCheckOffset, kHeaderCheckSize) != 0)
+        throw damaged(path, "its header does not match its check value");
     if (file[7] != kMagic[7])
         throw DataFileError(Kind::Unsupported, "The data file " + path + " has format version " +
                                                    std::to_string(file[7]) +
@@ -342,6 +331,15 @@ Header readHeader(const uint8_t* file, size_t size, const std::string& path)
         throw DataFileError(Kind::Unsupported, "The data file " + path + " cannot be opened: " + *why);
     std::memcpy(h.salt.data(), file + kSaltOffset, h.salt.size());
     return h;
+}
+
+/// Throws WrongKey when the key is not the one the file was sealed with.
+void checkKey(const uint8_t* file, const DataFileKey& key, const std::string& path)
+{
+    uint8_t check[kKeyCheckSize];
+    keyCheck(key, check);
+    if (CRYPTO_memcmp(check, file + kKeyCheckOffset, kKeyCheckSize) != 0)
+        throw DataFileError(Kind::WrongKey, "The password does not open the data file " + path);
 }
 
 /// Decrypts the file in its own buffer and moves the image to the buffer's
@@ -371,8 +369,8 @@ size_t unsealInPlace(uint8_t* file, size_t size, const DataFileKey& key, const s
          EVP_DecryptFinal_ex(ctx.get(), text + imageSize, &len) == 1;
     if (!ok) {
         OPENSSL_cleanse(text, imageSize);
-        throw DataFileError(Kind::WrongKeyOrDamaged,
-                            "The password does not open the data file " + path + ", or the file is damaged");
+        // The key is the right one (its check matched): the content was changed.
+        throw damaged(path, "its content does not match its authentication tag");
     }
     std::memmove(file, text, imageSize);
     return imageSize;
@@ -424,7 +422,7 @@ std::array<int64_t, 4> fileIdentity(const std::string& path)
 int acquireLock(const std::string& dataPath, std::chrono::milliseconds wait)
 {
     const std::string lockPath = DataFileLockPath(dataPath);
-    Fd fd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    Fd fd(OpenLockFile(lockPath));
     if (fd.get() < 0)
         throw ioError("Cannot lock", dataPath, errno);
     // Polled rather than blocking, so the wait has an end. A restart overlaps
@@ -459,13 +457,24 @@ std::optional<std::string> CheckKdfParams(const KdfParams& k)
     return std::nullopt;
 }
 
+bool ScryptDerive(std::string_view passphrase, std::span<const uint8_t> salt, const KdfParams& params,
+                  std::span<uint8_t> out)
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready || params.log2N < 1 || params.log2N > 63 || params.r == 0 || params.p == 0 || out.empty())
+        return false;
+    return crypto_pwhash_scryptsalsa208sha256_ll(
+               reinterpret_cast<const uint8_t*>(passphrase.data()), passphrase.size(), salt.data(),
+               salt.size(), uint64_t{1} << params.log2N, params.r, params.p, out.data(), out.size()) == 0;
+}
+
 DataFileKey DeriveDataFileKey(const std::string& passphrase, const DataFileSalt& salt,
                               const KdfParams& params)
 {
     if (auto why = CheckKdfParams(params))
         throw DataFileError(Kind::Unsupported, "Cannot derive the key: " + *why);
     DataFileKey key{};
-    if (!Scrypt(passphrase, salt, params.log2N, params.r, params.p, key))
+    if (!ScryptDerive(passphrase, salt, params, key))
         throw DataFileError(Kind::Io, "Cannot derive the data file's key (out of memory?)");
     return key;
 }
@@ -507,9 +516,12 @@ std::unique_ptr<DataFile> DataFile::open(const std::string& path, const std::str
     f->params_ = h.params;
     f->salt_ = h.salt;
     f->key_ = DeriveDataFileKey(passphrase, h.salt, h.params);
+    checkKey(file.data(), f->key_, path);
     const size_t imageSize = unsealInPlace(file.data(), file.size(), f->key_, path);
     f->db_ = adoptImage(file, imageSize, path);
     f->installHook();
+    if (f->lockFd_ >= 0)
+        f->removeLeftovers();
     return f;
 }
 
@@ -588,6 +600,15 @@ void DataFile::lock(std::chrono::milliseconds wait)
     }
     lockFd_ = held.release();
     lockWait_ = wait;
+    removeLeftovers();
+}
+
+void DataFile::removeLeftovers() const
+{
+    // Only the lock's holder writes the file, so no save is under way: what
+    // is left are the temporary files of saves that were cut off, whole
+    // earlier versions that would still open with the key they had then.
+    RemoveStaleTemporaries(path_);
 }
 
 void DataFile::reloadFromDisk()
@@ -595,8 +616,8 @@ void DataFile::reloadFromDisk()
     SqliteBuffer file = readForSqlite(path_);
     const Header h = readHeader(file.data(), file.size(), path_);
     if (h.salt != salt_ || !(h.params == params_))
-        throw DataFileError(Kind::WrongKeyOrDamaged,
-                            "The data file " + path_ + " was changed by someone else");
+        throw DataFileError(Kind::WrongKey, "The data file " + path_ + " was changed by someone else");
+    checkKey(file.data(), key_, path_);
     const size_t imageSize = unsealInPlace(file.data(), file.size(), key_, path_);
     if (imageSize == 0) {
         if (sqlite3_deserialize(db_->handle(), "main", nullptr, 0, 0,
@@ -669,6 +690,8 @@ void DataFile::rekey(const std::string& newPassphrase, const std::function<void(
     try {
         writeSealed(path_, IfExists::Replace);
         inSync_ = true;
+        if (lockFd_ >= 0)
+            removeLeftovers();
     } catch (const DataFileError& e) {
         params_ = oldParams;
         salt_ = oldSalt;

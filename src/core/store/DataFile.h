@@ -17,6 +17,7 @@
 // read fails, memory keeps the change and inSync() turns false until a later
 // save succeeds.
 #include "core/store/Database.h"
+#include "core/util/AtomicFile.h"
 
 #include <array>
 #include <chrono>
@@ -24,21 +25,23 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace tilvaro {
 
 class DataFileError : public db::DbError {
 public:
     enum class Kind {
-        Missing,           // there is no such file
-        NotADataFile,      // the file does not begin with the data file's mark
-        Unsupported,       // a later format version, or key parameters refused as unreasonable
-        WrongKeyOrDamaged, // authentication failed: another passphrase, or changed or cut bytes
-        Damaged,           // too short to hold a header, or an authentic content that is no database
-        Exists,            // a file that was not to be replaced is there
-        InUse,             // another connection holds the file's lock
-        Io,                // reading or writing the file failed
+        Missing,      // there is no such file
+        NotADataFile, // the file does not begin with the data file's mark
+        Unsupported,  // a later format version, or key parameters refused as unreasonable
+        WrongKey,     // the passphrase is not the file's (its key check does not match)
+        Damaged,      // cut short, or changed bytes: the header or content fails its check
+        Exists,       // a file that was not to be replaced is there
+        InUse,        // another connection holds the file's lock
+        Io,           // reading or writing the file failed
     };
     DataFileError(Kind kind, const std::string& what) : db::DbError(what), kind_(kind) {}
     Kind kind() const { return kind_; }
@@ -62,13 +65,15 @@ std::optional<std::string> CheckKdfParams(const KdfParams& params);
 using DataFileKey = std::array<uint8_t, 32>;
 using DataFileSalt = std::array<uint8_t, 16>;
 
+/// scrypt (RFC 7914) into out; false when the parameters are impossible or
+/// the memory cannot be had. No bounds on the cost: see CheckKdfParams.
+bool ScryptDerive(std::string_view passphrase, std::span<const uint8_t> salt, const KdfParams& params,
+                  std::span<uint8_t> out);
+
 /// scrypt(passphrase as UTF-8 bytes, salt, N, r, p) with 32 bytes of output.
 /// Throws DataFileError (Unsupported) for refused parameters.
 DataFileKey DeriveDataFileKey(const std::string& passphrase, const DataFileSalt& salt,
                               const KdfParams& params);
-
-/// What to do when the file to be written exists already.
-enum class IfExists { Replace, Refuse };
 
 struct DataFileOptions {
     /// Hold the file's lock while the object lives: the program's main
@@ -110,7 +115,7 @@ public:
     /// connection without deriving its key again. When another copy saved
     /// the file after it was read here, the saved state is read back first, so
     /// nothing that copy stored is overwritten. Throws DataFileError (InUse
-    /// when the wait ends; WrongKeyOrDamaged when the file now has another
+    /// when the wait ends; WrongKey when the file now has another
     /// key), and then holds no lock.
     void lock(std::chrono::milliseconds wait);
 
@@ -140,6 +145,7 @@ private:
     void onChange();
     void writeSealed(const std::string& path, IfExists ifExists) const;
     void reloadFromDisk();
+    void removeLeftovers() const;
 
     std::unique_ptr<db::Database> db_;
     std::string path_;

@@ -1,7 +1,6 @@
 #include "core/util/LineCodec.h"
 
 #include <openssl/evp.h>
-
 #include <stdexcept>
 
 namespace tilvaro {
@@ -28,7 +27,7 @@ int indexIn(const std::string& table, char c)
     return p == std::string::npos ? -1 : static_cast<int>(p);
 }
 
-}  // namespace
+} // namespace
 
 std::string EncodeLine(const std::string& input, LineTable table)
 {
@@ -44,6 +43,16 @@ std::string EncodeLine(const std::string& input, LineTable table)
         out += T[((b & 15u) << 2) | (c >> 6)];
         out += T[c & 63u];
     }
+    return out;
+}
+
+std::string EncodeLines(const std::string& bytes, LineTable table)
+{
+    if (bytes.empty())
+        return EncodeLine(bytes, table);
+    std::string out;
+    for (size_t at = 0; at < bytes.size(); at += 63)
+        out += EncodeLine(bytes.substr(at, 63), table);
     return out;
 }
 
@@ -100,12 +109,12 @@ std::string AsciiUpper(std::string s)
 
 std::string NameCheckValue(const std::string& name)
 {
-    return Md5Hex(EncodeLine(AsciiUpper(name), LineTable::XX));
+    return Md5Hex(EncodeLines(AsciiUpper(name), LineTable::XX));
 }
 
 std::string PasswordDigest(const std::string& password)
 {
-    return Md5Hex(EncodeLine(EncodeLine(password, LineTable::XX), LineTable::UU));
+    return Md5Hex(EncodeLines(EncodeLines(password, LineTable::XX), LineTable::UU));
 }
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -12,6 +12,11 @@ enum class LineTable { UU, XX };
 /// the count, then a group of four characters per three bytes. Longer input is
 /// cut to 63 bytes, as one line can say no more.
 std::string EncodeLine(const std::string& bytes, LineTable table);
+/// Any number of bytes as consecutive lines of at most 63 bytes each (the
+/// last one shorter), joined without a break. Up to 63 bytes this is
+/// EncodeLine; beyond, no byte is lost, as the check values must depend on
+/// every byte of what they check.
+std::string EncodeLines(const std::string& bytes, LineTable table);
 /// Reads the count from the first character (a blank counts as the table's
 /// first character) and keeps that many decoded bytes. Nothing when the text
 /// holds a character outside the table or too few groups.
@@ -23,9 +28,10 @@ std::string Md5Hex(const std::string& bytes);
 /// ASCII a-z to A-Z; every other byte unchanged.
 std::string AsciiUpper(std::string s);
 
-/// MD5 of the xxencode line of the upper-case name.
+/// MD5 of the xxencode lines of the upper-case name.
 std::string NameCheckValue(const std::string& name);
-/// MD5 of the uuencode line of the xxencode line of the password.
+/// MD5 of the uuencode lines of the xxencode lines of the password. For a
+/// password of up to 45 bytes both are single lines.
 std::string PasswordDigest(const std::string& password);
 
-}  // namespace tilvaro
+} // namespace tilvaro

@@ -1,8 +1,14 @@
 #include "core/util/ProgramFolder.h"
 
+#include "core/util/AtomicFile.h"
+
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +45,7 @@ void copyMissing(const fs::path& from, const fs::path& to)
     }
 }
 
-}  // namespace
+} // namespace
 
 ProgramFolderInputs ProgramFolderInputsFromEnvironment()
 {
@@ -111,4 +117,41 @@ std::string PrepareProgramFolder()
     return folder;
 }
 
-}  // namespace tilvaro
+namespace {
+
+std::string runningMarkPath(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder + ".running.lock";
+}
+
+} // namespace
+
+RunningMark::RunningMark(const std::string& programFolder) : fd_(OpenLockFile(runningMarkPath(programFolder)))
+{
+    // Waits only for a probe (ProgramRunsIn), which holds the lock for a moment.
+    if (fd_ >= 0 && ::flock(fd_, LOCK_SH) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+RunningMark::~RunningMark()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool ProgramRunsIn(const std::string& programFolder)
+{
+    const int fd =
+        ::open(runningMarkPath(programFolder).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace tilvaro

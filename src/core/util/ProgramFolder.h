@@ -35,4 +35,22 @@ bool EnsureProgramFolder(const std::string& folder, const std::string& resourceS
 /// The resolved, prepared program folder of this process.
 std::string PrepareProgramFolder();
 
-}  // namespace tilvaro
+/// The program holds a shared lock on this file (".running.lock" in the
+/// program folder) from its start to its end, so that other tools can tell
+/// that it runs there.
+class RunningMark {
+public:
+    /// Takes the mark; a folder where it cannot be made simply has none.
+    explicit RunningMark(const std::string& programFolder);
+    ~RunningMark();
+    RunningMark(const RunningMark&) = delete;
+    RunningMark& operator=(const RunningMark&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+/// Whether a program holds the RunningMark of the folder.
+bool ProgramRunsIn(const std::string& programFolder);
+
+} // namespace tilvaro

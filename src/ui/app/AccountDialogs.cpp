@@ -153,9 +153,10 @@ bool AccountFormDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-// ---------------------------------------------------------------- TfrmAddUser
+// ---------------------------------------------------------------- CreateAccountDialog
 
-TfrmAddUser::TfrmAddUser(const AccountContext& context, const QString& caption, QWidget* parent)
+CreateAccountDialog::CreateAccountDialog(const AccountContext& context, const QString& caption,
+                                         QWidget* parent)
     : AccountFormDialog(context, parent)
 {
     setWindowTitle(caption);
@@ -184,14 +185,14 @@ TfrmAddUser::TfrmAddUser(const AccountContext& context, const QString& caption, 
     setMinimumWidth(440);
 }
 
-void TfrmAddUser::showEvent(QShowEvent* event)
+void CreateAccountDialog::showEvent(QShowEvent* event)
 {
     raise();
     activateWindow();
     AccountFormDialog::showEvent(event);
 }
 
-void TfrmAddUser::bt_okClick()
+void CreateAccountDialog::bt_okClick()
 {
     try {
         const CreateAccountResult r =
@@ -225,11 +226,11 @@ void TfrmAddUser::bt_okClick()
     }
 }
 
-// -------------------------------------------------------------- TfrmChangePwd
+// -------------------------------------------------------------- ChangePasswordDialog
 
-TfrmChangePwd::TfrmChangePwd(const AccountContext& context, const QString& loginName,
-                             DataFile* mainConnection, std::function<void(const std::string&)> changed,
-                             QWidget* parent)
+ChangePasswordDialog::ChangePasswordDialog(const AccountContext& context, const QString& loginName,
+                                           DataFile* mainConnection,
+                                           std::function<void(const std::string&)> changed, QWidget* parent)
     : AccountFormDialog(context, parent), loginName_(loginName), connection_(mainConnection),
       changed_(std::move(changed))
 {
@@ -250,7 +251,7 @@ TfrmChangePwd::TfrmChangePwd(const AccountContext& context, const QString& login
     setMinimumWidth(300);
 }
 
-void TfrmChangePwd::bt_okClick()
+void ChangePasswordDialog::bt_okClick()
 {
     try {
         struct Check {
@@ -292,9 +293,10 @@ void TfrmChangePwd::bt_okClick()
     }
 }
 
-// ------------------------------------------------------------------ TfrmLogin
+// ------------------------------------------------------------------ LoginWindow
 
-TfrmLogin::TfrmLogin(const AccountContext& context, const QString& loginName, bool autoLogin, QWidget* parent)
+LoginWindow::LoginWindow(const AccountContext& context, const QString& loginName, bool autoLogin,
+                         QWidget* parent)
     : QDialog(parent), context_(context), initialName_(loginName), initialAutoLogin_(autoLogin)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -332,9 +334,9 @@ TfrmLogin::TfrmLogin(const AccountContext& context, const QString& loginName, bo
     imgbt_addUser = skinButton(this, context_.skinFolder, QStringLiteral("bt_add.bmp"), QStringLiteral("+"));
     imgbt_addUser->move(l.addUserButton);
 
-    connect(imgbt_login, &ImageButton::clicked, this, &TfrmLogin::imgbt_loginClick);
-    connect(imgbt_cancel, &ImageButton::clicked, this, &TfrmLogin::imgbt_cancelClick);
-    connect(imgbt_addUser, &ImageButton::clicked, this, &TfrmLogin::imgbt_addUserClick);
+    connect(imgbt_login, &ImageButton::clicked, this, &LoginWindow::imgbt_loginClick);
+    connect(imgbt_cancel, &ImageButton::clicked, this, &LoginWindow::imgbt_cancelClick);
+    connect(imgbt_addUser, &ImageButton::clicked, this, &LoginWindow::imgbt_addUserClick);
     for (QObject* o :
          {static_cast<QObject*>(comb_loginname), static_cast<QObject*>(comb_loginname->lineEdit()),
           static_cast<QObject*>(edt_pwd), static_cast<QObject*>(chb_autologin)})
@@ -344,12 +346,12 @@ TfrmLogin::TfrmLogin(const AccountContext& context, const QString& loginName, bo
     updateShape();
 }
 
-QPoint TfrmLogin::backdropOffset() const
+QPoint LoginWindow::backdropOffset() const
 {
     return QPoint((width() - backdrop_.width()) / 2, (height() - backdrop_.height()) / 2);
 }
 
-void TfrmLogin::updateShape()
+void LoginWindow::updateShape()
 {
     // The window is its controls (with room for a pressed button's move) and
     // the backdrop; elsewhere it takes no input and, without a compositor,
@@ -369,14 +371,14 @@ void TfrmLogin::updateShape()
     setMask(shape);
 }
 
-void TfrmLogin::setBackdrop(const QImage& splashPicture)
+void LoginWindow::setBackdrop(const QImage& splashPicture)
 {
     backdrop_ = splashPicture;
     updateShape();
     update();
 }
 
-void TfrmLogin::paintEvent(QPaintEvent*)
+void LoginWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -385,7 +387,7 @@ void TfrmLogin::paintEvent(QPaintEvent*)
         p.drawImage(backdropOffset(), backdrop_);
 }
 
-void TfrmLogin::fillAccounts(const QString& select)
+void LoginWindow::fillAccounts(const QString& select)
 {
     comb_loginname->clear();
     for (const std::string& name : ListAccounts(DataFolderOf(context_.programFolder)))
@@ -393,7 +395,7 @@ void TfrmLogin::fillAccounts(const QString& select)
     comb_loginname->setEditText(select);
 }
 
-void TfrmLogin::showEvent(QShowEvent* event)
+void LoginWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (shownOnce_)
@@ -408,10 +410,10 @@ void TfrmLogin::showEvent(QShowEvent* event)
     raise();
     activateWindow();
     // Once the window is up, a first user is asked for an account.
-    QTimer::singleShot(0, this, &TfrmLogin::offerFirstAccount);
+    QTimer::singleShot(0, this, &LoginWindow::offerFirstAccount);
 }
 
-void TfrmLogin::offerFirstAccount()
+void LoginWindow::offerFirstAccount()
 {
     try {
         if (comb_loginname->count() > 0)
@@ -426,14 +428,14 @@ void TfrmLogin::offerFirstAccount()
     }
 }
 
-void TfrmLogin::createAccount(const QString& caption)
+void LoginWindow::createAccount(const QString& caption)
 {
     if (!QFileInfo(QString::fromStdString(TemplatePathOf(context_.programFolder))).isFile()) {
         ShowMessageBox(this, QStringLiteral("Cannot find Datafile,please reInstall to repair."),
                        MessageKind::Information);
         return;
     }
-    TfrmAddUser dialog(context_, caption, this);
+    CreateAccountDialog dialog(context_, caption, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString name = dialog.accountName();
@@ -442,7 +444,7 @@ void TfrmLogin::createAccount(const QString& caption)
     edt_pwd->setFocus();
 }
 
-void TfrmLogin::imgbt_addUserClick()
+void LoginWindow::imgbt_addUserClick()
 {
     try {
         createAccount(QStringLiteral("Create account"));
@@ -450,20 +452,20 @@ void TfrmLogin::imgbt_addUserClick()
     }
 }
 
-void TfrmLogin::imgbt_cancelClick()
+void LoginWindow::imgbt_cancelClick()
 {
     reject();
 }
 
-void TfrmLogin::imgbt_loginClick()
+void LoginWindow::imgbt_loginClick()
 {
     try {
         const QString name = comb_loginname->currentText().trimmed();
         const QString password = edt_pwd->text().trimmed();
         comb_loginname->setEditText(name);
         edt_pwd->setText(password);
-        const LoginResult r =
-            VerifyLogin(context_.programFolder, context_.installPassword, utf8(name), utf8(password), &opened_);
+        const LoginResult r = VerifyLogin(context_.programFolder, context_.installPassword, utf8(name),
+                                          utf8(password), &opened_);
         if (!r.ok()) {
             ShowMessageBox(this, text(r.message), r.kind);
             switch (r.outcome) {
@@ -491,7 +493,7 @@ void TfrmLogin::imgbt_loginClick()
     }
 }
 
-bool TfrmLogin::eventFilter(QObject* watched, QEvent* event)
+bool LoginWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (isEnter(event)) {
         if (watched == comb_loginname || watched == comb_loginname->lineEdit())
@@ -511,7 +513,7 @@ QString CreateNewAccountFromMainWindow(const AccountContext& context, QWidget* o
                        MessageKind::Information);
         return QString();
     }
-    TfrmAddUser dialog(context, QStringLiteral("Create account"), owner);
+    CreateAccountDialog dialog(context, QStringLiteral("Create account"), owner);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QString name = dialog.accountName();

@@ -81,10 +81,10 @@ private:
 };
 
 /// The create-account dialog.
-class TfrmAddUser : public AccountFormDialog {
+class CreateAccountDialog : public AccountFormDialog {
     Q_OBJECT
 public:
-    TfrmAddUser(const AccountContext& context, const QString& caption, QWidget* parent = nullptr);
+    CreateAccountDialog(const AccountContext& context, const QString& caption, QWidget* parent = nullptr);
     /// The created account's name (after OK).
     QString accountName() const { return created_; }
 
@@ -105,11 +105,11 @@ private:
 /// The change-password dialog. changed runs after the new password is stored,
 /// with its digest, before the success message (it remembers the digest and
 /// saves the settings).
-class TfrmChangePwd : public AccountFormDialog {
+class ChangePasswordDialog : public AccountFormDialog {
     Q_OBJECT
 public:
-    TfrmChangePwd(const AccountContext& context, const QString& loginName, DataFile* mainConnection,
-                  std::function<void(const std::string& digest)> changed, QWidget* parent = nullptr);
+    ChangePasswordDialog(const AccountContext& context, const QString& loginName, DataFile* mainConnection,
+                         std::function<void(const std::string& digest)> changed, QWidget* parent = nullptr);
 
     QLineEdit* edt_oldPwd;
     QLineEdit* edt_Pwd;
@@ -125,11 +125,11 @@ private:
 };
 
 /// The login window, shown over the splash picture.
-class TfrmLogin : public QDialog {
+class LoginWindow : public QDialog {
     Q_OBJECT
 public:
-    TfrmLogin(const AccountContext& context, const QString& loginName, bool autoLogin,
-              QWidget* parent = nullptr);
+    LoginWindow(const AccountContext& context, const QString& loginName, bool autoLogin,
+                QWidget* parent = nullptr);
 
     /// The splash picture the window lies over (same centre). The window
     /// paints its part of it behind the controls, so it looks the same with

@@ -5,6 +5,7 @@
 // start-up; the main window reaches the application's operations through
 // AppShell.
 #include "core/settings/Settings.h"
+#include "core/util/DateTime.h"
 #include "ui/app/AccountDialogs.h"
 
 #include <QRect>
@@ -62,6 +63,8 @@ public:
     /// The data file the login opened to check the password, so the main
     /// window need not derive its key again; nothing after the first call.
     virtual std::unique_ptr<DataFile> takeLoginConnection() { return nullptr; }
+    /// The clock the windows read the time from.
+    virtual std::function<DateTime()> clock() const = 0;
 };
 
 /// What the application needs of the main window.

@@ -1,10 +1,12 @@
 #include "ui/app/Application.h"
 
 #include "core/store/Accounts.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 #include "ui/app/BareMainWindow.h"
-#include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/MainWindowFactory.h"
+#include "ui/widgets/common/QtDates.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -37,6 +39,8 @@ Application::Application(AppOptions options) : options_(std::move(options))
 {
     if (!options_.mainWindowFactory)
         options_.mainWindowFactory = BareMainWindowFactory();
+    if (!options_.clock)
+        options_.clock = SystemClock;
     if (options_.watchSessionEnd) {
         sessionEnd_ = std::make_unique<SessionEnd>();
         connect(sessionEnd_.get(), &SessionEnd::terminationRequested, this,
@@ -85,7 +89,14 @@ void Application::SaveSettings()
         if (auto insets = mainWindow_->frameInsets())
             lastInsets_ = insets;
     }
-    tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_);
+    saveSettingsFile();
+}
+
+void Application::saveSettingsFile()
+{
+    if (tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_,
+                              &stored_))
+        stored_ = settings_;
 }
 
 bool Application::StartNewInstance()
@@ -220,7 +231,7 @@ bool Application::loginThroughWindow()
 {
     setStage(Stage::LoggingIn);
     auto* login =
-        new TfrmLogin(accountContext(), QString::fromStdString(settings_.LoginName), settings_.bAutoLogin);
+        new LoginWindow(accountContext(), QString::fromStdString(settings_.LoginName), settings_.bAutoLogin);
     login_ = login;
     if (splash_)
         login->setBackdrop(splash_->image());
@@ -232,8 +243,13 @@ bool Application::loginThroughWindow()
     if (ok) {
         settings_.LoginName = login->loginName().toStdString();
         settings_.bAutoLogin = login->autoLogin();
-        settings_.LoginPassWd = login->digest();
+        sessionDigest_ = login->digest();
+        settings_.LoginPassWd = settings_.bAutoLogin ? sessionDigest_ : std::string();
         loginConnection_ = login->takeOpenedFile();
+        // A digest remembered from an earlier automatic login must not
+        // outlive this login without it.
+        if (!settings_.bAutoLogin && !stored_.LoginPassWd.empty())
+            saveSettingsFile();
     }
     login->hide();
     login_ = nullptr;
@@ -253,7 +269,7 @@ void Application::finalWrites(bool withMainWindow)
     mainWindow_.reset();
     if (settings_.bAutoBakupData && options_.autoBackup)
         options_.autoBackup(*this);
-    tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_);
+    saveSettingsFile();
 }
 
 int Application::run()
@@ -265,6 +281,7 @@ int Application::run()
     setStage(Stage::Starting);
     TrimWorkingSet();
     settings_ = LoadSettings(options_.programFolder, *options_.secrets);
+    stored_ = settings_;
     TrimWorkingSet();
 
     if (!settings_.bAutoLogin || settings_.bShowSplash) {
@@ -284,7 +301,9 @@ int Application::run()
         loggedIn = early ? *early
                          : CheckAutoLogin(options_.programFolder, settings_.DataFilePassword,
                                           settings_.LoginName, settings_.LoginPassWd, &loginConnection_);
-        if (!loggedIn)
+        if (loggedIn)
+            sessionDigest_ = settings_.LoginPassWd;
+        else
             settings_.bAutoLogin = false;
     }
     if (!loggedIn && !loginThroughWindow()) {
@@ -336,6 +355,11 @@ int RunApplication(int argc, char** argv)
         return ExitOk;
     }
     options.singleInstance = std::move(instance);
+    // Held to the end, so that tilvaro-cli can tell that the program runs here.
+    const RunningMark running(options.programFolder);
+    if (auto problem = OrdinaryFileProblem(ConfigPath(options.programFolder), IniFile::kMaxSize))
+        std::fprintf(stderr, "tilvaro: %s; the default settings apply and it is left as it is\n",
+                     problem->c_str());
     options.secrets = std::make_shared<platform::LinuxSecretProtection>();
     // The automatic login's key derivation is the largest single piece of
     // the start; it runs beside Qt's own start-up on a second core.
@@ -346,7 +370,7 @@ int RunApplication(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tilvaro"));
     QApplication::setStyle(new TilvaroStyle);
     options.services = platform::Services::Linux(options.programFolder);
-    options.mainWindowFactory = TfrmMainFactory();
+    options.mainWindowFactory = MakeMainWindowFactory();
     Application application(std::move(options));
     return application.run();
 }

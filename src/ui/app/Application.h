@@ -2,9 +2,9 @@
 // The program's life: start-up (settings, splash, automatic login or the login
 // window, the main window), the message loop, and the exit sequence; logout,
 // the switch to a new account and the other restarts; the end of the session.
+#include "core/settings/SecretProtection.h"
 #include "core/settings/Settings.h"
 #include "core/store/Accounts.h"
-#include "platform/SecretProtection.h"
 #include "platform/Services.h"
 #include "ui/app/AppShell.h"
 #include "ui/app/SessionEnd.h"
@@ -37,7 +37,7 @@ enum ExitCode : int {
 struct AppOptions {
     std::string programFolder; // prepared, ends in '/'
     platform::Services services;
-    std::shared_ptr<platform::SecretProtection> secrets;
+    std::shared_ptr<SecretProtection> secrets;
     MainWindowFactory mainWindowFactory;
     /// How long an account switch waits before its final writes, so that the
     /// new process reads the settings first.
@@ -52,6 +52,8 @@ struct AppOptions {
     /// This copy's hold on its program folder (the first copy's); a later
     /// start asks it to show its window.
     std::shared_ptr<SingleInstance> singleInstance;
+    /// The clock handed to the main window; the local time when empty.
+    std::function<DateTime()> clock;
 };
 
 class Application final : public QObject, public AppShell {
@@ -74,8 +76,14 @@ public:
     MessageSink& messageSink() override { return sink_; }
     QString applicationTitle() const override { return QString::fromLatin1(kApplicationTitle); }
     QString loginName() const override { return QString::fromStdString(settings_.LoginName); }
-    std::string passwordDigest() const override { return settings_.LoginPassWd; }
-    void setPasswordDigest(const std::string& digest) override { settings_.LoginPassWd = digest; }
+    /// The logged-in session's digest; the settings remember it only while
+    /// AutoLogin is on.
+    std::string passwordDigest() const override { return sessionDigest_; }
+    void setPasswordDigest(const std::string& digest) override
+    {
+        sessionDigest_ = digest;
+        settings_.LoginPassWd = digest;
+    }
     void SaveSettings() override;
     void ShowAbout() override;
     void ExitProgram() override;
@@ -85,12 +93,13 @@ public:
     void MainWindowClosed() override;
     void TrimWorkingSet() override;
     std::unique_ptr<DataFile> takeLoginConnection() override { return std::move(loginConnection_); }
+    std::function<DateTime()> clock() const override { return options_.clock; }
 
     // For tests and the end of the session.
     Stage stage() const { return stage_; }
     bool splashShown() const { return splashShown_; }
     SplashWindow* splash() const { return splash_; }
-    TfrmLogin* loginWindow() const { return login_; }
+    LoginWindow* loginWindow() const { return login_; }
     MainWindowBase* mainWindow() const { return mainWindow_.get(); }
     /// The path of the current skin's splash picture.
     QString splashPath() const;
@@ -111,16 +120,21 @@ private:
     void closeSplash();
     bool loginThroughWindow();
     void finalWrites(bool withMainWindow);
+    void saveSettingsFile();
 
     AppOptions options_;
     Settings settings_;
+    // The settings as last read from or written to config.ini: a save writes
+    // only what changed since, so values other writers stored stay.
+    Settings stored_;
+    std::string sessionDigest_;
     UiMessageSink sink_;
     Stage stage_ = Stage::Starting;
     bool splashShown_ = false;
     bool mainClosed_ = false;
     bool terminate_ = false;
     QPointer<SplashWindow> splash_;
-    QPointer<TfrmLogin> login_;
+    QPointer<LoginWindow> login_;
     std::unique_ptr<MainWindowBase> mainWindow_;
     std::unique_ptr<DataFile> loginConnection_;
     std::optional<WindowBounds> lastBounds_;

@@ -82,7 +82,7 @@ void BareMainWindow::nNewAccountClick()
 
 void BareMainWindow::nChangePwdClick()
 {
-    TfrmChangePwd dialog(
+    ChangePasswordDialog dialog(
         shell_.accountContext(), shell_.loginName(), connection_.get(),
         [this](const std::string& digest) {
             shell_.setPasswordDigest(digest);

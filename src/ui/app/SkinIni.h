@@ -5,8 +5,6 @@
 #include <QColor>
 #include <QString>
 
-#include <optional>
-
 namespace tilvaro::ui {
 
 class SkinIni {
@@ -23,8 +21,5 @@ public:
 private:
     IniFile ini_;
 };
-
-/// The colour of a colour text; nothing when the text names no colour.
-std::optional<QColor> ColourFromText(const QString& text);
 
 } // namespace tilvaro::ui

@@ -37,8 +37,8 @@ constexpr int kRecurrenceClosed = 32;
 
 } // namespace
 
-TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, SoundPlayer* player,
-                           const std::vector<CalendarEntry>& calendars)
+AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFolder, SoundPlayer* player,
+                                     const std::vector<CalendarEntry>& calendars)
     : QDialog(nullptr), db_(db), programFolder_(programFolder), player_(player)
 {
     setObjectName(QStringLiteral("frmEditPlan"));
@@ -206,11 +206,11 @@ TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, Sound
     outer->addWidget(tabs, 1);
     outer->addLayout(buttons);
 
-    connect(bt_ok, &QPushButton::clicked, this, &TfrmEditPlan::bt_okClick);
-    connect(bt_cancel, &QPushButton::clicked, this, &TfrmEditPlan::reject);
-    connect(bt_del, &QPushButton::clicked, this, &TfrmEditPlan::bt_delClick);
-    connect(sb_prePlay, &QToolButton::clicked, this, &TfrmEditPlan::sb_prePlayClick);
-    connect(SpeedButton1, &QToolButton::clicked, this, &TfrmEditPlan::SpeedButton1Click);
+    connect(bt_ok, &QPushButton::clicked, this, &AppointmentEditor::bt_okClick);
+    connect(bt_cancel, &QPushButton::clicked, this, &AppointmentEditor::reject);
+    connect(bt_del, &QPushButton::clicked, this, &AppointmentEditor::bt_delClick);
+    connect(sb_prePlay, &QToolButton::clicked, this, &AppointmentEditor::sb_prePlayClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &AppointmentEditor::SpeedButton1Click);
     connect(cb_alarm, &QCheckBox::toggled, this, [this] { applyReminderLayout(); });
     connect(cb_realarm, &QCheckBox::toggled, this, [this] { applyRecurrenceLayout(); });
     connect(chb_allday, &QCheckBox::toggled, this, [this] {
@@ -231,9 +231,9 @@ TfrmEditPlan::TfrmEditPlan(db::Database* db, const QString& programFolder, Sound
     resize(440, 420);
 }
 
-TfrmEditPlan::~TfrmEditPlan() = default;
+AppointmentEditor::~AppointmentEditor() = default;
 
-void TfrmEditPlan::setupNew(DateTime at, DateTime now, int calendarRow)
+void AppointmentEditor::setupNew(DateTime at, DateTime now, int calendarRow)
 {
     editMode_ = false;
     planKey_.clear();
@@ -254,7 +254,8 @@ void TfrmEditPlan::setupNew(DateTime at, DateTime now, int calendarRow)
     bt_del->setVisible(false);
 }
 
-void TfrmEditPlan::setupEdit(const std::string& key, const AppointmentFields& row, const Date& selectedDate)
+void AppointmentEditor::setupEdit(const std::string& key, const AppointmentFields& row,
+                                  const Date& selectedDate)
 {
     editMode_ = true;
     planKey_ = key;
@@ -297,7 +298,7 @@ void TfrmEditPlan::setupEdit(const std::string& key, const AppointmentFields& ro
     bt_del->setVisible(true);
 }
 
-void TfrmEditPlan::showEvent(QShowEvent* event)
+void AppointmentEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (layoutActive_)
@@ -316,12 +317,12 @@ void TfrmEditPlan::showEvent(QShowEvent* event)
     SubjectEdit->selectAll();
 }
 
-void TfrmEditPlan::relayoutHeight()
+void AppointmentEditor::relayoutHeight()
 {
     separator->setVisible(cb_alarm->isChecked() || cb_realarm->isChecked());
 }
 
-void TfrmEditPlan::applyReminderLayout()
+void AppointmentEditor::applyReminderLayout()
 {
     const bool on = cb_alarm->isChecked();
     QWidget* soundRow = reminderArea->findChild<QWidget*>(QStringLiteral("soundRow"));
@@ -338,7 +339,7 @@ void TfrmEditPlan::applyReminderLayout()
         resize(width(), height() + (target - before));
 }
 
-void TfrmEditPlan::applyRecurrenceLayout()
+void AppointmentEditor::applyRecurrenceLayout()
 {
     const bool on = cb_realarm->isChecked();
     QWidget* rows = recurrenceArea->findChild<QWidget*>(QStringLiteral("repeatRows"));
@@ -351,7 +352,7 @@ void TfrmEditPlan::applyRecurrenceLayout()
         resize(width(), height() + (target - before));
 }
 
-void TfrmEditPlan::applyAllDay()
+void AppointmentEditor::applyAllDay()
 {
     const bool on = chb_allday->isChecked();
     if (on)
@@ -360,7 +361,7 @@ void TfrmEditPlan::applyAllDay()
     dt_startTm->setEnabled(!on);
 }
 
-bool TfrmEditPlan::eventFilter(QObject* watched, QEvent* event)
+bool AppointmentEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -380,7 +381,7 @@ bool TfrmEditPlan::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmEditPlan::keyPressEvent(QKeyEvent* event)
+void AppointmentEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         bt_okClick();
@@ -389,14 +390,14 @@ void TfrmEditPlan::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void TfrmEditPlan::done(int r)
+void AppointmentEditor::done(int r)
 {
     if (player_)
         player_->stop();
     QDialog::done(r);
 }
 
-void TfrmEditPlan::sb_prePlayClick()
+void AppointmentEditor::sb_prePlayClick()
 {
     const auto file =
         ResolveSoundFile(programFolder_.toStdString(), cb_alarmSound->currentText().toStdString());
@@ -410,7 +411,7 @@ void TfrmEditPlan::sb_prePlayClick()
     player_->play(*file);
 }
 
-void TfrmEditPlan::SpeedButton1Click()
+void AppointmentEditor::SpeedButton1Click()
 {
     const auto file = AskOpenFile(this, QStringLiteral("Open"), QString(),
                                   QStringLiteral("Sound file(*.mp3,*.wav,*.mid)|*.MP3;*.WAV;*.MID"));
@@ -420,7 +421,7 @@ void TfrmEditPlan::SpeedButton1Click()
     cb_alarmSound->setEditText(*file);
 }
 
-AppointmentFields TfrmEditPlan::fieldsToSave() const
+AppointmentFields AppointmentEditor::fieldsToSave() const
 {
     AppointmentFields f;
     f.subject = SubjectEdit->text().toStdString();
@@ -446,7 +447,7 @@ AppointmentFields TfrmEditPlan::fieldsToSave() const
     return f;
 }
 
-void TfrmEditPlan::bt_okClick()
+void AppointmentEditor::bt_okClick()
 {
     if (player_)
         player_->stop();
@@ -489,7 +490,7 @@ void TfrmEditPlan::bt_okClick()
     accept();
 }
 
-void TfrmEditPlan::bt_delClick()
+void AppointmentEditor::bt_delClick()
 {
     if (!editMode_)
         return;

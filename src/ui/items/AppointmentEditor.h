@@ -1,5 +1,5 @@
 #pragma once
-// TfrmEditPlan: the non-modal window in which one appointment is created,
+// AppointmentEditor: the non-modal window in which one appointment is created,
 // changed or deleted. Several can be open at once.
 #include "core/calendar/AppointmentStore.h"
 
@@ -29,7 +29,7 @@ class SoundPlayer;
 
 namespace tilvaro::ui {
 
-class TfrmEditPlan : public QDialog {
+class AppointmentEditor : public QDialog {
     Q_OBJECT
 public:
     struct CalendarEntry {
@@ -40,9 +40,9 @@ public:
 
     /// The calendars in calendar-list order; sounds offered from the program
     /// folder's Res/Sound/.
-    TfrmEditPlan(db::Database* db, const QString& programFolder, SoundPlayer* player,
-                 const std::vector<CalendarEntry>& calendars);
-    ~TfrmEditPlan() override;
+    AppointmentEditor(db::Database* db, const QString& programFolder, SoundPlayer* player,
+                      const std::vector<CalendarEntry>& calendars);
+    ~AppointmentEditor() override;
 
     /// A new appointment at `at` (its time of day, or `now`'s when it is
     /// 00:00:00), in the calendar at `calendarRow` (-1: the first).

@@ -1,5 +1,5 @@
 #pragma once
-// The todo editor (TfrmEditTodo): a window of its own, not modal, in which a
+// The todo editor: a window of its own, not modal, in which a
 // todo item is created or changed. Several may be open at once; each is freed
 // when it closes and writes nothing before OK.
 #include "core/store/Records.h"

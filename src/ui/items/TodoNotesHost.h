@@ -80,7 +80,7 @@ public:
     virtual Date selectedDate() = 0;
     virtual void setSelectedDate(Date date) = 0;
     /// The clock.
-    virtual DateTime now() { return FromQDateTime(QDateTime::currentDateTime()); }
+    virtual DateTime now() = 0;
 
     /// Switches the central area to panel 1, 2 or 3.
     virtual void showFuncPanel(int kind) = 0;

@@ -4,6 +4,7 @@
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/PanelArea.h"
 
 #include <QLayout>
 #include <QTimer>
@@ -11,7 +12,7 @@
 
 namespace tilvaro::ui {
 
-TodoNotesMainHost::TodoNotesMainHost(TfrmMain& main, std::string programFolder, SoundPlayer* player,
+TodoNotesMainHost::TodoNotesMainHost(MainWindow& main, std::string programFolder, SoundPlayer* player,
                                      std::function<DateTime()> clock)
     : QObject(&main), main_(main), programFolder_(std::move(programFolder)), player_(player),
       clock_(std::move(clock))
@@ -23,8 +24,10 @@ TodoNotesMainHost::TodoNotesMainHost(TfrmMain& main, std::string programFolder, 
     main.notesPanelSlot()->layout()->addWidget(notes_);
     // The tool bars stand where the main window keeps its panels' tool bars,
     // under the head bar, and are shown and hidden with them.
-    for (auto [bar, place] : {std::pair<QToolBar*, QWidget*>{todo_->toolBar(), main.tlb_todo},
-                              std::pair<QToolBar*, QWidget*>{notes_->toolBar(), main.tlb_note}}) {
+    PanelArea* panels = main.panelArea();
+    for (auto [bar, place] :
+         {std::pair<QToolBar*, QWidget*>{todo_->toolBar(), panels->todoToolbarSlot()},
+          std::pair<QToolBar*, QWidget*>{notes_->toolBar(), panels->notesToolbarSlot()}}) {
         place->layout()->setContentsMargins(0, 0, 0, 0);
         place->layout()->addWidget(bar);
     }
@@ -62,39 +65,39 @@ bool TodoNotesMainHost::hostShowing()
 
 int TodoNotesMainHost::calendarCount()
 {
-    return main_.list_cal->count();
+    return main_.calendarList()->count();
 }
 
 std::string TodoNotesMainHost::calendarKey(int index)
 {
-    return main_.list_cal->keyAt(index).toStdString();
+    return main_.calendarList()->keyAt(index).toStdString();
 }
 
 QString TodoNotesMainHost::calendarName(int index)
 {
-    const QStringList names = main_.list_cal->names();
+    const QStringList names = main_.calendarList()->names();
     return index >= 0 && index < names.size() ? names[index] : QString();
 }
 
 QIcon TodoNotesMainHost::calendarIcon(int index)
 {
-    const auto& images = main_.list_cal->smallImages();
+    const auto& images = main_.calendarList()->smallImages();
     return index >= 0 && index < images.size() ? QIcon(images[index]) : QIcon();
 }
 
 int TodoNotesMainHost::calendarIndexOfKey(const std::string& key)
 {
-    return main_.list_cal->positionOfKey(QString::fromStdString(key));
+    return main_.calendarList()->positionOfKey(QString::fromStdString(key));
 }
 
 std::vector<std::string> TodoNotesMainHost::tickedCalendarKeys()
 {
-    return main_.list_cal->visibleKeys();
+    return main_.calendarList()->visibleKeys();
 }
 
 int TodoNotesMainHost::selectedCalendarIndex()
 {
-    return main_.list_cal->currentRow();
+    return main_.calendarList()->currentRow();
 }
 
 Date TodoNotesMainHost::selectedDate()
@@ -109,7 +112,7 @@ void TodoNotesMainHost::setSelectedDate(Date date)
 
 DateTime TodoNotesMainHost::now()
 {
-    return clock_ ? clock_() : TodoNotesHost::now();
+    return clock_();
 }
 
 void TodoNotesMainHost::showFuncPanel(int kind)
@@ -119,7 +122,7 @@ void TodoNotesMainHost::showFuncPanel(int kind)
 
 void TodoNotesMainHost::setPanelHeader(const QString& text, Qt::Alignment alignment)
 {
-    main_.img_rightheadbar->setCaption(text, alignment);
+    main_.panelArea()->setPanelHeader(text, alignment);
 }
 
 void TodoNotesMainHost::applyFullSizeLayout()
@@ -154,7 +157,7 @@ void TodoNotesMainHost::openNoteWindow(const std::string& key)
     notes_->openNoteInPanel(key);
 }
 
-TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder,
+TodoNotesMainHost* AttachTodoNotesPanels(MainWindow& main, const std::string& programFolder,
                                          SoundPlayer* player, std::function<DateTime()> clock)
 {
     return new TodoNotesMainHost(main, programFolder, player, std::move(clock));

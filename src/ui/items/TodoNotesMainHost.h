@@ -15,13 +15,13 @@ class SoundPlayer;
 namespace tilvaro::ui {
 
 class NotePanel;
-class TfrmMain;
+class MainWindow;
 class TodoPanel;
 
 class TodoNotesMainHost : public QObject, public TodoNotesHost {
     Q_OBJECT
 public:
-    TodoNotesMainHost(TfrmMain& main, std::string programFolder, SoundPlayer* player,
+    TodoNotesMainHost(MainWindow& main, std::string programFolder, SoundPlayer* player,
                       std::function<DateTime()> clock);
 
     TodoPanel* todoPanel() const { return todo_; }
@@ -53,7 +53,7 @@ public:
     SoundPlayer* soundPlayer() override { return player_; }
 
 private:
-    TfrmMain& main_;
+    MainWindow& main_;
     std::string programFolder_;
     SoundPlayer* player_;
     std::function<DateTime()> clock_;
@@ -64,7 +64,7 @@ private:
 /// Creates both panels in the main window's slots, their tool bars in its
 /// tool bar places, and the hooks through which it loads and steps them.
 /// Called once while the main window is built, before a panel is shown.
-TodoNotesMainHost* AttachTodoNotesPanels(TfrmMain& main, const std::string& programFolder,
+TodoNotesMainHost* AttachTodoNotesPanels(MainWindow& main, const std::string& programFolder,
                                          SoundPlayer* player, std::function<DateTime()> clock);
 
 /// Before the main window lets go of its data file: stores the note being

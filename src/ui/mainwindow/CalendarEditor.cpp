@@ -20,7 +20,7 @@
 
 namespace tilvaro::ui {
 
-TfrmEditCal::TfrmEditCal(const QString& programFolder, QWidget* parent)
+CalendarEditor::CalendarEditor(const QString& programFolder, QWidget* parent)
     : QDialog(parent), programFolder_(programFolder), color_(0xA6, 0xCA, 0xF0) // sky blue
 {
     setObjectName(QStringLiteral("frmEditCal"));
@@ -65,8 +65,8 @@ TfrmEditCal::TfrmEditCal(const QString& programFolder, QWidget* parent)
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("bt_cancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmEditCal::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TfrmEditCal::reject);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CalendarEditor::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CalendarEditor::reject);
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Name"), this), 0, 0);
@@ -93,7 +93,7 @@ TfrmEditCal::TfrmEditCal(const QString& programFolder, QWidget* parent)
     setColor(color_);
 }
 
-QImage TfrmEditCal::DefaultPicture()
+QImage CalendarEditor::DefaultPicture()
 {
     // A page of a desk calendar: a blue band with two rings over a white page.
     QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
@@ -125,23 +125,23 @@ QImage TfrmEditCal::DefaultPicture()
     return img;
 }
 
-void TfrmEditCal::showPicture()
+void CalendarEditor::showPicture()
 {
     picture_label_->setPixmap(
         QPixmap::fromImage(picture_.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
-void TfrmEditCal::setName(const QString& name)
+void CalendarEditor::setName(const QString& name)
 {
     nameEdit_->setText(name);
 }
 
-QString TfrmEditCal::name() const
+QString CalendarEditor::name() const
 {
     return nameEdit_->text();
 }
 
-void TfrmEditCal::setColor(const QColor& color)
+void CalendarEditor::setColor(const QColor& color)
 {
     color_ = color;
     QPalette pal = colorPanel_->palette();
@@ -149,17 +149,17 @@ void TfrmEditCal::setColor(const QColor& color)
     colorPanel_->setPalette(pal);
 }
 
-void TfrmEditCal::setShowItems(bool show)
+void CalendarEditor::setShowItems(bool show)
 {
     showBox_->setChecked(show);
 }
 
-bool TfrmEditCal::showItems() const
+bool CalendarEditor::showItems() const
 {
     return showBox_->isChecked();
 }
 
-void TfrmEditCal::setPicture(const QImage& picture)
+void CalendarEditor::setPicture(const QImage& picture)
 {
     if (picture.isNull())
         return;
@@ -167,7 +167,7 @@ void TfrmEditCal::setPicture(const QImage& picture)
     showPicture();
 }
 
-void TfrmEditCal::pickPicture()
+void CalendarEditor::pickPicture()
 {
     // The name box starts with "calendar's icon", in the icon folder.
     const auto file =
@@ -181,13 +181,13 @@ void TfrmEditCal::pickPicture()
         setPicture(img);
 }
 
-void TfrmEditCal::pickColor()
+void CalendarEditor::pickColor()
 {
     if (const auto c = AskColor(this, QColor(0xFF, 0x93, 0x93)))
         setColor(*c);
 }
 
-bool TfrmEditCal::eventFilter(QObject* watched, QEvent* event)
+bool CalendarEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == picture_label_) {
@@ -202,7 +202,7 @@ bool TfrmEditCal::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmEditCal::accept()
+void CalendarEditor::accept()
 {
     const std::string name = nameEdit_->text().toStdString();
     std::string refusal;

@@ -1,5 +1,5 @@
 #pragma once
-// TfrmEditCal: name, icon, colour and "show" flag of one calendar.
+// CalendarEditor: name, icon, colour and "show" flag of one calendar.
 #include <QDialog>
 #include <QImage>
 
@@ -13,10 +13,10 @@ class QLineEdit;
 
 namespace tilvaro::ui {
 
-class TfrmEditCal : public QDialog {
+class CalendarEditor : public QDialog {
     Q_OBJECT
 public:
-    TfrmEditCal(const QString& programFolder, QWidget* parent = nullptr);
+    CalendarEditor(const QString& programFolder, QWidget* parent = nullptr);
 
     void setName(const QString& name);
     QString name() const;

@@ -7,6 +7,7 @@
 #include "ui/mainwindow/CalendarEditor.h"
 #include "ui/mainwindow/CellMarkup.h"
 #include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/ColorText.h"
 #include "ui/widgets/common/MessageBox.h"
 
 #include <QDir>
@@ -167,7 +168,7 @@ QString CalendarList::iconFileOf(const QString& name) const
 
 void CalendarList::reloadCalendarIcons()
 {
-    const QImage builtIn = TfrmEditCal::DefaultPicture();
+    const QImage builtIn = CalendarEditor::DefaultPicture();
     const auto fallback = [&](int side) {
         return QPixmap::fromImage(builtIn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     };
@@ -233,7 +234,7 @@ std::vector<std::string> CalendarList::namesExcept(int row) const
 
 void CalendarList::newCalendar()
 {
-    TfrmEditCal ed(programFolder_, this);
+    CalendarEditor ed(programFolder_, this);
     ed.setName(QStringLiteral("New Calendar%1").arg(count() + 1));
     ed.setWindowTitle(QStringLiteral("New - Calendar "));
     ed.setRefusedNames(namesExcept(-1));
@@ -272,7 +273,7 @@ void CalendarList::openCalendar()
     }
     const int row = currentRow();
     const bool wasChecked = it->checkState() == Qt::Checked;
-    TfrmEditCal ed(programFolder_, this);
+    CalendarEditor ed(programFolder_, this);
     ed.setName(it->text());
     ed.setShowItems(wasChecked);
     ed.setWindowTitle(it->text() + QStringLiteral(" - Calendar"));

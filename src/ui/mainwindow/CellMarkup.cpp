@@ -132,15 +132,6 @@ QString ColorText(const QColor& color)
     return QString::fromStdString(ColorToText(v));
 }
 
-QColor ColorFromText(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.startsWith(u'#'))
-        return CellColor(t);
-    const auto v = TextToColor(t.toStdString());
-    return v ? fromValue(*v) : QColor();
-}
-
 std::string HtmlColorOfText(const QString& text)
 {
     return ColorToHtml(text.toStdString());

@@ -26,10 +26,6 @@ QColor CellColor(const QString& text);
 /// else "$00BBGGRR".
 QString ColorText(const QColor& color);
 
-/// A stored colour text ("clRed", "$00BBGGRR", "#RRGGBB") as a colour;
-/// invalid when it is none.
-QColor ColorFromText(const QString& text);
-
 /// A stored colour text as the cells' HTML colour: "#RRGGBB", or "clBlack"
 /// for an empty text or one that is no colour.
 std::string HtmlColorOfText(const QString& text);

@@ -20,7 +20,7 @@ std::optional<QDate>& pending()
 }
 } // namespace
 
-TfrmDtSelect::TfrmDtSelect(const QDate& initial, QWidget* parent) : QDialog(parent)
+GoToDateDialog::GoToDateDialog(const QDate& initial, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDtSelect"));
     setWindowTitle(QStringLiteral("Go to Date"));
@@ -50,22 +50,22 @@ TfrmDtSelect::TfrmDtSelect(const QDate& initial, QWidget* parent) : QDialog(pare
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QDate TfrmDtSelect::date() const
+QDate GoToDateDialog::date() const
 {
     return dtPicker->date();
 }
 
-void TfrmDtSelect::setNextAnswer(const QDate& date)
+void GoToDateDialog::setNextAnswer(const QDate& date)
 {
     pending() = date;
 }
 
-bool TfrmDtSelect::hasPendingAnswer()
+bool GoToDateDialog::hasPendingAnswer()
 {
     return pending().has_value();
 }
 
-std::optional<QDate> TfrmDtSelect::ask(const QDate& initial, QWidget* parent)
+std::optional<QDate> GoToDateDialog::ask(const QDate& initial, QWidget* parent)
 {
     if (pending()) {
         const QDate d = *pending();
@@ -74,7 +74,7 @@ std::optional<QDate> TfrmDtSelect::ask(const QDate& initial, QWidget* parent)
             return std::nullopt;
         return d;
     }
-    TfrmDtSelect dlg(initial, parent);
+    GoToDateDialog dlg(initial, parent);
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.date();

@@ -1,5 +1,5 @@
 #pragma once
-// TfrmDtSelect: "Go to Date".
+// GoToDateDialog: "Go to Date".
 #include <QDate>
 #include <QDialog>
 
@@ -10,10 +10,10 @@ class QPushButton;
 
 namespace tilvaro::ui {
 
-class TfrmDtSelect : public QDialog {
+class GoToDateDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmDtSelect(const QDate& initial, QWidget* parent = nullptr);
+    GoToDateDialog(const QDate& initial, QWidget* parent = nullptr);
     QDate date() const;
 
     QDateEdit* dtPicker;

@@ -1,9 +1,15 @@
 #pragma once
-// TfrmMain: the hub window. A toolbar of skin image buttons, a sidebar with
-// the calendar list and the mini calendar, and a central area showing one of
-// three function panels: the month grid (1), the todo panel (2) or the notes
-// panel (3). It owns the account's data file connection, the calendar list,
-// the month grid and the reminder lists.
+// The hub window. It coordinates its parts: the selected date, the month
+// shown (ShowMonth), which function panel is current (month grid 1, todo
+// panel 2, notes panel 3) and the reminder lists' refresh. The parts live in
+// their own classes:
+//   MainToolbar        the toolbar with the panel buttons and the search bar
+//   Sidebar            calendar list and MiniCalendarPanel, with their splitters
+//   PanelArea          month grid and the right-hand todo/notes panel
+//   MainMenus          every menu and its commands (MenuCommand)
+//   MainSkinLayout     what skin.ini says, applied by LoadMainSkin()
+//   AppointmentCommands  new/open/delete appointment (the ItemCommands interface)
+//   WindowPresence     show, hide to tray, maximise, close, the tray icon
 #include "core/calendar/MonthGrid.h"
 #include "core/calendar/ReminderScheduler.h"
 #include "core/settings/Settings.h"
@@ -11,7 +17,6 @@
 #include "core/util/DateTime.h"
 #include "ui/app/AppShell.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -19,79 +24,24 @@
 #include <optional>
 #include <string>
 
-class QCalendarWidget;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QSystemTrayIcon;
-class QAction;
-
 namespace tilvaro {
 class SoundPlayer;
 }
 
 namespace tilvaro::ui {
 
-class DocumentOpener;
+class AppointmentCommands;
+class AppointmentEditor;
 class CalendarList;
 class DayWatch;
-class ImageButton;
+class DocumentOpener;
+class ItemCommands;
+class MainMenus;
+class MainToolbar;
 class MonthGridView;
-class TfrmEditPlan;
-
-/// A head bar: the skin's head bar picture stretched, with a caption.
-class HeadBar : public QWidget {
-    Q_OBJECT
-public:
-    explicit HeadBar(const QString& caption, QWidget* parent = nullptr);
-    void setCaption(const QString& caption, Qt::Alignment align = Qt::AlignCenter);
-    QString caption() const { return caption_; }
-    Qt::Alignment captionAlignment() const { return align_; }
-    void setPicture(const QPixmap& picture);
-    QSize sizeHint() const override;
-
-signals:
-    void pressed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    QString caption_;
-    Qt::Alignment align_ = Qt::AlignCenter;
-    QPixmap picture_;
-};
-
-/// A splitter bar drawn with the skin's picture; reports drags by the
-/// distance from where the left button went down.
-class SkinSplitter : public QWidget {
-    Q_OBJECT
-public:
-    SkinSplitter(Qt::Orientation orientation, QWidget* parent = nullptr);
-    void setPicture(const QPixmap& picture);
-    /// Width (vertical bar) or height (horizontal bar).
-    void setThickness(int pixels);
-
-signals:
-    void dragStarted();
-    /// Distance of the mouse from the press position, in global pixels.
-    void dragged(int dx, int dy);
-    void doubleClicked();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    Qt::Orientation orientation_;
-    QPixmap picture_;
-    bool dragging_ = false;
-    QPoint pressPos_;
-};
+class PanelArea;
+class Sidebar;
+class WindowPresence;
 
 /// What the entry sequence does for the main window's menu commands. A
 /// command without a handler is shown disabled.
@@ -126,8 +76,10 @@ struct MainWindowContext {
     /// The account's file as the login check opened it, without its lock:
     /// start() makes it the connection once it holds the lock.
     std::unique_ptr<DataFile> openedAtLogin;
-    /// The clock; local time by default.
+    /// The clock (required).
     std::function<DateTime()> clock;
+    /// Hands unused memory back to the system; nothing when empty.
+    std::function<void()> trimWorkingSet;
     /// Plays sounds for the editors; a Qt Multimedia player by default.
     std::shared_ptr<SoundPlayer> soundPlayer;
     MainWindowActions actions;
@@ -135,11 +87,11 @@ struct MainWindowContext {
     bool withTrayIcon = true;
 };
 
-class TfrmMain : public QWidget, public MainWindowBase {
+class MainWindow : public QWidget, public MainWindowBase {
     Q_OBJECT
 public:
-    explicit TfrmMain(MainWindowContext context, QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    explicit MainWindow(MainWindowContext context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // What the program's life needs of the main window.
     QWidget* widget() override { return this; }
@@ -151,7 +103,7 @@ public:
     void closeOwnedWindows() override;
     void hideAll() override;
     std::optional<WindowBounds> formBounds() const override { return bounds(); }
-    std::optional<FrameInsets> frameInsets() const override;
+    std::optional<FrameInsets> frameInsets() const override { return cuts_; }
     DataFile* connection() override { return connection_.get(); }
 
     bool created() const { return created_; }
@@ -168,7 +120,7 @@ public:
     void ToggleMainWindow();
     /// Covers the screen's work area, or goes back to the bounds before.
     void ToggleMaximize();
-    bool maximized() const { return maximized_; }
+    bool maximized() const;
     void PlaceSidebar();
     DateTime SelectedDate() const;
     void SetSelectedDate(const Date& date);
@@ -212,81 +164,33 @@ public:
     void setTodoHooks(ItemPanelHooks hooks) { todoHooks_ = std::move(hooks); }
     void setNotesHooks(ItemPanelHooks hooks) { notesHooks_ = std::move(hooks); }
     /// The editors open now.
-    QList<TfrmEditPlan*> openEditors() const;
+    QList<AppointmentEditor*> openEditors() const;
     /// Watches for the date changing while the program runs (null before start()).
     DayWatch* dayWatch() const { return dayWatch_; }
 
-    // Widgets, by the names the window has always used.
-    QWidget* pl_tools;
-    QLabel* img_toolbar;
-    ImageButton* imgbt_cal;
-    ImageButton* imgbt_todo;
-    ImageButton* imgbt_memo;
-    ImageButton* imgbt_cfg;
-    ImageButton* imgbt_last;
-    ImageButton* imgbt_next;
-    QLabel* img_searchbar_bg;
-    QLineEdit* edt_search;
-    ImageButton* bt_doSearch;
-    QWidget* panel_left;
-    QWidget* panel_listcal;
-    HeadBar* img_left_heardbar;
-    CalendarList* list_cal;
-    SkinSplitter* img_leftcenter_splter;
-    QWidget* panel_minical;
-    HeadBar* img_minical_headbar;
-    ImageButton* bt_minical_up;
-    ImageButton* bt_minical_today;
-    ImageButton* bt_minical_down;
-    QCalendarWidget* cg1;
-    SkinSplitter* img_splter_left;
-    QWidget* Panel_main;
-    QWidget* pl_cal;
-    QLabel* lb_calCaption;
-    MonthGridView* gd_cal;
-    SkinSplitter* img_splter_right;
-    QWidget* pl_right;
-    HeadBar* img_rightheadbar;
-    QWidget* tlb_todo;
-    QWidget* tlb_note;
-    QWidget* todolist;
-    QWidget* pl_notes;
-    SkinSplitter* img_splter_search;
-    QWidget* pl_search;
-    QMenu* pm_sysconfig;
-    QMenu* pm_minical;
-    QMenu* pm_cals;
-    QMenu* pm_planner;
-    QMenu* pm_systray;
-    QSystemTrayIcon* sysTray = nullptr;
-
+    // The parts (null before start(), but for the menus).
+    CalendarList* calendarList() const;
+    PanelArea* panelArea() const { return panels_; }
+    /// Every menu command; a feature binds its own (MenuCommand) here.
+    MainMenus* menus() const { return menus_; }
+    ItemCommands* itemCommands() const;
     /// The places the todo and notes panels are put into.
-    QWidget* todoPanelSlot() const { return todolist; }
-    QWidget* notesPanelSlot() const { return pl_notes; }
+    QWidget* todoPanelSlot() const;
+    QWidget* notesPanelSlot() const;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TfrmEditPlan* createPlanEditor();
-    void showPlanEditor(TfrmEditPlan* ed);
     void FormCreate();
     void buildWidgets();
-    void buildMenus();
+    void bindMenus();
     void buildShortcuts();
     void LoadMainSkin();
-    void layoutToolbar();
-    void placeMiniCalButtons();
+    void RefreshSkin();
     void setActiveLooks(bool active);
-    void setSidebarWidth(int width);
-    void setMiniCalHeight(int height);
-    /// Sets the height and keeps it in panel_MiniCalHeigh.
-    void storeMiniCalHeight(int height);
+    void setWeekNumbers(bool on);
     /// Previous (-1) or next (+1) by the current panel.
     void step(int by);
     void stepMiniCalMonth(int months);
@@ -295,36 +199,28 @@ private:
     void takeGridDay(int day);
     /// Reloads the visible todo (when todo is true) and notes lists.
     void reloadItemPanels(bool todo);
-    void setWeekNumbers(bool on);
     void onGridDaySelected(int day);
     void onGridDoubleClicked(int day);
-    void onMiniCalendarChanged();
-    void updateMiniCalHeader();
-    void markMiniCalToday();
-    void gridMenu(const QPoint& globalPos);
+    void onMiniCalendarChosen(const Date& date);
     void calendarMenu(const QPoint& pos);
-    void fillSkinsMenu(QMenu* menu);
-    void RefreshSkin();
     void updatePanelCaptions();
-    /// Panel 2 or 3: the todo list or the notes panel in pl_right.
-    void showItemPanel(int kind, QWidget* panel, QWidget* toolbar, QWidget* other, QWidget* otherToolbar,
-                       const ItemPanelHooks& hooks);
-    void setFuncButtons(int kind);
     void shownCalendarsChanged();
     std::vector<std::string> visibleKeys() const;
     DateTime now() const;
     QString skinFolder() const;
     void onDayChanged(const Date& today);
+    void trimWorkingSet();
+    void showError(const std::exception& e);
 
     std::string programFolder_;
     std::string loginName_;
     std::string passwordDigest_;
     bool created_ = false;
-    bool exiting_ = false;
     Settings* settings_;
     std::unique_ptr<DataFile> connection_;
     std::unique_ptr<DataFile> openedAtLogin_;
     std::function<DateTime()> clock_;
+    std::function<void()> trimWorkingSet_;
     std::shared_ptr<SoundPlayer> soundPlayer_;
     DocumentOpener* helpOpener_ = nullptr;
     MainWindowActions actions_;
@@ -335,24 +231,18 @@ private:
     Date selected_;
     Date today_;
     int currentPanel_ = 0;
-    bool maximized_ = false;
-    QRect restoreBounds_;
-    bool applicationActive_ = true;
     bool framesCreated_ = false;
-    bool miniCalSync_ = false;
-    int dragStartSize_ = 0;
     bool withTray_ = true;
-    // Search bar placement from the skin.
-    bool searchOnRight_ = true;
-    int searchBarOffset_ = 10, btSearchOffset_ = 10, edtSearchOffset_ = 10;
-    int cuts_[4] = {12, 12, 5, 10};
-    QAction* actHideShowSidebar_ = nullptr;
-    QAction* actSidebarSide_ = nullptr;
-    QAction* actWeekNumbers_ = nullptr;
+    FrameInsets cuts_{12, 12, 5, 10};
+
+    WindowPresence* presence_;
+    MainToolbar* toolbar_ = nullptr;
+    Sidebar* sidebar_ = nullptr;
+    PanelArea* panels_ = nullptr;
+    MonthGridView* grid_ = nullptr;
+    MainMenus* menus_ = nullptr;
+    AppointmentCommands* appointments_ = nullptr;
     DayWatch* dayWatch_ = nullptr;
 };
-
-/// The factory that puts this main window into the program's life.
-MainWindowFactory TfrmMainFactory();
 
 } // namespace tilvaro::ui

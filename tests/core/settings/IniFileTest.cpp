@@ -1,5 +1,6 @@
 #include "core/settings/IniFile.h"
 
+#include "core/util/AtomicFile.h"
 #include "support/TempFolder.h"
 
 #include <climits>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace tilvaro;
@@ -18,12 +20,13 @@ using tilvaro::testing::WriteBytes;
 
 namespace {
 
-// Files in the folder other than the ones named: temporary files left behind.
+// Files in the folder other than the ones named and the file's lock:
+// temporary files left behind.
 std::vector<std::string> strayFiles(const TempFolder& dir, const std::string& keep)
 {
     std::vector<std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        if (e.path().filename() != keep)
+        if (e.path().filename() != keep && e.path().filename() != "." + keep + ".lock")
             out.push_back(e.path().filename().string());
     return out;
 }
@@ -260,7 +263,97 @@ TEST(IniFileSave, AFileThatCouldNotBeReadIsNeverReplaced)
     EXPECT_EQ(ReadBytes(path + "/inside"), "keep");
 
     // Replacing something that is not a plain file fails cleanly too.
-    EXPECT_FALSE(WriteFileAtomically(path, "[A]\n"));
+    EXPECT_THROW(WriteFileAtomically(path, std::string_view("[A]\n")), FileWriteError);
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_TRUE(strayFiles(dir, "config.ini").empty());
+}
+
+TEST(IniFileSave, WritersWhoReadTheSameFileKeepEachOthersKeys)
+{
+    TempFolder dir;
+    const std::string path = dir.file("config.ini");
+    WriteBytes(path, "[A]\nx=1\n");
+    IniFile first(path), second(path);
+    ASSERT_TRUE(second.writeString("A", "fromSecond", "2"));
+    ASSERT_TRUE(second.save());
+    ASSERT_TRUE(first.writeString("A", "x", "3"));
+    ASSERT_TRUE(first.writeDefault("A", "fromSecond", "default"));
+    ASSERT_TRUE(first.writeDefault("B", "missing", "filled"));
+    ASSERT_TRUE(first.save());
+    EXPECT_EQ(ReadBytes(path), "[A]\nx=3\nfromSecond=2\n[B]\nmissing=filled\n");
+    // The saved object now holds what it wrote.
+    EXPECT_EQ(first.value("A", "fromSecond"), "2");
+}
+
+TEST(IniFileSave, TwoWritersAtOnceBothKeepTheirKeys)
+{
+    TempFolder dir;
+    const std::string path = dir.file("config.ini");
+    constexpr int kRounds = 150;
+    auto writer = [&](const char* key, std::vector<bool>& saved) {
+        for (int i = 0; i < kRounds; ++i) {
+            IniFile ini(path);
+            saved[static_cast<size_t>(i)] =
+                ini.writeInteger("S", std::string(key) + std::to_string(i), i) && ini.save();
+        }
+    };
+    std::vector<bool> savedA(kRounds), savedB(kRounds);
+    std::thread a(writer, "a", std::ref(savedA));
+    std::thread b(writer, "b", std::ref(savedB));
+    a.join();
+    b.join();
+    const IniFile result(path);
+    for (int i = 0; i < kRounds; ++i) {
+        EXPECT_TRUE(savedA[static_cast<size_t>(i)] && savedB[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(result.readInteger("S", "a" + std::to_string(i), -1), i);
+        EXPECT_EQ(result.readInteger("S", "b" + std::to_string(i), -1), i);
+    }
+    EXPECT_TRUE(strayFiles(dir, "config.ini").empty());
+}
+
+TEST(IniFileSave, ALinkedFileIsWrittenThroughItsLink)
+{
+    TempFolder dir, synced;
+    const std::string target = synced.file("config.ini");
+    WriteBytes(target, "[A]\nx=1\n");
+    const std::string link = dir.file("config.ini");
+    std::filesystem::create_symlink(target, link);
+    IniFile ini(link);
+    ASSERT_TRUE(ini.writeInteger("A", "x", 2));
+    ASSERT_TRUE(ini.save());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(target), "[A]\nx=2\n");
+    EXPECT_TRUE(strayFiles(synced, "config.ini").empty());
+}
+
+TEST(IniFileSave, LeftoversOfCutOffSavesGoWithTheNextSave)
+{
+    TempFolder dir;
+    const std::string path = dir.file("config.ini");
+    WriteBytes(path, "[A]\nx=1\n");
+    WriteBytes(dir.file(".config.ini.Ab12Cd"), "[A]\nx=0\n");
+    IniFile ini(path);
+    ASSERT_TRUE(ini.writeInteger("A", "x", 2));
+    ASSERT_TRUE(ini.save());
+    EXPECT_TRUE(strayFiles(dir, "config.ini").empty());
+}
+
+TEST(IniFile, PipesDevicesAndHugeFilesAreRefusedAtOnce)
+{
+    TempFolder dir;
+    const std::string fifo = dir.file("fifo.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir.file("huge.ini");
+    WriteBytes(huge, "[A]\nx=1\n");
+    std::filesystem::resize_file(huge, 50u << 20); // 50 MB of NUL bytes, sparse
+    for (const std::string& path : {fifo, huge, std::string("/dev/zero")}) {
+        // A blocking read would never return from the pipe or /dev/zero.
+        IniFile ini(path);
+        EXPECT_TRUE(ini.readFailed()) << path;
+        EXPECT_NE(ini.problem().find(path), std::string::npos) << ini.problem();
+        ASSERT_TRUE(ini.writeString("A", "x", "2"));
+        EXPECT_FALSE(ini.save()) << path;
+    }
+    EXPECT_NE(IniFile(huge).problem().find("too large"), std::string::npos);
+    EXPECT_NE(IniFile(fifo).problem().find("not an ordinary file"), std::string::npos);
 }

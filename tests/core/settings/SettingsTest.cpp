@@ -142,6 +142,7 @@ TEST(Settings, FreshFileListsEveryKeyInTableOrder)
     TempFolder dir;
     FakeSecretProtection secrets;
     Settings s = defaultsFor(dir);
+    s.bAutoLogin = true;
     s.LoginPassWd = PasswordDigest("secret");
     ASSERT_TRUE(SaveSettings(dir.str(), s, secrets, WindowBounds{10, 20, 800, 600}, FrameInsets{1, 2, 3, 4}));
 
@@ -249,7 +250,7 @@ TEST(Settings, SecretsAreStoredProtectedAndLegacyFormsStillRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder dir;
-        WriteBytes(dir.file("config.ini"), "[CUSTOM_CONFIG]\nLoginPassWd=" + c.loginPassWd +
+        WriteBytes(dir.file("config.ini"), "[CUSTOM_CONFIG]\nbAutoLogin=1\nLoginPassWd=" + c.loginPassWd +
                                                "\n[NETCONN]\nProxyPwd=" + c.proxyPwd + "\n");
         FakeSecretProtection secrets;
         Settings s = LoadSettings(dir.str(), secrets);
@@ -381,5 +382,57 @@ TEST(Settings, AValueWithALineBreakCannotAddLinesToTheFile)
     const Settings back = LoadSettings(dir.str(), secrets);
     EXPECT_EQ(back.LoginName, "");
     EXPECT_EQ(back.DataFilePassword, "bluemarsh41537260");
-    EXPECT_TRUE(back.bAutoLogin);  // the other keys were written
+    EXPECT_TRUE(back.bAutoLogin); // the other keys were written
+}
+
+TEST(Settings, TheLoginDigestIsRememberedOnlyWithAutoLogin)
+{
+    TempFolder dir;
+    FakeSecretProtection secrets;
+    Settings s = defaultsFor(dir);
+    s.LoginName = "Anna";
+    s.LoginPassWd = PasswordDigest("secret");
+    for (const bool autoLogin : {true, false, true}) {
+        s.bAutoLogin = autoLogin;
+        ASSERT_TRUE(SaveSettings(dir.str(), s, secrets));
+        const IniFile ini(dir.file("config.ini"));
+        EXPECT_EQ(ini.value("CUSTOM_CONFIG", "LoginPassWd"), autoLogin ? secrets.protect(s.LoginPassWd) : "");
+        EXPECT_EQ(LoadSettings(dir.str(), secrets).LoginPassWd, autoLogin ? s.LoginPassWd : "");
+    }
+    // A file that holds a digest with AutoLogin off (written by hand, or by
+    // an earlier version) does not hand it out.
+    WriteBytes(dir.file("config.ini"),
+               "[CUSTOM_CONFIG]\nbAutoLogin=0\nLoginPassWd=" + secrets.protect(s.LoginPassWd) + "\n");
+    EXPECT_EQ(LoadSettings(dir.str(), secrets).LoginPassWd, "");
+}
+
+TEST(Settings, ASaveWithABaselineWritesOnlyWhatThisProgramChanged)
+{
+    TempFolder dir;
+    FakeSecretProtection secrets;
+    ASSERT_TRUE(SaveSettings(dir.str(), defaultsFor(dir), secrets));
+    const Settings loaded = LoadSettings(dir.str(), secrets);
+
+    // Meanwhile another writer (tilvaro-cli config set) changes two keys...
+    {
+        IniFile other(dir.file("config.ini"));
+        ASSERT_TRUE(other.writeString("CUSTOM_CONFIG", "calIconSize", "32"));
+        ASSERT_TRUE(other.writeString("DESKCAL", "CalAlphaValue", "100"));
+        ASSERT_TRUE(other.writeString("FORM", "formWidth", "999"));
+        ASSERT_TRUE(other.save());
+    }
+    // ...and the program changes one of them and another one.
+    Settings mine = loaded;
+    mine.CalAlphaValue = 200;
+    mine.bShowSlideBar = !mine.bShowSlideBar;
+    ASSERT_TRUE(SaveSettings(dir.str(), mine, secrets, WindowBounds{1, 2, 640, 480}, std::nullopt, &loaded));
+
+    const Settings after = LoadSettings(dir.str(), secrets);
+    EXPECT_EQ(after.calIconSize, 32);                   // the other writer's, untouched
+    EXPECT_EQ(after.CalAlphaValue, 200);                // the program changed it last
+    EXPECT_EQ(after.bShowSlideBar, mine.bShowSlideBar); // the program's change
+    EXPECT_EQ(after.formWidth, 640);                    // the window's bounds are the program's own
+    // Without a baseline every key is written, as before.
+    ASSERT_TRUE(SaveSettings(dir.str(), mine, secrets));
+    EXPECT_EQ(LoadSettings(dir.str(), secrets).calIconSize, mine.calIconSize);
 }

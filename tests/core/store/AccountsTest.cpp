@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace tilvaro;
 using namespace tilvaro::test;
@@ -69,11 +70,39 @@ protected:
 TEST(AccountNames, RulesAndTheirMessages)
 {
     EXPECT_EQ(AccountNameProblem(""), "Account blank.Please input again.");
-    for (const char* ok : {"Anna", "anna", "A b", "J\xC3\xB6rg", "a.b", ".hidden", "x-y_z"})
+    const std::string longest(kMaxAccountNameBytes, 'x');
+    // 40 three-byte characters: the longest a name of that script can be.
+    std::string cjk;
+    for (int i = 0; i < 40; ++i)
+        cjk += "\xE5\xAE\x89";
+    for (const std::string& ok : {std::string("Anna"), std::string("anna"), std::string("A b"),
+                                  std::string("J\xC3\xB6rg"), std::string("a.b"), std::string("x-y_z"),
+                                  std::string("A\xC2\xA0"
+                                              "b"),
+                                  longest, cjk})
         EXPECT_EQ(AccountNameProblem(ok), std::nullopt) << ok;
     for (const char* bad : {"a/b", "a\\b", "a:b", "a*", "a?", "a\"b", "<a", "a>", "a|b", "..", "../x", "a..b",
-                            "tab\there", "new\nline", "del\x7f", " lead", "trail "})
+                            "tab\there", "new\nline", "del\x7f", " lead", "trail ",
+                            // hidden files
+                            ".", ".hidden",
+                            // white space of other kinds at either end: no-break, ideographic,
+                            // em space, zero-width space, byte-order mark, a C1 control
+                            "Anna\xC2\xA0",
+                            "\xC2\xA0"
+                            "Anna",
+                            "\xE3\x80\x80"
+                            "Anna",
+                            "Anna\xE2\x80\x83", "Anna\xE2\x80\x8B",
+                            "\xEF\xBB\xBF"
+                            "Anna",
+                            "Anna\xC2\x85",
+                            // not UTF-8: a stray byte, a cut sequence, an overlong '/', a surrogate
+                            "Anna\xFF", "Anna\xE5\xAE", "\xC0\xAF", "\xED\xA0\x80"})
         EXPECT_EQ(AccountNameProblem(bad), kInvalidName) << bad;
+    const auto tooLong = AccountNameProblem(longest + "x");
+    ASSERT_TRUE(tooLong.has_value());
+    EXPECT_NE(tooLong->find("too long"), std::string::npos) << *tooLong;
+    EXPECT_NE(tooLong->find("120"), std::string::npos) << *tooLong;
     EXPECT_EQ(TrimBlanks("  \t Anna \r\n"), "Anna");
     EXPECT_EQ(TrimBlanks(" \t "), "");
     EXPECT_EQ(AccountCreatedText("Anna"), "Create new account \" Anna \" succeed!");
@@ -201,9 +230,17 @@ TEST_F(AccountsTest, ADamagedFileIsRefusedAndNothingIsWritten)
     auto bytes = ReadBytes(data("Anna.qvdat"));
     bytes[bytes.size() / 2] ^= 0x10;
     WriteBytes(data("Anna.qvdat"), bytes);
-    // The seal cannot tell damage from a wrong password, so login says the
-    // password case; the damaged file stays as it is for a restore.
-    EXPECT_EQ(login("Anna", "secret").outcome, LoginOutcome::InvalidPassword);
+    // The right password is told that the file is damaged and where the
+    // backups are; a wrong one still hears the password message. The file
+    // stays as it is for a restore.
+    const LoginResult r = VerifyLogin(home.folder(), kInstall, "anna", "secret", nullptr, "/backups/here");
+    EXPECT_EQ(r.outcome, LoginOutcome::Damaged);
+    EXPECT_EQ(r.kind, MessageKind::Error);
+    EXPECT_EQ(r.message, DamagedDataFileMessage("anna", data("Anna.qvdat"), "/backups/here"));
+    for (const char* part : {"damaged", "Anna.qvdat", "/backups/here", "tilvaro-cli restore"})
+        EXPECT_NE(r.message.find(part), std::string::npos) << part << " in " << r.message;
+    EXPECT_NE(login("Anna", "secret").message.find(home.folder() + "DataBackup"), std::string::npos);
+    EXPECT_EQ(login("Anna", "Secret").outcome, LoginOutcome::InvalidPassword);
     EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, "Anna", PasswordDigest("secret")));
     EXPECT_EQ(ReadBytes(data("Anna.qvdat")), bytes);
 }
@@ -238,7 +275,8 @@ TEST_F(AccountsTest, CreateRefusalsAndTheirMessages)
         EXPECT_EQ(r.outcome, c.outcome) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
     }
-    EXPECT_EQ(FolderEntries(DataFolderOf(home.folder())), std::vector<std::string>{"Anna.qvdat"});
+    EXPECT_EQ(FolderEntries(DataFolderOf(home.folder())),
+              (std::vector<std::string>{".accounts.lock", "Anna.qvdat"}));
     EXPECT_EQ(ReadBytes(data("Anna.qvdat")), annaBytes);
     EXPECT_FALSE(fs::exists(home.file("evil.qvdat")));
     expectNoTransientCopy();
@@ -272,7 +310,8 @@ TEST_F(AccountsTest, CreateFailuresRemoveTheTransientCopy)
     EXPECT_EQ(r.outcome, CreateOutcome::CopyFailed);
     EXPECT_EQ(r.message, "Create new account failed,please retry(1)");
     EXPECT_TRUE(FolderEntries(home.path() / "Res").empty());
-    EXPECT_EQ(FolderEntries(DataFolderOf(home.folder())), std::vector<std::string>{"First.qvdat"});
+    EXPECT_EQ(FolderEntries(DataFolderOf(home.folder())),
+              (std::vector<std::string>{".accounts.lock", "First.qvdat"}));
 }
 
 TEST_F(AccountsTest, ChangePasswordCodes)
@@ -358,4 +397,51 @@ TEST_F(AccountsTest, PasswordsWithBlanksAroundThemStillLogIn)
     EXPECT_TRUE(login("Anna", "secret").ok());
     EXPECT_EQ(change("Anna", "secret", " next\t").code, 0);
     EXPECT_TRUE(login("Anna", "next").ok());
+}
+
+TEST_F(AccountsTest, EveryByteOfALongPasswordCounts)
+{
+    // 46 bytes was where the digest stopped seeing the password; 20 CJK
+    // characters, all the login window takes, are 60 bytes.
+    std::string cjk;
+    for (int i = 0; i < 19; ++i)
+        cjk += "\xE5\xAE\x89";
+    const struct {
+        std::string set, other;
+    } cases[] = {
+        {std::string(46, 'a') + "1", std::string(46, 'a') + "2"},
+        {cjk + "\xE5\xAE\x89", cjk + "\xE5\xAE\x8A"},
+        {std::string(200, 'p') + "x", std::string(200, 'p') + "y"},
+        {std::string(63, 'q'), std::string(64, 'q')},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "user" + std::to_string(n++);
+        ASSERT_TRUE(create(name, c.set).ok()) << name;
+        EXPECT_TRUE(login(name, c.set).ok()) << name;
+        EXPECT_EQ(login(name, c.other).outcome, LoginOutcome::InvalidPassword) << name;
+        EXPECT_NE(PasswordDigest(c.set), PasswordDigest(c.other)) << name;
+        EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, name, PasswordDigest(c.other))) << name;
+    }
+}
+
+TEST_F(AccountsTest, CreationsOfOneNameInTwoCasesAtOnceGiveOneAccount)
+{
+    for (int round = 0; round < 8; ++round) {
+        const std::string upper = "Anna" + std::to_string(round), lower = "anna" + std::to_string(round);
+        CreateAccountResult a, b;
+        std::thread first([&] { a = create(upper, "pw"); });
+        std::thread second([&] { b = create(lower, "pw"); });
+        first.join();
+        second.join();
+        EXPECT_NE(a.ok(), b.ok()) << "round " << round << ": " << a.message << " / " << b.message;
+        const CreateAccountResult& refused = a.ok() ? b : a;
+        EXPECT_EQ(refused.outcome, CreateOutcome::Exists) << refused.message;
+    }
+    std::vector<std::string> files;
+    for (const auto& name : FolderEntries(home.path() / "Data"))
+        if (name.front() != '.')
+            files.push_back(name);
+    EXPECT_EQ(files.size(), 8u);
+    expectNoTransientCopy();
 }

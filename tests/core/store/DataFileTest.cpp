@@ -5,7 +5,10 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tilvaro;
 using namespace tilvaro::test;
@@ -37,6 +40,15 @@ Kind openKind(const std::string& path, const std::string& passphrase)
     return Kind::Io;
 }
 
+// A header whose bytes were changed on purpose, with its check made to
+// match again: what a forger (or a later format) would write.
+void rehashHeader(std::vector<uint8_t>& bytes)
+{
+    uint8_t digest[SHA256_DIGEST_LENGTH];
+    SHA256(bytes.data(), 64, digest);
+    std::memcpy(bytes.data() + 64, digest, 16);
+}
+
 class DataFileTest : public ::testing::Test {
 protected:
     std::unique_ptr<DataFile> makeFile(const std::string& name = "a.qvdat")
@@ -47,17 +59,17 @@ protected:
     ScratchFolder dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(DataFileTest, EveryChangeIsOnDiskAndReadsBack)
 {
     auto f = makeFile();
     const auto first = ReadBytes(f->path());
-    ASSERT_GE(first.size(), 48u + 16u);
-    EXPECT_EQ(std::memcmp(first.data(), "TLVDATA\x01", 8), 0);
+    ASSERT_GE(first.size(), 80u + 16u);
+    EXPECT_EQ(std::memcmp(first.data(), "TLVDATA\x02", 8), 0);
     const uint8_t params[12] = {10, 0, 0, 0, 8, 0, 0, 0, 1, 0, 0, 0};
     EXPECT_EQ(std::memcmp(first.data() + 8, params, 12), 0);
-    EXPECT_EQ(first.size(), 48 + f->database().image().size() + 16);
+    EXPECT_EQ(first.size(), 80 + f->database().image().size() + 16);
 
     // A statement, a cursor post and a batch each reach the file with no save
     // called by anyone.
@@ -99,7 +111,7 @@ TEST_F(DataFileTest, AnEmptyDatabaseRoundTrips)
 {
     const std::string path = dir.file("e.qvdat");
     DataFile::create(path, "pass", std::make_unique<db::Database>(), IfExists::Refuse, {}, FastKdf());
-    EXPECT_EQ(fs::file_size(path), 64u);
+    EXPECT_EQ(fs::file_size(path), 96u);
     auto f = DataFile::open(path, "pass");
     EXPECT_FALSE(HasSchema(f->database()));
     CreateSchema(f->database());
@@ -109,12 +121,12 @@ TEST_F(DataFileTest, AnEmptyDatabaseRoundTrips)
 TEST_F(DataFileTest, WrongPassphraseIsRefused)
 {
     const std::string path = makeFile()->path();
-    EXPECT_EQ(openKind(path, "Pass"), Kind::WrongKeyOrDamaged);
-    EXPECT_EQ(openKind(path, ""), Kind::WrongKeyOrDamaged);
+    EXPECT_EQ(openKind(path, "Pass"), Kind::WrongKey);
+    EXPECT_EQ(openKind(path, ""), Kind::WrongKey);
     EXPECT_EQ(openKind(dir.file("none.qvdat"), "pass"), Kind::Missing);
 }
 
-TEST_F(DataFileTest, ADamagedByteAnywhereIsRefused)
+TEST_F(DataFileTest, ADamagedByteAnywhereIsToldFromAWrongPassword)
 {
     const std::string path = makeFile()->path();
     const auto good = ReadBytes(path);
@@ -123,58 +135,92 @@ TEST_F(DataFileTest, ADamagedByteAnywhereIsRefused)
         size_t offset;
         Kind kind;
     } cases[] = {
-        {0, Kind::NotADataFile},           // the mark
-        {6, Kind::NotADataFile},           // the mark's last letter
-        {7, Kind::Unsupported},            // the format version
-        {8, Kind::WrongKeyOrDamaged},      // log2 N: another key
-        {12, Kind::WrongKeyOrDamaged},     // r
-        {16, Kind::Unsupported},           // p becomes 0
-        {20, Kind::WrongKeyOrDamaged},     // salt
-        {35, Kind::WrongKeyOrDamaged},     // salt's last byte
-        {36, Kind::WrongKeyOrDamaged},     // nonce
-        {47, Kind::WrongKeyOrDamaged},     // nonce's last byte
-        {48, Kind::WrongKeyOrDamaged},     // first byte of the ciphertext
-        {n / 2, Kind::WrongKeyOrDamaged},  // inside
-        {n - 17, Kind::WrongKeyOrDamaged}, // last byte of the ciphertext
-        {n - 16, Kind::WrongKeyOrDamaged}, // tag
-        {n - 1, Kind::WrongKeyOrDamaged},  // tag's last byte
+        {0, Kind::NotADataFile}, // the mark
+        {6, Kind::NotADataFile}, // the mark's last letter
+        {7, Kind::Damaged},      // the format version, without a matching header check
+        {8, Kind::Damaged},      // log2 N
+        {12, Kind::Damaged},     // r
+        {16, Kind::Damaged},     // p
+        {20, Kind::Damaged},     // salt
+        {35, Kind::Damaged},     // salt's last byte
+        {36, Kind::Damaged},     // nonce
+        {47, Kind::Damaged},     // nonce's last byte
+        {48, Kind::Damaged},     // key check
+        {63, Kind::Damaged},     // key check's last byte
+        {64, Kind::Damaged},     // header check
+        {79, Kind::Damaged},     // header check's last byte
+        {80, Kind::Damaged},     // first byte of the ciphertext
+        {n / 2, Kind::Damaged},  // inside
+        {n - 17, Kind::Damaged}, // last byte of the ciphertext
+        {n - 16, Kind::Damaged}, // tag
+        {n - 1, Kind::Damaged},  // tag's last byte
     };
     for (const auto& c : cases) {
         auto bytes = good;
         bytes[c.offset] ^= 0x01;
         WriteBytes(path, bytes);
         EXPECT_EQ(openKind(path, "pass"), c.kind) << "byte " << c.offset;
+        if (c.kind == Kind::Damaged) {
+            EXPECT_EQ(openKind(path, "wrong"), c.offset < 80 ? Kind::Damaged : Kind::WrongKey) << c.offset;
+        }
+    }
+    // A changed salt or key check with a header check made to match: the
+    // key check no longer fits, which is all a reader can say.
+    for (const size_t offset : {size_t{20}, size_t{48}}) {
+        auto bytes = good;
+        bytes[offset] ^= 0x01;
+        rehashHeader(bytes);
+        WriteBytes(path, bytes);
+        EXPECT_EQ(openKind(path, "pass"), Kind::WrongKey) << "byte " << offset;
     }
     WriteBytes(path, good);
     EXPECT_NO_THROW(DataFile::open(path, "pass"));
 }
 
-TEST_F(DataFileTest, ATruncatedOrLengthenedFileIsRefused)
+TEST_F(DataFileTest, ATruncatedOrLengthenedFileIsDamaged)
 {
     const std::string path = makeFile()->path();
     const auto good = ReadBytes(path);
-    const struct {
-        size_t size;
-        Kind kind;
-    } cases[] = {
-        {0, Kind::NotADataFile},
-        {5, Kind::Damaged},
-        {47, Kind::Damaged},
-        {48, Kind::Damaged},
-        {63, Kind::Damaged},
-        {64, Kind::WrongKeyOrDamaged}, // a header and a tag, nothing between
-        {4096, Kind::WrongKeyOrDamaged},
-        {good.size() - 16, Kind::WrongKeyOrDamaged},
-        {good.size() - 1, Kind::WrongKeyOrDamaged},
-    };
-    for (const auto& c : cases) {
-        WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(c.size)));
-        EXPECT_EQ(openKind(path, "pass"), c.kind) << "size " << c.size;
+    const size_t sizes[] = {5,
+                            47,
+                            64,
+                            79,
+                            95,
+                            96 /* a header and a tag, nothing between */,
+                            4096,
+                            good.size() - 16,
+                            good.size() - 1};
+    for (const size_t size : sizes) {
+        WriteBytes(path, std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size)));
+        EXPECT_EQ(openKind(path, "pass"), Kind::Damaged) << "size " << size;
     }
+    WriteBytes(path, {});
+    EXPECT_EQ(openKind(path, "pass"), Kind::NotADataFile);
     auto longer = good;
     longer.push_back(0);
     WriteBytes(path, longer);
-    EXPECT_EQ(openKind(path, "pass"), Kind::WrongKeyOrDamaged);
+    EXPECT_EQ(openKind(path, "pass"), Kind::Damaged);
+}
+
+TEST_F(DataFileTest, EarlierAndLaterFormatsAreSaidAsSuch)
+{
+    const std::string path = makeFile()->path();
+    const auto good = ReadBytes(path);
+    for (const uint8_t version : {uint8_t{1}, uint8_t{3}}) {
+        auto bytes = good;
+        bytes[7] = version;
+        rehashHeader(bytes);
+        WriteBytes(path, bytes);
+        try {
+            DataFile::open(path, "pass");
+            ADD_FAILURE() << "version " << int{version} << " opened";
+        } catch (const DataFileError& e) {
+            EXPECT_EQ(e.kind(), Kind::Unsupported);
+            EXPECT_NE(std::string(e.what()).find("format version " + std::to_string(version)),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(DataFileTest, OtherFilesAreNotDataFiles)
@@ -213,6 +259,9 @@ TEST_F(DataFileTest, UnreasonableKeyParametersAreRefusedBeforeDerivingAnything)
     auto bytes = ReadBytes(path);
     const uint8_t huge[12] = {40, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1};
     std::memcpy(bytes.data() + 8, huge, sizeof huge);
+    WriteBytes(path, bytes);
+    EXPECT_EQ(openKind(path, "pass"), Kind::Damaged);
+    rehashHeader(bytes);
     WriteBytes(path, bytes);
     EXPECT_EQ(openKind(path, "pass"), Kind::Unsupported);
 }
@@ -288,7 +337,7 @@ TEST_F(DataFileTest, RekeyChangesSaltAndKeyTogetherWithItsChange)
         "new", [](db::Database& db) { db.exec("delete from Cals"); }, FastKdf());
     const auto after = ReadBytes(f->path());
     EXPECT_NE(std::memcmp(before.data() + 20, after.data() + 20, 16), 0);
-    EXPECT_EQ(openKind(f->path(), "pass"), Kind::WrongKeyOrDamaged);
+    EXPECT_EQ(openKind(f->path(), "pass"), Kind::WrongKey);
     EXPECT_EQ(calendarCount(DataFile::open(f->path(), "new")->database()), 0u);
     // Saves after a rekey use the new key.
     f->database().exec("insert into Cals (CalKey) values (?)", {NewKey()});
@@ -399,4 +448,107 @@ TEST_F(DataFileTest, CopyFileSafelyNeverReplacesWhenToldNot)
     EXPECT_THROW(CopyFileSafely(dir.file("none"), dir.file("x"), IfExists::Replace), DataFileError);
     EXPECT_FALSE(fs::exists(dir.file("x")));
     EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"a.qvdat", "copy", "taken"}));
+}
+
+TEST_F(DataFileTest, SavesWriteThroughASymbolicLinkToItsTarget)
+{
+    const ScratchFolder synced;
+    const std::string target = synced.file("anna.qvdat");
+    auto made = DataFile::create(target, "pass", sampleDatabase(), IfExists::Refuse, {}, FastKdf());
+    made.reset();
+    const std::string link = dir.file("a.qvdat");
+    fs::create_symlink(target, link);
+
+    DataFileOptions locked;
+    locked.lock = true;
+    auto f = DataFile::open(link, "pass", locked);
+    f->database().exec("insert into Cals (CalKey, CalName) values (?, ?)", {NewKey(), "Synced"});
+    f->rekey("new", {}, FastKdf());
+    f.reset();
+
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), target);
+    EXPECT_EQ(calendarCount(DataFile::open(target, "new")->database()), 2u);
+    // Neither folder keeps a temporary file.
+    EXPECT_EQ(FolderEntries(synced.path()), std::vector<std::string>{"anna.qvdat"});
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{".a.qvdat.lock", "a.qvdat"}));
+}
+
+TEST_F(DataFileTest, TheLockHolderRemovesWhatCutOffSavesLeftBehind)
+{
+    const std::string path = makeFile()->path();
+    const auto stale = ReadBytes(path); // a whole earlier version, as a killed save leaves it
+    const std::vector<std::string> leftovers = {".a.qvdat.x1Y2z3", ".a.qvdat.ABCDEF"};
+    // Not the data file's leftovers: another file's, or names of another form.
+    const std::vector<std::string> others = {".b.qvdat.x1Y2z3", ".a.qvdat.x1Y2z3Q", "a.qvdat.x1Y2z3",
+                                             ".a.qvdat.ab-de_"};
+    for (const auto& name : leftovers)
+        WriteBytes(dir.file(name), stale);
+    for (const auto& name : others)
+        WriteBytes(dir.file(name), {1});
+
+    // Opening without the lock (a login check) removes nothing: a save of
+    // the lock's holder may be under way.
+    DataFile::open(path, "pass");
+    for (const auto& name : leftovers)
+        EXPECT_TRUE(fs::exists(dir.file(name))) << name;
+
+    DataFileOptions locked;
+    locked.lock = true;
+    auto f = DataFile::open(path, "pass", locked);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+    for (const auto& name : others)
+        EXPECT_TRUE(fs::exists(dir.file(name))) << name;
+
+    // A password change leaves no copy under the old key: one that appears
+    // while the file is open goes with the change.
+    WriteBytes(dir.file(leftovers[0]), stale);
+    f->rekey("new", {}, FastKdf());
+    EXPECT_FALSE(fs::exists(dir.file(leftovers[0])));
+}
+
+TEST_F(DataFileTest, ALinkPlantedAsTheLockFileIsNotFollowed)
+{
+    const std::string path = makeFile()->path();
+    const ScratchFolder elsewhere;
+    const std::string outside = elsewhere.file("created-by-lock");
+    fs::create_symlink(outside, DataFileLockPath(path));
+    DataFileOptions locked;
+    locked.lock = true;
+    locked.lockWait = std::chrono::milliseconds(0);
+    EXPECT_THROW(DataFile::open(path, "pass", locked), DataFileError);
+    EXPECT_FALSE(fs::exists(outside));
+
+    // Nor does a new file go through a dangling link planted in its place.
+    const std::string planted = dir.file("new.qvdat");
+    fs::create_symlink(outside, planted);
+    try {
+        DataFile::create(planted, "pass", sampleDatabase(), IfExists::Refuse, {}, FastKdf());
+        ADD_FAILURE() << "created through a dangling link";
+    } catch (const DataFileError& e) {
+        EXPECT_EQ(e.kind(), Kind::Exists);
+    }
+    EXPECT_FALSE(fs::exists(outside));
+}
+
+TEST_F(DataFileTest, PipesAndHugeFilesAreRefusedAtOnce)
+{
+    const std::string fifo = dir.file("fifo.qvdat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A blocking open would wait here for a writer forever.
+    EXPECT_EQ(openKind(fifo, "pass"), Kind::NotADataFile);
+
+    // A sparse file: large, yet it takes no room.
+    const std::string huge = dir.file("huge.qvdat");
+    const auto good = ReadBytes(makeFile()->path());
+    WriteBytes(huge, good);
+    fs::resize_file(huge, (uint64_t{2} << 30) + 1);
+    try {
+        DataFile::open(huge, "pass");
+        ADD_FAILURE() << "a 2 GiB file opened";
+    } catch (const DataFileError& e) {
+        EXPECT_EQ(e.kind(), Kind::NotADataFile);
+        EXPECT_NE(std::string(e.what()).find("too large"), std::string::npos) << e.what();
+    }
 }

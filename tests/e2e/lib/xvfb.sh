@@ -32,10 +32,15 @@ xvfb_start() {
 
 # xvfb_start_wm WORK
 # openbox as the window manager of the display (focus, activation, Alt+F4).
-# Sets WM_PID; returns once the manager has had time to take the screen.
+# Sets WM_PID; returns once the manager has taken the screen (it names its
+# check window on the root window), after 10 s at most.
 xvfb_start_wm() {
     local work=$1
     openbox >"$work/openbox.log" 2>&1 &
     WM_PID=$!
-    sleep 0.5
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$WM_PID" 2>/dev/null || return 0
+        sleep 0.1
+    done
 }

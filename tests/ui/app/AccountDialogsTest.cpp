@@ -45,7 +45,7 @@ TEST_F(LoginWindowTest, LayoutComesFromTheSkinWithDefaultsForMissingKeys)
     EXPECT_EQ(none.autoLoginColour, QColor(Qt::white));
 
     AccountContext ctx{f.path(), test::kInstallPassword, f.qpath() + "mainskins/Thin/"};
-    TfrmLogin login(ctx, "", false);
+    LoginWindow login(ctx, "", false);
     EXPECT_EQ(login.size(), QSize(500, 172));
     EXPECT_EQ(login.edt_pwd->geometry().topLeft(), QPoint(320, 90));
     EXPECT_EQ(login.imgbt_cancel->pos(), QPoint(382, 106));
@@ -74,7 +74,7 @@ TEST_F(LoginWindowTest, LoginMessagesAndTheirFocus)
          false},
         {"Anna", "wrong", "Invalid account or password! please retry.", MessageKind::Error, true},
     };
-    TfrmLogin login(contextOf(f), "Anna", false);
+    LoginWindow login(contextOf(f), "Anna", false);
     login.show();
     QApplication::setActiveWindow(&login);
     for (const Case& c : cases) {
@@ -99,8 +99,8 @@ TEST_F(LoginWindowTest, RightPasswordEndsWithOkAndGivesNameCheckBoxAndDigest)
 {
     ProgramFolder f;
     f.addAccount("Anna", "secret");
-    TfrmLogin login(contextOf(f), "", true);
-    whenShown<TfrmLogin>([](TfrmLogin* w) {
+    LoginWindow login(contextOf(f), "", true);
+    whenShown<LoginWindow>([](LoginWindow* w) {
         EXPECT_TRUE(w->chb_autologin->isChecked());
         EXPECT_EQ(w->comb_loginname->count(), 1);
         // Typed in another case and with blanks: trimmed and put back.
@@ -121,8 +121,8 @@ TEST_F(LoginWindowTest, EnterInTheAccountBoxMovesOnAndEscapeCancels)
 {
     ProgramFolder f;
     f.addAccount("Anna", "secret");
-    TfrmLogin login(contextOf(f), "Anna", false);
-    whenShown<TfrmLogin>([](TfrmLogin* w) {
+    LoginWindow login(contextOf(f), "Anna", false);
+    whenShown<LoginWindow>([](LoginWindow* w) {
         EXPECT_EQ(w->comb_loginname->currentText(), "Anna");
         QApplication::setActiveWindow(w);
         w->comb_loginname->setFocus();
@@ -138,23 +138,23 @@ TEST_F(LoginWindowTest, CancelButtonEndsWithCancel)
 {
     ProgramFolder f;
     f.addAccount("Anna", "secret");
-    TfrmLogin login(contextOf(f), "Anna", false);
-    whenShown<TfrmLogin>(
-        [](TfrmLogin* w) { QTest::mouseClick(w->imgbt_cancel, Qt::LeftButton, {}, QPoint(5, 5)); });
+    LoginWindow login(contextOf(f), "Anna", false);
+    whenShown<LoginWindow>(
+        [](LoginWindow* w) { QTest::mouseClick(w->imgbt_cancel, Qt::LeftButton, {}, QPoint(5, 5)); });
     EXPECT_EQ(login.exec(), QDialog::Rejected);
 }
 
 TEST_F(LoginWindowTest, FirstUseOffersTheCreateAccountDialogAndAnnouncesTheAccount)
 {
     ProgramFolder f;
-    TfrmLogin login(contextOf(f), "", false);
+    LoginWindow login(contextOf(f), "", false);
     QString caption;
-    whenShown<TfrmAddUser>([&](TfrmAddUser* d) {
+    whenShown<CreateAccountDialog>([&](CreateAccountDialog* d) {
         caption = d->windowTitle();
         d->edt_username->setText(" Bob ");
         d->edt_pwd->setText("pw");
         d->edt_rePwd->setText("pw");
-        whenShown<TfrmLogin>([](TfrmLogin* w) {
+        whenShown<LoginWindow>([](LoginWindow* w) {
             EXPECT_EQ(w->comb_loginname->currentText(), "Bob");
             EXPECT_EQ(w->comb_loginname->count(), 1);
             w->reject();
@@ -170,8 +170,8 @@ TEST_F(LoginWindowTest, FirstUseOffersTheCreateAccountDialogAndAnnouncesTheAccou
 TEST_F(LoginWindowTest, FirstUseWithoutTemplateSaysSoAndStaysOpen)
 {
     ProgramFolder f(false);
-    TfrmLogin login(contextOf(f), "", false);
-    whenShown<TfrmLogin>([](TfrmLogin* w) {
+    LoginWindow login(contextOf(f), "", false);
+    whenShown<LoginWindow>([](LoginWindow* w) {
         // The message comes right after the window shows.
         QTimer::singleShot(50, w, [w] {
             EXPECT_EQ(shownTexts(), QStringList{"Cannot find Datafile,please reInstall to repair."});
@@ -186,10 +186,10 @@ TEST_F(LoginWindowTest, CreateAccountButtonUsesItsOwnCaptionAndCancelChangesNoth
 {
     ProgramFolder f;
     f.addAccount("Anna", "secret");
-    TfrmLogin login(contextOf(f), "Anna", false);
+    LoginWindow login(contextOf(f), "Anna", false);
     QString caption;
-    whenShown<TfrmLogin>([&](TfrmLogin* w) {
-        whenShown<TfrmAddUser>([&, w](TfrmAddUser* d) {
+    whenShown<LoginWindow>([&](LoginWindow* w) {
+        whenShown<CreateAccountDialog>([&, w](CreateAccountDialog* d) {
             caption = d->windowTitle();
             QTest::keyClick(d->edt_username, Qt::Key_Escape);
             QTimer::singleShot(0, w, [w] { w->reject(); });
@@ -218,7 +218,7 @@ TEST_F(AddUserTest, EveryRefusalHasItsMessageAndCreatesNothing)
         {"Carl", "a", "b", "Invalid password and confirm,please input again."},
         {"Anna", "a", "a", "This account already exists,please input again. "},
     };
-    TfrmAddUser d(contextOf(f), "Create account");
+    CreateAccountDialog d(contextOf(f), "Create account");
     EXPECT_EQ(d.edt_username->maxLength(), 30);
     EXPECT_EQ(d.edt_pwd->maxLength(), 20);
     EXPECT_EQ(d.edt_rePwd->echoMode(), QLineEdit::Password);
@@ -240,8 +240,8 @@ TEST_F(AddUserTest, EveryRefusalHasItsMessageAndCreatesNothing)
 TEST_F(AddUserTest, EnterWalksThroughTheBoxesAndPressesOkFromTheLast)
 {
     ProgramFolder f;
-    TfrmAddUser d(contextOf(f), "Create account");
-    whenShown<TfrmAddUser>([](TfrmAddUser* w) {
+    CreateAccountDialog d(contextOf(f), "Create account");
+    whenShown<CreateAccountDialog>([](CreateAccountDialog* w) {
         QApplication::setActiveWindow(w);
         EXPECT_TRUE(w->edt_username->hasFocus());
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -264,7 +264,7 @@ TEST_F(ChangePwdTest, ValidationMessagesComeInOrder)
 {
     ProgramFolder f;
     f.addAccount("Anna", "old");
-    TfrmChangePwd d(contextOf(f), "Anna", nullptr, nullptr);
+    ChangePasswordDialog d(contextOf(f), "Anna", nullptr, nullptr);
     struct Case {
         QString oldPwd, newPwd, confirm, message;
     };
@@ -291,7 +291,7 @@ TEST_F(ChangePwdTest, WrongOldPasswordClearsItsBoxAndKeepsThePassword)
     ProgramFolder f;
     f.addAccount("Anna", "old");
     int changed = 0;
-    TfrmChangePwd d(contextOf(f), "Anna", nullptr, [&](const std::string&) { ++changed; });
+    ChangePasswordDialog d(contextOf(f), "Anna", nullptr, [&](const std::string&) { ++changed; });
     d.edt_oldPwd->setText("nope");
     d.edt_Pwd->setText("new");
     d.edt_rePwd->setText("new");
@@ -307,7 +307,7 @@ TEST_F(ChangePwdTest, WrongOldPasswordClearsItsBoxAndKeepsThePassword)
 TEST_F(ChangePwdTest, AccountGoneIsAnError)
 {
     ProgramFolder f;
-    TfrmChangePwd d(contextOf(f), "Ghost", nullptr, nullptr);
+    ChangePasswordDialog d(contextOf(f), "Ghost", nullptr, nullptr);
     d.edt_oldPwd->setText("a");
     d.edt_Pwd->setText("b");
     d.edt_rePwd->setText("b");
@@ -323,11 +323,11 @@ TEST_F(ChangePwdTest, SuccessStoresTheNewPasswordThenRemembersItsDigestThenSaysS
     f.addAccount("Anna", "old");
     std::string remembered;
     int boxesBeforeCallback = -1;
-    TfrmChangePwd d(contextOf(f), "Anna", nullptr, [&](const std::string& digest) {
+    ChangePasswordDialog d(contextOf(f), "Anna", nullptr, [&](const std::string& digest) {
         remembered = digest;
         boxesBeforeCallback = static_cast<int>(MessageBox::shown().size());
     });
-    whenShown<TfrmChangePwd>([](TfrmChangePwd* w) {
+    whenShown<ChangePasswordDialog>([](ChangePasswordDialog* w) {
         QApplication::setActiveWindow(w);
         QTest::keyClicks(w->edt_oldPwd, "old");
         QTest::keyClick(w->edt_oldPwd, Qt::Key_Return);
@@ -356,7 +356,7 @@ TEST_F(AddUserTest, MainWindowCommandAsksWhetherToChangeToTheNewAccount)
     for (MessageAnswer answer : {MessageAnswer::Cancel, MessageAnswer::Ok}) {
         MessageBox::reset();
         const QString name = answer == MessageAnswer::Ok ? "Erik" : "Finn";
-        whenShown<TfrmAddUser>([name](TfrmAddUser* d) {
+        whenShown<CreateAccountDialog>([name](CreateAccountDialog* d) {
             EXPECT_EQ(d->windowTitle(), "Create account");
             d->edt_username->setText(name);
             d->edt_pwd->setText("pw");
@@ -379,7 +379,7 @@ TEST_F(LoginWindowTest, OnlyTheControlsAndTheSplashBehindArePartOfTheWindow)
 {
     ProgramFolder f;
     f.addAccount("Anna", "secret");
-    TfrmLogin login(contextOf(f), "Anna", false);
+    LoginWindow login(contextOf(f), "Anna", false);
     const QPoint empty(10, 10); // no control there in the Longhorn layout
     EXPECT_FALSE(login.mask().contains(empty));
     EXPECT_TRUE(login.mask().contains(login.edt_pwd->geometry().center()));

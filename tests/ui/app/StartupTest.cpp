@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "core/util/LineCodec.h"
 #include "support/FakeSecretProtection.h"
+#include "support/FakeServices.h"
 #include "ui/app/Application.h"
 #include "ui/app/BareMainWindow.h"
 
@@ -156,7 +157,7 @@ TEST_F(StartupTest, FailedAutomaticLoginShowsTheLoginWindowAloneWhenSplashIsOff)
     writeConfig(true, false, PasswordDigest("not the password"));
     bool splashDuringLogin = true;
     bool boxTicked = true;
-    whenShown<TfrmLogin>([&](TfrmLogin* w) {
+    whenShown<LoginWindow>([&](LoginWindow* w) {
         splashDuringLogin = false;
         // The failed automatic login unticks the box.
         boxTicked = w->chb_autologin->isChecked();
@@ -164,19 +165,27 @@ TEST_F(StartupTest, FailedAutomaticLoginShowsTheLoginWindowAloneWhenSplashIsOff)
         w->edt_pwd->setText("secret");
         w->imgbt_loginClick();
     });
+    QByteArray whileRunning;
     auto app = makeApp([&](Application& a) {
         EXPECT_EQ(a.splash(), nullptr);
+        // The session has the digest; the file remembers none from the
+        // moment of the login, not only from the program's end.
+        EXPECT_EQ(a.passwordDigest(), PasswordDigest("secret"));
+        whileRunning = configBytes();
         a.ExitProgram();
     });
     EXPECT_EQ(app->run(), ExitOk);
     EXPECT_FALSE(app->splashShown());
     EXPECT_FALSE(splashDuringLogin);
     EXPECT_FALSE(boxTicked);
+    EXPECT_TRUE(whileRunning.contains("\nLoginPassWd=\n")) << whileRunning.toStdString();
     const Settings s = readConfig();
     EXPECT_FALSE(s.bAutoLogin);
     EXPECT_EQ(s.LoginName, "Anna");
-    // Every login through the window remembers the digest.
-    EXPECT_EQ(s.LoginPassWd, PasswordDigest("secret"));
+    // A login without AutoLogin remembers no digest: with it and the user's
+    // key the data file would open without the password.
+    EXPECT_EQ(s.LoginPassWd, "");
+    EXPECT_FALSE(configBytes().contains("LoginPassWd=fake:")) << configBytes().toStdString();
 }
 
 // The file the login opened to check the password is handed to the main
@@ -186,7 +195,7 @@ TEST_F(StartupTest, TheMainWindowIsHandedTheFileTheLoginOpened)
     for (const bool automatic : {true, false}) {
         writeConfig(automatic, false, automatic ? PasswordDigest("secret") : "");
         if (!automatic)
-            whenShown<TfrmLogin>([](TfrmLogin* w) {
+            whenShown<LoginWindow>([](LoginWindow* w) {
                 w->comb_loginname->setEditText("Anna");
                 w->edt_pwd->setText("secret");
                 w->imgbt_loginClick();
@@ -245,7 +254,7 @@ TEST_F(StartupTest, WithoutAutomaticLoginTheSplashShowsWhateverTheSettingSays)
 {
     writeConfig(false, false, "");
     bool splashBehindLogin = false;
-    whenShown<TfrmLogin>([&](TfrmLogin* w) {
+    whenShown<LoginWindow>([&](LoginWindow* w) {
         splashBehindLogin = true;
         w->comb_loginname->setEditText("anna");
         w->edt_pwd->setText("secret");
@@ -271,7 +280,7 @@ TEST_F(StartupTest, CancelAtLoginEndsWithoutWritingTheSettings)
 {
     writeConfig(false, true, "");
     const QByteArray before = configBytes();
-    whenShown<TfrmLogin>([](TfrmLogin* w) { w->imgbt_cancelClick(); });
+    whenShown<LoginWindow>([](LoginWindow* w) { w->imgbt_cancelClick(); });
     bool mainWindowMade = false;
     auto app = makeApp([&](Application&) { mainWindowMade = true; });
     EXPECT_EQ(app->run(), ExitOk);
@@ -331,7 +340,7 @@ TEST_F(StartupTest, CreateNewAccountFromTheMenuSwitchesAfterYes)
     auto app = makeApp([](Application& a) {
         auto* main = dynamic_cast<BareMainWindow*>(a.mainWindow());
         ASSERT_NE(main, nullptr);
-        whenShown<TfrmAddUser>([](TfrmAddUser* d) {
+        whenShown<CreateAccountDialog>([](CreateAccountDialog* d) {
             d->edt_username->setText("Cleo");
             d->edt_pwd->setText("pw");
             d->edt_rePwd->setText("pw");
@@ -353,7 +362,7 @@ TEST_F(StartupTest, PasswordChangeFromTheMenuIsRememberedAndSaved)
     auto app = makeApp([&](Application& a) {
         auto* main = dynamic_cast<BareMainWindow*>(a.mainWindow());
         ASSERT_NE(main, nullptr);
-        whenShown<TfrmChangePwd>([&](TfrmChangePwd* d) {
+        whenShown<ChangePasswordDialog>([&](ChangePasswordDialog* d) {
             d->edt_oldPwd->setText("secret");
             d->edt_Pwd->setText("fresh");
             d->edt_rePwd->setText("fresh");
@@ -473,7 +482,7 @@ TEST_F(StartupTest, TerminationSignalOverTheLoginWindowEndsEveryModalLoopAndSave
             f.write(config);
         }
         bool returned = false;
-        whenShown<TfrmLogin>([&](TfrmLogin* login) {
+        whenShown<LoginWindow>([&](LoginWindow* login) {
             modal.open(login);
             returned = true;
         });

@@ -59,14 +59,15 @@ TEST_F(MainWindowPanels, TodoPanelStandsInItsSlotAndListsTheSelectedDay)
     addTodo("{T2}", "Next week", *DateTime::make(2005, 5, 17), *DateTime::make(2005, 5, 18));
     ASSERT_NE(todo(), nullptr);
     EXPECT_EQ(todo()->parentWidget(), window->todoPanelSlot());
-    EXPECT_EQ(todo()->toolBar()->parentWidget(), window->tlb_todo);
+    EXPECT_EQ(todo()->toolBar()->parentWidget(), part("tlb_todo"));
     window->ShowFuncPanel(2);
     ASSERT_EQ(todo()->model().count(), 1);
     EXPECT_EQ(todo()->model().item(0).Subject, "Water the plants");
     EXPECT_TRUE(todo()->isVisible());
     EXPECT_TRUE(todo()->toolBar()->isVisible());
     EXPECT_FALSE(notes()->toolBar()->isVisible());
-    EXPECT_EQ(window->img_rightheadbar->caption(), QStringLiteral("Todo-Items[Tuesday,May 10,2005]"));
+    EXPECT_EQ(part<ui::HeadBar>("img_rightheadbar")->caption(),
+              QStringLiteral("Todo-Items[Tuesday,May 10,2005]"));
 
     // Next date in the mini calendar reloads the list for that day.
     window->SetMiniCalendarDate({2005, 5, 17});
@@ -76,8 +77,8 @@ TEST_F(MainWindowPanels, TodoPanelStandsInItsSlotAndListsTheSelectedDay)
     // The full-size toggle brings the month grid back beside the panel.
     todo()->fullSizeAction()->trigger();
     EXPECT_FALSE(settings.bNoteFullSize);
-    EXPECT_TRUE(window->pl_cal->isVisible());
-    EXPECT_EQ(window->pl_right->width(), 160);
+    EXPECT_TRUE(part("pl_cal")->isVisible());
+    EXPECT_EQ(part("pl_right")->width(), 160);
 }
 
 TEST_F(MainWindowPanels, ANewTodoItemWithAReminderReachesTheReminderList)
@@ -145,5 +146,5 @@ TEST_F(MainWindowPanels, OpenTodoEditorsGoWithTheMainWindow)
     ASSERT_TRUE(a.isNull());
     ASSERT_FALSE(b.isNull());
     window.reset();
-    EXPECT_TRUE(b.isNull());  // it worked on the window's list and data file
+    EXPECT_TRUE(b.isNull()); // it worked on the window's list and data file
 }

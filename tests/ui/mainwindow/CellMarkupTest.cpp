@@ -1,6 +1,7 @@
 #include "ui/mainwindow/CellMarkup.h"
 
 #include "ui/mainwindow/MonthGridView.h"
+#include "ui/widgets/common/ColorText.h"
 
 #include <QApplication>
 #include <QTextDocument>

@@ -118,7 +118,10 @@ protected:
         return day;
     }
 
-    bool miniCalMarks(const QDate& d) { return window->cg1->dateTextFormat(d).fontUnderline(); }
+    bool miniCalMarks(const QDate& d)
+    {
+        return part<QCalendarWidget>("cg1")->dateTextFormat(d).fontUnderline();
+    }
 };
 
 } // namespace

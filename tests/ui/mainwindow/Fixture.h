@@ -13,11 +13,16 @@
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/mainwindow/Prompts.h"
 #include "ui/widgets/common/FileDialogs.h"
+#include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/skin/HeadBar.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include <filesystem>
@@ -156,13 +161,21 @@ protected:
         ctx.clock = [this] { return now; };
         ctx.soundPlayer = sound;
         ctx.withTrayIcon = false;
-        window = std::make_unique<ui::TfrmMain>(std::move(ctx));
+        window = std::make_unique<ui::MainWindow>(std::move(ctx));
         ASSERT_TRUE(window->start());
         window->show();
         QApplication::processEvents();
     }
 
     db::Database& db() { return file ? file->database() : window->database(); }
+
+    /// A part of the started window by its object name (a failure when it has none).
+    template <class T = QWidget> T* part(const char* name) const
+    {
+        T* found = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << "no " << name << " in the main window";
+        return found;
+    }
     QStringList messages() const { return ui::MessageBox::shownTexts(); }
 
     ProgramFolder folder;
@@ -170,7 +183,7 @@ protected:
     std::unique_ptr<DataFile> file = NewDataFile(folder.path());
     DateTime now = *DateTime::make(2005, 5, 10, 10, 30, 0);
     std::shared_ptr<RecordingSoundPlayer> sound = std::make_shared<RecordingSoundPlayer>();
-    std::unique_ptr<ui::TfrmMain> window;
+    std::unique_ptr<ui::MainWindow> window;
 };
 
 } // namespace tilvaro::test

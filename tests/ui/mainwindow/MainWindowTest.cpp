@@ -49,22 +49,23 @@ TEST_F(MainWindowTest, StartsOnTodayWithTheMonthDrawn)
     addPlan(db(), cals[0], At(2005, 5, 31, 9, 5), "Review", true);
     start();
     EXPECT_EQ(window->SelectedDate(), At(2005, 5, 10));
-    EXPECT_EQ(window->lb_calCaption->text(), "Tuesday,May 10,2005 ");
-    EXPECT_EQ(window->gd_cal->selectedDay(), 10);
+    EXPECT_EQ(part<QLabel>("lb_calCaption")->text(), "Tuesday,May 10,2005 ");
+    EXPECT_EQ(part<ui::MonthGridView>("gd_cal")->selectedDay(), 10);
     // May 2005 begins on a Sunday; the 31st is in row 5, column 2.
     const auto& text = window->monthText();
     EXPECT_NE(text.cellText(2, 5).find(">Review</a><BR>"), std::string::npos) << text.cellText(2, 5);
     EXPECT_NE(text.cellText(2, 5).find("color=\"#FF0000\""), std::string::npos);
     // Two calendars (the template's and Work) then the alarm icon: index 2.
     EXPECT_NE(text.cellText(2, 5).find("<IMG src=\"idx:1\"><IMG src=\"idx:2\">"), std::string::npos);
-    EXPECT_EQ(window->list_cal->smallImages().size(), 3);
+    EXPECT_EQ(part<ui::CalendarList>("list_cal")->smallImages().size(), 3);
     // Today's cell is light blue.
     EXPECT_EQ(text.cellText(2, 2).rfind("<BODY bgcolor=\"#ECF3FB\">", 0), 0u);
     // The model shows the same texts; the hint lists the entries.
-    const QModelIndex cell = window->gd_cal->model()->index(5, 2);
+    const QModelIndex cell = part<ui::MonthGridView>("gd_cal")->model()->index(5, 2);
     EXPECT_EQ(cell.data(ui::MonthGridModel::MarkupRole).toString().toStdString(), text.cellText(2, 5));
     EXPECT_TRUE(cell.data(Qt::ToolTipRole).toString().contains(".Review"));
-    EXPECT_EQ(window->gd_cal->model()->index(0, 3).data().toString().contains("Wednesday"), true);
+    EXPECT_EQ(part<ui::MonthGridView>("gd_cal")->model()->index(0, 3).data().toString().contains("Wednesday"),
+              true);
 }
 
 TEST_F(MainWindowTest, ShowMonthStopsAt29December2049)
@@ -84,7 +85,7 @@ TEST_F(MainWindowTest, AFebruaryStartingOnSundayLeavesTwoRowsUnselectable)
 {
     start();
     window->ShowMonth(D(2009, 2, 14));
-    ui::MonthGridView* grid = window->gd_cal;
+    ui::MonthGridView* grid = part<ui::MonthGridView>("gd_cal");
     EXPECT_EQ(grid->selectedDay(), 14);
     // Clicking row 5, the header row, or a cell without a day keeps the selection.
     for (const auto& [row, col] : {std::pair{5, 3}, std::pair{6, 0}, std::pair{0, 2}}) {
@@ -99,7 +100,7 @@ TEST_F(MainWindowTest, AFebruaryStartingOnSundayLeavesTwoRowsUnselectable)
                       r28.center() + QPoint(0, r28.height() / 3));
     EXPECT_EQ(grid->selectedDay(), 28);
     EXPECT_EQ(window->SelectedDate(), At(2009, 2, 28));
-    EXPECT_EQ(window->lb_calCaption->text(), "Saturday,February 28,2009 ");
+    EXPECT_EQ(part<QLabel>("lb_calCaption")->text(), "Saturday,February 28,2009 ");
     // Keys do not walk onto empty cells either.
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->selectedDay(), 28);
@@ -117,12 +118,12 @@ TEST_F(MainWindowTest, NextAndPreviousAcrossAMonthBoundary)
     window->NextClick();
     EXPECT_EQ(window->SelectedDate(), At(2005, 1, 31));
     EXPECT_EQ(window->monthText().shownMonth().month, 1);
-    EXPECT_EQ(window->gd_cal->selectedDay(), 31);
+    EXPECT_EQ(part<ui::MonthGridView>("gd_cal")->selectedDay(), 31);
     window->NextClick();
     EXPECT_EQ(window->SelectedDate(), At(2005, 2, 1));
     EXPECT_EQ(window->monthText().shownMonth().month, 2);
-    EXPECT_EQ(window->gd_cal->selectedDay(), 1);
-    EXPECT_EQ(window->lb_calCaption->text(), "Tuesday,February 1,2005");
+    EXPECT_EQ(part<ui::MonthGridView>("gd_cal")->selectedDay(), 1);
+    EXPECT_EQ(part<QLabel>("lb_calCaption")->text(), "Tuesday,February 1,2005");
     EXPECT_NE(window->monthText().cellText(2, 1).find("February thing"), std::string::npos);
     window->PreviousClick();
     EXPECT_EQ(window->SelectedDate(), At(2005, 1, 31));
@@ -135,7 +136,7 @@ TEST_F(MainWindowTest, MonthButtonsWrapTheYearAndSelectDayOne)
     window->ShowMonth(D(2005, 1, 20));
     window->SetMiniCalendarDate(D(2005, 1, 20));
     window->MiniCalPrevMonth();
-    EXPECT_EQ(window->cg1->selectedDate(), QDate(2004, 12, 1));
+    EXPECT_EQ(part<QCalendarWidget>("cg1")->selectedDate(), QDate(2004, 12, 1));
     EXPECT_EQ(window->monthText().shownMonth(), D(2004, 12, 1));
     EXPECT_EQ(window->SelectedDate(), At(2004, 12, 1));
     window->MiniCalNextMonth();
@@ -153,11 +154,11 @@ TEST_F(MainWindowTest, MonthButtonsWrapTheYearAndSelectDayOne)
 TEST_F(MainWindowTest, GoToDateSetsTheMiniCalendarAndTheMonth)
 {
     start();
-    ui::TfrmDtSelect::setNextAnswer(QDate(2010, 7, 4));
+    ui::GoToDateDialog::setNextAnswer(QDate(2010, 7, 4));
     window->GoToDate();
     EXPECT_EQ(window->SelectedDate(), At(2010, 7, 4));
     EXPECT_EQ(window->monthText().shownMonth(), D(2010, 7, 4));
-    ui::TfrmDtSelect::setNextAnswer(QDate()); // cancelled
+    ui::GoToDateDialog::setNextAnswer(QDate()); // cancelled
     window->GoToDate();
     EXPECT_EQ(window->SelectedDate(), At(2010, 7, 4));
 }
@@ -165,27 +166,27 @@ TEST_F(MainWindowTest, GoToDateSetsTheMiniCalendarAndTheMonth)
 TEST_F(MainWindowTest, SidebarSplitterKeepsTheWidthBetween100And300)
 {
     start();
-    EXPECT_EQ(window->panel_left->width(), 142);
-    drag(window->img_splter_left, 100, 0);
-    EXPECT_EQ(window->panel_left->width(), 242);
+    EXPECT_EQ(part("panel_left")->width(), 142);
+    drag(part("img_splter_left"), 100, 0);
+    EXPECT_EQ(part("panel_left")->width(), 242);
     EXPECT_EQ(settings.panel_SlideBarWidth, 242);
     // Beyond 300 the drag is ignored; the last valid width stays stored.
-    drag(window->img_splter_left, 80, 0);
-    EXPECT_EQ(window->panel_left->width(), 242);
+    drag(part("img_splter_left"), 80, 0);
+    EXPECT_EQ(part("panel_left")->width(), 242);
     EXPECT_EQ(settings.panel_SlideBarWidth, 242);
-    drag(window->img_splter_left, -150, 0);
-    EXPECT_EQ(window->panel_left->width(), 242);
-    drag(window->img_splter_left, -142, 0);
-    EXPECT_EQ(window->panel_left->width(), 100);
+    drag(part("img_splter_left"), -150, 0);
+    EXPECT_EQ(part("panel_left")->width(), 242);
+    drag(part("img_splter_left"), -142, 0);
+    EXPECT_EQ(part("panel_left")->width(), 100);
     // With the sidebar on the right, dragging right narrows it.
     settings.bNavPanelLeft = false;
     window->PlaceSidebar();
     QApplication::processEvents();
-    EXPECT_GT(window->panel_left->x(), window->Panel_main->x());
-    drag(window->img_splter_left, -60, 0);
-    EXPECT_EQ(window->panel_left->width(), 160);
-    drag(window->img_splter_left, 30, 0);
-    EXPECT_EQ(window->panel_left->width(), 130);
+    EXPECT_GT(part("panel_left")->x(), part("Panel_main")->x());
+    drag(part("img_splter_left"), -60, 0);
+    EXPECT_EQ(part("panel_left")->width(), 160);
+    drag(part("img_splter_left"), 30, 0);
+    EXPECT_EQ(part("panel_left")->width(), 130);
     EXPECT_EQ(settings.panel_SlideBarWidth, 130);
 }
 
@@ -194,25 +195,25 @@ TEST_F(MainWindowTest, MiniCalendarSplitterStopsAtOneAndAtTheListsMinimum)
     settings.formHeight = 500;
     start();
     QApplication::processEvents();
-    const int sidebar = window->panel_left->height();
+    const int sidebar = part("panel_left")->height();
     ASSERT_GT(sidebar, 300);
-    EXPECT_EQ(window->panel_minical->height(), 183);
+    EXPECT_EQ(part("panel_minical")->height(), 183);
     // Up enlarges, until the list would have less than 130 pixels.
-    drag(window->img_leftcenter_splter, 0, -20);
-    EXPECT_EQ(window->panel_minical->height(), 203);
-    drag(window->img_leftcenter_splter, 0, -(sidebar - 130 - 203) - 1);
-    EXPECT_EQ(window->panel_minical->height(), 203);
-    drag(window->img_leftcenter_splter, 0, -(sidebar - 130 - 203));
-    EXPECT_EQ(window->panel_minical->height(), sidebar - 130);
+    drag(part("img_leftcenter_splter"), 0, -20);
+    EXPECT_EQ(part("panel_minical")->height(), 203);
+    drag(part("img_leftcenter_splter"), 0, -(sidebar - 130 - 203) - 1);
+    EXPECT_EQ(part("panel_minical")->height(), 203);
+    drag(part("img_leftcenter_splter"), 0, -(sidebar - 130 - 203));
+    EXPECT_EQ(part("panel_minical")->height(), sidebar - 130);
     // Down to nothing stops at 1.
-    drag(window->img_leftcenter_splter, 0, sidebar - 130);
-    EXPECT_EQ(window->panel_minical->height(), sidebar - 130);
-    drag(window->img_leftcenter_splter, 0, sidebar - 131);
-    EXPECT_EQ(window->panel_minical->height(), 1);
+    drag(part("img_leftcenter_splter"), 0, sidebar - 130);
+    EXPECT_EQ(part("panel_minical")->height(), sidebar - 130);
+    drag(part("img_leftcenter_splter"), 0, sidebar - 131);
+    EXPECT_EQ(part("panel_minical")->height(), 1);
     EXPECT_EQ(settings.panel_MiniCalHeigh, 1);
     // A double-click gives the usual height back.
-    QTest::mouseDClick(window->img_leftcenter_splter, Qt::LeftButton);
-    EXPECT_EQ(window->panel_minical->height(), 200);
+    QTest::mouseDClick(part("img_leftcenter_splter"), Qt::LeftButton);
+    EXPECT_EQ(part("panel_minical")->height(), 200);
 }
 
 TEST_F(MainWindowTest, FunctionPanelsSwitchAndTheSettingFollows)
@@ -221,38 +222,38 @@ TEST_F(MainWindowTest, FunctionPanelsSwitchAndTheSettingFollows)
     start();
     window->setTodoHooks({[&] { ++todoLoads; }, {}});
     EXPECT_EQ(window->currentFuncPanel(), 1);
-    EXPECT_TRUE(window->imgbt_cal->isDown());
+    EXPECT_TRUE(part<ui::ImageButton>("imgbt_cal")->isDown());
     window->ShowFuncPanel(2);
     EXPECT_EQ(settings.currentShowingFuncPanel, 2);
-    EXPECT_TRUE(window->pl_cal->isHidden());
-    EXPECT_FALSE(window->todolist->isHidden());
-    EXPECT_TRUE(window->imgbt_todo->isDown());
-    EXPECT_FALSE(window->imgbt_cal->isDown());
-    EXPECT_EQ(window->img_rightheadbar->caption(), "Todo-Items [Tuesday,May 10,2005]");
-    EXPECT_EQ(window->imgbt_next->toolTip(), "Next Todo-Item");
+    EXPECT_TRUE(part("pl_cal")->isHidden());
+    EXPECT_FALSE(part("todolist")->isHidden());
+    EXPECT_TRUE(part<ui::ImageButton>("imgbt_todo")->isDown());
+    EXPECT_FALSE(part<ui::ImageButton>("imgbt_cal")->isDown());
+    EXPECT_EQ(part<ui::HeadBar>("img_rightheadbar")->caption(), "Todo-Items [Tuesday,May 10,2005]");
+    EXPECT_EQ(part<ui::ImageButton>("imgbt_next")->toolTip(), "Next Todo-Item");
     EXPECT_EQ(todoLoads, 1);
     // The current panel again does nothing while the window shows.
     window->ShowFuncPanel(2);
     EXPECT_EQ(todoLoads, 1);
     window->ShowFuncPanel(3);
-    EXPECT_EQ(window->img_rightheadbar->caption(), "Notes [All]");
-    EXPECT_FALSE(window->pl_notes->isHidden());
-    EXPECT_TRUE(window->todolist->isHidden());
+    EXPECT_EQ(part<ui::HeadBar>("img_rightheadbar")->caption(), "Notes [All]");
+    EXPECT_FALSE(part("pl_notes")->isHidden());
+    EXPECT_TRUE(part("todolist")->isHidden());
     window->ShowFuncPanel(1);
-    EXPECT_FALSE(window->pl_cal->isHidden());
-    EXPECT_TRUE(window->pl_right->isHidden());
-    EXPECT_EQ(window->imgbt_last->toolTip(), "Prev Date");
+    EXPECT_FALSE(part("pl_cal")->isHidden());
+    EXPECT_TRUE(part("pl_right")->isHidden());
+    EXPECT_EQ(part<ui::ImageButton>("imgbt_last")->toolTip(), "Prev Date");
 }
 
 TEST_F(MainWindowTest, TheSystemMenuHasEveryItem)
 {
     start();
     QStringList items;
-    for (QAction* a : window->pm_sysconfig->actions())
+    for (QAction* a : part<QMenu>("pm_sysconfig")->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(items, (QStringList{"Options...", "Skins", "Tools", "-", "Create New Account", "Logout", "-",
                                   "About...", "Help", "-", "Exit"}));
-    QMenu* tools = window->pm_sysconfig->findChild<QMenu*>("mnuTools");
+    QMenu* tools = part<QMenu>("pm_sysconfig")->findChild<QMenu*>("mnuTools");
     ASSERT_TRUE(tools);
     QStringList toolItems;
     for (QAction* a : tools->actions())
@@ -266,11 +267,11 @@ TEST_F(MainWindowTest, TheSystemMenuHasEveryItem)
         if (a->text() == "Hide/Show Sidebar")
             a->trigger();
     }
-    EXPECT_TRUE(window->panel_left->isHidden());
+    EXPECT_TRUE(part("panel_left")->isHidden());
     EXPECT_FALSE(settings.bShowSlideBar);
     // A click on the date caption brings it back.
-    QTest::mouseClick(window->lb_calCaption, Qt::LeftButton);
-    EXPECT_FALSE(window->panel_left->isHidden());
+    QTest::mouseClick(part<QLabel>("lb_calCaption"), Qt::LeftButton);
+    EXPECT_FALSE(part("panel_left")->isHidden());
     EXPECT_TRUE(settings.bShowSlideBar);
 }
 
@@ -283,7 +284,7 @@ TEST_F(MainWindowTest, UntickingTheLastCalendarEmptiesGridAndReminders)
     start();
     EXPECT_EQ(window->reminders().TodayAppointments.size(), 1u);
     EXPECT_NE(window->monthText().cellText(2, 2).find("Today with reminder"), std::string::npos);
-    ui::CalendarList* list = window->list_cal;
+    ui::CalendarList* list = part<ui::CalendarList>("list_cal");
     const int row = list->positionOfKey(QString::fromStdString(cals[0]));
     ASSERT_GE(row, 0);
     list->item(row)->setCheckState(Qt::Unchecked);
@@ -307,7 +308,7 @@ TEST_F(MainWindowTest, DeletingCalendars)
     db().exec("insert into todolist (\"Key\", CalKey, Subject) values (?, ?, 'todo of B')",
               {NewKey(), cals[1]});
     start();
-    ui::CalendarList* list = window->list_cal;
+    ui::CalendarList* list = part<ui::CalendarList>("list_cal");
     ASSERT_EQ(list->count(), 4);
     EXPECT_EQ(list->item(0)->text().toStdString(), kDefaultCalendarName);
     EXPECT_NE(window->monthText().cellText(3, 1).find("<IMG src=\"idx:3\">"), std::string::npos);
@@ -359,13 +360,13 @@ TEST_F(MainWindowTest, AnAppointmentOfAMissingCalendarTakesTheFirstIconAndBlack)
     start();
     // The calendar vanishes from the list behind the data's back (another
     // program deleted it); its item is still shown while its key is ticked.
-    const int row = window->list_cal->positionOfKey(QString::fromStdString(cals[0]));
-    window->list_cal->item(row)->setData(ui::CalendarList::KeyRole, "{gone}");
+    const int row = part<ui::CalendarList>("list_cal")->positionOfKey(QString::fromStdString(cals[0]));
+    part<ui::CalendarList>("list_cal")->item(row)->setData(ui::CalendarList::KeyRole, "{gone}");
     window->ShowMonth(D(2005, 5, 20));
     EXPECT_EQ(window->monthText().cellText(5, 3).find("Orphan"), std::string::npos); // no longer visible
     // With the key visible but the calendar absent from the grid's list:
     MonthGridText text;
-    text.setCalendars(window->list_cal->gridCalendars());
+    text.setCalendars(part<ui::CalendarList>("list_cal")->gridCalendars());
     text.begin(D(2005, 5, 1), D(2005, 5, 10));
     TPlanData p;
     p.Key = "{K}";
@@ -384,12 +385,12 @@ TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
 {
     addCalendars(db(), {{"Homework", "clRed"}});
     start();
-    ui::CalendarList* list = window->list_cal;
+    ui::CalendarList* list = part<ui::CalendarList>("list_cal");
     // The editor refuses a colon and an existing name, and takes Home.
     std::vector<QString> captions;
     auto answer = [&](const QString& name) {
         QTimer::singleShot(0, [&, name] {
-            auto* ed = qobject_cast<ui::TfrmEditCal*>(QApplication::activeModalWidget());
+            auto* ed = qobject_cast<ui::CalendarEditor*>(QApplication::activeModalWidget());
             ASSERT_TRUE(ed);
             captions.push_back(ed->windowTitle());
             // A click on the picture asks for an icon, its name box filled in.
@@ -433,7 +434,7 @@ TEST_F(MainWindowTest, RenameInPlace)
 {
     const auto cals = addCalendars(db(), {{"Work", "clRed"}});
     start();
-    ui::CalendarList* list = window->list_cal;
+    ui::CalendarList* list = part<ui::CalendarList>("list_cal");
     const int row = list->positionOfKey(QString::fromStdString(cals[0]));
     QFile::copy(folder.qpath() + "icon/default.ico", folder.qpath() + "icon/Work.ico");
     // Blanks keep the old name.
@@ -471,14 +472,15 @@ TEST_F(MainWindowTest, ChangeColourRedrawsTheGrid)
         initial = i;
         return std::optional<QColor>(QColor(0x12, 0x34, 0x56));
     });
-    window->list_cal->setCurrentRow(window->list_cal->positionOfKey(QString::fromStdString(cals[0])));
-    window->list_cal->changeColor();
+    part<ui::CalendarList>("list_cal")
+        ->setCurrentRow(part<ui::CalendarList>("list_cal")->positionOfKey(QString::fromStdString(cals[0])));
+    part<ui::CalendarList>("list_cal")->changeColor();
     EXPECT_EQ(initial, QColor(0x80, 0, 0)); // maroon the first time
     EXPECT_EQ(
         window->database().query("select Color from Cals where CalKey=?", {cals[0]}).row(0)["Color"].asText(),
         "$00563412");
     EXPECT_NE(window->monthText().cellText(4, 2).find("color=\"#123456\">Colourful"), std::string::npos);
-    window->list_cal->changeColor();
+    part<ui::CalendarList>("list_cal")->changeColor();
     EXPECT_EQ(initial, QColor(0x12, 0x34, 0x56)); // then the last chosen
 }
 
@@ -489,7 +491,7 @@ TEST_F(MainWindowTest, AnchorClickOpensTheEditorAndDoubleClickANewOne)
     start();
     window->resize(900, 700);
     QApplication::processEvents();
-    ui::MonthGridView* grid = window->gd_cal;
+    ui::MonthGridView* grid = part<ui::MonthGridView>("gd_cal");
     const QRect cell = grid->visualRect(grid->model()->index(2, 4));
     // Find the link by scanning the cell's second line.
     QPoint link;
@@ -512,7 +514,7 @@ TEST_F(MainWindowTest, AnchorClickOpensTheEditorAndDoubleClickANewOne)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, other.bottomRight() - QPoint(4, 4));
     editors = window->openEditors();
     ASSERT_EQ(editors.size(), 2);
-    ui::TfrmEditPlan* fresh = editors[0]->editMode() ? editors[1] : editors[0];
+    ui::AppointmentEditor* fresh = editors[0]->editMode() ? editors[1] : editors[0];
     EXPECT_FALSE(fresh->editMode());
     EXPECT_EQ(fresh->dt_startdt->date(), QDate(2005, 5, 17));
     EXPECT_EQ(fresh->dt_startTm->time(), QTime(10, 30));
@@ -550,7 +552,7 @@ TEST_F(MainWindowTest, ChangeIconCopiesTheChosenFile)
 {
     const auto cals = addCalendars(db(), {{"Work", "clRed"}});
     start();
-    ui::CalendarList* list = window->list_cal;
+    ui::CalendarList* list = part<ui::CalendarList>("list_cal");
     const int row = list->positionOfKey(QString::fromStdString(cals[0]));
     list->setCurrentRow(row);
     // A picture of another colour than the default icon.

@@ -64,32 +64,32 @@ void copySkin(const ProgramFolder& folder, const QString& name, const QString& i
 TEST_F(MainWindowTest, MiniCalendarMenuWeekNumbersHideAndGoToDate)
 {
     start();
-    EXPECT_EQ(texts(window->pm_minical), (QStringList{"Show week number", "Hide", "Go to Date..."}));
-    EXPECT_EQ(window->cg1->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    EXPECT_EQ(texts(part<QMenu>("pm_minical")), (QStringList{"Show week number", "Hide", "Go to Date..."}));
+    EXPECT_EQ(part<QCalendarWidget>("cg1")->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
     // Without week numbers the first column is Sunday's: May 2005 shows from 24 April.
-    EXPECT_EQ(weekColumn(window->cg1), (QStringList{"24", "1", "8", "15", "22", "29"}));
+    EXPECT_EQ(weekColumn(part<QCalendarWidget>("cg1")), (QStringList{"24", "1", "8", "15", "22", "29"}));
 
-    find(window->pm_minical, "Show week number")->trigger();
+    find(part<QMenu>("pm_minical"), "Show week number")->trigger();
     EXPECT_TRUE(settings.bMiniCalShowWeeks);
-    EXPECT_EQ(window->cg1->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
-    EXPECT_EQ(texts(window->pm_minical)[0], "Hide week number");
+    EXPECT_EQ(part<QCalendarWidget>("cg1")->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    EXPECT_EQ(texts(part<QMenu>("pm_minical"))[0], "Hide week number");
     // The rows run from Sunday 24 April to Saturday 4 June and are numbered
     // by the ISO week of their Mondays (25 April: week 17, 30 May: week 22).
-    EXPECT_EQ(weekColumn(window->cg1), (QStringList{"17", "18", "19", "20", "21", "22"}));
+    EXPECT_EQ(weekColumn(part<QCalendarWidget>("cg1")), (QStringList{"17", "18", "19", "20", "21", "22"}));
 
-    find(window->pm_minical, "Hide week number")->trigger();
+    find(part<QMenu>("pm_minical"), "Hide week number")->trigger();
     EXPECT_FALSE(settings.bMiniCalShowWeeks);
-    EXPECT_EQ(window->cg1->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
-    EXPECT_EQ(texts(window->pm_minical)[0], "Show week number");
+    EXPECT_EQ(part<QCalendarWidget>("cg1")->verticalHeaderFormat(), QCalendarWidget::NoVerticalHeader);
+    EXPECT_EQ(texts(part<QMenu>("pm_minical"))[0], "Show week number");
 
     // "Hide" leaves the calendar one pixel high and stores it.
-    find(window->pm_minical, "Hide")->trigger();
-    EXPECT_EQ(window->panel_minical->height(), 1);
+    find(part<QMenu>("pm_minical"), "Hide")->trigger();
+    EXPECT_EQ(part("panel_minical")->height(), 1);
     EXPECT_EQ(settings.panel_MiniCalHeigh, 1);
 
     // "Go to Date..." shows the chosen month.
-    ui::TfrmDtSelect::setNextAnswer(QDate(2006, 11, 3));
-    find(window->pm_minical, "Go to Date...")->trigger();
+    ui::GoToDateDialog::setNextAnswer(QDate(2006, 11, 3));
+    find(part<QMenu>("pm_minical"), "Go to Date...")->trigger();
     EXPECT_EQ(window->SelectedDate(), *DateTime::make(2006, 11, 3));
     EXPECT_EQ(window->monthText().shownMonth().month, 11);
 }
@@ -98,8 +98,8 @@ TEST_F(MainWindowTest, WeekNumbersComeBackFromTheSetting)
 {
     settings.bMiniCalShowWeeks = true;
     start();
-    EXPECT_EQ(window->cg1->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
-    EXPECT_EQ(texts(window->pm_minical)[0], "Hide week number");
+    EXPECT_EQ(part<QCalendarWidget>("cg1")->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
+    EXPECT_EQ(texts(part<QMenu>("pm_minical"))[0], "Hide week number");
 }
 
 TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     copySkin(folder, "Blue", "[ToolBar]\nonTop=0\ntoolbarHeight=44\n");
     QDir(folder.qpath() + "mainskins").mkdir("NoIni");
     start();
-    QMenu* skins = window->pm_sysconfig->findChild<QMenu*>("mnuSkins");
+    QMenu* skins = part<QMenu>("pm_sysconfig")->findChild<QMenu*>("mnuSkins");
     ASSERT_TRUE(skins);
     emit skins->aboutToShow();
     EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Longhorn"}));
@@ -116,12 +116,12 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     EXPECT_FALSE(find(skins, "Blue")->isChecked());
     const QWidget* body = window->findChild<QWidget*>("body");
     ASSERT_TRUE(body);
-    EXPECT_LT(window->pl_tools->y(), body->y());
+    EXPECT_LT(part("pl_tools")->y(), body->y());
 
     find(skins, "Blue")->trigger();
     QApplication::processEvents();
     EXPECT_EQ(settings.current_mainskin_Name, "Blue");
-    EXPECT_GT(window->pl_tools->y(), body->y()) << "the Blue skin docks the toolbar at the bottom";
+    EXPECT_GT(part("pl_tools")->y(), body->y()) << "the Blue skin docks the toolbar at the bottom";
     // The menu is built anew each time it opens and marks the new skin.
     emit skins->aboutToShow();
     EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Longhorn"}));
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
                                  "启用默认皮肤.");
     EXPECT_EQ(ui::MessageBox::shown()[0].kind, MessageKind::Error);
     EXPECT_EQ(settings.current_mainskin_Name, "Longhorn");
-    EXPECT_LT(window->pl_tools->y(), body->y());
+    EXPECT_LT(part("pl_tools")->y(), body->y());
     emit skins->aboutToShow();
     EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Longhorn"}));
 }
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, F1AndHelpOpenTheHelpPage)
     EXPECT_TRUE(browser.toPlainText().contains("Keys of the main window"))
         << browser.toPlainText().left(200).toStdString();
 
-    find(window->pm_sysconfig, "Help")->trigger();
+    find(part<QMenu>("pm_sysconfig"), "Help")->trigger();
     EXPECT_EQ(handedFile(), folder.qpath() + "Help/index.html");
     EXPECT_TRUE(messages().isEmpty());
 }
@@ -181,49 +181,51 @@ TEST_F(MainWindowTest, F1AndHelpOpenTheHelpPage)
 TEST_F(MainWindowTest, CalendarListMenuPlacesAndHidesTheSidebar)
 {
     start();
-    EXPECT_EQ(texts(window->pm_cals),
+    EXPECT_EQ(texts(part<QMenu>("pm_cals")),
               (QStringList{"New...", "Open", "Delete", "-", "Rename", "Change icon", "Change color", "-",
                            "Hide Sidebar", "Sidebar on right", "-", "Import from outlook...",
                            "Export to outlook...", "-", "Refresh"}));
-    EXPECT_LT(window->panel_left->x(), window->Panel_main->x());
+    EXPECT_LT(part("panel_left")->x(), part("Panel_main")->x());
 
     // The side item names the other side and moves the sidebar there.
-    find(window->pm_cals, "Sidebar on right")->trigger();
+    find(part<QMenu>("pm_cals"), "Sidebar on right")->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(settings.bNavPanelLeft);
-    EXPECT_GT(window->panel_left->x(), window->Panel_main->x());
-    EXPECT_TRUE(find(window->pm_cals, "Sidebar on left"));
-    find(window->pm_cals, "Sidebar on left")->trigger();
+    EXPECT_GT(part("panel_left")->x(), part("Panel_main")->x());
+    EXPECT_TRUE(find(part<QMenu>("pm_cals"), "Sidebar on left"));
+    find(part<QMenu>("pm_cals"), "Sidebar on left")->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(settings.bNavPanelLeft);
-    EXPECT_LT(window->panel_left->x(), window->Panel_main->x());
+    EXPECT_LT(part("panel_left")->x(), part("Panel_main")->x());
 
-    find(window->pm_cals, "Hide Sidebar")->trigger();
-    EXPECT_TRUE(window->panel_left->isHidden());
-    EXPECT_TRUE(window->img_splter_left->isHidden());
+    find(part<QMenu>("pm_cals"), "Hide Sidebar")->trigger();
+    EXPECT_TRUE(part("panel_left")->isHidden());
+    EXPECT_TRUE(part("img_splter_left")->isHidden());
     EXPECT_FALSE(settings.bShowSlideBar);
     // A press on the head bar of the right panel brings it back; one on the
     // sidebar's own head bar hides it.
     window->ToggleSidebar();
-    EXPECT_FALSE(window->panel_left->isHidden());
+    EXPECT_FALSE(part("panel_left")->isHidden());
     EXPECT_TRUE(settings.bShowSlideBar);
-    QTest::mouseClick(window->img_left_heardbar, Qt::LeftButton);
-    EXPECT_TRUE(window->panel_left->isHidden());
+    QTest::mouseClick(part<ui::HeadBar>("img_left_heardbar"), Qt::LeftButton);
+    EXPECT_TRUE(part("panel_left")->isHidden());
     EXPECT_FALSE(settings.bShowSlideBar);
 }
 
 TEST_F(MainWindowTest, AnInactiveApplicationGivesTheToolbarButtonsTheirDisabledLook)
 {
     start();
-    const std::vector<ui::ImageButton*> buttons{window->imgbt_cal,  window->imgbt_todo, window->imgbt_memo,
-                                                window->imgbt_last, window->imgbt_next, window->imgbt_cfg};
+    const std::vector<ui::ImageButton*> buttons{
+        part<ui::ImageButton>("imgbt_cal"),  part<ui::ImageButton>("imgbt_todo"),
+        part<ui::ImageButton>("imgbt_memo"), part<ui::ImageButton>("imgbt_last"),
+        part<ui::ImageButton>("imgbt_next"), part<ui::ImageButton>("imgbt_cfg")};
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     for (ui::ImageButton* b : buttons) {
         EXPECT_TRUE(b->isDisabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->shownLook(), ui::ImageButton::Look::Disabled) << b->objectName().toStdString();
     }
     // They still work while they look disabled.
-    QTest::mouseClick(window->imgbt_todo, Qt::LeftButton);
+    QTest::mouseClick(part<ui::ImageButton>("imgbt_todo"), Qt::LeftButton);
     EXPECT_EQ(window->currentFuncPanel(), 2);
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     for (ui::ImageButton* b : buttons)

@@ -108,7 +108,7 @@ TEST_F(OnScreen, TestSoundWithoutASoundDeviceSaysSo)
     start();
     window->NewAppointment(now);
     QApplication::processEvents();
-    ui::TfrmEditPlan* ed = window->openEditors().first();
+    ui::AppointmentEditor* ed = window->openEditors().first();
     ed->cb_alarm->setChecked(true);
     ed->cb_alarmSound->setEditText("Bell.wav");
     sound->device = false;
@@ -133,23 +133,25 @@ TEST_F(OnScreen, TestSoundWithoutASoundDeviceSaysSo)
 TEST_F(OnScreen, TheSearchBoxIsShownDisabledAndTakesNoKeys)
 {
     start();
+    auto* search = part<QLineEdit>("edt_search");
+    ASSERT_NE(search, nullptr);
     for (int panel : {1, 2, 3, 1}) {
         window->ShowFuncPanel(panel);
-        EXPECT_FALSE(window->edt_search->isEnabled());
-        EXPECT_TRUE(window->edt_search->toolTip().contains("coming"))
-            << window->edt_search->toolTip().toStdString();
+        EXPECT_FALSE(search->isEnabled());
+        EXPECT_TRUE(search->toolTip().contains("coming")) << search->toolTip().toStdString();
     }
-    window->edt_search->setFocus();
-    QTest::keyClicks(window->edt_search, "milk");
-    QTest::keyClick(window->edt_search, Qt::Key_Return);
-    EXPECT_EQ(window->edt_search->text(), QString());
+    search->setFocus();
+    QTest::keyClicks(search, "milk");
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(search->text(), QString());
     EXPECT_TRUE(window->openEditors().isEmpty()); // Enter opened nothing
 }
 
 TEST_F(OnScreen, GridHeaderShowsWholeWeekdayNamesWhereTheyFit)
 {
     start(); // the default window size
-    ui::MonthGridView* grid = window->gd_cal;
+    ui::MonthGridView* grid = part<ui::MonthGridView>("gd_cal");
+    ASSERT_NE(grid, nullptr);
     const auto fits = [grid](int col) {
         QTextDocument doc;
         QFont f(QStringLiteral("Tahoma"));
@@ -179,7 +181,9 @@ TEST_F(OnScreen, MiniCalendarWithWeekNumbersFitsTheDefaultSidebar)
 {
     settings.bMiniCalShowWeeks = true;
     start();
-    auto* days = window->cg1->findChild<QTableView*>();
+    auto* mini = part<QCalendarWidget>("cg1");
+    ASSERT_NE(mini, nullptr);
+    auto* days = mini->findChild<QTableView*>();
     ASSERT_NE(days, nullptr);
     EXPECT_EQ(days->textElideMode(), Qt::ElideNone);
     const QFontMetrics fm(days->font());
@@ -192,7 +196,7 @@ TEST_F(OnScreen, MiniCalendarWithWeekNumbersFitsTheDefaultSidebar)
 TEST_F(OnScreen, DatePickersStartTheWeekOnSundayAndShowTheirWholeText)
 {
     start();
-    ui::TfrmDtSelect go(QDate(2026, 9, 30), window.get());
+    ui::GoToDateDialog go(QDate(2026, 9, 30), window.get());
     go.show();
     QApplication::processEvents();
     ASSERT_NE(go.dtPicker->calendarWidget(), nullptr);
@@ -205,7 +209,7 @@ TEST_F(OnScreen, DatePickersStartTheWeekOnSundayAndShowTheirWholeText)
 
     window->NewAppointment(now);
     QApplication::processEvents();
-    ui::TfrmEditPlan* ed = window->openEditors().first();
+    ui::AppointmentEditor* ed = window->openEditors().first();
     for (QDateEdit* picker : {ed->dt_startdt, ed->dt_alarmend}) {
         ASSERT_NE(picker->calendarWidget(), nullptr);
         EXPECT_EQ(picker->calendarWidget()->firstDayOfWeek(), Qt::Sunday);

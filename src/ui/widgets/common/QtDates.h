@@ -34,4 +34,11 @@ inline DateTime FromQDateTime(const QDateTime& dt)
     return DateTime::fromDate(FromQDate(dt.date()), t.hour(), t.minute(), t.second());
 }
 
+/// The local time now: the clock the program hands to its windows at start.
+/// Logic takes the clock it is given instead of calling this.
+inline DateTime SystemClock()
+{
+    return FromQDateTime(QDateTime::currentDateTime());
+}
+
 } // namespace tilvaro::ui

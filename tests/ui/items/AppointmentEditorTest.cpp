@@ -1,4 +1,4 @@
-#include "Fixture.h"
+#include "ui/mainwindow/Fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,21 +29,21 @@ protected:
         cals = addCalendars(db(), {{"Work", "clRed"}, {"Home", "clBlue"}});
     }
 
-    ui::TfrmEditPlan* onlyEditor()
+    ui::AppointmentEditor* onlyEditor()
     {
         const auto eds = window->openEditors();
         EXPECT_EQ(eds.size(), 1);
         return eds.isEmpty() ? nullptr : eds.first();
     }
 
-    ui::TfrmEditPlan* openNew(DateTime at)
+    ui::AppointmentEditor* openNew(DateTime at)
     {
         window->NewAppointment(at);
         QApplication::processEvents();
         return onlyEditor();
     }
 
-    ui::TfrmEditPlan* openEdit(const std::string& key)
+    ui::AppointmentEditor* openEdit(const std::string& key)
     {
         window->EditAppointment(key);
         QApplication::processEvents();
@@ -73,8 +73,8 @@ protected:
 TEST_F(EditorTest, NewAppointmentDefaults)
 {
     start();
-    window->list_cal->setCurrentRow(2); // Home
-    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 12));
+    part<ui::CalendarList>("list_cal")->setCurrentRow(2); // Home
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 12));
     ASSERT_TRUE(ed);
     EXPECT_EQ(ed->windowTitle(), "New Appointment - Calendar");
     EXPECT_EQ(ed->tabs->tabText(0), "New Appointment");
@@ -111,11 +111,11 @@ TEST_F(EditorTest, SavingANewAppointmentWritesTheRowAndRedraws)
 {
     start();
     // Opened at a moment with seconds: the box shows 09:05, and that is stored.
-    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9, 5, 45));
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9, 5, 45));
     ed->SubjectEdit->setText("");
     ed->NotesMemo->setPlainText("line 1\nline 2");
     ed->comb_cal->setCurrentIndex(1);
-    QPointer<ui::TfrmEditPlan> guard(ed);
+    QPointer<ui::AppointmentEditor> guard(ed);
     ed->bt_okClick();
     QApplication::processEvents();
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
@@ -137,7 +137,7 @@ TEST_F(EditorTest, SavingANewAppointmentWritesTheRowAndRedraws)
 TEST_F(EditorTest, AllDayIsStoredAtMidnightWithoutReminder)
 {
     start();
-    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9, 5));
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9, 5));
     ed->cb_alarm->setChecked(true);
     ed->chb_allday->setChecked(true);
     EXPECT_FALSE(ed->cb_alarm->isChecked());
@@ -153,7 +153,7 @@ TEST_F(EditorTest, AllDayIsStoredAtMidnightWithoutReminder)
 TEST_F(EditorTest, RecurrenceEndIsTheLastSecondOfItsDay)
 {
     start();
-    ui::TfrmEditPlan* ed = openNew(At(2005, 3, 1, 8));
+    ui::AppointmentEditor* ed = openNew(At(2005, 3, 1, 8));
     ed->cb_realarm->setChecked(true);
     ed->comb_repeatType->setCurrentIndex(1); // Weekly
     ed->cb_alarmend->setChecked(true);
@@ -189,7 +189,7 @@ TEST_F(EditorTest, EditModeShowsTheRow)
     const std::string key = addPlan(db(), cals[1], At(2005, 5, 11, 17, 45), "Piano", true, 3);
     db().exec("update Schedules set AlarmText='Chime.wav', Notes='bring music' where \"Key\"=?", {key});
     start();
-    ui::TfrmEditPlan* ed = openEdit(key);
+    ui::AppointmentEditor* ed = openEdit(key);
     ASSERT_TRUE(ed);
     EXPECT_EQ(ed->windowTitle(), "Piano - Appointment");
     EXPECT_EQ(ed->tabs->tabText(0), "Edit Appointment");
@@ -212,7 +212,7 @@ TEST_F(EditorTest, UntickingTheReminderKeepsTheSound)
     const std::string key = addPlan(db(), cals[0], At(2005, 5, 11, 9), "Alarmed", true);
     db().exec("update Schedules set AlarmText='Chime.wav' where \"Key\"=?", {key});
     start();
-    ui::TfrmEditPlan* ed = openEdit(key);
+    ui::AppointmentEditor* ed = openEdit(key);
     ed->cb_alarm->setChecked(false);
     ed->bt_okClick();
     EXPECT_FALSE(row(key)["alarm"].asBool());
@@ -230,7 +230,7 @@ TEST_F(EditorTest, UntickingTheReminderKeepsTheSound)
 TEST_F(EditorTest, SoundChecks)
 {
     start();
-    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9));
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9));
     ed->cb_alarm->setChecked(true);
     // Ticking "Sound" on an empty box puts the default sound in.
     ed->chb_alarmSoundEnable->setChecked(true);
@@ -273,7 +273,7 @@ TEST_F(EditorTest, SoundChecks)
 TEST_F(EditorTest, LayoutRulesGrowAndShrinkTheWindow)
 {
     start();
-    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9));
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9));
     EXPECT_EQ(ed->reminderArea->height(), 34);
     EXPECT_EQ(ed->recurrenceArea->height(), 32);
     EXPECT_FALSE(ed->separator->isVisible());
@@ -304,14 +304,14 @@ TEST_F(EditorTest, LayoutRulesGrowAndShrinkTheWindow)
 TEST_F(EditorTest, KeysOfTheWindow)
 {
     start();
-    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 20, 9));
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9));
     // Enter in the notes box is a new line, not OK.
     ed->NotesMemo->setFocus();
     QTest::keyClick(ed->NotesMemo, Qt::Key_Return);
     EXPECT_TRUE(ed->isVisible());
     EXPECT_EQ(ed->NotesMemo->toPlainText(), "\n");
     // Ctrl+Enter there is OK.
-    QPointer<ui::TfrmEditPlan> guard(ed);
+    QPointer<ui::AppointmentEditor> guard(ed);
     QTest::keyClick(ed->NotesMemo, Qt::Key_Return, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());
@@ -354,7 +354,7 @@ TEST_F(EditorTest, SeveralEditorsAtOnceAndARowGoneMeanwhile)
     window->EditAppointment(key);
     EXPECT_EQ(messages().back(), "Can not find the appointment");
     const std::string other = addPlan(window->database(), cals[0], At(2005, 5, 12, 9), "Other");
-    ui::TfrmEditPlan* ed = openEdit(other);
+    ui::AppointmentEditor* ed = openEdit(other);
     window->database().exec("update Schedules set delflag=1 where \"Key\"=?", {other});
     ed->bt_okClick();
     EXPECT_EQ(messages().back(), "Cannot finde the Appointment.");
@@ -367,7 +367,7 @@ TEST_F(EditorTest, ALunarRowKeepsItsDating)
     const std::string key = addPlan(db(), cals[0], At(2005, 8, 15, 19), "Mid-autumn", false, 4);
     db().exec("update Schedules set BeforeStyle=1 where \"Key\"=?", {key});
     start();
-    ui::TfrmEditPlan* ed = openEdit(key);
+    ui::AppointmentEditor* ed = openEdit(key);
     ed->SubjectEdit->setText("Mid-autumn festival");
     ed->bt_okClick();
     EXPECT_EQ(row(key)["BeforeStyle"].asInt(), 1);
@@ -379,7 +379,7 @@ TEST_F(EditorTest, RemindersAreRebuiltAfterASave)
 {
     start();
     EXPECT_TRUE(window->reminders().TodayAppointments.empty());
-    ui::TfrmEditPlan* ed = openNew(At(2005, 5, 10, 16));
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 10, 16));
     ed->cb_alarm->setChecked(true);
     ed->bt_okClick();
     ASSERT_EQ(window->reminders().TodayAppointments.size(), 1u);

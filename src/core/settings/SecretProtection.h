@@ -1,10 +1,11 @@
 #pragma once
 // Protects the two secrets config.ini keeps (the remembered login digest and
-// the proxy password), so the file alone does not give them away.
+// the proxy password), so the file alone does not give them away. The
+// operating system's mechanism lies behind this interface (platform/).
 #include <optional>
 #include <string>
 
-namespace tilvaro::platform {
+namespace tilvaro {
 
 class SecretProtection {
 public:
@@ -19,4 +20,4 @@ public:
     virtual bool isProtected(const std::string& stored) const = 0;
 };
 
-}  // namespace tilvaro::platform
+} // namespace tilvaro

@@ -1,0 +1,93 @@
+#include "ui/mainwindow/MainSkin.h"
+
+#include "ui/app/SkinIni.h"
+#include "ui/mainwindow/MainToolbar.h"
+#include "ui/mainwindow/MiniCalendarPanel.h"
+#include "ui/mainwindow/PanelArea.h"
+#include "ui/mainwindow/Sidebar.h"
+#include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/desktop/LayeredWindow.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+
+namespace tilvaro::ui {
+
+namespace {
+
+QPixmap loadPixmap(const QString& path)
+{
+    QPixmap pm;
+    if (QFileInfo(path).isFile())
+        pm.load(path);
+    return pm;
+}
+
+// The first of the files that does not exist; empty when all do.
+QString firstMissing(std::initializer_list<QString> files)
+{
+    for (const QString& f : files) {
+        if (!QFileInfo(f).isFile())
+            return f;
+    }
+    return {};
+}
+
+} // namespace
+
+QString MainSkinFolder(const std::string& programFolder, const Settings& settings)
+{
+    return QString::fromStdString(programFolder + "mainskins/" + settings.current_mainskin_Name + "/");
+}
+
+MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& settings, const MainSkinParts& parts,
+                             QWidget* messageOwner)
+{
+    QString folder = MainSkinFolder(programFolder, settings);
+    QString iniPath = folder + QStringLiteral("skin.ini");
+    if (!QFileInfo(iniPath).isFile()) {
+        ShowMessageBox(messageOwner,
+                       QStringLiteral("Can not find skin config file  \"") + iniPath +
+                           QStringLiteral("\" \r") +
+                           QStringLiteral("可能是目录未放置正确，或者不是有效的皮肤文件.启用默认皮肤."),
+                       MessageKind::Error);
+        settings.current_mainskin_Name = "Longhorn";
+        folder = MainSkinFolder(programFolder, settings);
+        iniPath = folder + QStringLiteral("skin.ini");
+    }
+    const MainSkinLayout layout = ReadMainSkinLayout(SkinIni(iniPath));
+    MiniCalendarPanel* mini = parts.sidebar->miniCalendar();
+    parts.toolbar->applyLayout(layout);
+    mini->applyLayout(layout);
+
+    parts.root->removeWidget(parts.toolbar);
+    parts.root->insertWidget(layout.toolbarOnTop ? 0 : 1, parts.toolbar);
+    parts.toolbar->setBackground(loadPixmap(folder + QStringLiteral("bg.bmp")), layout.stretchToolbar,
+                                 layout.toolbarHeight);
+
+    const QPixmap vsplit = loadPixmap(folder + QStringLiteral("Vsplite.bmp"));
+    const QPixmap hsplit = loadPixmap(folder + QStringLiteral("Hsplite.bmp"));
+    const QPixmap head = loadPixmap(folder + QStringLiteral("headbar.bmp"));
+    parts.sidebar->setPictures(vsplit, hsplit, head);
+    parts.panels->setPictures(vsplit, hsplit, head);
+
+    // The state pictures must exist: loading stops at the first missing one.
+    QString missing = parts.toolbar->loadButtonPictures(folder);
+    if (missing.isEmpty())
+        missing =
+            firstMissing({folder + QStringLiteral("Searchbar1.png"),
+                          folder + QStringLiteral("Searchbar2.png"), folder + QStringLiteral("bt_up.png"),
+                          folder + QStringLiteral("bt_today.png"), folder + QStringLiteral("bt_down.png")});
+    if (!missing.isEmpty()) {
+        LoadImageFile(missing); // reports the missing picture
+        parts.toolbar->arrange();
+        return layout;
+    }
+    parts.toolbar->loadSearchPictures(folder);
+    mini->loadButtonPictures(folder);
+    parts.toolbar->arrange();
+    mini->placeButtons();
+    return layout;
+}
+
+} // namespace tilvaro::ui

@@ -1,0 +1,201 @@
+#include "ui/mainwindow/MainToolbar.h"
+
+#include "ui/widgets/common/ImageButton.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace tilvaro::ui {
+
+namespace {
+constexpr int kPlainHeight = 44;
+// The search bar's hint until searching is there.
+const char* const kSearchComingHintText = "Search is coming in a later version; it is not available yet.";
+} // namespace
+
+MainToolbar::MainToolbar(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("pl_tools"));
+    setFixedHeight(kPlainHeight);
+    background_ = new QLabel(this);
+    background_->setObjectName(QStringLiteral("img_toolbar"));
+    background_->setScaledContents(true);
+    background_->setAutoFillBackground(true);
+    QPalette tp = background_->palette();
+    tp.setColor(QPalette::Window, QColor(0x2B, 0x4A, 0x78));
+    background_->setPalette(tp);
+    auto makeButton = [this](const char* name, const QString& hint, const QString& fallback) {
+        auto* b = new ImageButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(hint);
+        b->setFallbackText(fallback);
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    buttons_ = {
+        makeButton("imgbt_cal", QStringLiteral("Appointments"), QStringLiteral("Calendar")),
+        makeButton("imgbt_todo", QStringLiteral("Todo-List"), QStringLiteral("To-do")),
+        makeButton("imgbt_memo", QStringLiteral("Notes"), QStringLiteral("Notes")),
+        makeButton("imgbt_cfg", QStringLiteral("System menu"), QStringLiteral("Menu")),
+        makeButton("imgbt_last", QStringLiteral("Prev Date"), QStringLiteral("<")),
+        makeButton("imgbt_next", QStringLiteral("Next Date"), QStringLiteral(">")),
+    };
+    searchBackground_ = new QLabel(this);
+    searchBackground_->setObjectName(QStringLiteral("img_searchbar_bg"));
+    searchBackground_->setScaledContents(true);
+    searchEdit_ = new QLineEdit(this);
+    searchEdit_->setObjectName(QStringLiteral("edt_search"));
+    searchEdit_->setFrame(false);
+    searchButton_ = makeButton("bt_doSearch", QStringLiteral("Search"), QStringLiteral("Go"));
+    // Searching comes with the search panel; until then the bar is shown
+    // disabled and looks it (greyed, no cursor), so nothing typed lands there
+    // or anywhere else.
+    searchEdit_->setEnabled(false);
+    searchButton_->setEnabled(false);
+    searchEdit_->setPlaceholderText(QStringLiteral("Search (coming soon)"));
+    searchEdit_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"
+                                              "QLineEdit:disabled{color:#8c8c8c;}"));
+    {
+        QPalette p = searchEdit_->palette();
+        p.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(0x8c, 0x8c, 0x8c));
+        searchEdit_->setPalette(p);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(searchEdit_), static_cast<QWidget*>(searchButton_)})
+        w->setToolTip(QString::fromLatin1(kSearchComingHintText));
+
+    connect(button(ToolbarButton::Calendar), &ImageButton::clicked, this, [this] { emit panelRequested(1); });
+    connect(button(ToolbarButton::Todo), &ImageButton::clicked, this, [this] { emit panelRequested(2); });
+    connect(button(ToolbarButton::Memo), &ImageButton::clicked, this, [this] { emit panelRequested(3); });
+    connect(button(ToolbarButton::Previous), &ImageButton::clicked, this, &MainToolbar::previousRequested);
+    connect(button(ToolbarButton::Next), &ImageButton::clicked, this, &MainToolbar::nextRequested);
+    connect(button(ToolbarButton::Menu), &ImageButton::clicked, this, [this] {
+        ImageButton* b = button(ToolbarButton::Menu);
+        emit systemMenuRequested(b->mapToGlobal(QPoint(0, b->height())));
+    });
+}
+
+void MainToolbar::applyLayout(const MainSkinLayout& layout)
+{
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        const ButtonPlace& p = layout.buttons[static_cast<size_t>(i)];
+        buttons_[static_cast<size_t>(i)]->move(p.left, p.top);
+    }
+    search_ = layout.searchBar;
+    searchBackground_->setGeometry(0, search_.top, search_.width, search_.height);
+    searchButton_->move(0, search_.buttonTop);
+    searchEdit_->setGeometry(0, search_.editTop,
+                             std::max(40, search_.width + search_.offset - search_.editOffset - 12),
+                             std::max(16, search_.height - 2 * (search_.editTop - search_.top)));
+}
+
+void MainToolbar::setBackground(const QPixmap& picture, bool stretch, int height)
+{
+    if (!picture.isNull()) {
+        background_->setPixmap(
+            stretch ? picture : picture.copy(0, 0, std::min(picture.width(), 4000), picture.height()));
+        background_->setScaledContents(stretch);
+        setFixedHeight(height);
+    } else {
+        background_->clear();
+        setFixedHeight(kPlainHeight);
+    }
+}
+
+QString MainToolbar::loadButtonPictures(const QString& skinFolder)
+{
+    for (int i = 0; i < kToolbarButtonCount; ++i) {
+        const auto which = static_cast<ToolbarButton>(i);
+        const QString base = skinFolder + ToolbarPictureBase(which);
+        const QString up = base + QStringLiteral("up.png"), down = base + QStringLiteral("down.png"),
+                      hot = base + QStringLiteral("hot.png"),
+                      dis = skinFolder + ToolbarDisabledPicture(which);
+        for (const QString& f : {up, down, hot, dis}) {
+            if (!QFileInfo(f).isFile())
+                return f;
+        }
+        ImageButton* b = button(which);
+        b->setPicUp(QImage(up));
+        b->setPicDown(QImage(down));
+        b->setPicHot(QImage(hot));
+        b->setPicDis(QImage(dis));
+        b->resize(b->sizeHint());
+    }
+    return {};
+}
+
+void MainToolbar::loadSearchPictures(const QString& skinFolder)
+{
+    searchBackground_->setPixmap(QPixmap(skinFolder + QStringLiteral("Searchbar1.png")));
+    if (!searchButton_->loadPictureFile(skinFolder + QStringLiteral("bt_search.png")))
+        searchButton_->resize(24, 22);
+    else
+        searchButton_->resize(searchButton_->sizeHint());
+}
+
+void MainToolbar::arrange()
+{
+    background_->setGeometry(0, 0, width(), height());
+    background_->lower();
+    const int w = width();
+    searchBackground_->setFixedSize(searchBackground_->size());
+    if (search_.onRight) {
+        searchBackground_->move(w - searchBackground_->width() - search_.offset, searchBackground_->y());
+        searchButton_->move(w - searchButton_->width() - search_.buttonOffset, searchButton_->y());
+        searchEdit_->move(w - searchEdit_->width() - search_.editOffset, searchEdit_->y());
+    } else {
+        searchBackground_->move(search_.offset, searchBackground_->y());
+        searchButton_->move(search_.buttonOffset, searchButton_->y());
+        searchEdit_->move(search_.editOffset, searchEdit_->y());
+    }
+    searchBackground_->raise();
+    searchEdit_->raise();
+    searchButton_->raise();
+}
+
+void MainToolbar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void MainToolbar::showPanel(int kind)
+{
+    button(ToolbarButton::Calendar)->setIsDown(kind == 1);
+    button(ToolbarButton::Todo)->setIsDown(kind == 2);
+    button(ToolbarButton::Memo)->setIsDown(kind == 3);
+    ImageButton* previous = button(ToolbarButton::Previous);
+    ImageButton* next = button(ToolbarButton::Next);
+    switch (kind) {
+    case 1:
+        previous->setToolTip(QStringLiteral("Prev Date"));
+        next->setToolTip(QStringLiteral("Next Date"));
+        if (searchEdit_->isEnabled())
+            searchEdit_->setToolTip(QStringLiteral("Please input keyword to search Appointments"));
+        break;
+    case 2:
+        previous->setToolTip(QStringLiteral("Prev Todo-Item"));
+        next->setToolTip(QStringLiteral("Next Todo-Item"));
+        if (searchEdit_->isEnabled())
+            searchEdit_->setToolTip(QStringLiteral("Please input keywork to search Todo-items"));
+        break;
+    case 3:
+        previous->setToolTip(QStringLiteral("Prev Note "));
+        next->setToolTip(QStringLiteral("Next Note"));
+        if (searchEdit_->isEnabled())
+            searchEdit_->setToolTip(QStringLiteral("Pleas input keyword to search Notes"));
+        break;
+    default:
+        break;
+    }
+}
+
+void MainToolbar::setActiveLooks(bool active)
+{
+    for (ImageButton* b : buttons_)
+        b->setIsDisabled(!active);
+}
+
+} // namespace tilvaro::ui

@@ -1,0 +1,60 @@
+#pragma once
+// The toolbar: the skin's stretched background with the panel buttons, the
+// previous/next buttons, the system menu button and the search bar placed on
+// it where the skin says.
+#include "ui/mainwindow/MainSkinLayout.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+
+namespace tilvaro::ui {
+
+class ImageButton;
+
+class MainToolbar : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainToolbar(QWidget* parent = nullptr);
+
+    /// Positions from the skin; the pictures come with loadPictures().
+    void applyLayout(const MainSkinLayout& layout);
+    /// The background picture (none: the plain bar of 44 pixels).
+    void setBackground(const QPixmap& picture, bool stretch, int height);
+    /// The buttons' state pictures from a skin folder. Stops at the first
+    /// missing one and returns its path; empty when all were there.
+    QString loadButtonPictures(const QString& skinFolder);
+    void loadSearchPictures(const QString& skinFolder);
+    /// Puts the background under everything and the search bar at its edge.
+    void arrange();
+
+    /// Panel 1, 2 or 3 shows its button pressed and the hints that fit it.
+    void showPanel(int kind);
+    /// The looks of an inactive application: the buttons drawn disabled (they still work).
+    void setActiveLooks(bool active);
+
+signals:
+    void panelRequested(int kind);
+    void previousRequested();
+    void nextRequested();
+    /// The system menu's button, with the point under it where the menu opens.
+    void systemMenuRequested(const QPoint& globalPos);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    ImageButton* button(ToolbarButton b) const { return buttons_[static_cast<size_t>(b)]; }
+
+    QLabel* background_;
+    std::array<ImageButton*, kToolbarButtonCount> buttons_{};
+    QLabel* searchBackground_;
+    QLineEdit* searchEdit_;
+    ImageButton* searchButton_;
+    SearchBarPlace search_;
+};
+
+} // namespace tilvaro::ui

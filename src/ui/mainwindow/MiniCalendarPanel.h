@@ -1,0 +1,65 @@
+#pragma once
+// The mini calendar under the calendar list: a head bar with the previous
+// month, today and next month buttons, the month's title and the calendar.
+// It signals the date the user chooses; the main window decides what follows.
+#include "core/util/DateTime.h"
+#include "ui/mainwindow/MainSkinLayout.h"
+
+#include <QWidget>
+
+class QCalendarWidget;
+class QLabel;
+
+namespace tilvaro::ui {
+
+class HeadBar;
+class ImageButton;
+
+class MiniCalendarPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit MiniCalendarPanel(QWidget* parent = nullptr);
+
+    /// Selects a date and shows its month; a new selection is signalled as
+    /// a choice (the month buttons and "Go to Date..." choose this way).
+    void setDate(const Date& date);
+    /// Selects a date without signalling dateChosen().
+    void syncDate(const Date& date);
+    Date selectedDate() const;
+    /// The first of the month `months` away from the selected date's month.
+    Date monthAway(int months) const;
+    void markToday(const Date& today);
+    void setWeekNumbers(bool on);
+
+    void applyLayout(const MainSkinLayout& layout);
+    void setHeadBarPicture(const QPixmap& picture);
+    void loadButtonPictures(const QString& skinFolder);
+    /// Keeps the today and next month buttons at the head bar's middle and end.
+    void placeButtons();
+
+signals:
+    /// The selection changed other than through syncDate().
+    void dateChosen(const Date& date);
+    void previousMonthRequested();
+    void todayRequested();
+    void nextMonthRequested();
+    void menuRequested(const QPoint& globalPos);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateHeader();
+    void onSelectionChanged();
+
+    HeadBar* headBar_;
+    ImageButton* up_;
+    ImageButton* today_;
+    ImageButton* down_;
+    QLabel* title_;
+    QCalendarWidget* calendar_;
+    Date todayDate_{};
+    bool syncing_ = false;
+};
+
+} // namespace tilvaro::ui

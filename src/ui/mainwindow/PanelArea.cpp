@@ -1,0 +1,206 @@
+#include "ui/mainwindow/PanelArea.h"
+
+#include "ui/mainwindow/MonthGridView.h"
+#include "ui/widgets/skin/HeadBar.h"
+#include "ui/widgets/skin/SkinSplitter.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace tilvaro::ui {
+
+namespace {
+
+constexpr int kRightMinWidth = 100;
+constexpr int kRightMaxWidth = 300;
+constexpr int kRightBesideMonth = 160;
+
+template <class Layout> Layout* flat(Layout* layout)
+{
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QWidget* namedPanel(QWidget* parent, const char* name, QLayout* (*makeLayout)(QWidget*))
+{
+    auto* w = new QWidget(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    makeLayout(w);
+    return w;
+}
+
+QLayout* rowLayout(QWidget* w)
+{
+    return new QHBoxLayout(w);
+}
+
+QLayout* columnLayout(QWidget* w)
+{
+    auto* l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    return l;
+}
+
+} // namespace
+
+PanelArea::PanelArea(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Panel_main"));
+    auto* mainLayout = flat(new QVBoxLayout(this));
+    centre_ = flat(new QHBoxLayout);
+    monthPanel_ = new QWidget(this);
+    monthPanel_->setObjectName(QStringLiteral("pl_cal"));
+    auto* calLayout = flat(new QVBoxLayout(monthPanel_));
+    caption_ = new QLabel(monthPanel_);
+    caption_->setObjectName(QStringLiteral("lb_calCaption"));
+    caption_->setAlignment(Qt::AlignCenter);
+    caption_->setAutoFillBackground(true);
+    QPalette cp = caption_->palette();
+    cp.setColor(QPalette::Window, Qt::white);
+    cp.setColor(QPalette::WindowText, QColor(0x1E, 0x2E, 0x45));
+    caption_->setPalette(cp);
+    QFont capFont(QStringLiteral("Tahoma"));
+    capFont.setPixelSize(14);
+    caption_->setFont(capFont);
+    caption_->setFixedHeight(26);
+    grid_ = new MonthGridView(monthPanel_);
+    calLayout->addWidget(caption_);
+    calLayout->addWidget(grid_, 1);
+
+    rightSplitter_ = new SkinSplitter(Qt::Vertical, this);
+    rightSplitter_->setObjectName(QStringLiteral("img_splter_right"));
+    right_ = new QWidget(this);
+    right_->setObjectName(QStringLiteral("pl_right"));
+    auto* rightLayout = flat(new QVBoxLayout(right_));
+    rightHeadBar_ = new HeadBar(QString(), right_);
+    rightHeadBar_->setObjectName(QStringLiteral("img_rightheadbar"));
+    todoToolbar_ = namedPanel(right_, "tlb_todo", rowLayout);
+    notesToolbar_ = namedPanel(right_, "tlb_note", rowLayout);
+    todoSlot_ = namedPanel(right_, "todolist", columnLayout);
+    notesSlot_ = namedPanel(right_, "pl_notes", columnLayout);
+    rightLayout->addWidget(rightHeadBar_);
+    rightLayout->addWidget(todoToolbar_);
+    rightLayout->addWidget(notesToolbar_);
+    rightLayout->addWidget(todoSlot_, 1);
+    rightLayout->addWidget(notesSlot_, 1);
+    centre_->addWidget(monthPanel_, 1);
+    centre_->addWidget(rightSplitter_);
+    centre_->addWidget(right_);
+    searchSplitter_ = new SkinSplitter(Qt::Horizontal, this);
+    searchSplitter_->setObjectName(QStringLiteral("img_splter_search"));
+    search_ = new QWidget(this);
+    search_->setObjectName(QStringLiteral("pl_search"));
+    searchSplitter_->hide();
+    search_->hide();
+    mainLayout->addLayout(centre_, 1);
+    mainLayout->addWidget(searchSplitter_);
+    mainLayout->addWidget(search_);
+    right_->hide();
+    rightSplitter_->hide();
+    todoSlot_->hide();
+    notesSlot_->hide();
+    todoToolbar_->hide();
+    notesToolbar_->hide();
+
+    connect(rightHeadBar_, &HeadBar::pressed, this, &PanelArea::sidebarToggleRequested);
+    caption_->installEventFilter(this);
+    // Beside the month the right-hand panel is 100 to 300 pixels wide (not stored).
+    connect(rightSplitter_, &SkinSplitter::dragStarted, this, [this] { dragStartSize_ = right_->width(); });
+    connect(rightSplitter_, &SkinSplitter::dragged, this, [this](int dx, int) {
+        const int w = dragStartSize_ - dx;
+        if (w >= kRightMinWidth && w <= kRightMaxWidth)
+            right_->setFixedWidth(w);
+    });
+}
+
+void PanelArea::setMonthCaption(const QString& text)
+{
+    caption_->setText(text);
+}
+
+void PanelArea::setPanelHeader(const QString& text, Qt::Alignment alignment)
+{
+    rightHeadBar_->setCaption(text, alignment);
+}
+
+bool PanelArea::monthShown() const
+{
+    return !monthPanel_->isHidden();
+}
+
+bool PanelArea::todoShown() const
+{
+    return !todoSlot_->isHidden() && !right_->isHidden();
+}
+
+bool PanelArea::notesShown() const
+{
+    return !notesSlot_->isHidden() && !right_->isHidden();
+}
+
+bool PanelArea::itemPanelShown() const
+{
+    return todoShown() || notesShown();
+}
+
+void PanelArea::showMonthPanel()
+{
+    searchSplitter_->hide();
+    search_->hide();
+    right_->hide();
+    rightSplitter_->hide();
+    notesSlot_->hide();
+    todoSlot_->hide();
+    monthPanel_->show();
+    monthPanel_->raise();
+}
+
+void PanelArea::showItemPanel(int kind)
+{
+    const bool todo = kind == 2;
+    QWidget* panel = todo ? todoSlot_ : notesSlot_;
+    QWidget* toolbar = todo ? todoToolbar_ : notesToolbar_;
+    searchSplitter_->hide();
+    search_->hide();
+    monthPanel_->hide();
+    (todo ? notesSlot_ : todoSlot_)->hide();
+    (todo ? notesToolbar_ : todoToolbar_)->hide();
+    toolbar->show();
+    right_->show();
+    panel->show();
+}
+
+void PanelArea::setFullSize(bool full)
+{
+    centre_->setStretchFactor(right_, full ? 1 : 0);
+    if (full) {
+        monthPanel_->hide();
+        rightSplitter_->hide();
+        right_->setMinimumWidth(0);
+        right_->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        monthPanel_->show();
+        right_->setFixedWidth(kRightBesideMonth);
+        rightSplitter_->show();
+    }
+}
+
+void PanelArea::setPictures(const QPixmap& verticalSplitter, const QPixmap& horizontalSplitter,
+                            const QPixmap& headBar)
+{
+    rightSplitter_->setPicture(verticalSplitter);
+    searchSplitter_->setPicture(horizontalSplitter);
+    rightHeadBar_->setPicture(headBar);
+}
+
+bool PanelArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == caption_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        emit sidebarToggleRequested();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tilvaro::ui

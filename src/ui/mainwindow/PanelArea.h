@@ -1,0 +1,72 @@
+#pragma once
+// The central area of the main window: the month panel (caption over the
+// month grid) and, beside it or filling the area, the right-hand panel with
+// its head bar, where the todo and notes panels and their tool bars are put.
+// It shows what it is told; which panel is current is the main window's.
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace tilvaro::ui {
+
+class HeadBar;
+class MonthGridView;
+class SkinSplitter;
+
+class PanelArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit PanelArea(QWidget* parent = nullptr);
+
+    MonthGridView* grid() const { return grid_; }
+    void setMonthCaption(const QString& text);
+    void setPanelHeader(const QString& text, Qt::Alignment alignment = Qt::AlignCenter);
+
+    /// The places the todo and notes panels and their tool bars are put into.
+    QWidget* todoSlot() const { return todoSlot_; }
+    QWidget* notesSlot() const { return notesSlot_; }
+    QWidget* todoToolbarSlot() const { return todoToolbar_; }
+    QWidget* notesToolbarSlot() const { return notesToolbar_; }
+
+    bool monthShown() const;
+    bool todoShown() const;
+    bool notesShown() const;
+    /// The right-hand panel shows the todo list or the notes.
+    bool itemPanelShown() const;
+
+    /// Only the month panel.
+    void showMonthPanel();
+    /// The todo (2) or notes (3) panel with its tool bar, the other one hidden.
+    void showItemPanel(int kind);
+    /// The right-hand panel fills the area (the month panel hidden) or stands
+    /// 160 pixels wide beside the month.
+    void setFullSize(bool full);
+    void setPictures(const QPixmap& verticalSplitter, const QPixmap& horizontalSplitter,
+                     const QPixmap& headBar);
+
+signals:
+    /// A left press on the month caption or on the right-hand head bar.
+    void sidebarToggleRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QHBoxLayout* centre_;
+    QWidget* monthPanel_;
+    QLabel* caption_;
+    MonthGridView* grid_;
+    SkinSplitter* rightSplitter_;
+    QWidget* right_;
+    HeadBar* rightHeadBar_;
+    QWidget* todoToolbar_;
+    QWidget* notesToolbar_;
+    QWidget* todoSlot_;
+    QWidget* notesSlot_;
+    SkinSplitter* searchSplitter_;
+    QWidget* search_;
+    int dragStartSize_ = 0;
+};
+
+} // namespace tilvaro::ui

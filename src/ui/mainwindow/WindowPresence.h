@@ -1,0 +1,70 @@
+#pragma once
+// How the main window appears and goes: showing, hiding to the tray,
+// maximising over the work area and back, and what the close box does. It
+// also owns the tray icon; the tray's menu and further tray behaviour hang
+// off here.
+#include "core/settings/Settings.h"
+
+#include <QObject>
+#include <QRect>
+
+#include <functional>
+#include <string>
+
+class QCloseEvent;
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+namespace tilvaro::ui {
+
+class WindowPresence : public QObject {
+    Q_OBJECT
+public:
+    struct Hooks {
+        /// Hands memory back to the system after hiding.
+        std::function<void()> trimWorkingSet;
+        /// Ends the program through its ordinary exit sequence.
+        std::function<void()> exitProgram;
+        /// The window agreed to close at the end of the program.
+        std::function<void()> closed;
+    };
+
+    WindowPresence(QWidget& window, Hooks hooks);
+
+    /// Makes the tray icon (from the program folder's icon/) when the desktop has a tray.
+    void createTrayIcon(const std::string& programFolder, QMenu* menu);
+    /// Shows the tray icon made by createTrayIcon().
+    void showTrayIcon();
+    bool hasTrayIcon() const { return tray_ != nullptr; }
+
+    void show();
+    void hideToTray();
+    void toggle();
+    /// Hides the window and its tray icon (account switch).
+    void hideAll();
+    /// Covers the screen's work area, or goes back to the bounds before.
+    void toggleMaximize();
+    bool maximized() const { return maximized_; }
+    /// The bounds to save (the restored ones while maximised).
+    WindowBounds bounds() const;
+    /// The window's bounds at start, kept as those to go back to.
+    void setStartBounds(const QRect& bounds);
+
+    /// From now on closing ends the window (the program is ending).
+    void setExiting() { exiting_ = true; }
+    /// The close box hides the window while the tray can bring it back;
+    /// without a tray it ends the program. At the end of the program the
+    /// window closes.
+    void handleClose(QCloseEvent* event);
+
+private:
+    QWidget& window_;
+    Hooks hooks_;
+    QSystemTrayIcon* tray_ = nullptr;
+    bool exiting_ = false;
+    bool maximized_ = false;
+    QRect restoreBounds_;
+};
+
+} // namespace tilvaro::ui
