@@ -1,4 +1,4 @@
-// tilvaro-cli lunar | agenda | today
+// tilvaro-cli lunar | agenda | today | calendars
 #include "cli/Commands.h"
 #include "core/calendar/Lunar.h"
 #include "core/calendar/Occurrences.h"
@@ -7,6 +7,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/store/Accounts.h"
+#include "core/store/Calendars.h"
 #include "core/store/DataFile.h"
 #include "core/util/FormatDateTime.h"
 #include "platform/LinuxSecretProtection.h"
@@ -126,6 +127,12 @@ std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, co
         const LoginResult r =
             VerifyLogin(ctx.programFolder, settings.DataFilePassword, name, password, &file);
         if (!r.ok()) {
+            // Without --account the account is the one config.ini names,
+            // which the user may not have in mind.
+            ctx.err << "tilvaro-cli: account \"" << TrimBlanks(name) << "\""
+                    << (account.empty() ? " (the account last logged in; --account NAME chooses another)"
+                                        : "")
+                    << ":\n";
             PrintMessage(ctx.err, r.message);
             return nullptr;
         }
@@ -151,16 +158,12 @@ Settings ReadConfig(Context& ctx)
     return ReadSettings(ini, ctx.programFolder, secrets);
 }
 
-// The calendars ticked in the calendar list: those shown, by key.
-std::vector<std::string> VisibleCalendars(db::Database& db)
+// A row left out of a list: the warning names it, the rest goes on.
+DamagedRowHandler WarnOfDamagedRows(Context& ctx, const char* table)
 {
-    std::vector<std::string> keys;
-    db.forEachRow("select CalKey from Cals where delflag=0 and Show<>0 order by CalKey", {},
-                  [&](const db::Row& r) {
-                      keys.push_back(r["CalKey"].asText());
-                      return true;
-                  });
-    return keys;
+    return [&ctx, table](std::string_view key, const std::string& reason) {
+        ctx.err << "tilvaro-cli: warning: skipped the " << table << " row " << key << ": " << reason << "\n";
+    };
 }
 
 std::string StartText(DateTime dt)
@@ -210,21 +213,30 @@ int AgendaCommand(Context& ctx, const Args& args)
         l += '\n';
         return l;
     };
-    std::string out;
+    const DamagedRowHandler warn = WarnOfDamagedRows(ctx, "appointment");
+    const std::vector<std::string> cals = ShownCalendarKeys(db);
     if (!sorted) {
-        CollectOccurrences(db, *from, *to, VisibleCalendars(db), [&](const TPlanData& p) { out += line(p); });
+        // Written as found: a long window never sits in memory whole.
+        CollectOccurrences(
+            db, *from, *to, cals,
+            [&](const TPlanData& p) {
+                if (ctx.out)
+                    ctx.out << line(p);
+            },
+            OccurrenceRules::Window, warn);
     } else {
         // The desktop calendar's list: by date-time, equal ones in the order
         // they were found.
         std::vector<std::pair<DateTime, std::string>> lines;
-        CollectOccurrences(db, *from, *to, VisibleCalendars(db),
-                           [&](const TPlanData& p) { lines.emplace_back(p.Start, line(p)); });
+        CollectOccurrences(
+            db, *from, *to, cals, [&](const TPlanData& p) { lines.emplace_back(p.Start, line(p)); },
+            OccurrenceRules::Window, warn);
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& l : lines)
-            out += l.second;
+            ctx.out << l.second;
     }
-    ctx.out << out;
+    ctx.out.flush();
     return ctx.out ? 0 : 1;
 }
 
@@ -243,18 +255,45 @@ int TodayCommand(Context& ctx, const Args& args)
         return 1;
     db::Database& db = file->database();
     const DateTime now = ctx.clock();
-    const std::vector<std::string> cals = VisibleCalendars(db);
+    const std::vector<std::string> cals = ShownCalendarKeys(db);
     // The tray icon's summary of the day.
     ctx.out << FormatDateTime("dddd, mmmm d, yyyy  HH:nn:ss", now) << "\n";
     ctx.out << "----Today Todo List----\n";
     // The tray's own list: the todo panel's query for today, with the panel's
     // filter and order from the settings.
-    for (const TTodoData& item : LoadTodayTodoItems(db, cals, TodoFilterOf(settings), now))
+    for (const TTodoData& item :
+         LoadTodayTodoItems(db, cals, TodoFilterOf(settings), now, WarnOfDamagedRows(ctx, "todo item")))
         ctx.out << item.Subject << "\n";
     ctx.out << "----Today Appointments----\n";
-    for (const TPlanData& p : AppointmentsOfDay(db, now, cals))
+    for (const TPlanData& p : AppointmentsOfDay(db, now, cals, WarnOfDamagedRows(ctx, "appointment")))
         ctx.out << (p.AllDay ? std::string("[AllDay]") : "[" + FormatDateTime("h:nn", p.Start) + "]")
                 << p.Subject << "\n";
+    ctx.out.flush();
+    return ctx.out ? 0 : 1;
+}
+
+int CalendarsCommand(Context& ctx, const Args& args)
+{
+    std::string account;
+    if (args.size() == 2 && args[0] == "--account") {
+        account = args[1];
+    } else if (!args.empty()) {
+        ctx.err << "Usage: tilvaro-cli calendars [--account NAME]\n";
+        return 2;
+    }
+    const Settings settings = ReadConfig(ctx);
+    const auto file = OpenAccount(ctx, settings, account);
+    if (!file)
+        return 1;
+    // The first of the list is the default calendar: it cannot be deleted and
+    // new items go to it when no calendar is chosen.
+    bool first = true;
+    for (const CalendarEntry& c : ListCalendars(file->database())) {
+        ctx.out << c.key << '\t' << (c.shown ? "shown" : "hidden") << '\t' << c.name
+                << (first ? "\tdefault\n" : "\n");
+        first = false;
+    }
+    ctx.out.flush();
     return ctx.out ? 0 : 1;
 }
 

@@ -21,13 +21,14 @@ struct Context {
 
 using Args = std::vector<std::string>;
 
-int AccountCommand(Context& ctx, const Args& args); // account create|check NAME
-int ConfigCommand(Context& ctx, const Args& args);  // config list | config set S K V
-int LunarCommand(Context& ctx, const Args& args);   // lunar FROM [TO]
-int AgendaCommand(Context& ctx, const Args& args);  // agenda [--account N] [--sorted] FROM TO
-int TodayCommand(Context& ctx, const Args& args);   // today
-int BackupCommand(Context& ctx, const Args& args);  // backup [--account N] [FILE]
-int RestoreCommand(Context& ctx, const Args& args); // restore FILE ACCOUNT
+int AccountCommand(Context& ctx, const Args& args);   // account create|check NAME
+int ConfigCommand(Context& ctx, const Args& args);    // config list | config set S K V
+int LunarCommand(Context& ctx, const Args& args);     // lunar FROM [TO]
+int AgendaCommand(Context& ctx, const Args& args);    // agenda [--account N] [--sorted] FROM TO
+int TodayCommand(Context& ctx, const Args& args);     // today [--account N]
+int CalendarsCommand(Context& ctx, const Args& args); // calendars [--account N]
+int BackupCommand(Context& ctx, const Args& args);    // backup [--account N] [FILE]
+int RestoreCommand(Context& ctx, const Args& args);   // restore FILE ACCOUNT
 
 /// Reads the first line of standard input (a password), without its line end.
 std::string ReadPasswordLine(std::istream& in);

@@ -36,13 +36,19 @@ const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "                          the appointments of the visible calendars from FROM\n"
                            "                          to TO; the password is the first line of stdin, or\n"
                            "                          the remembered auto-login when there is none\n"
-                           "  today                   today's summary: date, todo items, appointments\n"
+                           "  today [--account NAME]  today's summary: date, todo items, appointments\n"
+                           "  calendars [--account NAME]\n"
+                           "                          the calendars in the list's order: key, shown or\n"
+                           "                          hidden, name, and \"default\" on the default one\n"
                            "  backup [--account NAME] [FILE]\n"
                            "                          back the account's data file up to FILE, or to the\n"
                            "                          next automatic backup slot; the account is the\n"
                            "                          remembered one unless named\n"
                            "  restore FILE ACCOUNT    restore a backup into the account's data file; the\n"
                            "                          previous file is kept as Data/~tmp\n"
+                           "\n"
+                           "--account NAME chooses the account; without it, the account last logged in\n"
+                           "(LoginName in config.ini) is used.\n"
                            "\n"
                            "The program folder is $TILVARO_HOME when set.\n";
 
@@ -57,9 +63,9 @@ int main(int argc, char** argv)
         return args.empty() ? 2 : 0;
     }
     const std::map<std::string, int (*)(Context&, const Args&)> commands = {
-        {"account", AccountCommand}, {"config", ConfigCommand}, {"lunar", LunarCommand},
-        {"agenda", AgendaCommand},   {"today", TodayCommand},   {"backup", BackupCommand},
-        {"restore", RestoreCommand},
+        {"account", AccountCommand}, {"config", ConfigCommand},   {"lunar", LunarCommand},
+        {"agenda", AgendaCommand},   {"today", TodayCommand},     {"calendars", CalendarsCommand},
+        {"backup", BackupCommand},   {"restore", RestoreCommand},
     };
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {

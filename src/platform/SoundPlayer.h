@@ -12,6 +12,9 @@ public:
     virtual void play(const std::string& path) = 0;
     /// Stops playing and lets go of the file.
     virtual void stop() = 0;
+    /// Whether the system offers a device to play on; without one every
+    /// sound is silence, which "Test Sound" must say.
+    virtual bool hasOutputDevice() const { return true; }
 };
 
 } // namespace tilvaro

@@ -82,12 +82,45 @@ check "a weekly series ends with its last day" \
 # The lunar yearly row: the 15th of the eighth lunar month, at 00:00.
 check "lunar yearly" "$(run_agenda 2008-09-01 2008-09-30 | grep 'Moon' | cut -f1)" "2008-09-14 00:00:00"
 
-# Login failures and bad arguments.
+# A malformed row (a foreign program's write) is skipped with a warning on
+# standard error that names its key; every other row is still listed.
+BAD='{00000000-0000-4000-8000-0000000000BA}'
+{
+    echo "secret"
+    cat <<SQL
+insert into Schedules ("Key", CalKey, subject, starttime, endtime, recurrenceType, AllDayEvent)
+  values ('$BAD', '$W', 'Damaged', julianday('2008-02-03 10:00:00') - julianday('1899-12-30'),
+          julianday('2008-02-03 10:00:00') - julianday('1899-12-30'), 0, 'maybe');
+SQL
+} | "$SQL" anna
+ERR="$TILVARO_HOME/stderr"
+if ! out=$(run_agenda 2008-02-01 2008-02-08 2>"$ERR"); then
+    echo "agenda failed on a malformed row: $(cat "$ERR")" >&2
+    fail=1
+fi
+check "a malformed row is skipped" "$(cut -f5 <<<"$out" | sort -u)" "Every other day"
+check "its warning names it" "$(grep -c "warning:.*$BAD" "$ERR" || true)" "1"
+if ! out=$(run_agenda --sorted 2008-02-01 2008-02-08 2>"$ERR") || [ "$(wc -l <<<"$out")" -ne 4 ]; then
+    echo "agenda --sorted did not skip the malformed row: $out $(cat "$ERR")" >&2
+    fail=1
+fi
+
+# Login failures and bad arguments. The message names the account tried.
 if out=$(echo "wrong" | "$CLI" agenda --account anna 2008-02-01 2008-02-08 2>&1); then
     echo "a wrong password listed the agenda" >&2
     fail=1
 fi
-check "wrong password message" "$out" "Invalid account or password! please retry."
+check "wrong password message" "$out" 'tilvaro-cli: account "anna":
+Invalid account or password! please retry.'
+"$CLI" config set CUSTOM_CONFIG LoginName anna >/dev/null
+if out=$(echo "wrong" | "$CLI" agenda 2008-02-01 2008-02-08 2>&1); then
+    echo "a wrong password listed the agenda" >&2
+    fail=1
+fi
+check "without --account the message says which account and how to choose" "$out" \
+    'tilvaro-cli: account "anna" (the account last logged in; --account NAME chooses another):
+Invalid account or password! please retry.'
+check "the usage explains --account" "$("$CLI" --help | grep -c -- '--account NAME chooses the account')" "1"
 if echo "secret" | "$CLI" agenda --account nobody 2008-02-01 2008-02-08 >/dev/null 2>&1; then
     echo "an unknown account listed an agenda" >&2
     fail=1
@@ -163,12 +196,25 @@ insert into t values
   ('{00000000-0000-4000-8000-00000000000F}', '$W', 'Starts tomorrow', '+1 day', '+3 days', 0),
   ('{00000000-0000-4000-8000-000000000010}', '$W', 'Deleted today', '-1 day', 'start of day', 1),
   ('{00000000-0000-4000-8000-000000000011}', '$H', 'Hidden today', '-1 day', 'start of day', 0);
+-- Malformed by a foreign program: skipped with a warning, the rest listed.
+insert into todolist ("Key", CalKey, Subject, CreationDate, CompletionDate, Completion)
+  values ('{00000000-0000-4000-8000-0000000000BB}', '$W', 'Damaged todo',
+          julianday('now', 'localtime', '-1 day') - julianday('1899-12-30'),
+          julianday('now', 'localtime', '+1 day') - julianday('1899-12-30'), 'lots');
+insert into Schedules ("Key", CalKey, subject, starttime, endtime, alarm)
+  select '{00000000-0000-4000-8000-0000000000BC}', '$W', 'Damaged appointment',
+         julianday('now', 'localtime', 'start of day') - julianday('1899-12-30'),
+         julianday('now', 'localtime', 'start of day') - julianday('1899-12-30'), 'loud';
 insert into todolist ("Key", CalKey, Subject, CreationDate, CompletionDate, delflag)
   select k, cal, subj, julianday('now', 'localtime', created) - julianday('1899-12-30'),
          julianday('now', 'localtime', due) - julianday('1899-12-30'), del from t;
 SQL
 } | "$SQL" anna
-summary=$(echo "secret" | "$CLI" today --account anna)
+summary=$(echo "secret" | "$CLI" today --account anna 2>"$ERR")
+check "today warns of both malformed rows" \
+    "$(grep -o 'warning: skipped the [a-z ]* row {[-0-9A-F]*}' "$ERR" | sort)" \
+    "warning: skipped the appointment row {00000000-0000-4000-8000-0000000000BC}
+warning: skipped the todo item row {00000000-0000-4000-8000-0000000000BB}"
 first=$(head -1 <<<"$summary")
 if ! [[ "$first" =~ ^(Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday),\ [A-Z][a-z]+\ [0-9]{1,2},\ [0-9]{4}\ \ [0-9]{2}:[0-9]{2}:[0-9]{2}$ ]]; then
     echo "today: date line '$first'" >&2

@@ -3,7 +3,10 @@
 # once the program has ended, whichever way it ends:
 #   - the session ends it with SIGTERM;
 #   - the user closes the main window with Alt+F4 (with no tray to hide into,
-#     closing the window ends the program).
+#     closing the window ends the program);
+#   - the process is killed with SIGKILL a few seconds after the last key
+#     stroke, when the note has been stored on its own (nothing of the
+#     program runs at the end).
 # The program is driven as a user drives it under its own Xvfb and window
 # manager: the "Notes" button of the tool bar, a click into the notes list,
 # Ctrl+N, the note typed. The data file is then read without the program: the
@@ -61,7 +64,7 @@ PIDS+=("$WM_PID")
 # type_note_and_end HOW FIRST-LINE: starts the program, writes a new note whose
 # text is the first line and two more, and ends the program (HOW: term or
 # close) without saving the note by hand. Fails the script when the program
-# does not end with status 0.
+# does not end with status 0 (with kill9: when it does not die).
 type_note_and_end() {
     local how=$1 first=$2 main status
     "$PROGRAM" >"$WORK/program.log" 2>&1 &
@@ -89,6 +92,11 @@ type_note_and_end() {
     case $how in
     term) kill -TERM "$APP_PID" ;;
     close) xdotool key --clearmodifiers alt+F4 ;;
+    kill9)
+        # The pause after typing stores the note; then nothing more runs.
+        sleep 3.5
+        kill -KILL "$APP_PID"
+        ;;
     esac
     status=0
     for _ in $(seq 100); do
@@ -98,7 +106,11 @@ type_note_and_end() {
     kill -0 "$APP_PID" 2>/dev/null && die "the program did not end after $how"
     wait "$APP_PID" || status=$?
     APP_PID=""
-    [ "$status" -eq 0 ] || die "exit status $status after $how"
+    if [ "$how" = kill9 ]; then
+        [ "$status" -eq 137 ] || die "exit status $status after SIGKILL"
+    else
+        [ "$status" -eq 0 ] || die "exit status $status after $how"
+    fi
 }
 
 # note_stored FIRST-LINE: the data file holds one live note with that first
@@ -146,6 +158,11 @@ note_stored 'Zebra crossing plan 41' || fail "the note typed before SIGTERM is n
 type_note_and_end close 'Quince jam recipe 73'
 note_stored 'Quince jam recipe 73' || fail "the note typed before Alt+F4 is not stored"
 note_stored 'Zebra crossing plan 41' || fail "the first note did not survive the second session"
+
+# (c) The process is killed outright a few seconds after the typing.
+type_note_and_end kill9 'Walnut harvest list 58'
+note_stored 'Walnut harvest list 58' || fail "the note typed before SIGKILL is not stored"
+note_stored 'Quince jam recipe 73' || fail "the earlier notes did not survive SIGKILL"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)" >&2

@@ -7,6 +7,7 @@
 // The password is read from the first line of standard input. Without COUNT
 // the month gets a readable set of appointments in three calendars; with
 // COUNT it gets that many single appointments spread over the month.
+#include "core/store/Calendars.h"
 #include "core/store/DataFile.h"
 #include "core/store/DataStore.h"
 #include "core/store/Schema.h"
@@ -89,9 +90,7 @@ int main(int argc, char** argv)
             DataFile::open(*path, AccountPassphrase(kDefaultDataFilePassword, PasswordDigest(password)));
         db::Database& db = file->database();
         db::Database::Batch batch(db);
-        const std::string first = db.query("select CalKey from Cals where delflag=0 order by CalKey limit 1")
-                                      .row(0)["CalKey"]
-                                      .asText();
+        const std::string first = ListCalendars(db).at(0).key;
         const std::string work = calendarKey(db, {"Work", "$000070E0"});
         const std::string family = calendarKey(db, {"Family", "$00308C20"});
         const std::string cals[] = {first, work, family};

@@ -77,14 +77,15 @@ bool MonthGridShows(DateTime dt)
     return dt <= DateTime::fromDate(Date{2049, 12, 29});
 }
 
-std::string WeekdayHeaderMarkup(int col)
+std::string WeekdayHeaderMarkup(int col, bool abbreviated, int fontSize)
 {
     static constexpr const char* kNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                              "Thursday", "Friday", "Saturday"};
     if (col < 0 || col > 6)
         return {};
-    return std::string("<p align=\"center\"><font face=\"Tahoma\" size=\"10\" color=\"clBlack\">") +
-           kNames[col] + "</font></p>";
+    const std::string name = abbreviated ? std::string(kNames[col], 3) : std::string(kNames[col]);
+    return "<p align=\"center\"><font face=\"Tahoma\" size=\"" + std::to_string(fontSize) +
+           "\" color=\"clBlack\">" + name + "</font></p>";
 }
 
 void AppendEscapedCellText(std::string& out, std::string_view text)

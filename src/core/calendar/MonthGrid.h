@@ -41,8 +41,10 @@ int DayOfCell(const MonthLayout& layout, int col, int row);
 /// The grid shows no month for a date-time later than 29 December 2049 00:00.
 bool MonthGridShows(DateTime dt);
 
-/// Header cell of a weekday column (0 = Sunday).
-std::string WeekdayHeaderMarkup(int col);
+/// Header cell of a weekday column (0 = Sunday) in Tahoma of the given size:
+/// its name in full, or its first three letters where a column is too narrow
+/// for the full names.
+std::string WeekdayHeaderMarkup(int col, bool abbreviated = false, int fontSize = 10);
 
 /// A subject as cell text: "<", ">" and "&" become entities, so a subject is
 /// shown as typed and cannot break the cell's markup.

@@ -64,7 +64,7 @@ std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::P
 
 bool CollectOccurrences(db::Database& db, Date first, Date last,
                         const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer,
-                        OccurrenceRules rules)
+                        OccurrenceRules rules, const DamagedRowHandler& onDamaged)
 {
     if (visibleCalKeys.empty())
         return false;
@@ -82,7 +82,7 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
     {
         db::Params params;
         const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
-                                visibleCalKeys, false);
+                                visibleCalKeys, false, {}, onDamaged);
         deliver(rows, kLunarDated);
     }
 
@@ -97,7 +97,7 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
         return SeriesMayOccur(FieldsOf(row, kGregorianDated), first, last);
     };
     const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
-                            visibleCalKeys, false, mayOccur);
+                            visibleCalKeys, false, mayOccur, onDamaged);
     deliver(rows, kGregorianDated);
     return true;
 }

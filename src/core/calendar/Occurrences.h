@@ -9,6 +9,7 @@
 // the order stored), and each row's occurrences in date order. Nothing is
 // re-sorted by time of day. Where each row occurs is settled by SeriesRules.h
 // (its Window reading).
+#include "core/calendar/RowStatement.h"
 #include "core/calendar/SeriesRules.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
@@ -33,9 +34,11 @@ std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::P
 /// Hands every occurrence between first 00:00:00 and last 23:59:59 of the
 /// appointments of the visible calendars to the consumer, in delivery order.
 /// Returns false, running no statement, when no calendar is visible.
-/// Database errors are thrown (db::DbError).
+/// A row with a value that cannot be read is left out and handed to
+/// `onDamaged`; other database errors are thrown (db::DbError).
 bool CollectOccurrences(db::Database& db, Date first, Date last,
                         const std::vector<std::string>& visibleCalKeys, const OccurrenceConsumer& consumer,
-                        OccurrenceRules rules = OccurrenceRules::Window);
+                        OccurrenceRules rules = OccurrenceRules::Window,
+                        const DamagedRowHandler& onDamaged = {});
 
 } // namespace tilvaro

@@ -79,7 +79,8 @@ bool ItemTextAsBool(const std::string& text)
 }
 
 std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
-                                         const std::vector<std::string>& visibleCalKeys)
+                                         const std::vector<std::string>& visibleCalKeys,
+                                         const DamagedRowHandler& onDamaged)
 {
     std::vector<TPlanData> list;
     if (visibleCalKeys.empty())
@@ -110,14 +111,14 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     {
         db::Params params;
         const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
-                                visibleCalKeys, true);
+                                visibleCalKeys, true, {}, onDamaged);
         addOccurring(rows, kLunarDated);
     }
 
     db::Params params{SerialBound(d0, -1), SerialBound(d1, +1)};
     const auto occurs = [&](const ScheduleRow& row) { return occurrence(row, kGregorianDated).has_value(); };
     const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
-                            visibleCalKeys, true, occurs);
+                            visibleCalKeys, true, occurs, onDamaged);
     addOccurring(rows, kGregorianDated);
     return list;
 }

@@ -14,6 +14,7 @@
 // a late timer or a suspended computer does not lose it, and a sleep over
 // several reminder times fires each of them once on waking. A todo item
 // reminds once its reminder date-time has come; firing clears its flag.
+#include "core/calendar/RowStatement.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
@@ -70,8 +71,11 @@ struct TickResult {
 /// Each record's Start keeps the stored time of day (for a lunar row, the
 /// start's next lunar namesake; for a Gregorian row the stored start itself,
 /// whatever its date). Empty without a statement when no calendar is visible.
+/// A row with a value that cannot be read is left out and handed to
+/// `onDamaged`.
 std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
-                                         const std::vector<std::string>& visibleCalKeys);
+                                         const std::vector<std::string>& visibleCalKeys,
+                                         const DamagedRowHandler& onDamaged = {});
 
 /// The todo items of the visible calendars with a reminder, by reminder
 /// date-time; the reminder flag of a completed item is false. Empty without a

@@ -6,12 +6,17 @@
 // conversions through db::FieldRef. Failures throw db::DbError.
 #include "core/store/Database.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 struct sqlite3_stmt;
 
 namespace tilvaro {
+
+/// Told about a row that a list leaves out because one of its values cannot
+/// be read (a foreign program's write): the row's key and why.
+using DamagedRowHandler = std::function<void(std::string_view key, const std::string& reason)>;
 
 class RowStatement {
 public:

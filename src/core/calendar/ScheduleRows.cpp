@@ -34,7 +34,8 @@ ScheduleRows::~ScheduleRows()
 
 ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, const db::Params& params,
                            const std::vector<std::string>& visibleCalKeys, bool withNotes,
-                           const std::function<bool(const ScheduleRow&)>& keep)
+                           const std::function<bool(const ScheduleRow&)>& keep,
+                           const DamagedRowHandler& onDamaged)
     : calKeys_(visibleCalKeys), rows_(std::move(spare_.rows)), order_(std::move(spare_.order)),
       texts_(std::move(spare_.texts)), keys_(std::move(spare_.keys))
 {
@@ -53,14 +54,30 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
         const db::Value typeValue = st.value(cType);
         const db::Value jumpValue = st.value(cJump);
         ScheduleRow r;
+        const auto damaged = [&](const std::string& reason) {
+            if (onDamaged)
+                onDamaged(st.text(cKey), reason);
+        };
         const auto s = RowStart(db::FieldRef(startValue, db::ColumnKind::DateTime));
-        if (!s || !ReadRowDateTime(db::FieldRef(rangValue, db::ColumnKind::DateTime), r.rang))
+        if (!s) {
+            damaged("its start cannot be read");
             continue;
+        }
+        if (!ReadRowDateTime(db::FieldRef(rangValue, db::ColumnKind::DateTime), r.rang)) {
+            damaged("its series end cannot be read");
+            continue;
+        }
         r.start = *s;
-        r.type = db::FieldRef(typeValue, db::ColumnKind::Integer).asInt();
-        r.jump = db::FieldRef(jumpValue, db::ColumnKind::Integer).asInt(1);
-        r.allDay = db::FieldRef(allDayValue, db::ColumnKind::Boolean).asBool();
-        r.alarm = db::FieldRef(alarmValue, db::ColumnKind::Boolean).asBool();
+        try {
+            r.type = db::FieldRef(typeValue, db::ColumnKind::Integer).asInt();
+            r.jump = db::FieldRef(jumpValue, db::ColumnKind::Integer).asInt(1);
+            r.allDay = db::FieldRef(allDayValue, db::ColumnKind::Boolean).asBool();
+            r.alarm = db::FieldRef(alarmValue, db::ColumnKind::Boolean).asBool();
+        } catch (const db::DbError& e) {
+            // One foreign write must not take every other row with it.
+            damaged(e.what());
+            continue;
+        }
         if (keep && !keep(r))
             continue;
 

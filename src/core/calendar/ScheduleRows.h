@@ -8,6 +8,7 @@
 // the rows as TPlanData records would allocate texts that a row which does not
 // occur never needs. Each row keeps what the rules look at and its texts in
 // one shared buffer; its record is made when it occurs.
+#include "core/calendar/RowStatement.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
@@ -50,11 +51,13 @@ private:
 class ScheduleRows {
 public:
     /// Runs "select <columns> " + fromAndWhere, whose calendar filter admits
-    /// only the visible keys. Rows whose start or series end cannot be read (a
-    /// damaged row) are left out, and so are those `keep` refuses.
+    /// only the visible keys. Rows with a value that cannot be read (a damaged
+    /// row) are left out and handed to `onDamaged`; rows `keep` refuses are
+    /// left out too.
     ScheduleRows(db::Database& db, const std::string& fromAndWhere, const db::Params& params,
                  const std::vector<std::string>& visibleCalKeys, bool withNotes,
-                 const std::function<bool(const ScheduleRow&)>& keep = {});
+                 const std::function<bool(const ScheduleRow&)>& keep = {},
+                 const DamagedRowHandler& onDamaged = {});
     ~ScheduleRows();
     ScheduleRows(const ScheduleRows&) = delete;
     ScheduleRows& operator=(const ScheduleRows&) = delete;

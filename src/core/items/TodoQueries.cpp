@@ -55,7 +55,8 @@ std::string placeholders(size_t n)
 
 std::optional<TTodoData> readRow(db::Database& db, const std::string& key)
 {
-    const db::Query q = db.query("select * from todolist where \"Key\"=?", {key});
+    // A soft-deleted row is gone for every reader and writer.
+    const db::Query q = db.query("select * from todolist where delflag=0 and \"Key\"=?", {key});
     if (q.empty())
         return std::nullopt;
     return TodoFromRow(q.row(0));
@@ -136,23 +137,32 @@ void SortTodoItems(std::vector<TTodoData>& items, int sortType, bool ascending)
 }
 
 std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
-                                     const TodoFilter& filter, Date selected)
+                                     const TodoFilter& filter, Date selected,
+                                     const DamagedRowHandler& onDamaged)
 {
     std::vector<TTodoData> items;
     const auto st = TodoListStatement(tickedCalKeys, filter, selected);
     if (!st)
         return items;
     RowStatement rows(db, st->sql, st->params);
-    while (rows.step())
-        items.push_back(listItem(rows));
+    while (rows.step()) {
+        try {
+            items.push_back(listItem(rows));
+        } catch (const db::DbError& e) {
+            // One foreign write must not empty the whole list.
+            if (onDamaged)
+                onDamaged(rows.text(0), e.what());
+        }
+    }
     SortTodoItems(items, filter.sortType, filter.ascending);
     return items;
 }
 
 std::vector<TTodoData> LoadTodayTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
-                                          const TodoFilter& filter, DateTime now)
+                                          const TodoFilter& filter, DateTime now,
+                                          const DamagedRowHandler& onDamaged)
 {
-    return LoadTodoItems(db, tickedCalKeys, filter, now.date());
+    return LoadTodoItems(db, tickedCalKeys, filter, now.date(), onDamaged);
 }
 
 void ToggleShowCompleted(TodoFilter& filter)
@@ -174,10 +184,19 @@ bool UpdateTodoRow(db::Database& db, const TTodoData& item)
     if (!readRow(db, item.Key))
         return false;
     db.exec("update todolist set Subject=?, CalKey=?, Priority=?, Complete=?, Notes=?, CompletionDate=?, "
-            "Completion=?, CreationDate=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=? where \"Key\"=?",
+            "Completion=?, CreationDate=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=? where delflag=0 "
+            "and \"Key\"=?",
             {item.Subject, item.CalKey, item.Priority, item.Complete, item.Notes,
              item.CompletionDate.startOfDay(), item.Completion, item.CreationDate, item.Alarm, item.AlarmDate,
              item.SoundAlarm, item.SoundPath, item.Key});
+    return true;
+}
+
+bool UpdateTodoNotes(db::Database& db, const std::string& key, const std::string& notes)
+{
+    if (!readRow(db, key))
+        return false;
+    db.exec("update todolist set Notes=? where delflag=0 and \"Key\"=?", {notes, key});
     return true;
 }
 
@@ -236,9 +255,10 @@ bool SetTodoComplete(db::Database& db, const std::string& key, bool complete, Me
         return false;
     }
     if (complete)
-        db.exec("update todolist set Complete=1, Completion=100, Alarm=0 where \"Key\"=?", {key});
+        db.exec("update todolist set Complete=1, Completion=100, Alarm=0 where delflag=0 and \"Key\"=?",
+                {key});
     else
-        db.exec("update todolist set Complete=0, Completion=1 where \"Key\"=?", {key});
+        db.exec("update todolist set Complete=0, Completion=1 where delflag=0 and \"Key\"=?", {key});
     return true;
 }
 

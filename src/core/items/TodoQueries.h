@@ -3,6 +3,7 @@
 // into its row, and the text an item is exported as. The widgets keep their
 // items as TTodoData; the reminder lists are refreshed by the caller after the
 // operations here report success.
+#include "core/calendar/RowStatement.h"
 #include "core/settings/Settings.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
@@ -57,14 +58,17 @@ std::optional<SqlStatement> TodoListStatement(const std::vector<std::string>& ti
 /// items with equal keys in the order they were written.
 void SortTodoItems(std::vector<TTodoData>& items, int sortType, bool ascending);
 
-/// The rows of TodoListStatement in the list's order.
+/// The rows of TodoListStatement in the list's order. A row with a value
+/// that cannot be read is left out and handed to `onDamaged`.
 std::vector<TTodoData> LoadTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
-                                     const TodoFilter& filter, Date selected);
+                                     const TodoFilter& filter, Date selected,
+                                     const DamagedRowHandler& onDamaged = {});
 
 /// Today's items for the tray (and tilvaro-cli today): the same list for the
 /// clock's date.
 std::vector<TTodoData> LoadTodayTodoItems(db::Database& db, const std::vector<std::string>& tickedCalKeys,
-                                          const TodoFilter& filter, DateTime now);
+                                          const TodoFilter& filter, DateTime now,
+                                          const DamagedRowHandler& onDamaged = {});
 
 /// The two completion filters never both turn off: switching one off while the
 /// other is already off turns the other on again.
@@ -74,6 +78,10 @@ void ToggleShowUncompleted(TodoFilter& filter);
 /// Writes every column of an item back to its row (the end date as its day);
 /// false when there is no such row. Throws db::DbError when the write fails.
 bool UpdateTodoRow(db::Database& db, const TTodoData& item);
+
+/// Stores only the notes of the item's row (an editor keeping typed notes
+/// safe before OK). False, writing nothing, when the row is gone or deleted.
+bool UpdateTodoNotes(db::Database& db, const std::string& key, const std::string& notes);
 
 /// Writes a list item back to its row. A completed item loses its reminder
 /// first (item.Alarm becomes false). "Can not find the Todo-item" when the

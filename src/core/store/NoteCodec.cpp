@@ -83,11 +83,18 @@ std::vector<std::string> SplitNoteLines(std::string_view text)
 std::string NoteLineForm(std::string_view text)
 {
     std::string out;
+    if (text.empty())
+        return out;
     out.reserve(text.size() + text.size() / 16 + 2);
     for (const std::string& line : SplitNoteLines(text)) {
         out += line;
         out += "\r\n";
     }
+    // A final line break starts one more (empty) line: reading drops exactly
+    // one final break, so without this "a\n" would come back as "a".
+    const char last = text.back();
+    if (last == '\n' || last == '\r')
+        out += "\r\n";
     return out;
 }
 

@@ -34,8 +34,10 @@ inline constexpr int64_t kMaxNoteTextLength = int64_t{64} * 1024 * 1024;
 /// line rather than starting an empty one, so "a\r\n" is one line and "" none.
 std::vector<std::string> SplitNoteLines(std::string_view text);
 
-/// Every line of the text followed by CR LF: "a\nb" becomes "a\r\nb\r\n", a
-/// text already ending in a line break gets no extra one, "" stays "".
+/// Every line of the text followed by CR LF, where a final line break starts
+/// one more, empty line: "a\nb" becomes "a\r\nb\r\n", "a\n" becomes
+/// "a\r\n\r\n", "" stays "". It is the inverse of NoteTextOfValue, so a text
+/// (with its breaks as LF) survives any number of stores and reads unchanged.
 std::string NoteLineForm(std::string_view text);
 
 /// The stored value of the bytes (normally a line form). Throws

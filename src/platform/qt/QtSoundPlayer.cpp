@@ -1,7 +1,9 @@
 #include "platform/qt/QtSoundPlayer.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -35,6 +37,11 @@ void QtSoundPlayer::play(const std::string& path)
     player_->stop();
     player_->setSource(QUrl::fromLocalFile(file));
     player_->play();
+}
+
+bool QtSoundPlayer::hasOutputDevice() const
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
 }
 
 void QtSoundPlayer::stop()

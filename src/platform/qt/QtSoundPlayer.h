@@ -17,6 +17,7 @@ public:
     ~QtSoundPlayer() override;
     void play(const std::string& path) override;
     void stop() override;
+    bool hasOutputDevice() const override;
 
 private:
     void ensurePlayer();

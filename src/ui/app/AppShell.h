@@ -90,6 +90,18 @@ public:
     virtual std::optional<FrameInsets> frameInsets() const { return std::nullopt; }
     /// The data file connection, while connected (for the password change).
     virtual DataFile* connection() = 0;
+    /// Brings the window to the front (a second start of the program).
+    virtual void showMainWindow()
+    {
+        QWidget* w = widget();
+        if (!w)
+            return;
+        if (w->isMinimized())
+            w->showNormal();
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
 };
 
 using MainWindowFactory = std::function<std::unique_ptr<MainWindowBase>(AppShell&)>;

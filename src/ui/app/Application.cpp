@@ -102,6 +102,9 @@ void Application::saveSettingsFile()
 
 bool Application::StartNewInstance()
 {
+    // The new copy must become the running one, not hand over to this one.
+    if (options_.singleInstance)
+        options_.singleInstance->release();
     const bool started = options_.services.launcher && options_.services.launcher->startNewInstance();
     if (!started)
         std::fprintf(stderr, "tilvaro: the new copy of the program could not be started\n");
@@ -171,12 +174,27 @@ void Application::SwitchToNewAccount(const QString& name)
 void Application::onTerminationRequested()
 {
     terminate_ = true;
-    if (stage_ == Stage::LoggingIn && login_) {
-        login_->reject();
+    if (stage_ == Stage::LoggingIn) {
+        // Not only the login window's own loop: a message box, an account
+        // dialog or a file dialog over it runs a loop of its own, which
+        // rejecting the login window alone would leave standing. All of
+        // them are ended, and so is any window opened while they unwind.
+        EndModalWindows();
+        auto* sweep = new QTimer(this);
+        connect(sweep, &QTimer::timeout, this, [this, sweep] {
+            if (stage_ == Stage::LoggingIn)
+                EndModalWindows();
+            else
+                sweep->deleteLater();
+        });
+        sweep->start(10);
         return;
     }
-    if (stage_ == Stage::Running)
+    if (stage_ == Stage::Running) {
         ExitProgram();
+        // Whatever the main window did with the request, the program ends.
+        MainWindowClosed();
+    }
 }
 
 void Application::onSaveRequested()
@@ -188,6 +206,17 @@ void Application::onSaveRequested()
     mainWindow_->saveState();
     SaveSettings();
     QTimer::singleShot(0, this, [this] { ExitProgram(); });
+}
+
+void Application::onRaiseRequested()
+{
+    if (stage_ == Stage::LoggingIn && login_) {
+        login_->showNormal();
+        login_->raise();
+        login_->activateWindow();
+    } else if (stage_ == Stage::Running && mainWindow_ && !mainClosed_) {
+        mainWindow_->showMainWindow();
+    }
 }
 
 void Application::closeSplash()
@@ -211,7 +240,7 @@ bool Application::loginThroughWindow()
     // A signal that came in before the window existed is not lost.
     if (terminate_)
         QTimer::singleShot(0, login, &QDialog::reject);
-    const bool ok = login->exec() == QDialog::Accepted;
+    const bool ok = login->exec() == QDialog::Accepted && !terminate_;
     if (ok) {
         settings_.LoginName = login->loginName().toStdString();
         settings_.bAutoLogin = login->autoLogin();
@@ -247,6 +276,9 @@ void Application::finalWrites(bool withMainWindow)
 int Application::run()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    if (options_.singleInstance && options_.singleInstance->listen())
+        connect(options_.singleInstance.get(), &SingleInstance::raiseRequested, this,
+                &Application::onRaiseRequested);
     setStage(Stage::Starting);
     TrimWorkingSet();
     settings_ = LoadSettings(options_.programFolder, *options_.secrets);
@@ -276,8 +308,15 @@ int Application::run()
             settings_.bAutoLogin = false;
     }
     if (!loggedIn && !loginThroughWindow()) {
-        // Cancelled: the program ends without writing the settings.
+        // Cancelled: the program ends without writing the settings. Ended
+        // by the session instead, it ends as it does from the main window,
+        // with its settings saved.
         closeSplash();
+        if (terminate_) {
+            setStage(Stage::Closing);
+            tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_,
+                                  lastInsets_);
+        }
         setStage(Stage::Ended);
         return ExitOk;
     }
@@ -307,6 +346,16 @@ int RunApplication(int argc, char** argv)
 {
     AppOptions options;
     options.programFolder = PrepareProgramFolder();
+    // A copy already runs on this folder: its window comes to the front and
+    // this start ends at once, having written nothing.
+    auto instance = std::make_shared<SingleInstance>(options.programFolder, SingleInstance::RuntimeFolder());
+    if (instance->role() == SingleInstance::Role::Other) {
+        if (!instance->askRunningCopyToRaise(3000))
+            std::fprintf(stderr, "tilvaro: a copy of the program runs on %s but did not answer\n",
+                         options.programFolder.c_str());
+        return ExitOk;
+    }
+    options.singleInstance = std::move(instance);
     // Held to the end, so that tilvaro-cli can tell that the program runs here.
     const RunningMark running(options.programFolder);
     if (auto problem = OrdinaryFileProblem(ConfigPath(options.programFolder), IniFile::kMaxSize))

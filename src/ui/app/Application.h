@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "ui/app/AppShell.h"
 #include "ui/app/SessionEnd.h"
+#include "ui/app/SingleInstance.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
 
@@ -48,6 +49,9 @@ struct AppOptions {
     /// The automatic login's check, started before Qt (see RunApplication);
     /// used when it was made for the account the settings name.
     std::shared_ptr<PendingAutoLogin> pendingAutoLogin;
+    /// This copy's hold on its program folder (the first copy's); a later
+    /// start asks it to show its window.
+    std::shared_ptr<SingleInstance> singleInstance;
     /// The clock handed to the main window; the local time when empty.
     std::function<DateTime()> clock;
 };
@@ -103,6 +107,9 @@ public:
     /// manager's request end up here.
     void onTerminationRequested();
     void onSaveRequested();
+    /// A later start of the program: the window the user works in comes to
+    /// the front.
+    void onRaiseRequested();
 
 signals:
     /// Emitted at each change of stage (tests follow the sequence with it).

@@ -1,6 +1,7 @@
 #include "ui/app/SessionEnd.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QSessionManager>
 
 #include <cerrno>
@@ -61,6 +62,22 @@ SessionEnd::~SessionEnd()
     // Later signals keep arriving in the pipe and are read by the next
     // watcher, if any; the default action is not restored, so a signal during
     // the final save cannot cut it short.
+}
+
+void EndModalWindows()
+{
+    // A dialog that is done hides at once, so the next one below becomes the
+    // active modal window; a modal window that is no dialog is closed.
+    QWidget* last = nullptr;
+    while (QWidget* w = QApplication::activeModalWidget()) {
+        if (w == last)
+            break; // it refused to go
+        last = w;
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->done(QDialog::Rejected);
+        else
+            w->close();
+    }
 }
 
 void SessionEnd::readSignals()

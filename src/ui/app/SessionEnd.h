@@ -29,4 +29,8 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
+/// Ends every modal window that stands, the topmost first, as if each had
+/// been cancelled; the loops that run them return.
+void EndModalWindows();
+
 } // namespace tilvaro::ui

@@ -3,6 +3,7 @@
 #include "core/util/SoundFiles.h"
 #include "platform/SoundPlayer.h"
 #include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/DatePickers.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
 
@@ -70,6 +71,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     dt_startdt->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dt_startdt->setCalendarPopup(true);
     dt_startdt->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    SetUpDatePicker(dt_startdt);
     dt_startTm = new QTimeEdit(page);
     dt_startTm->setObjectName(QStringLiteral("dt_startTm"));
     dt_startTm->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -135,6 +137,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     dt_alarmend->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dt_alarmend->setCalendarPopup(true);
     dt_alarmend->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    SetUpDatePicker(dt_alarmend);
     auto* repeatRows = new QWidget(recurrenceArea);
     repeatRows->setObjectName(QStringLiteral("repeatRows"));
     auto* repeatGrid = new QGridLayout(repeatRows);
@@ -400,6 +403,10 @@ void AppointmentEditor::sb_prePlayClick()
         ResolveSoundFile(programFolder_.toStdString(), cb_alarmSound->currentText().toStdString());
     if (!file || !player_)
         return;
+    if (!player_->hasOutputDevice()) {
+        ShowMessageBox(this, QString::fromLatin1(kNoSoundDeviceMessage), MessageKind::Information);
+        return;
+    }
     player_->stop();
     player_->play(*file);
 }
@@ -422,7 +429,9 @@ AppointmentFields AppointmentEditor::fieldsToSave() const
     f.calKey = comb_cal->currentData().toString().toStdString();
     const QDate d = dt_startdt->date();
     const QTime t = chb_allday->isChecked() ? QTime(0, 0) : dt_startTm->time();
-    f.start = DateTime::fromDate(FromQDate(d), t.hour(), t.minute(), t.second());
+    // The box shows hours and minutes only; the seconds it may hold from the
+    // moment of opening are not the user's.
+    f.start = DateTime::fromDate(FromQDate(d), t.hour(), t.minute(), 0);
     f.allDay = chb_allday->isChecked();
     f.alarm = cb_alarm->isChecked();
     f.recurrenceType = cb_realarm->isChecked() ? comb_repeatType->currentIndex() + 1 : 0;

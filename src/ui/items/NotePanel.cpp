@@ -223,6 +223,10 @@ NotePanel::NotePanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
     });
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &NotePanel::onCurrentChanged);
+    autoSave_ = new QTimer(this);
+    autoSave_->setSingleShot(true);
+    autoSave_->setInterval(kAutoSaveDelayMs);
+    connect(autoSave_, &QTimer::timeout, this, [this] { saveCurrentNote(); });
     connect(editor_, &QPlainTextEdit::textChanged, this, &NotePanel::onTextChanged);
     connect(splitter_, &QSplitter::splitterMoved, this,
             [this] { host_.settings().notesListHeight = list_->height(); });
@@ -295,9 +299,16 @@ void NotePanel::updateEnabling()
         a->setEnabled(selected);
 }
 
+void NotePanel::setAutoSaveDelay(int ms)
+{
+    autoSave_->setInterval(ms);
+}
+
 void NotePanel::setNoteModified(bool modified)
 {
     modified_ = modified;
+    if (!modified)
+        autoSave_->stop();
     actSave_->setEnabled(modified);
     menuSave_->setEnabled(modified);
 }
@@ -469,6 +480,8 @@ void NotePanel::onTextChanged()
         return;
     if (host_.hostShowing())
         setNoteModified(true);
+    if (modified_)
+        autoSave_->start(); // restarts: the save waits for a pause
     const int row = selectedRow();
     if (!modified_ || row < 0)
         return;
@@ -601,6 +614,7 @@ void NotePanel::setTextAsModified(const QString& text)
 {
     editor_->setPlainText(text);
     setNoteModified(true);
+    autoSave_->start();
     const int row = selectedRow();
     if (row >= 0) {
         current_.Sub = captionOfDocument(editor_->document(), QString::fromStdString(model_.note(row).Sub))

@@ -10,6 +10,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -104,6 +105,12 @@ public:
 
     bool noteModified() const { return modified_; }
     void setNoteModified(bool modified);
+
+    /// A modified note is stored on its own once typing has paused this long
+    /// (one save per pause), so a crash or a killed process loses at most
+    /// the last moments of typing.
+    static constexpr int kAutoSaveDelayMs = 2000;
+    void setAutoSaveDelay(int ms);
     const TNoteData& currentNote() const { return current_; }
 
     // Commands.
@@ -165,6 +172,7 @@ private:
     bool modified_ = false;
     bool loading_ = false;
     bool hostGone_ = false;
+    QTimer* autoSave_ = nullptr;
 
     QAction* actNew_ = nullptr;
     QAction* actSave_ = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/items/TodoNoteIcons.h"
 #include "ui/items/TodoNotesHost.h"
 #include "ui/items/TodoPanel.h"
+#include "ui/widgets/common/DatePickers.h"
 #include "ui/widgets/common/FileDialogs.h"
 #include "ui/widgets/common/MessageBox.h"
 
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,7 +50,10 @@ QFrame* separator(QWidget* parent, const char* name)
 
 } // namespace
 
-TodoEditor::TodoEditor(TodoNotesHost& host, TodoPanel& panel) : QWidget(nullptr), host_(host), panel_(panel)
+// A window of its own, transient for the main window so that a click on that
+// does not bury it; not modal, several may stay open.
+TodoEditor::TodoEditor(TodoNotesHost& host, TodoPanel& panel)
+    : QWidget(host.hostWindow(), Qt::Window), host_(host), panel_(panel)
 {
     setObjectName(QStringLiteral("frmEditTodo"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -93,10 +98,12 @@ void TodoEditor::build()
     dtCreate_->setObjectName(QStringLiteral("dt_createDt"));
     dtCreate_->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dtCreate_->setCalendarPopup(true);
+    SetUpDatePicker(dtCreate_);
     dtDate_ = new QDateEdit(group_);
     dtDate_->setObjectName(QStringLiteral("dt_date"));
     dtDate_->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dtDate_->setCalendarPopup(true);
+    SetUpDatePicker(dtDate_);
     grid->addWidget(new QLabel(QStringLiteral("StartDate"), group_), 2, 0);
     grid->addWidget(dtCreate_, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("EndDate"), group_), 2, 2);
@@ -117,6 +124,7 @@ void TodoEditor::build()
     dtAlarmDt_->setObjectName(QStringLiteral("dt_alarmDt"));
     dtAlarmDt_->setDisplayFormat(QStringLiteral("yyyy-M-dd (ddd)"));
     dtAlarmDt_->setCalendarPopup(true);
+    SetUpDatePicker(dtAlarmDt_);
     dtAlarmTm_ = new QTimeEdit(group_);
     dtAlarmTm_->setObjectName(QStringLiteral("dt_AlarmTm"));
     dtAlarmTm_->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -159,6 +167,16 @@ void TodoEditor::build()
     notes_->setTabChangesFocus(true);
     notes_->installEventFilter(this);
     pageLayout->addWidget(notes_, 1);
+    notesAutoSave_ = new QTimer(this);
+    notesAutoSave_->setSingleShot(true);
+    notesAutoSave_->setInterval(kNotesAutoSaveDelayMs);
+    connect(notesAutoSave_, &QTimer::timeout, this, &TodoEditor::storeTypedNotes);
+    connect(notes_, &QPlainTextEdit::textChanged, this, [this] {
+        // Restarted by every change: one save per pause. A new item has no
+        // row yet to store into.
+        if (editMode_)
+            notesAutoSave_->start();
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -236,6 +254,8 @@ void TodoEditor::startEdit(const std::string& key, const TTodoData& item)
     todoKey_ = key;
     tabs_->setTabText(0, QStringLiteral("Edit Todo-Item"));
     notes_->setPlainText(QString::fromStdString(item.Notes));
+    notesAutoSave_->stop();
+    storedNotes_ = item.Notes;
     chbComplete_->setChecked(item.Complete);
     dtDate_->setDate(ToQDate(item.CompletionDate.date()));
     dtCreate_->setDateTime(ToQDateTime(item.CreationDate));
@@ -367,6 +387,10 @@ bool TodoEditor::testSound()
     if (!checkSoundText())
         return false;
     if (SoundPlayer* player = host_.soundPlayer()) {
+        if (!player->hasOutputDevice()) {
+            ShowMessageBox(this, QString::fromLatin1(kNoSoundDeviceMessage), MessageKind::Information);
+            return false;
+        }
         player->stop();
         player->play(*ResolveSoundFile(host_.programFolder(), combSound_->currentText().toStdString()));
     }
@@ -381,20 +405,44 @@ TTodoData TodoEditor::valuesOfControls() const
     t.CalKey = combCal_->currentData().toString().toStdString();
     t.Priority = std::max(combPri_->currentIndex(), 0);
     t.CompletionDate = DateTime::fromDate(FromQDate(dtDate_->date()));
-    t.CreationDate = FromQDateTime(dtCreate_->dateTime());
+    // Only hours and minutes of what the pickers hold are the user's: the
+    // seconds of the moment the editor opened are dropped.
+    const DateTime created = FromQDateTime(dtCreate_->dateTime());
+    t.CreationDate = DateTime::fromDate(created.date(), created.hour(), created.minute(), 0);
     t.Complete = chbComplete_->isChecked();
     t.Completion = pb1_->percent();
     t.Alarm = chbAlarm_->isChecked();
     const QTime tm = dtAlarmTm_->time();
-    t.AlarmDate = DateTime::fromDate(FromQDate(dtAlarmDt_->date()), tm.hour(), tm.minute(), tm.second());
+    t.AlarmDate = DateTime::fromDate(FromQDate(dtAlarmDt_->date()), tm.hour(), tm.minute(), 0);
     t.SoundAlarm = chbSound_->isChecked();
     t.SoundPath = combSound_->currentText().toStdString();
     t.Notes = notes_->toPlainText().toStdString();
     return t;
 }
 
+void TodoEditor::setNotesAutoSaveDelay(int ms)
+{
+    notesAutoSave_->setInterval(ms);
+}
+
+void TodoEditor::storeTypedNotes()
+{
+    db::Database* db = host_.database();
+    const std::string notes = notes_->toPlainText().toStdString();
+    if (!editMode_ || !db || notes == storedNotes_)
+        return;
+    try {
+        // A row deleted meanwhile is left alone; OK then says it is gone.
+        if (UpdateTodoNotes(*db, todoKey_, notes))
+            storedNotes_ = notes;
+    } catch (const std::exception&) {
+        // Not stored: the text stays in the box, and OK stores it or reports.
+    }
+}
+
 bool TodoEditor::save()
 {
+    notesAutoSave_->stop();
     if (SoundPlayer* player = host_.soundPlayer())
         player->stop();
     if (chbSound_->isChecked() && !checkSoundText())

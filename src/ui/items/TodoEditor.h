@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimeEdit;
+class QTimer;
 class QToolButton;
 
 namespace tilvaro::ui {
@@ -50,6 +51,12 @@ public:
 
     TodoCompletionBar* completionBar() const { return pb1_; }
 
+    /// In edit mode, typed notes are stored into the item's row on their own
+    /// once typing has paused this long, before OK: a crash or a killed
+    /// process then loses at most the last moments of typing.
+    static constexpr int kNotesAutoSaveDelayMs = 2000;
+    void setNotesAutoSaveDelay(int ms);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,12 +75,15 @@ private:
     void updateReminderEnabling();
     bool checkSoundText();
     TTodoData valuesOfControls() const;
+    void storeTypedNotes();
     void centreOnHost();
 
     TodoNotesHost& host_;
     TodoPanel& panel_;
     std::string todoKey_;
     bool editMode_ = false;
+    std::string storedNotes_; // what the row holds as far as this editor knows
+    QTimer* notesAutoSave_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     QGroupBox* group_ = nullptr;

@@ -44,6 +44,9 @@ AppointmentEditor* AppointmentCommands::createEditor()
         cals.push_back({list->item(i)->text(), list->keyAt(i), list->item(i)->icon()});
     auto* ed =
         new AppointmentEditor(&context_.database(), context_.programFolder, context_.soundPlayer, cals);
+    // Transient for the main window, so a click on it does not bury the
+    // editor; still not modal, several may stay open.
+    ed->setParent(context_.owner, ed->windowFlags());
     ed->setProperty("tilvaroOwner", QVariant::fromValue<QObject*>(context_.owner));
     return ed;
 }

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/CalendarList.h"
 
 #include "core/calendar/CalendarNames.h"
+#include "core/store/Calendars.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
 #include "ui/mainwindow/CalendarEditor.h"
@@ -142,7 +143,7 @@ void CalendarList::loadCalendarList()
     loading_ = true;
     clear();
     if (db_) {
-        db_->forEachRow("select * from Cals where delflag=0 order by CalKey", {}, [this](const db::Row& row) {
+        db_->forEachRow(kCalendarListSql, {}, [this](const db::Row& row) {
             addCalendarItem(trimmedText(row["CALNAME"].asText()), trimmedText(row["CalKey"].asText()),
                             trimmedText(row["COLOR"].asText()), row["SHOW"].asText() == "True");
             return true;

@@ -1,5 +1,7 @@
 #include "ui/mainwindow/GoToDateDialog.h"
 
+#include "ui/widgets/common/DatePickers.h"
+
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@ GoToDateDialog::GoToDateDialog(const QDate& initial, QWidget* parent) : QDialog(
     dtPicker->setCalendarPopup(true);
     dtPicker->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
     dtPicker->setDate(initial);
+    SetUpDatePicker(dtPicker);
     auto* gl = new QVBoxLayout(group);
     gl->addWidget(dtPicker);
     bt_ok = new QPushButton(QStringLiteral("OK(Enter)"), this);

@@ -12,7 +12,9 @@ namespace tilvaro::ui {
 
 namespace {
 constexpr int kPlainHeight = 44;
-}
+// The search bar's hint until searching is there.
+const char* const kSearchComingHintText = "Search is coming in a later version; it is not available yet.";
+} // namespace
 
 MainToolbar::MainToolbar(QWidget* parent) : QWidget(parent)
 {
@@ -47,12 +49,22 @@ MainToolbar::MainToolbar(QWidget* parent) : QWidget(parent)
     searchEdit_ = new QLineEdit(this);
     searchEdit_->setObjectName(QStringLiteral("edt_search"));
     searchEdit_->setFrame(false);
-    searchEdit_->setPlaceholderText(QStringLiteral("Please input keyword"));
-    searchEdit_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"));
     searchButton_ = makeButton("bt_doSearch", QStringLiteral("Search"), QStringLiteral("Go"));
-    // Searching comes with the search panel; until then the bar is shown but idle.
+    // Searching comes with the search panel; until then the bar is shown
+    // disabled and looks it (greyed, no cursor), so nothing typed lands there
+    // or anywhere else.
     searchEdit_->setEnabled(false);
     searchButton_->setEnabled(false);
+    searchEdit_->setPlaceholderText(QStringLiteral("Search (coming soon)"));
+    searchEdit_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"
+                                              "QLineEdit:disabled{color:#8c8c8c;}"));
+    {
+        QPalette p = searchEdit_->palette();
+        p.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(0x8c, 0x8c, 0x8c));
+        searchEdit_->setPalette(p);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(searchEdit_), static_cast<QWidget*>(searchButton_)})
+        w->setToolTip(QString::fromLatin1(kSearchComingHintText));
 
     connect(button(ToolbarButton::Calendar), &ImageButton::clicked, this, [this] { emit panelRequested(1); });
     connect(button(ToolbarButton::Todo), &ImageButton::clicked, this, [this] { emit panelRequested(2); });
@@ -160,17 +172,20 @@ void MainToolbar::showPanel(int kind)
     case 1:
         previous->setToolTip(QStringLiteral("Prev Date"));
         next->setToolTip(QStringLiteral("Next Date"));
-        searchEdit_->setToolTip(QStringLiteral("Please input keyword to search Appointments"));
+        if (searchEdit_->isEnabled())
+            searchEdit_->setToolTip(QStringLiteral("Please input keyword to search Appointments"));
         break;
     case 2:
         previous->setToolTip(QStringLiteral("Prev Todo-Item"));
         next->setToolTip(QStringLiteral("Next Todo-Item"));
-        searchEdit_->setToolTip(QStringLiteral("Please input keywork to search Todo-items"));
+        if (searchEdit_->isEnabled())
+            searchEdit_->setToolTip(QStringLiteral("Please input keywork to search Todo-items"));
         break;
     case 3:
         previous->setToolTip(QStringLiteral("Prev Note "));
         next->setToolTip(QStringLiteral("Next Note"));
-        searchEdit_->setToolTip(QStringLiteral("Pleas input keyword to search Notes"));
+        if (searchEdit_->isEnabled())
+            searchEdit_->setToolTip(QStringLiteral("Pleas input keyword to search Notes"));
         break;
     default:
         break;

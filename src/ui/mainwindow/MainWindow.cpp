@@ -25,19 +25,18 @@
 #include "ui/tray/MainWindowTray.h"
 #include "ui/tray/TrayController.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/OpenDocument.h"
 #include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 #include "ui/widgets/skin/SkinSplitter.h"
 
 #include <QBoxLayout>
 #include <QCalendarWidget>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QShortcut>
-#include <QUrl>
 
 namespace tilvaro::ui {
 
@@ -920,7 +919,20 @@ void MainWindow::changeEvent(QEvent* event)
 void MainWindow::OpenHelp()
 {
     const QString help = QString::fromStdString(programFolder_ + "Help/index.html");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    // The desktop may have no program for it; that is said, not swallowed.
+    helpOpener().open(help, [this, help](const QString& reason) {
+        ShowMessageBox(this,
+                       QStringLiteral("Cannot show the help file \"") + help + QStringLiteral("\": ") +
+                           reason + QLatin1Char('.'),
+                       MessageKind::Error);
+    });
+}
+
+DocumentOpener& MainWindow::helpOpener()
+{
+    if (!helpOpener_)
+        helpOpener_ = new DocumentOpener(this);
+    return *helpOpener_;
 }
 
 } // namespace tilvaro::ui

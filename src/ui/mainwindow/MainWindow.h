@@ -38,6 +38,7 @@ class AppointmentCommands;
 class AppointmentEditor;
 class CalendarList;
 class DesktopWidgets;
+class DocumentOpener;
 class ItemCommands;
 class MainMenus;
 class MainToolbar;
@@ -164,6 +165,8 @@ public:
     /// bShowSlideBar := false; the sidebar and its splitter hide.
     void HideSidebar();
     void OpenHelp();
+    /// What opens the help file (tests put another opener in it).
+    DocumentOpener& helpOpener();
     /// Sets the mini calendar to a date (day 1 first, so no invalid day arises).
     void SetMiniCalendarDate(const Date& date);
 
@@ -246,6 +249,7 @@ private:
     std::shared_ptr<SoundPlayer> soundPlayer_;
     std::function<std::unique_ptr<SoundPlayer>()> makeReminderPlayer_;
     std::shared_ptr<DesktopNotifications> notifications_;
+    DocumentOpener* helpOpener_ = nullptr;
     MainWindowActions actions_;
     ItemPanelHooks todoHooks_;
     ItemPanelHooks notesHooks_;

@@ -125,6 +125,14 @@ void MiniCalendarPanel::setWeekNumbers(bool on)
 {
     calendar_->setVerticalHeaderFormat(on ? QCalendarWidget::ISOWeekNumbers
                                           : QCalendarWidget::NoVerticalHeader);
+    // Eight columns in the default sidebar leave a day about 17 pixels: a
+    // point smaller, and numbers that are never cut to "...", keep them
+    // readable (the cell margins leave room for them).
+    QFont f = calendar_->font();
+    f.setPixelSize(on ? 10 : 11);
+    calendar_->setFont(f);
+    if (auto* days = calendar_->findChild<QTableView*>())
+        days->setTextElideMode(Qt::ElideNone);
 }
 
 void MiniCalendarPanel::applyLayout(const MainSkinLayout& layout)

@@ -113,6 +113,20 @@ Qt::ItemFlags MonthGridModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+void MonthGridModel::setWeekdayNames(bool abbreviated, int fontSize)
+{
+    if (abbreviated == shortNames_ && fontSize == headerFontSize_)
+        return;
+    shortNames_ = abbreviated;
+    headerFontSize_ = fontSize;
+    for (int col = 0; col < 7; ++col) {
+        Cell& c = cells_[static_cast<size_t>(col)];
+        c.markup = QString::fromStdString(WeekdayHeaderMarkup(col, abbreviated, fontSize));
+        c.converted = ConvertCellMarkup(c.markup);
+    }
+    emit dataChanged(index(0, 0), index(0, kGridColumns - 1));
+}
+
 void MonthGridModel::setMaxLines(int lines)
 {
     lines = std::max(1, lines);
@@ -320,6 +334,22 @@ void MonthGridView::sizeMonthGrid()
     for (int r = 1; r < 7; ++r)
         setRowHeight(r, r == 6 ? std::max(1, rh - 1) : std::max(1, rh));
     model_->setMaxLines(std::max(1, rh) / kMinLineHeight + 2);
+    // Full weekday names where the widest of them fits its column, in a
+    // point or two less than the usual size if need be (the usual face is
+    // often wider here than where the grid was drawn first); else their
+    // first three letters.
+    const int room = cw - 2 * MonthGridDelegate::kPadding - 1;
+    for (int points = 10; points >= 8; --points) {
+        QTextDocument widest;
+        widest.setDefaultFont(cellFont());
+        widest.setDocumentMargin(0);
+        widest.setHtml(ConvertCellMarkup(QString::fromStdString(WeekdayHeaderMarkup(3, false, points))).html);
+        if (widest.idealWidth() <= room) {
+            model_->setWeekdayNames(false, points);
+            return;
+        }
+    }
+    model_->setWeekdayNames(true, 10);
 }
 
 QString MonthGridView::anchorAt(const QPoint& viewportPos) const

@@ -35,6 +35,10 @@ public:
     /// How many lines a cell can show at most; the rest is not laid out.
     void setMaxLines(int lines);
     int maxLines() const { return maxLines_; }
+    /// The weekday names of the header row: in full at the given font size,
+    /// or as their first three letters (a column too narrow for "Wednesday").
+    void setWeekdayNames(bool abbreviated, int fontSize);
+    bool shortWeekdayNames() const { return shortNames_; }
     const MonthLayout& layout() const { return layout_; }
 
 private:
@@ -46,6 +50,8 @@ private:
     std::array<Cell, 49> cells_;
     MonthLayout layout_{};
     int maxLines_ = 80;
+    bool shortNames_ = false;
+    int headerFontSize_ = 10;
 };
 
 /// Draws a cell's markup; also finds the link under a point.

@@ -70,7 +70,8 @@ TEST(NoteText, StoredInLineFormAndReadBackAsTheEditorShowsIt)
         {"a\nb", "a\nb"},
         {"", ""},
         {"tab\there\n\nblank line kept", "tab\there\n\nblank line kept"},
-        {"ends with break\n", "ends with break"},
+        {"ends with break\n", "ends with break\n"},
+        {"ends with an empty line\n\n", "ends with an empty line\n\n"},
         {"中文 note", "中文 note"},
     };
     int i = 0;

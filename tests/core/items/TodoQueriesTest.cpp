@@ -334,6 +334,31 @@ TEST(TodoDelete, SoftDeleteAndFailureMessage)
     EXPECT_EQ(rec.messages[0].text, "Delete Todo-Items error.\rPlease try again");
 }
 
+TEST(TodoDelete, ASoftDeletedRowIsFoundByNoLookupAndChangedByNoWriter)
+{
+    auto db = NewItemsDb();
+    TTodoData t = Todo("k", "before", At(2008, 5, 1), At(2008, 5, 2));
+    t.Alarm = true;
+    Add(*db, t);
+    MessageRecorder rec;
+    ASSERT_TRUE(DeleteTodoItem(*db, "k", rec));
+
+    EXPECT_FALSE(ReadTodoItem(*db, "k"));
+    t.Subject = "after";
+    EXPECT_FALSE(SaveTodoItem(*db, t, rec));
+    EXPECT_FALSE(UpdateTodoRow(*db, t));
+    EXPECT_FALSE(SetTodoComplete(*db, "k", true, rec));
+    EXPECT_FALSE(SetTodoComplete(*db, "k", false, rec));
+    ASSERT_EQ(rec.messages.size(), 3u);
+    EXPECT_EQ(rec.messages[0].text, "Can not find the Todo-item");
+
+    const auto row = db->query("select * from todolist").row(0);
+    EXPECT_EQ(row["Subject"].asText(), "before");
+    EXPECT_TRUE(row["Alarm"].asBool());
+    EXPECT_EQ(row["Completion"].asInt(), 1);
+    EXPECT_TRUE(row["delflag"].asBool());
+}
+
 TEST(TodoExport, ItemTextAndWholeExport)
 {
     TTodoData a = Todo("a", "Write report", At(2008, 5, 1, 9, 5), At(2008, 5, 3));

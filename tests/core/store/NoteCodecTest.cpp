@@ -44,22 +44,43 @@ TEST(NoteCodec, LineFormEndsEveryLineWithCrLf)
         {"", ""},
         {"a", "a\r\n"},
         {"a\r\nb", "a\r\nb\r\n"},
-        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
         {"a\rb", "a\r\nb\r\n"},
-        {"a\r\n", "a\r\n"},
-        {"\n", "\r\n"},
-        {"a\n\n", "a\r\n\r\n"},
+        // A final break starts an empty last line of its own.
+        {"a\n", "a\r\n\r\n"},
+        {"a\r\n", "a\r\n\r\n"},
+        {"\n", "\r\n\r\n"},
+        {"a\n\n", "a\r\n\r\n\r\n"},
         {"a\r\r\nb", "a\r\n\r\nb\r\n"},
         {"a\n\rb", "a\r\n\r\nb\r\n"},
-        {"\xe4\xbe\xbf\xe7\xad\xbe\n", "\xe4\xbe\xbf\xe7\xad\xbe\r\n"},
+        {"\xe4\xbe\xbf\xe7\xad\xbe", "\xe4\xbe\xbf\xe7\xad\xbe\r\n"},
     };
-    for (const auto& [text, lineForm] : cases) {
+    for (const auto& [text, lineForm] : cases)
         EXPECT_EQ(NoteLineForm(text), lineForm) << "text \"" << text << "\"";
-        EXPECT_EQ(NoteLineForm(lineForm), lineForm) << "line form is stable for \"" << text << "\"";
-    }
     EXPECT_EQ(SplitNoteLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitNoteLines("\n\n"), (std::vector<std::string>{"", ""}));
     EXPECT_TRUE(SplitNoteLines("").empty());
+}
+
+TEST(NoteCodec, TextSurvivesRepeatedStoreAndRead)
+{
+    // Texts as the editor hands them over (breaks as LF), leading, inner and
+    // trailing empty lines included.
+    const char* const texts[] = {"",     "a",   "a\n",    "a\n\n",  "a\n\n\n", "\n",
+                                 "\n\n", "\na", "a\n\nb", "a\nb\n", " \t\n",   "\xe4\xbe\xbf\n"};
+    for (const char* text : texts) {
+        std::string shown = text;
+        for (int round = 0; round < 3; ++round)
+            shown = NoteTextOfValue(CompressNoteText(NoteLineForm(shown)));
+        EXPECT_EQ(shown, text) << "text \"" << text << "\"";
+    }
+    // Values stored by earlier writers read as before: one final break ends
+    // the last line, and writing the result back gives the same bytes.
+    for (const char* stored : {"a\r\n\r\n", "a\r\nb\r\n", "\r\n\r\n", "a\r\n\r\n\r\n"}) {
+        const std::string shown = NoteTextOfValue(CompressNoteText(stored));
+        EXPECT_EQ(NoteLineForm(shown), stored) << "stored \"" << stored << "\"";
+    }
+    EXPECT_EQ(NoteTextOfValue(CompressNoteText("a\r\n\r\n")), "a\n");
 }
 
 TEST(NoteCodec, EmptyNoteIsLengthZeroAndAStreamOfNoData)

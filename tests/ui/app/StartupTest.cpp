@@ -7,7 +7,9 @@
 #include "ui/app/Application.h"
 #include "ui/app/BareMainWindow.h"
 
+#include <QColorDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QTest>
 
 #include <csignal>
@@ -391,15 +393,129 @@ TEST_F(StartupTest, TerminationSignalEndsThroughTheExitSequenceKeepingChanges)
     EXPECT_FALSE(readConfig().bShowSlideBar);
 }
 
-TEST_F(StartupTest, TerminationSignalDuringLoginEndsLikeCancel)
+namespace {
+
+// The modal windows the program opens over its windows, each opened over the
+// given owner; a termination signal arrives while it stands.
+struct ModalCase {
+    const char* what;
+    std::function<void(QWidget* owner)> open;
+};
+
+void RaiseSoon(int signalNumber)
 {
-    writeConfig(false, true, "");
-    const QByteArray before = configBytes();
-    whenShown<LoginWindow>([](LoginWindow*) { std::raise(SIGHUP); });
-    auto app = makeApp(nullptr, true);
-    EXPECT_EQ(app->run(), ExitOk);
-    EXPECT_FALSE(stagesInclude(Stage::Running));
-    EXPECT_EQ(configBytes(), before);
+    QTimer::singleShot(30, [signalNumber] { std::raise(signalNumber); });
+}
+
+const ModalCase kModals[] = {
+    {"message box",
+     [](QWidget* owner) {
+         ui::MessageBox::setUnattended(false);
+         RaiseSoon(SIGTERM);
+         ShowMessageBox(owner, QStringLiteral("Standing box"), MessageKind::Information);
+         ui::MessageBox::setUnattended(true);
+     }},
+    {"file dialog",
+     [](QWidget* owner) {
+         QFileDialog d(owner);
+         d.setOption(QFileDialog::DontUseNativeDialog);
+         RaiseSoon(SIGINT);
+         d.exec();
+     }},
+    {"colour dialog",
+     [](QWidget* owner) {
+         QColorDialog d(owner);
+         d.setOption(QColorDialog::DontUseNativeDialog);
+         RaiseSoon(SIGHUP);
+         d.exec();
+     }},
+    {"box over a dialog",
+     [](QWidget* owner) {
+         QDialog d(owner);
+         QTimer::singleShot(0, &d, [&d] {
+             ui::MessageBox::setUnattended(false);
+             RaiseSoon(SIGTERM);
+             ShowMessageBox(&d, QStringLiteral("Box over a dialog"), MessageKind::Error);
+             ui::MessageBox::setUnattended(true);
+         });
+         d.exec();
+     }},
+};
+
+// Ends every modal window left standing after a while, so that a fault
+// fails the test instead of hanging it.
+class Rescue {
+public:
+    Rescue()
+    {
+        timer_.setInterval(4000);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                rescued = true;
+                d->done(QDialog::Rejected);
+            }
+        });
+        timer_.start();
+    }
+    bool rescued = false;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST_F(StartupTest, TerminationSignalOverTheLoginWindowEndsEveryModalLoopAndSavesTheSettings)
+{
+    for (const ModalCase& modal : kModals) {
+        SCOPED_TRACE(modal.what);
+        stages.clear();
+        writeConfig(false, true, "");
+        // A key the final save writes back.
+        QByteArray config = configBytes();
+        const qsizetype at = config.indexOf("panel_SlideBarWidth=");
+        ASSERT_GE(at, 0);
+        config.remove(at, config.indexOf('\n', at) - at + 1);
+        {
+            QFile f(QString::fromStdString(ConfigPath(folder.path())));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(config);
+        }
+        bool returned = false;
+        whenShown<LoginWindow>([&](LoginWindow* login) {
+            modal.open(login);
+            returned = true;
+        });
+        Rescue rescue;
+        auto app = makeApp(nullptr, true);
+        EXPECT_EQ(app->run(), ExitOk);
+        EXPECT_FALSE(rescue.rescued) << "a modal window outlived the signal";
+        EXPECT_TRUE(returned);
+        EXPECT_FALSE(stagesInclude(Stage::Running));
+        EXPECT_EQ(app->stage(), Stage::Ended);
+        EXPECT_TRUE(configBytes().contains("panel_SlideBarWidth=")) << "settings not saved";
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, TerminationSignalOverTheMainWindowEndsEveryModalLoopAndSavesTheSettings)
+{
+    for (const ModalCase& modal : kModals) {
+        SCOPED_TRACE(modal.what);
+        writeConfig(true, false, PasswordDigest("secret"));
+        Rescue rescue;
+        auto app = makeApp(
+            [&](Application& a) {
+                a.settings().bShowSlideBar = false; // a change made while running
+                modal.open(a.mainWindow()->widget());
+            },
+            true);
+        EXPECT_EQ(app->run(), ExitOk);
+        EXPECT_FALSE(rescue.rescued) << "a modal window outlived the signal";
+        EXPECT_EQ(app->stage(), Stage::Ended);
+        EXPECT_FALSE(readConfig().bShowSlideBar);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
 }
 
 TEST_F(StartupTest, SessionSaveRequestWritesAtOnceAndThenEnds)

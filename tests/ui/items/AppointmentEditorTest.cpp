@@ -110,7 +110,8 @@ TEST_F(EditorTest, NewAppointmentDefaults)
 TEST_F(EditorTest, SavingANewAppointmentWritesTheRowAndRedraws)
 {
     start();
-    ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9, 5));
+    // Opened at a moment with seconds: the box shows 09:05, and that is stored.
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9, 5, 45));
     ed->SubjectEdit->setText("");
     ed->NotesMemo->setPlainText("line 1\nline 2");
     ed->comb_cal->setCurrentIndex(1);

@@ -174,6 +174,45 @@ TEST(NotePanel, SwitchingNotesSavesTheFirst)
     EXPECT_EQ(h.notes->editor()->toPlainText(), QString());
 }
 
+// Waits, running the event loop, until the note is no longer modified.
+static bool WaitForStored(TestHost& h)
+{
+    for (int i = 0; i < 200 && h.notes->noteModified(); ++i)
+        QTest::qWait(10);
+    return !h.notes->noteModified();
+}
+
+TEST(NotePanel, ATypedNoteIsStoredOnItsOwnOncePerPause)
+{
+    TestHost h;
+    AddNote(h, "n", "N", At(2008, 5, 1), "start");
+    h.show(3);
+    h.notes->setAutoSaveDelay(40);
+    int writes = 0;
+    h.db().setChangeHook([&] { ++writes; });
+    QTest::keyClick(h.notes->editor(), Qt::Key_End, Qt::ControlModifier);
+    Type(h, QStringLiteral(" one two three"));
+    EXPECT_EQ(writes, 0); // nothing while the keys come
+    ASSERT_TRUE(WaitForStored(h));
+    EXPECT_EQ(StoredText(h, "n"), "start one two three");
+    EXPECT_EQ(writes, 1); // one save for the whole run of keys
+    QTest::qWait(120);
+    EXPECT_EQ(writes, 1); // and none while nothing is typed
+
+    // A trailing empty line is stored, and is there again when the note is
+    // read back into the editor.
+    QTest::keyClick(h.notes->editor(), Qt::Key_Return);
+    ASSERT_TRUE(WaitForStored(h));
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(StoredText(h, "n"), "start one two three\n");
+    h.notes->loadNotesList();
+    EXPECT_EQ(h.notes->editor()->toPlainText(), QStringLiteral("start one two three\n"));
+    EXPECT_FALSE(h.notes->noteModified());
+    h.notes->saveCommand();
+    h.notes->loadNotesList();
+    EXPECT_EQ(StoredText(h, "n"), "start one two three\n");
+}
+
 TEST(NotePanel, ReloadingTheListNeverWritesOneNotesTextIntoAnother)
 {
     TestHost h;

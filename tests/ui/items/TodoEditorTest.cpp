@@ -154,6 +154,71 @@ TEST(TodoEditor, SavingANewItemCompletedWithAReminder)
     EXPECT_GE(h.todayReloads, 1);
 }
 
+TEST(TodoEditor, StoredTimesHaveNoSecondsTheBoxesDoNotShow)
+{
+    TestHost h;
+    h.show(2);
+    // A new item opened at a moment with seconds, with a reminder.
+    QPointer<ui::TodoEditor> e = h.todo->newTodoItem(At(2008, 5, 3, 14, 20, 37));
+    Child<QCheckBox>(e, "chb_alarm")->setChecked(true);
+    Child<QCheckBox>(e, "chb_soundalarm")->setChecked(false);
+    ASSERT_TRUE(e->save());
+    auto row = OnlyRow(h);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->CreationDate, At(2008, 5, 3, 14, 20));
+    EXPECT_EQ(row->AlarmDate, At(2008, 5, 4, 8, 0));
+
+    // A row that holds seconds from elsewhere: saving stores what is shown.
+    h.db().exec("update todolist set AlarmDate=?, CreationDate=?",
+                {At(2008, 5, 4, 9, 30, 45), At(2008, 5, 3, 7, 5, 59)});
+    QPointer<ui::TodoEditor> e2 = h.todo->editTodoItem(row->Key);
+    ASSERT_TRUE(e2);
+    EXPECT_EQ(Child<QTimeEdit>(e2, "dt_AlarmTm")->text(), QStringLiteral("09:30"));
+    ASSERT_TRUE(e2->save());
+    row = OnlyRow(h);
+    EXPECT_EQ(row->AlarmDate, At(2008, 5, 4, 9, 30));
+    EXPECT_EQ(row->CreationDate, At(2008, 5, 3, 7, 5));
+}
+
+TEST(TodoEditor, TypedNotesAreStoredOnTheirOwnAfterAPause)
+{
+    TestHost h;
+    TTodoData t;
+    t.Key = "k";
+    t.CalKey = kCalHome;
+    t.Subject = "Report";
+    t.CreationDate = At(2008, 5, 1);
+    t.CompletionDate = At(2008, 5, 2);
+    t.Notes = "draft";
+    SilentMessageSink sink;
+    ASSERT_TRUE(InsertTodoItem(h.db(), t, sink));
+    h.show(2);
+    QPointer<ui::TodoEditor> e = h.todo->editTodoItem("k");
+    ASSERT_TRUE(e);
+    e->setNotesAutoSaveDelay(40);
+    int writes = 0;
+    h.db().setChangeHook([&] { ++writes; });
+    auto* memo = Child<QPlainTextEdit>(e, "NotesMemo");
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo, QStringLiteral(" and final"));
+    Child<QLineEdit>(e, "edt_sub")->setText(QStringLiteral("not stored before OK"));
+    EXPECT_EQ(writes, 0);
+    for (int i = 0; i < 200 && ReadTodoItem(h.db(), "k")->Notes == "draft"; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(ReadTodoItem(h.db(), "k")->Notes, "draft and final");
+    EXPECT_EQ(ReadTodoItem(h.db(), "k")->Subject, "Report"); // only the notes
+    EXPECT_EQ(writes, 1);
+    QTest::qWait(120);
+    EXPECT_EQ(writes, 1);
+
+    // A row deleted meanwhile is not written into.
+    h.db().exec("update todolist set delflag=1 where \"Key\"='k'");
+    QTest::keyClicks(memo, QStringLiteral("!"));
+    QTest::qWait(150);
+    EXPECT_EQ(h.db().query("select Notes from todolist").row(0)["Notes"].asText(), "draft and final");
+    e->close();
+}
+
 TEST(TodoEditor, EditingStoresTrimmedSubjectAndNinetyPercentWhenReopened)
 {
     TestHost h;
@@ -189,12 +254,22 @@ TEST(TodoEditor, EditingStoresTrimmedSubjectAndNinetyPercentWhenReopened)
     EXPECT_EQ(row->CreationDate, At(2008, 5, 1, 9, 15)); // the picker keeps its time
     EXPECT_EQ(row->CalKey, kCalHome);
 
-    // A row that went away meanwhile: the editor says so and stays open.
+    // A row deleted meanwhile (as the program deletes: soft): the editor
+    // says so, stays open and writes nothing into the deleted row.
     QPointer<ui::TodoEditor> e2 = h.todo->editTodoItem("k");
-    h.db().exec("delete from todolist");
+    Child<QLineEdit>(e2, "edt_sub")->setText(QStringLiteral("written after delete"));
+    Child<QCheckBox>(e2, "chb_alarm")->setChecked(true);
+    Child<QCheckBox>(e2, "chb_soundalarm")->setChecked(false);
+    const auto before = ReadTodoItem(h.db(), "k");
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(before->Alarm);
+    h.db().exec("update todolist set delflag=1 where \"Key\"='k'");
     EXPECT_FALSE(e2->save());
     EXPECT_EQ(ui::MessageBox::shownTexts().last(), QStringLiteral("Cannot find the Todo-Item. "));
     EXPECT_TRUE(e2->isVisible());
+    const auto gone = h.db().query("select Subject, Alarm from todolist where \"Key\"='k'").row(0);
+    EXPECT_EQ(gone["Subject"].asText(), before->Subject);
+    EXPECT_FALSE(gone["Alarm"].asBool());
     e2->close();
 
     EXPECT_EQ(h.todo->editTodoItem("missing"), nullptr);

@@ -233,9 +233,8 @@ TEST(TodoPanel, ExportToANoteThatIsStoredAtTheNextSavePoint)
 
     h.show(2); // switching panels is a save point
     EXPECT_FALSE(h.notes->noteModified());
-    // Stored as lines: the final empty line of the export is no line of its own.
-    EXPECT_EQ(QString::fromStdString(ReadNote(h.db(), key)->Note) + QLatin1Char('\n'),
-              lines.join(QLatin1Char('\n')));
+    // Stored as the editor holds it, its final line break too.
+    EXPECT_EQ(QString::fromStdString(ReadNote(h.db(), key)->Note), lines.join(QLatin1Char('\n')));
 }
 
 TEST(TodoPanel, ExportMessagesAndSelectedItem)

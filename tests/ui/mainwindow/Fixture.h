@@ -46,8 +46,10 @@ class RecordingSoundPlayer final : public SoundPlayer {
 public:
     void play(const std::string& path) override { played.push_back(path); }
     void stop() override { ++stops; }
+    bool hasOutputDevice() const override { return device; }
     std::vector<std::string> played;
     int stops = 0;
+    bool device = true;
 };
 
 /// A todo item, not completed, in the first calendar, from created to end.

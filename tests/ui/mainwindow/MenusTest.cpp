@@ -4,13 +4,15 @@
 #include "Fixture.h"
 #include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/widgets/common/ImageButton.h"
+#include "ui/widgets/common/OpenDocument.h"
 
 #include <QCalendarWidget>
-#include <QDesktopServices>
+#include <QFile>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
 
 using namespace tilvaro;
 using namespace tilvaro::test;
@@ -145,23 +147,35 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
 
 TEST_F(MainWindowTest, F1AndHelpOpenTheHelpPage)
 {
-    // The desktop's handler for files is stood in for by a text browser,
-    // which also shows that the page it is handed can be read.
-    QTextBrowser browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+    // The desktop's opener (xdg-open) is stood in for by a shell that notes
+    // the file it is handed; a text browser shows that the page can be read.
     std::filesystem::create_directories(folder.path() + "Help");
     std::filesystem::copy(SourceResources() / "Help" / "index.html", folder.path() + "Help/index.html");
     start();
+    const QString handed = folder.qpath() + "handed.txt";
+    window->helpOpener().setOpener(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf %s \"$0\" > '") + handed + "'"});
+    const auto handedFile = [&] {
+        for (int i = 0; i < 500 && !QFile::exists(handed); ++i)
+            QTest::qWait(10);
+        QTest::qWait(50);
+        QFile f(handed);
+        const QString path = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        QFile::remove(handed);
+        return path;
+    };
 
     QTest::keyClick(window.get(), Qt::Key_F1);
-    EXPECT_EQ(browser.source(), QUrl::fromLocalFile(folder.qpath() + "Help/index.html"));
+    const QString page = handedFile();
+    EXPECT_EQ(page, folder.qpath() + "Help/index.html");
+    QTextBrowser browser;
+    browser.setSource(QUrl::fromLocalFile(page));
     EXPECT_TRUE(browser.toPlainText().contains("Keys of the main window"))
         << browser.toPlainText().left(200).toStdString();
 
-    browser.setSource(QUrl());
     find(part<QMenu>("pm_sysconfig"), "Help")->trigger();
-    EXPECT_EQ(browser.source(), QUrl::fromLocalFile(folder.qpath() + "Help/index.html"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(handedFile(), folder.qpath() + "Help/index.html");
+    EXPECT_TRUE(messages().isEmpty());
 }
 
 TEST_F(MainWindowTest, CalendarListMenuPlacesAndHidesTheSidebar)

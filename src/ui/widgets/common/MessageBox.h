@@ -54,6 +54,9 @@ private:
     static std::vector<Shown>& record();
 };
 
+/// "Test Sound" on a system without a device to play on.
+inline constexpr const char* kNoSoundDeviceMessage = "No sound device was found: the sound cannot be played.";
+
 /// The box of the whole program: MessageBox::show.
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, MessageKind kind);
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, MessageKind kind, const QString& caption);

@@ -1,0 +1,51 @@
+#include "core/store/Calendars.h"
+
+#include "core/store/DataStore.h"
+
+#include <gtest/gtest.h>
+
+using namespace tilvaro;
+
+namespace {
+
+std::vector<std::string> Names(db::Database& db)
+{
+    std::vector<std::string> out;
+    for (const CalendarEntry& c : ListCalendars(db))
+        out.push_back(c.name);
+    return out;
+}
+
+void AddCalendar(db::Database& db, const std::string& key, const std::string& name, bool shown = true,
+                 bool deleted = false)
+{
+    db.exec("insert into Cals (CalKey, CalName, Color, Show, delflag) values (?, ?, 'clRed', ?, ?)",
+            {key, name, shown, deleted});
+}
+
+} // namespace
+
+TEST(CalendarList, TheCalendarTheFileWasMadeWithStaysFirstWhateverLaterKeys)
+{
+    auto db = MakeTemplateDatabase();
+    ASSERT_EQ(Names(*db), std::vector<std::string>{kDefaultCalendarName});
+    const std::string templateKey = ListCalendars(*db).at(0).key;
+
+    // Keys that sort before any other, and after; one hidden, one deleted.
+    AddCalendar(*db, "{FFFFFFFF-0000-4000-8000-000000000001}", "Late");
+    AddCalendar(*db, "{00000000-0000-4000-8000-000000000002}", " Early ", false);
+    AddCalendar(*db, "{00000000-0000-4000-8000-000000000000}", "Gone", true, true);
+    AddCalendar(*db, "{80000000-0000-4000-8000-000000000003}", "Middle");
+    EXPECT_EQ(Names(*db), (std::vector<std::string>{kDefaultCalendarName, "Early", "Middle", "Late"}));
+    const auto list = ListCalendars(*db);
+    EXPECT_EQ(list[0].key, templateKey); // its key is kept as it was
+    EXPECT_FALSE(list[1].shown);
+    EXPECT_EQ(ShownCalendarKeys(*db),
+              (std::vector<std::string>{templateKey, "{80000000-0000-4000-8000-000000000003}",
+                                        "{FFFFFFFF-0000-4000-8000-000000000001}"}));
+
+    // Compaction rewrites the file; the order stays.
+    db->exec("delete from Cals where delflag=1");
+    db->vacuum();
+    EXPECT_EQ(Names(*db), (std::vector<std::string>{kDefaultCalendarName, "Early", "Middle", "Late"}));
+}

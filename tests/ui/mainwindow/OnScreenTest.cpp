@@ -1,0 +1,225 @@
+// What the user sees of the main window and the windows it opens: editors
+// that stay in sight, failures that are said, and texts that fit.
+#include "Fixture.h"
+#include "ui/items/TodoEditor.h"
+#include "ui/items/TodoNotesMainHost.h"
+#include "ui/items/TodoPanel.h"
+#include "ui/mainwindow/GoToDateDialog.h"
+#include "ui/mainwindow/MonthGridView.h"
+#include "ui/widgets/common/OpenDocument.h"
+
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QTextDocument>
+#include <QWindow>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+class OnScreen : public MainWindowTest {
+protected:
+    // Waits, running the event loop, for a message box (an opener reports
+    // after its process has ended).
+    bool waitForMessage()
+    {
+        for (int i = 0; i < 500 && messages().isEmpty(); ++i)
+            QTest::qWait(10);
+        return !messages().isEmpty();
+    }
+};
+
+} // namespace
+
+TEST_F(OnScreen, EditorsAreTransientForTheMainWindowAndDoNotBlockIt)
+{
+    start();
+    window->NewAppointment(now);
+    window->NewAppointment(now);
+    QApplication::processEvents();
+    const auto editors = window->openEditors();
+    ASSERT_EQ(editors.size(), 2); // several at once: none blocks
+    ui::TodoEditor* todo = ui::TodoPanelOf(*window)->newTodoItem(now);
+    ASSERT_NE(todo, nullptr);
+    for (QWidget* ed : {static_cast<QWidget*>(editors[0]), static_cast<QWidget*>(editors[1]),
+                        static_cast<QWidget*>(todo)}) {
+        SCOPED_TRACE(ed->objectName().toStdString());
+        EXPECT_TRUE(ed->isWindow());
+        EXPECT_FALSE(ed->isModal());
+        EXPECT_EQ(ed->window()->parentWidget(), window.get());
+        ASSERT_NE(ed->windowHandle(), nullptr);
+        EXPECT_EQ(ed->windowHandle()->transientParent(), window->windowHandle());
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (QWidget* ed :
+         {static_cast<QWidget*>(editors[0]), static_cast<QWidget*>(editors[1]), static_cast<QWidget*>(todo)})
+        ed->close();
+}
+
+TEST_F(OnScreen, HelpThatCannotBeShownIsSaidNamingTheFile)
+{
+    start();
+    const QString help = folder.qpath() + "Help/index.html";
+    const struct {
+        const char* what;
+        bool fileThere;
+        QString opener;
+        bool fails;
+    } cases[] = {
+        {"no help file", false, QStringLiteral("true"), true},
+        {"no program for it", true, QStringLiteral("false"), true},
+        {"no opener at all", true, QStringLiteral("/nonexistent/xdg-open"), true},
+        {"shown", true, QStringLiteral("true"), false},
+    };
+    QDir().mkpath(folder.qpath() + "Help");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::MessageBox::reset();
+        QFile::remove(help);
+        if (c.fileThere) {
+            QFile f(help);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("<html></html>");
+        }
+        window->helpOpener().setOpener(c.opener);
+        window->OpenHelp(); // F1, the system menu's "Help"
+        if (c.fails) {
+            ASSERT_TRUE(waitForMessage());
+            EXPECT_TRUE(messages().first().startsWith("Cannot show the help file \"" + help + "\""))
+                << messages().first().toStdString();
+            EXPECT_EQ(ui::MessageBox::shown().front().kind, MessageKind::Error);
+        } else {
+            QTest::qWait(300);
+            EXPECT_TRUE(messages().isEmpty());
+        }
+    }
+}
+
+TEST_F(OnScreen, TestSoundWithoutASoundDeviceSaysSo)
+{
+    start();
+    window->NewAppointment(now);
+    QApplication::processEvents();
+    ui::AppointmentEditor* ed = window->openEditors().first();
+    ed->cb_alarm->setChecked(true);
+    ed->cb_alarmSound->setEditText("Bell.wav");
+    sound->device = false;
+    ed->sb_prePlayClick();
+    EXPECT_EQ(messages(), QStringList{ui::kNoSoundDeviceMessage});
+    EXPECT_TRUE(sound->played.empty());
+
+    ui::TodoEditor* todo = ui::TodoPanelOf(*window)->newTodoItem(now);
+    todo->findChild<QCheckBox*>("chb_alarm")->setChecked(true);
+    EXPECT_FALSE(todo->testSound());
+    EXPECT_EQ(messages().size(), 2);
+    EXPECT_EQ(messages().last(), ui::kNoSoundDeviceMessage);
+    EXPECT_TRUE(sound->played.empty());
+
+    sound->device = true;
+    ed->sb_prePlayClick();
+    EXPECT_EQ(sound->played.size(), 1u);
+    ed->close();
+    todo->close();
+}
+
+TEST_F(OnScreen, TheSearchBoxIsShownDisabledAndTakesNoKeys)
+{
+    start();
+    auto* search = part<QLineEdit>("edt_search");
+    ASSERT_NE(search, nullptr);
+    for (int panel : {1, 2, 3, 1}) {
+        window->ShowFuncPanel(panel);
+        EXPECT_FALSE(search->isEnabled());
+        EXPECT_TRUE(search->toolTip().contains("coming")) << search->toolTip().toStdString();
+    }
+    search->setFocus();
+    QTest::keyClicks(search, "milk");
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(search->text(), QString());
+    EXPECT_TRUE(window->openEditors().isEmpty()); // Enter opened nothing
+}
+
+TEST_F(OnScreen, GridHeaderShowsWholeWeekdayNamesWhereTheyFit)
+{
+    start(); // the default window size
+    ui::MonthGridView* grid = part<ui::MonthGridView>("gd_cal");
+    ASSERT_NE(grid, nullptr);
+    const auto fits = [grid](int col) {
+        QTextDocument doc;
+        QFont f(QStringLiteral("Tahoma"));
+        f.setPixelSize(11);
+        doc.setDefaultFont(f);
+        doc.setDocumentMargin(0);
+        doc.setHtml(grid->gridModel()->index(0, col).data(ui::MonthGridModel::HtmlRole).toString());
+        return doc.idealWidth() <= grid->columnWidth(col) - 2 * ui::MonthGridDelegate::kPadding - 1;
+    };
+    EXPECT_FALSE(grid->gridModel()->shortWeekdayNames());
+    EXPECT_TRUE(
+        grid->gridModel()->index(0, 3).data(ui::MonthGridModel::HtmlRole).toString().contains("Wednesday"));
+    for (int col = 0; col < 7; ++col)
+        EXPECT_TRUE(fits(col)) << "column " << col;
+
+    // Too narrow for the whole names: three letters each, and they fit.
+    grid->resize(7 * 40, grid->height());
+    grid->sizeMonthGrid();
+    EXPECT_TRUE(grid->gridModel()->shortWeekdayNames());
+    EXPECT_TRUE(
+        grid->gridModel()->index(0, 3).data(ui::MonthGridModel::HtmlRole).toString().contains(">Wed<"));
+    for (int col = 0; col < 7; ++col)
+        EXPECT_TRUE(fits(col)) << "column " << col;
+}
+
+TEST_F(OnScreen, MiniCalendarWithWeekNumbersFitsTheDefaultSidebar)
+{
+    settings.bMiniCalShowWeeks = true;
+    start();
+    auto* mini = part<QCalendarWidget>("cg1");
+    ASSERT_NE(mini, nullptr);
+    auto* days = mini->findChild<QTableView*>();
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->textElideMode(), Qt::ElideNone);
+    const QFontMetrics fm(days->font());
+    const int widest =
+        std::max({fm.horizontalAdvance("28"), fm.horizontalAdvance("53"), fm.horizontalAdvance("W")});
+    for (int col = 0; col < 8; ++col)
+        EXPECT_GE(days->columnWidth(col), widest) << "column " << col;
+}
+
+TEST_F(OnScreen, DatePickersStartTheWeekOnSundayAndShowTheirWholeText)
+{
+    start();
+    ui::GoToDateDialog go(QDate(2026, 9, 30), window.get());
+    go.show();
+    QApplication::processEvents();
+    ASSERT_NE(go.dtPicker->calendarWidget(), nullptr);
+    EXPECT_EQ(go.dtPicker->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    // A date with the longest month name, year included, fits the box's text area.
+    EXPECT_EQ(go.dtPicker->text(), "Wed,September 30,2026");
+    auto* text = go.dtPicker->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GE(text->width(), QFontMetrics(text->font()).horizontalAdvance(go.dtPicker->text()));
+
+    window->NewAppointment(now);
+    QApplication::processEvents();
+    ui::AppointmentEditor* ed = window->openEditors().first();
+    for (QDateEdit* picker : {ed->dt_startdt, ed->dt_alarmend}) {
+        ASSERT_NE(picker->calendarWidget(), nullptr);
+        EXPECT_EQ(picker->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+    }
+    ed->close();
+    ui::TodoEditor* todo = ui::TodoPanelOf(*window)->newTodoItem(now);
+    for (const char* name : {"dt_createDt", "dt_date", "dt_alarmDt"}) {
+        auto* picker = todo->findChild<QDateTimeEdit*>(name);
+        ASSERT_NE(picker, nullptr) << name;
+        EXPECT_EQ(picker->calendarWidget()->firstDayOfWeek(), Qt::Sunday) << name;
+    }
+    todo->close();
+}
