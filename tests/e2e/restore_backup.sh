@@ -96,13 +96,13 @@ xdotool windowactivate --sync "$main" 2>/dev/null || true
 sleep 0.5
 # The system menu button sits at the toolbar's left. In its menu, Tools is
 # the sixth item from the bottom (Exit, Help, About..., Logout, Create New
-# Account); in Tools, Restore is the fifth after the first that can be chosen
-# (Compress User's Datafile...).
+# Account); in Tools, Restore is the seventh after the first that can be
+# chosen (Show Desktop Calendar).
 xdotool mousemove --window "$main" 20 16 click 1
 sleep 0.5
 xdotool key --clearmodifiers Up Up Up Up Up Up Right
 sleep 0.3
-xdotool key --clearmodifiers Down Down Down Down Down Return
+xdotool key --clearmodifiers Down Down Down Down Down Down Down Return
 dialog=$(wait_window '^Restore Data$') || fail "the restore dialog did not open"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 sleep 0.3
