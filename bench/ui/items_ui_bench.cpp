@@ -50,6 +50,7 @@ public:
     int selectedCalendarIndex() override { return 0; }
     Date selectedDate() override { return {2008, 6, 1}; }
     void setSelectedDate(Date) override {}
+    DateTime now() override { return DateTime::fromDate(Date{2008, 6, 1}, 9, 0, 0); }
     void showFuncPanel(int) override {}
     void setPanelHeader(const QString&, Qt::Alignment) override {}
     void addTodoReminder(const TTodoData&) override {}
