@@ -1,6 +1,6 @@
 #pragma once
 // DesktopNotifications through the org.freedesktop.Notifications service of
-// the session bus (the Desktop Notifications Specification). Calls are
+// the session bus (freedesktop.org's notification interface). Calls are
 // asynchronous: a slow or hung notification daemon never holds up the
 // program, and a bus without the service simply answers with an error.
 #include "platform/DesktopNotifications.h"
