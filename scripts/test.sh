@@ -17,19 +17,24 @@ if ! scripts/format.sh --check >/tmp/tilvaro-format.$$ 2>&1; then
 fi
 rm -f /tmp/tilvaro-format.$$
 
+# run_suite BUILD_DIR "CTEST ARGS" CMAKE ARGS...
 run_suite() {
-  local dir=$1
-  shift
+  local dir=$1 select=$2
+  shift 2
   BUILD_DIR=$dir scripts/build.sh -DTILVARO_WERROR=ON "$@"
-  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 300)
+  # shellcheck disable=SC2086 # the selection is a list of ctest options
+  (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$JOBS" --timeout 300 $select)
 }
 
-run_suite build-test -DTILVARO_SANITIZE=OFF
+run_suite build-test "" -DTILVARO_SANITIZE=OFF
 if [ "${TILVARO_SKIP_SANITIZE:-0}" != "1" ]; then
-  # The sanitizer pass checks the logic; benchmarks add nothing there.
+  # The sanitizer pass checks the logic; benchmarks add nothing there. The
+  # whole-process scripts under X wait mostly on real time (a reminder's
+  # minute); they ran above, and the command-line scripts drive the same code
+  # here, so the pass stays within CI's time.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 BUILD_TYPE=Debug \
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" \
-    run_suite build-asan -DTILVARO_SANITIZE=ON -DTILVARO_BUILD_BENCH=OFF
+    run_suite build-asan "-LE e2e" -DTILVARO_SANITIZE=ON -DTILVARO_BUILD_BENCH=OFF
 
   # Only the core's threads are ours; Qt is not built for ThreadSanitizer.
   cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DTILVARO_WERROR=ON -DTILVARO_TSAN=ON \
