@@ -27,6 +27,7 @@ PACKAGES=(
   # Whole-process tests: a virtual X server, window manager, compositor, input
   # injection, window queries and screenshots.
   xvfb xauth xdotool x11-utils openbox xcompmgr imagemagick
+  x11-xserver-utils           # xmodmap: the hot keys follow a new keyboard map
   # Reminders post desktop notifications over the session bus (Qt D-Bus comes
   # with qt6-base-dev); their tests start a private bus with dbus-daemon.
   dbus-daemon

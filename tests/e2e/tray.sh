@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program in a system tray (trayer, an XEmbed tray) under its own Xvfb
 # and openbox: the icon is embedded and shows today's day; a right click opens
-# its menu; Ctrl+F8 hides and shows the main window, with NumLock off and on;
+# its menu; Ctrl+F8 hides and shows the main window, with NumLock off and on
+# and after a new keyboard map moved F8;
 # F6, F7 and F8 open a new appointment, a new todo item and a new note; the
 # close button and minimising hide the window to the tray; "Exit" in the tray
 # menu ends the program. Then, with another program holding Ctrl+F8, the
@@ -156,6 +157,20 @@ for numlock in off on; do
     wait_window "$MAIN" >/dev/null || fail "Ctrl+F8 (NumLock $numlock) did not show the main window"
 done
 xdotool key Num_Lock
+
+# A new keyboard map moves F8 to another keycode: Ctrl+F8 still works there.
+keymap=$(xmodmap -pke)
+f8=$(awk '$4 == "F8" { print $2; exit }' <<<"$keymap")
+spare=$(awk 'NF == 3 && $2 > 200 { print $2; exit }' <<<"$keymap")
+[ -n "$f8" ] && [ -n "$spare" ] || fail "no F8 or no free keycode in the X server's map"
+xmodmap -e "keycode $f8 = NoSymbol" -e "keycode $spare = F8"
+sleep 0.3
+xdotool key ctrl+F8
+wait_gone "$MAIN" || fail "Ctrl+F8 on its new keycode did not hide the main window"
+xdotool key ctrl+F8
+wait_window "$MAIN" >/dev/null || fail "Ctrl+F8 on its new keycode did not show the main window"
+xmodmap -e "keycode $spare = NoSymbol" -e "keycode $f8 = F8"
+sleep 0.3
 
 # F6, F7: the editors open, also from another focused window (the tray's).
 xdotool key F6

@@ -154,12 +154,31 @@ void XcbGlobalHotKeys::release(int value)
     }
 }
 
+void XcbGlobalHotKeys::grabAgainAfterRemap()
+{
+    // The old grabs go with the old NumLock bit; the new ones are looked up
+    // in the new map. A key another program took in between stays its own.
+    std::vector<Grab> old = std::move(grabs_);
+    grabs_.clear();
+    for (const Grab& g : old)
+        ungrab(g);
+    numLock_ = numLockMask();
+    for (const Grab& g : old)
+        grab(g.value);
+    xcb_flush(connection_);
+}
+
 bool XcbGlobalHotKeys::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result)
 {
     (void)result;
     if (eventType != "xcb_generic_event_t" || grabs_.empty())
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) == XCB_MAPPING_NOTIFY) {
+        if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER)
+            grabAgainAfterRemap();
+        return false; // Qt reads the new map too
+    }
     if ((event->response_type & 0x7f) != XCB_KEY_PRESS)
         return false;
     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);

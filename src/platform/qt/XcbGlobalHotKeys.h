@@ -1,7 +1,9 @@
 #pragma once
 // Hot keys on X: a passive grab of the key on the root window, once for each
 // state of NumLock and CapsLock so the locks do not matter. Presses arrive on
-// Qt's own X connection and are picked out by a native event filter.
+// Qt's own X connection and are picked out by a native event filter. A new
+// keyboard map (another layout, xmodmap) moves keys to other keycodes, so the
+// grabs are made again when the server says the map changed.
 #include "platform/GlobalHotKeys.h"
 
 #include <QAbstractNativeEventFilter>
@@ -38,6 +40,7 @@ private:
     std::uint16_t numLockMask() const;
     void ungrab(const Grab& g);
     std::vector<std::uint16_t> lockCombinations() const;
+    void grabAgainAfterRemap();
 
     xcb_connection_t* connection_ = nullptr;
     std::vector<std::uint32_t> roots_;
