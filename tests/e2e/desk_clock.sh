@@ -48,9 +48,9 @@ PIDS+=("$WM_PID")
 xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
 PIDS+=($!)
 
-# The program's wall clock starts at 23:59:48 on a Tuesday and runs on from
+# The program's wall clock starts at 23:59:45 on a Tuesday and runs on from
 # there; its timers keep the real monotonic clock.
-lead=12
+lead=15
 started=$(date +%s)
 LD_PRELOAD="$faketime_lib" FAKETIME="@2024-03-05 23:59:$((60 - lead))" DONT_FAKE_MONOTONIC=1 \
     "$PROGRAM" >"$WORK/program.log" 2>&1 &
@@ -71,7 +71,9 @@ for _ in $(seq 40); do
     before=$shot
     sleep 0.2
 done
-[ $(($(date +%s) - started)) -lt $((lead - 1)) ] ||
+settled=$(($(date +%s) - started))
+echo "the clock settled ${settled} s after start"
+[ "$settled" -lt $((lead - 1)) ] ||
     die "the program took too long to start for the test's timing (the minute may have turned)"
 week_before=$(window_shot "$clock" "$WORK/week-before.png" "120x16+$weekLeft+$weekTop")
 
@@ -86,6 +88,7 @@ if [ "$after" = "$before" ]; then
     fail "the clock's picture did not change at the turn of the minute"
 else
     turned=$(($(date +%s) - started))
+    echo "the picture changed ${turned} s after start"
     [ "$turned" -ge $((lead - 2)) ] || fail "the picture changed ${turned} s after start, before the minute turned"
     sleep 0.3 # the compositor's repaint
     week_after=$(window_shot "$clock" "$WORK/week-after.png" "120x16+$weekLeft+$weekTop")
