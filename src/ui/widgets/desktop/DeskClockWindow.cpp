@@ -3,6 +3,7 @@
 #include "core/desktop/DeskCalSkin.h"
 #include "ui/widgets/common/MessageBox.h"
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
@@ -177,9 +178,11 @@ QMenu* DeskClockWindow::makeMenu(QWidget* parent)
         RefreshClock();
     });
     QMenu* size = menu->addMenu(QStringLiteral("Size"));
+    auto* sizes = new QActionGroup(size); // one size at a time, shown as such
     for (int percent : {25, 50, 75, 100, 150, 200, 400, 800}) {
         QAction* a = size->addAction(QStringLiteral("%1 %").arg(percent));
         a->setCheckable(true);
+        sizes->addAction(a);
         a->setData(percent);
         connect(a, &QAction::triggered, this, [this, percent] {
             settings().ClockSizePercent = percent;
