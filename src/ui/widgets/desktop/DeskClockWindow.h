@@ -40,8 +40,8 @@ public:
                     std::function<DateTime()> clock, std::unique_ptr<platform::MinuteAlarm> alarm);
 
     /// Creation and showing: position, mouse-through, skin, mode, the
-    /// current minute composed, alpha 1 and the fade-in; the minute timer
-    /// alarm runs once it has ended.
+    /// current minute composed, alpha 1 and the fade-in; the minute alarm
+    /// runs once it has ended.
     void create();
     void LoadClockSkin();
     /// Digits of the current time, composed and presented with the alpha.
