@@ -32,6 +32,7 @@ PACKAGES=(
   # with qt6-base-dev); their tests start a private bus with dbus-daemon.
   dbus-daemon
   trayer                      # a system tray (XEmbed) for the tray icon tests
+  faketime                    # the desktop clock's test runs the program on a clock set just before midnight
   python3                     # the tests read data files back with sqlite3 and zlib
 )
 

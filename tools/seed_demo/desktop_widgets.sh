@@ -4,9 +4,15 @@
 # the demo account's items of the current month.
 #   tools/seed_demo/desktop_widgets.sh BUILD_DIR OUT_DIR
 # Writes OUT_DIR/desktop-<calendar skin>-<dark|light>.png. With CLOCK_PERCENT
-# set (for example 400) only the clock shows, at that size:
-# OUT_DIR/clock<percent>-<clock skin>-<dark|light>.png.
+# set (one or more sizes, for example "25 400") only the clock shows, at each
+# size in turn: OUT_DIR/clock<percent>-<clock skin>-<dark|light>.png.
 set -euo pipefail
+if [ "$(wc -w <<<"${CLOCK_PERCENT:-}")" -gt 1 ]; then
+    for percent in $CLOCK_PERCENT; do
+        CLOCK_PERCENT=$percent "$0" "$@"
+    done
+    exit 0
+fi
 BIN=$(cd "$1" && pwd)
 OUT=$(realpath -m "$2")
 mkdir -p "$OUT"

@@ -64,9 +64,4 @@ Size ScaledClockSize(int width, int height, int percent)
     return {RoundHalfEven(width * p / 100.0), RoundHalfEven(height * p / 100.0)};
 }
 
-int MillisecondsToNextMinute(int secondOfMinute, int millisecond, int marginMs)
-{
-    return (60 - secondOfMinute) * 1000 - millisecond + marginMs;
-}
-
 } // namespace tilvaro::desk

@@ -50,8 +50,4 @@ struct Size {
 };
 Size ScaledClockSize(int width, int height, int percent);
 
-/// Milliseconds from `moment` (with its milliseconds) to just after the next
-/// minute begins.
-int MillisecondsToNextMinute(int secondOfMinute, int millisecond, int marginMs = 200);
-
 } // namespace tilvaro::desk

@@ -50,6 +50,4 @@ TEST(ClockFace, SkinKeysAndMinuteText)
     EXPECT_EQ(k.numTop[3], 4);
     EXPECT_EQ(k.RefTop, 7);
     EXPECT_EQ(MinuteText(*DateTime::make(2024, 3, 5, 9, 5, 59)), "2024-03-05 09:05");
-    EXPECT_EQ(MillisecondsToNextMinute(59, 900), 300);
-    EXPECT_EQ(MillisecondsToNextMinute(0, 0), 60200);
 }

@@ -3,6 +3,7 @@
 #include "core/desktop/DeskCalSkin.h"
 #include "ui/widgets/common/MessageBox.h"
 
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
@@ -10,16 +11,6 @@
 #include <filesystem>
 
 namespace tilvaro::ui {
-
-namespace {
-
-// A jump of the wall clock (set by hand, or a resume from sleep) is looked
-// for this often; the minute turn itself is met by a timer of its own.
-constexpr int kJumpCheckMs = 5000;
-// Wall-clock time may drift this far from elapsed time without a redraw.
-constexpr int64_t kJumpToleranceS = 2;
-
-} // namespace
 
 ClockSkinPictures LoadClockSkinPictures(const std::string& folder)
 {
@@ -73,24 +64,20 @@ QImage ScaleClockPicture(const QImage& picture, int percent)
 }
 
 DeskClockWindow::DeskClockWindow(Settings& settings, std::string programFolder,
-                                 platform::DesktopPinning& pinning, std::function<DateTime()> clock)
-    : DesktopWidget(kDeskClockKeys, settings, std::move(programFolder), pinning), clock_(std::move(clock))
+                                 platform::DesktopPinning& pinning, std::function<DateTime()> clock,
+                                 std::unique_ptr<platform::MinuteAlarm> alarm)
+    : DesktopWidget(kDeskClockKeys, settings, std::move(programFolder), pinning), clock_(std::move(clock)),
+      alarm_(std::move(alarm))
 {
     setObjectName(QStringLiteral("frmMinClock"));
     setWindowTitle(QStringLiteral("Tilvaro Desktop Clock"));
-    minuteTimer_.setSingleShot(true);
-    connect(&minuteTimer_, &QTimer::timeout, this, [this] {
-        checkMinute();
-        armMinuteTimer();
-    });
-    jumpTimer_.setInterval(kJumpCheckMs);
-    connect(&jumpTimer_, &QTimer::timeout, this, &DeskClockWindow::watchForJumps);
     connect(this, &DesktopWidget::fadeInDone, this, [this] {
-        armMinuteTimer();
-        sinceJumpCheck_.start();
-        lastJumpCheck_ = clock_();
-        jumpTimer_.start();
+        // A minute that turned while fading in shows now; the alarm takes
+        // the turns from here on.
+        checkMinute();
+        alarm_->start([this] { checkMinute(); });
     });
+    connect(this, &DesktopWidget::widgetClosed, this, [this] { alarm_->stop(); });
 }
 
 std::string DeskClockWindow::skinsFolder() const
@@ -156,24 +143,6 @@ bool DeskClockWindow::checkMinute()
     return true;
 }
 
-void DeskClockWindow::armMinuteTimer()
-{
-    const DateTime now = clock_();
-    minuteTimer_.start(desk::MillisecondsToNextMinute(now.second(), 0));
-}
-
-void DeskClockWindow::watchForJumps()
-{
-    const DateTime now = clock_();
-    const int64_t wall = now.seconds() - lastJumpCheck_.seconds();
-    const int64_t elapsed = sinceJumpCheck_.restart() / 1000;
-    lastJumpCheck_ = now;
-    if (wall - elapsed > kJumpToleranceS || elapsed - wall > kJumpToleranceS) {
-        checkMinute();
-        armMinuteTimer();
-    }
-}
-
 QMenu* DeskClockWindow::makeMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
@@ -209,9 +178,11 @@ QMenu* DeskClockWindow::makeMenu(QWidget* parent)
         RefreshClock();
     });
     QMenu* size = menu->addMenu(QStringLiteral("Size"));
+    auto* sizes = new QActionGroup(size); // one size at a time, shown as such
     for (int percent : {25, 50, 75, 100, 150, 200, 400, 800}) {
         QAction* a = size->addAction(QStringLiteral("%1 %").arg(percent));
         a->setCheckable(true);
+        sizes->addAction(a);
         a->setData(percent);
         connect(a, &QAction::triggered, this, [this, percent] {
             settings().ClockSizePercent = percent;
@@ -223,6 +194,11 @@ QMenu* DeskClockWindow::makeMenu(QWidget* parent)
         for (QAction* a : size->actions())
             a->setChecked(a->data().toInt() == settings().ClockSizePercent);
     });
+    // Opens the options dialog on its "DesktopClock" page once the program
+    // has that dialog; until then the size and the 12/24 hours are chosen
+    // above and the item stays in its place, unavailable.
+    QAction* properties = menu->addAction(QStringLiteral("Properties"));
+    properties->setEnabled(false);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Close"), this, [this] { closeByUser(); });
     return menu;

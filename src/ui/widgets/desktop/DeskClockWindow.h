@@ -4,12 +4,12 @@
 // It lives on the desktop as the calendar does and redraws only when the
 // shown minute changes.
 #include "core/desktop/ClockFace.h"
+#include "platform/qt/MinuteAlarm.h"
 #include "ui/widgets/desktop/DesktopWidget.h"
-
-#include <QElapsedTimer>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace tilvaro::ui {
 
@@ -34,11 +34,13 @@ QImage ScaleClockPicture(const QImage& picture, int percent);
 class DeskClockWindow : public DesktopWidget {
     Q_OBJECT
 public:
+    /// The alarm wakes the clock at each minute turn and when the wall
+    /// clock is set; the digits come from `clock`.
     DeskClockWindow(Settings& settings, std::string programFolder, platform::DesktopPinning& pinning,
-                    std::function<DateTime()> clock);
+                    std::function<DateTime()> clock, std::unique_ptr<platform::MinuteAlarm> alarm);
 
     /// Creation and showing: position, mouse-through, skin, mode, the
-    /// current minute composed, alpha 1 and the fade-in; the minute timer
+    /// current minute composed, alpha 1 and the fade-in; the minute alarm
     /// runs once it has ended.
     void create();
     void LoadClockSkin();
@@ -46,11 +48,8 @@ public:
     void RefreshClock();
     void PresentClock(int alpha);
     /// Looks at the clock: recomposes when the shown minute has changed.
-    /// Returns whether it did.
+    /// Returns whether it did. The minute alarm calls it.
     bool checkMinute();
-    /// Compares the wall clock's advance with the time elapsed since the last
-    /// look; a difference (the clock was set, the machine slept) redraws at once.
-    void watchForJumps();
 
     const QImage& composed() const { return composed_; }
     const std::string& shownMinute() const { return shownMinute_; }
@@ -63,17 +62,13 @@ protected:
 
 private:
     void compose(DateTime now);
-    void armMinuteTimer();
 
     std::function<DateTime()> clock_;
+    std::unique_ptr<platform::MinuteAlarm> alarm_;
     ClockSkinPictures skin_;
     QImage composed_;
     std::string shownMinute_;
     int recompositions_ = 0;
-    QTimer minuteTimer_;
-    QTimer jumpTimer_;
-    QElapsedTimer sinceJumpCheck_;
-    DateTime lastJumpCheck_;
 };
 
 } // namespace tilvaro::ui

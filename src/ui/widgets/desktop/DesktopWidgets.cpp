@@ -27,7 +27,8 @@ void DesktopWidgets::createAtLogin()
         calendar_->create();
     }
     if (settings_.bShowDeskClock && !clock_) {
-        clock_ = new DeskClockWindow(settings_, programFolder_, *pinning_, source_.clock);
+        clock_ = new DeskClockWindow(settings_, programFolder_, *pinning_, source_.clock,
+                                     platform::MakeMinuteAlarm());
         clock_->create();
     }
 }
@@ -64,7 +65,8 @@ void DesktopWidgets::toggleClock()
         return;
     }
     if (!clock_) {
-        clock_ = new DeskClockWindow(settings_, programFolder_, *pinning_, source_.clock);
+        clock_ = new DeskClockWindow(settings_, programFolder_, *pinning_, source_.clock,
+                                     platform::MakeMinuteAlarm());
         clock_->create();
     }
 }

@@ -1,10 +1,15 @@
 #include "ui/widgets/desktop/DeskClockWindow.h"
 
 #include "support/FakeDesktopPinning.h"
+#include "support/FakeMinuteAlarm.h"
 #include "ui/widgets/common/MessageBox.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -34,7 +39,10 @@ protected:
     }
     DeskClockWindow* created()
     {
-        window = new DeskClockWindow(settings, folder, pinning, [this] { return now; });
+        auto fake = std::make_unique<tilvaro::testing::FakeMinuteAlarm>();
+        alarm = fake.get();
+        window = new DeskClockWindow(
+            settings, folder, pinning, [this] { return now; }, std::move(fake));
         window->create();
         window->finishFadeIn();
         return window;
@@ -46,7 +54,16 @@ protected:
     DateTime now = *DateTime::make(2024, 3, 5, 9, 5, 10);
     tilvaro::testing::FakeDesktopPinning pinning;
     QPointer<DeskClockWindow> window;
+    tilvaro::testing::FakeMinuteAlarm* alarm = nullptr; // owned by the window
 };
+
+QAction* Item(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
 
 } // namespace
 
@@ -71,21 +88,135 @@ TEST_F(DeskClockTest, ShowsTheSkinAtItsSizeAndFadesInSteps)
     }
 }
 
-TEST_F(DeskClockTest, RecomposesOnlyWhenTheMinuteTurnsOrTheClockJumps)
+TEST_F(DeskClockTest, TheMinuteAlarmRedrawsOnceWhenTheShownMinuteChanges)
 {
+    settings.ClockAlphaValue = 200;
     created();
+    ASSERT_TRUE(alarm->running) << "the alarm runs from the end of the fade-in";
     const int first = window->recompositions();
-    now = now.addSeconds(40); // 09:05:50
-    EXPECT_FALSE(window->checkMinute());
+    const size_t presented = window->presentedAlphas().size();
+
+    now = now.addSeconds(40); // 09:05:50: a ring within the minute changes nothing
+    alarm->ring();
+    EXPECT_EQ(window->recompositions(), first);
     now = now.addSeconds(10); // 09:06:00
-    EXPECT_TRUE(window->checkMinute());
-    EXPECT_FALSE(window->checkMinute());
+    alarm->ring();
+    alarm->ring(); // a second ring for the same minute
     EXPECT_EQ(window->recompositions(), first + 1);
+    EXPECT_EQ(window->shownMinute(), "2024-03-05 09:06");
+    ASSERT_EQ(window->presentedAlphas().size(), presented + 1);
+    EXPECT_EQ(window->presentedAlphas().back(), 200);
+
+    // The wall clock set three hours on (or a resume): the alarm rings at
+    // once and the picture follows.
     const QImage before = window->composed();
-    now = now.addSeconds(3 * 3600); // the clock is set forward
-    window->watchForJumps();
+    now = now.addSeconds(3 * 3600);
+    alarm->ring();
     EXPECT_EQ(window->shownMinute(), "2024-03-05 12:06");
     EXPECT_NE(window->composed(), before);
+}
+
+TEST_F(DeskClockTest, AMinuteThatTurnsDuringTheFadeInShowsWhenItEnds)
+{
+    now = *DateTime::make(2024, 3, 5, 9, 5, 59);
+    auto fake = std::make_unique<tilvaro::testing::FakeMinuteAlarm>();
+    alarm = fake.get();
+    window = new DeskClockWindow(
+        settings, folder, pinning, [this] { return now; }, std::move(fake));
+    window->create();
+    EXPECT_FALSE(alarm->running);
+    now = now.addSeconds(1);
+    window->finishFadeIn();
+    EXPECT_TRUE(alarm->running);
+    EXPECT_EQ(window->shownMinute(), "2024-03-05 09:06");
+}
+
+TEST_F(DeskClockTest, AtMidnightTheWeekdayAndTheDigitsTurnTogether)
+{
+    for (bool h24 : {true, false}) {
+        SCOPED_TRACE(h24 ? "24 hours" : "12 hours");
+        settings.b24HourTime = h24;
+        now = *DateTime::make(2024, 3, 5, 23, 59, 58); // a Tuesday
+        created();
+        const ClockSkinPictures skin = LoadClockSkinPictures(folder + "PluginSkins/MiniClock/myGlass/");
+        const QImage tuesday = window->composed();
+        now = now.addSeconds(2);
+        alarm->ring();
+        const desk::ClockDigits d = desk::DigitsOf(now, h24);
+        EXPECT_EQ(d.weekday, 4) << "Wednesday";
+        EXPECT_EQ(window->shownMinute(), "2024-03-06 00:00");
+        EXPECT_EQ(window->composed(), ComposeClockPicture(skin, d));
+        const QRect weekday(QPoint(skin.keys.weekLeft, skin.keys.weekTop), skin.weekdays[3].size());
+        EXPECT_NE(window->composed().copy(weekday), tuesday.copy(weekday)) << "the weekday picture changed";
+        if (!h24) {
+            const QRect half(QPoint(skin.keys.apmLeft, skin.keys.apmTop), skin.am.size());
+            EXPECT_NE(window->composed().copy(half), tuesday.copy(half)) << "PM became AM";
+        }
+        delete window.data();
+    }
+}
+
+TEST_F(DeskClockTest, MenuChangesSizeHoursAndSkinAtOnce)
+{
+    now = *DateTime::make(2024, 3, 5, 13, 7);
+    created();
+    window->move(300, 200);
+    QMenu* menu = window->makeMenu(window);
+    QStringList items;
+    for (QAction* a : menu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(items, (QStringList{"Skins", "Style", "24 Hour Time", "Size", "Properties", "-", "Close"}));
+    EXPECT_FALSE(Item(menu, "Properties")->isEnabled()) << "waits for the options dialog";
+
+    emit menu->aboutToShow();
+    QAction* h24 = Item(menu, "24 Hour Time");
+    EXPECT_TRUE(h24->isChecked());
+    const QImage before = window->picture();
+    h24->trigger();
+    EXPECT_FALSE(settings.b24HourTime);
+    EXPECT_NE(window->picture(), before) << "12-hour digits and PM at once";
+
+    QMenu* size = Item(menu, "Size")->menu();
+    Item(size, "400 %")->trigger();
+    EXPECT_EQ(settings.ClockSizePercent, 400);
+    EXPECT_EQ(window->picture().size(), QSize(800, 312));
+    Item(size, "25 %")->trigger();
+    EXPECT_EQ(window->picture().size(), QSize(50, 20));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(Item(size, "25 %")->isChecked());
+    EXPECT_FALSE(Item(size, "400 %")->isChecked());
+
+    QMenu* skins = Item(menu, "Skins")->menu();
+    emit skins->aboutToShow();
+    EXPECT_TRUE(Item(skins, "myGlass")->isChecked());
+    const QImage glass = window->composed();
+    Item(skins, "Paper")->trigger();
+    EXPECT_EQ(settings.ClockSkinName, "Paper");
+    EXPECT_NE(window->composed(), glass);
+    EXPECT_EQ(window->pos(), QPoint(300, 200)) << "the position is written and read back";
+    delete menu;
+}
+
+TEST_F(DeskClockTest, DragsUnlessLocked)
+{
+    created();
+    window->move(100, 100);
+    const QPoint grab(10, 10);
+    const auto dragBy = [this, grab](QPoint by) {
+        QTest::mousePress(window, Qt::LeftButton, {}, grab);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + by), QPointF(window->mapToGlobal(grab + by)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, grab + by);
+    };
+    dragBy(QPoint(30, 20));
+    EXPECT_EQ(window->pos(), QPoint(130, 120));
+    QMenu* style = window->makeStyleMenu(window);
+    Item(style, "Lock Position")->trigger();
+    EXPECT_TRUE(settings.bLockPosition_clock);
+    dragBy(QPoint(30, 20));
+    EXPECT_EQ(window->pos(), QPoint(130, 120));
+    delete style;
 }
 
 TEST_F(DeskClockTest, TwelveAndTwentyFourHoursDiffer)
