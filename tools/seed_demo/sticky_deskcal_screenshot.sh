@@ -29,7 +29,8 @@ printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
 printf 'secret\n' | "$BIN/tilvaro_seed_demo" "$TILVARO_HOME" anna "$(date +%Y)" "$(date +%-m)"
 auto_login "$BIN/tilvaro-cli" anna secret
 for kv in "CUSTOM_CONFIG bShowMainformOfterStart 0" "CUSTOM_CONFIG bShowDeskCal 1" \
-    "CUSTOM_CONFIG bShowDeskClock 0" "DESKCAL Left 30" "DESKCAL Top 20" "DESKCAL formPos 1"; do
+    "CUSTOM_CONFIG bShowDeskClock 0" "DESKCAL Left 30" "DESKCAL Top 20" "DESKCAL formPos 1" \
+    "DESKCAL ShowPlanDaysNum 4"; do
     # shellcheck disable=SC2086
     "$BIN/tilvaro-cli" config set $kv >/dev/null
 done
@@ -50,10 +51,10 @@ today=$(python3 -c 'import datetime; print((datetime.date.today() - datetime.dat
     echo "insert into notes (\"key\", CalKey, sub, \"date\", note, delflag) select '$K1', CalKey, 'Shopping', $today.40, $(blob 'Shopping|milk, eggs, flour|lemons for the cake|'), 0 from Cals limit 1;"
     echo "insert into notes (\"key\", CalKey, sub, \"date\", note, delflag) select '$K2', CalKey, 'Call Anna back', $today.45, $(blob 'Call Anna back|about the trip in May|her number: 555 0142|'), 0 from Cals limit 1;"
 } | "$BIN/tools/tilvaro_account_sql" anna
-printf '[OpenNotes]\nCount=2\nNote1=%s,460,40,240,170\nNote2=%s,520,250,260,190\n' "$K1" "$K2" \
+printf '[OpenNotes]\nCount=2\nNote1=%s,500,40,240,170\nNote2=%s,540,280,260,190\n' "$K1" "$K2" \
     >"$TILVARO_HOME/Data/anna.notes.ini"
 
-xvfb_start "$WORK" 820x560x24
+xvfb_start "$WORK" 820x620x24
 PIDS+=("$XVFB_PID")
 xvfb_start_wm "$WORK"
 PIDS+=("$WM_PID")
@@ -90,9 +91,9 @@ xdotool key Return
 sleep 1
 # The calendar's menu, opened by a right click on its last list's rows.
 eval "$(xdotool getwindowgeometry --shell "$cal")"
-xdotool mousemove --window "$cal" 60 $((HEIGHT - 40)) click 1
+xdotool mousemove --window "$cal" $((WIDTH - 14)) $((HEIGHT - 40)) click 1
 sleep 0.3
-xdotool mousemove --window "$cal" 60 $((HEIGHT - 40)) click 3
+xdotool mousemove --window "$cal" $((WIDTH - 14)) $((HEIGHT - 40)) click 3
 sleep 1
 import -window root "$OUT"
 cat "$WORK/program.log" >&2 || true
