@@ -92,8 +92,12 @@ void DesktopCalendarCommands::deleteAppointment(const std::string& subject, cons
 
 void DesktopCalendarCommands::newNote(DateTime at)
 {
-    if (StickyNotes* stickies = StickyNotesOf(main_))
-        stickies->CreateNoteAndOpen(at);
+    StickyNotes* stickies = StickyNotesOf(main_);
+    if (!stickies || stickies->CreateNoteAndOpen(at).empty())
+        return;
+    // The note is stored before anything is typed into it: the calendar lists it now.
+    if (DesktopWidgets* desk = main_.desktopWidgets())
+        desk->notesChanged();
 }
 
 void DesktopCalendarCommands::openNote(const std::string& key)

@@ -146,4 +146,9 @@ TEST_F(DesktopCalendarCommandsTest, TheDesktopCalendarsCheckBoxCompletesTheStore
     EXPECT_TRUE(ReadTodoItem(window->database(), "{T1}")->Complete);
     ASSERT_EQ(cal->lists().todos.size(), 1u);
     EXPECT_TRUE(cal->lists().todos[0].Complete) << "the calendar reloaded its list";
+
+    // A new note is stored before anything is typed: the calendar lists it at once.
+    ASSERT_TRUE(cal->lists().notes.empty());
+    commands()->newNote(*DateTime::make(2005, 5, 10, 11, 0));
+    EXPECT_EQ(cal->lists().notes.size(), 1u);
 }
