@@ -74,7 +74,11 @@ for _ in $(seq 100); do
     [ -n "$second" ] && [ -n "$cal" ] && break
     sleep 0.1
 done
-[ -n "$second" ] && [ -n "$cal" ] || { echo "the notes or the calendar did not open" >&2; cat "$WORK/program.log" >&2; exit 1; }
+if [ -z "$second" ] || [ -z "$cal" ]; then
+    echo "the notes or the calendar did not open" >&2
+    cat "$WORK/program.log" >&2
+    exit 1
+fi
 sleep 1
 # The second note's menu (a right click on its bottom strip), "Color", a pink
 # typed into the dialog's HTML box.

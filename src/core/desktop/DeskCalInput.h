@@ -25,7 +25,7 @@ struct MenuShape {
     bool newAppointment = true;
     bool newTodoItem = true;
     bool newNote = true;
-    bool noteFilter = false;  // with its separator
+    bool noteFilter = false;    // with its separator
     bool filterAndSort = false; // with their separator
     friend bool operator==(const MenuShape&, const MenuShape&) = default;
 };

@@ -1,13 +1,14 @@
 // The main window's side of the desktop calendar: what the calendar hands
 // over is stored by the main window's panels, asked about where the main
 // window asks, and shown again in the main window and the calendar.
+#include "ui/mainwindow/DesktopCalendarCommands.h"
+
 #include "core/items/NoteQueries.h"
 #include "core/items/TodoQueries.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
-#include "ui/mainwindow/DesktopCalendarCommands.h"
 #include "ui/mainwindow/Fixture.h"
 #include "ui/widgets/common/BalloonTip.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"

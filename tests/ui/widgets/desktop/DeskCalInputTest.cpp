@@ -75,10 +75,16 @@ protected:
     }
 
     QPoint button(int b) const { return window->skin().buttonRects[static_cast<size_t>(b)].center(); }
-    QPoint row(int list, size_t i) const { return window->areas().lists[static_cast<size_t>(list)].rows[i].center(); }
+    QPoint row(int list, size_t i) const
+    {
+        return window->areas().lists[static_cast<size_t>(list)].rows[i].center();
+    }
     QPoint check(size_t i) const { return window->areas().lists[TodoList].checks[i].center(); }
     QPoint day(int d) const { return window->areas().days[static_cast<size_t>(d)].center(); }
-    QPoint caption(int list) const { return window->areas().lists[static_cast<size_t>(list)].caption.center(); }
+    QPoint caption(int list) const
+    {
+        return window->areas().lists[static_cast<size_t>(list)].caption.center();
+    }
 
     void send(QEvent::Type type, QPoint at, Qt::MouseButton b = Qt::LeftButton)
     {
@@ -145,10 +151,16 @@ TEST_F(DeskCalInputTest, EachClickZoneHandsItsActionToTheMainWindow)
     } cases[] = {
         {"add todo", [&] { return button(desk::BtAddTodo); }, {}, {"newTodoItem 2008-05-05"}},
         {"open todo", [&] { return button(desk::BtModyTodo); }, {}, {"openTodoItem t1"}},
-        {"delete todo, OK", [&] { return button(desk::BtDelTodo); }, {MessageAnswer::Ok}, {"deleteTodoItem t1"}},
+        {"delete todo, OK",
+         [&] { return button(desk::BtDelTodo); },
+         {MessageAnswer::Ok},
+         {"deleteTodoItem t1"}},
         {"delete todo, Cancel", [&] { return button(desk::BtDelTodo); }, {MessageAnswer::Cancel}, {}},
         {"check box", [&] { return check(1); }, {}, {"setTodoCompleted t2 1"}},
-        {"add appointment", [&] { return button(desk::BtAddPlan); }, {}, {"newAppointment 2008-05-05 10:30:00"}},
+        {"add appointment",
+         [&] { return button(desk::BtAddPlan); },
+         {},
+         {"newAppointment 2008-05-05 10:30:00"}},
         {"open appointment", [&] { return button(desk::BtModyPlan); }, {}, {"editAppointment A"}},
         {"delete appointment", [&] { return button(desk::BtDelPlan); }, {}, {"deleteAppointment Meeting A"}},
         {"add note", [&] { return button(desk::BtAddNote); }, {}, {"newNote 2008-05-05 10:30:00"}},
@@ -208,7 +220,6 @@ TEST_F(DeskCalInputTest, AReleaseActsWhereverThePointerIsUnlessItsListWasHidden)
     send(QEvent::MouseButtonRelease, QPoint(-40, -40));
     EXPECT_EQ(MessageBox::shownTexts(), QStringList{"Delete Todo-Item \"todo t1\"?"});
     EXPECT_EQ(main.take(), Calls{"deleteTodoItem t1"});
-
 }
 
 TEST_F(DeskCalInputTest, DoubleClicksOpenRowsAndMakeItemsOnCaptionsAndDays)
@@ -247,8 +258,8 @@ TEST_F(DeskCalInputTest, KeysMoveTheSelectedDate)
         int key;
         Date to;
     } cases[] = {
-        {{2008, 3, 1}, Qt::Key_Left, {2008, 2, 29}},  {{2008, 2, 29}, Qt::Key_Right, {2008, 3, 1}},
-        {{2008, 3, 31}, Qt::Key_Up, {2008, 2, 28}},   {{2008, 1, 31}, Qt::Key_Down, {2008, 2, 28}},
+        {{2008, 3, 1}, Qt::Key_Left, {2008, 2, 29}},   {{2008, 2, 29}, Qt::Key_Right, {2008, 3, 1}},
+        {{2008, 3, 31}, Qt::Key_Up, {2008, 2, 28}},    {{2008, 1, 31}, Qt::Key_Down, {2008, 2, 28}},
         {{2008, 12, 12}, Qt::Key_Down, {2009, 1, 12}}, {{2009, 7, 1}, Qt::Key_Home, {2008, 5, 5}},
         {{2008, 7, 1}, Qt::Key_A, {2008, 7, 1}},
     };
@@ -320,17 +331,34 @@ TEST_F(DeskCalInputTest, MenuShowsTheItemsOfTheSectionClicked)
         EXPECT_EQ(item(menu.get(), "Only Show Notes of current date")->isVisible(), c.noteFilter) << c.where;
         for (const char* always : {"Skins", "Style", "Search", "Go to Date...", "Refresh", "Main window",
                                    "Options...", "Export/Import", "Close"})
-            EXPECT_TRUE(item(menu.get(), always) && item(menu.get(), always)->isVisible()) << c.where << always;
+            EXPECT_TRUE(item(menu.get(), always) && item(menu.get(), always)->isVisible())
+                << c.where << always;
     }
     // The separators after "New Note...", the note filter, "Sort", "Search" and "Options...".
     std::unique_ptr<QMenu> menu(window->makeMenu(nullptr, row(NoteList, 0)));
     QStringList order;
     for (QAction* a : menu->actions())
         order << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    EXPECT_EQ(order, (QStringList{"New Appointment...", "New Todo-Item...", "New Note...", "-",
-                                  "Only Show Notes of current date", "-", "Filter", "Sort", "-", "Skins", "Style",
-                                  "Search", "-", "Go to Date...", "Refresh", "Main window", "Options...", "-",
-                                  "Export/Import", "Close"}));
+    EXPECT_EQ(order, (QStringList{"New Appointment...",
+                                  "New Todo-Item...",
+                                  "New Note...",
+                                  "-",
+                                  "Only Show Notes of current date",
+                                  "-",
+                                  "Filter",
+                                  "Sort",
+                                  "-",
+                                  "Skins",
+                                  "Style",
+                                  "Search",
+                                  "-",
+                                  "Go to Date...",
+                                  "Refresh",
+                                  "Main window",
+                                  "Options...",
+                                  "-",
+                                  "Export/Import",
+                                  "Close"}));
 }
 
 TEST_F(DeskCalInputTest, EachMenuItemDoesItsAction)
@@ -374,15 +402,26 @@ TEST_F(DeskCalInputTest, EachMenuItemDoesItsAction)
              EXPECT_TRUE(settings.bShowUnCompletedTodo);
          },
          todos},
-        {"Sort>by Priority", {"todoListSettingsChanged"}, [&] { EXPECT_EQ(settings.SortTodoType, 4); }, todos},
+        {"Sort>by Priority",
+         {"todoListSettingsChanged"},
+         [&] { EXPECT_EQ(settings.SortTodoType, 4); },
+         todos},
         {"Sort>by Subject", {"todoListSettingsChanged"}, [&] { EXPECT_EQ(settings.SortTodoType, 6); }, todos},
         {"Sort>Desc", {"todoListSettingsChanged"}, [&] { EXPECT_FALSE(settings.bAsceSortTodo); }, todos},
         {"Sort>Asce", {"todoListSettingsChanged"}, [&] { EXPECT_TRUE(settings.bAsceSortTodo); }, todos},
         {"Search>Search Todo-Items...", {"search 2 Please inputs keyword searches Todo-Items..."}, {}},
         {"Search>Search Appointments...", {"search 1 Please inputs keyword searches Appointments..."}, {}},
         {"Search>Search Notes...", {"search 3 Please inputs keyword searches Notes..."}, {}},
-        {"Go to Date...", {}, [&] { EXPECT_EQ(window->SelectedDate(), (Date{2008, 7, 4})); }},
-        {"Refresh", {}, [&] { EXPECT_EQ(window->SelectedDate(), (Date{2008, 5, 10})); }},
+        {"Go to Date...",
+         {},
+         [&] {
+             EXPECT_EQ(window->SelectedDate(), (Date{2008, 7, 4}));
+         }},
+        {"Refresh",
+         {},
+         [&] {
+             EXPECT_EQ(window->SelectedDate(), (Date{2008, 5, 10}));
+         }},
         {"Main window", {"showMainWindow"}, {}},
         {"Options...", {"run 1"}, {}},
         {"Export/Import>Import from Outlook...", {"run 2"}, {}},
