@@ -5,15 +5,18 @@
 
 #include "core/items/NoteQueries.h"
 #include "core/items/TodoQueries.h"
+#include "support/FakeGlobalHotKeys.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/Fixture.h"
+#include "ui/tray/TrayController.h"
 #include "ui/widgets/common/BalloonTip.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QMouseEvent>
 
 using namespace tilvaro;
@@ -152,4 +155,46 @@ TEST_F(DesktopCalendarCommandsTest, TheDesktopCalendarsCheckBoxCompletesTheStore
     ASSERT_TRUE(cal->lists().notes.empty());
     commands()->newNote(*DateTime::make(2005, 5, 10, 11, 0));
     EXPECT_EQ(cal->lists().notes.size(), 1u);
+}
+
+// The tray's "Desktop Cal" and "Desktop Clock" submenus act on the main
+// window's widgets and show their state.
+TEST_F(DesktopCalendarCommandsTest, TraySubmenusShowAndStyleTheWidgets)
+{
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TILVARO_STAGE_DIR) / "PluginSkins", fs::path(folder.path()) / "PluginSkins",
+             fs::copy_options::recursive);
+    settings.bShowDeskCal = true;
+    settings.bShowDeskClock = false;
+    start([](ui::MainWindowContext& ctx) {
+        ctx.withTrayIcon = true;
+        ctx.hotKeys = std::make_shared<FakeGlobalHotKeys>();
+    });
+    ASSERT_NE(window->tray(), nullptr);
+    ui::TrayMenu* menu = window->tray()->menu();
+    auto items = [](QMenu* m) {
+        QMap<QString, QAction*> byText;
+        for (QAction* a : m->actions())
+            byText[a->text()] = a;
+        return byText;
+    };
+    emit menu->aboutToShow();
+    ASSERT_TRUE(menu->nDeskCal->isEnabled());
+    auto cal = items(menu->nDeskCal);
+    ASSERT_TRUE(cal.contains("Hide Desktop Calendar"));
+    EXPECT_TRUE(cal["Normal Window"]->isChecked());
+    cal["Pin to Desktop"]->trigger();
+    EXPECT_EQ(settings.DESKCAL_formPos, 0);
+    cal["Lock Position"]->trigger();
+    EXPECT_TRUE(settings.bLockPosition_cal);
+    cal["Hide Desktop Calendar"]->trigger();
+    EXPECT_FALSE(settings.bShowDeskCal);
+
+    auto clock = items(menu->nDeskClock);
+    emit menu->aboutToShow();
+    ASSERT_TRUE(clock.contains("Show Desktop Clock"));
+    clock["Show Desktop Clock"]->trigger();
+    ASSERT_NE(window->desktopWidgets()->clock(), nullptr);
+    window->desktopWidgets()->clock()->finishFadeIn();
+    EXPECT_TRUE(settings.bShowDeskClock) << "set by its fade-in";
 }

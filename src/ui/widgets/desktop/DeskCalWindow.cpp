@@ -251,13 +251,18 @@ void DeskCalWindow::openItem(int list, int row)
     DesktopCalendarActions* a = source_.actions;
     if (!a || row < 0)
         return;
+    // The main window may have the lists reloaded while it acts: the key is a copy.
     const auto r = static_cast<size_t>(row);
-    if (list == TodoList)
-        a->openTodoItem(lists_.todos[r].Key);
-    else if (list == PlanList)
-        a->editAppointment(lists_.appointments[r].Key);
-    else
-        a->openNote(lists_.notes[r].Key);
+    if (list == TodoList) {
+        const std::string key = lists_.todos[r].Key;
+        a->openTodoItem(key);
+    } else if (list == PlanList) {
+        const std::string key = lists_.appointments[r].Key;
+        a->editAppointment(key);
+    } else {
+        const std::string key = lists_.notes[r].Key;
+        a->openNote(key);
+    }
 }
 
 void DeskCalWindow::deleteSelected(int list)
@@ -322,8 +327,9 @@ void DeskCalWindow::mousePressEvent(QMouseEvent* event)
     const auto& checks = areas_.lists[TodoList].checks;
     for (size_t i = 0; i < checks.size() && i < lists_.todos.size(); ++i) {
         if (checks[i].contains(at)) {
+            const TTodoData item = lists_.todos[i];
             if (source_.actions)
-                source_.actions->setTodoCompleted(lists_.todos[i].Key, !lists_.todos[i].Complete);
+                source_.actions->setTodoCompleted(item.Key, !item.Complete);
             ReloadTodos();
             redrawNow();
             return;
