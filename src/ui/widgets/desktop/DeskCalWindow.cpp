@@ -592,12 +592,21 @@ QMenu* DeskCalWindow::makeMenu(QWidget* parent, QPoint at)
     }
     const desk::MenuShape shape = desk::MenuShapeFor(section);
     DesktopCalendarActions* a = source_.actions;
+    // The pictures the main window's panels show for the kinds of items.
+    std::string res = configPath();
+    res.resize(res.size() - std::string("config.ini").size());
+    res += "Res/";
+    auto picture = [&res](const std::string& name) { return QIcon(QString::fromStdString(res + name)); };
+    const QIcon appointmentIcon = picture("kind_appointment.png");
+    const QIcon todoIcon = picture("kind_todo.png");
+    const QIcon noteIcon = picture("kind_note.png");
 
-    menu->addAction(QStringLiteral("New Appointment..."), this, [this] { newItem(PlanList); })
+    menu->addAction(appointmentIcon, QStringLiteral("New Appointment..."), this,
+                    [this] { newItem(PlanList); })
         ->setVisible(shape.newAppointment);
-    menu->addAction(QStringLiteral("New Todo-Item..."), this, [this] { newItem(TodoList); })
+    menu->addAction(todoIcon, QStringLiteral("New Todo-Item..."), this, [this] { newItem(TodoList); })
         ->setVisible(shape.newTodoItem);
-    menu->addAction(QStringLiteral("New Note..."), this, [this] { newItem(NoteList); })
+    menu->addAction(noteIcon, QStringLiteral("New Note..."), this, [this] { newItem(NoteList); })
         ->setVisible(shape.newNote);
     menu->addSeparator();
     QAction* noteFilter =
@@ -612,8 +621,11 @@ QMenu* DeskCalWindow::makeMenu(QWidget* parent, QPoint at)
     menu->addSeparator()->setVisible(shape.noteFilter);
     addFilterMenu(menu);
     addSortMenu(menu);
-    for (const char* name : {"Filter", "Sort"})
-        menu->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->setVisible(shape.filterAndSort);
+    for (const char* name : {"Filter", "Sort"}) {
+        QAction* sub = menu->findChild<QMenu*>(QString::fromLatin1(name))->menuAction();
+        sub->setVisible(shape.filterAndSort);
+        sub->setIcon(picture(name[0] == 'F' ? "Toolbar/filter.png" : "Toolbar/sort.png"));
+    }
     menu->addSeparator()->setVisible(shape.filterAndSort);
 
     QMenu* skins = menu->addMenu(QStringLiteral("Skins"));
@@ -637,19 +649,22 @@ QMenu* DeskCalWindow::makeMenu(QWidget* parent, QPoint at)
     menu->addMenu(makeStyleMenu(menu));
 
     QMenu* search = menu->addMenu(QStringLiteral("Search"));
+    search->menuAction()->setIcon(picture("Toolbar/search.png"));
     const struct {
         const char* item;
         Kind kind;
         const char* prompt;
+        const QIcon* icon;
     } searches[] = {
-        {"Search Todo-Items...", Kind::TodoItems, "Please inputs keyword searches Todo-Items..."},
-        {"Search Appointments...", Kind::Appointments, "Please inputs keyword searches Appointments..."},
-        {"Search Notes...", Kind::Notes, "Please inputs keyword searches Notes..."},
+        {"Search Todo-Items...", Kind::TodoItems, "Please inputs keyword searches Todo-Items...", &todoIcon},
+        {"Search Appointments...", Kind::Appointments, "Please inputs keyword searches Appointments...",
+         &appointmentIcon},
+        {"Search Notes...", Kind::Notes, "Please inputs keyword searches Notes...", &noteIcon},
     };
     for (const auto& s : searches) {
-        search->addAction(QString::fromLatin1(s.item), this, [a, s] {
+        search->addAction(*s.icon, QString::fromLatin1(s.item), this, [a, kind = s.kind, prompt = s.prompt] {
             if (a)
-                a->search(s.kind, s.prompt);
+                a->search(kind, prompt);
         });
     }
     menu->addSeparator();
