@@ -453,3 +453,19 @@ TEST_F(DeskCalInputTest, EachMenuItemDoesItsAction)
     item(menu.get(), "Close")->trigger();
     EXPECT_FALSE(settings.bShowDeskCal);
 }
+
+// A row chosen before the list became shorter is not acted on: the index is
+// checked against the list, not trusted.
+TEST_F(DeskCalInputTest, ARowSelectedBeforeTheListShrankIsNotActedOn)
+{
+    click(row(TodoList, 1));
+    ASSERT_EQ(window->view().selectedRow[TodoList], 1);
+    db.exec("update todolist set delflag=1 where \"Key\"='t2'");
+    window->ReloadTodos();
+    window->Redraw();
+    ASSERT_EQ(window->lists().todos.size(), 1u);
+    for (int b : {desk::BtModyTodo, desk::BtDelTodo})
+        click(button(b));
+    EXPECT_TRUE(main.take().empty());
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << "no question about an item that is not there";
+}
