@@ -4,6 +4,7 @@
 #include "core/util/FormatDateTime.h"
 #include "ui/mainwindow/DesktopCalendarActions.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,13 @@ public:
     {
         add("search " + std::to_string(static_cast<int>(kind)) + " " + prompt);
     }
-    void help() override { add("help"); }
-    void importFromOutlook() override { add("importFromOutlook"); }
-    void exportToOutlook() override { add("exportToOutlook"); }
+    void todoListSettingsChanged() override { add("todoListSettingsChanged"); }
+    void noteFilterChanged() override { add("noteFilterChanged"); }
+    bool offers(MainCommand command) const override { return !withheld.contains(command); }
+    void run(MainCommand command) override { add("run " + std::to_string(static_cast<int>(command))); }
+
+    /// Commands the fake main window does not offer.
+    std::set<MainCommand> withheld;
 
     /// Everything handed over since the last take, oldest first.
     std::vector<std::string> take()

@@ -660,10 +660,16 @@ void NotePanel::toggleShowAll()
 {
     Settings& s = host_.settings();
     s.bShowAllNote = !s.bShowAllNote;
+    showAllChanged();
+    host_.reloadDeskNotes();
+}
+
+void NotePanel::showAllChanged()
+{
+    const Settings& s = host_.settings();
     actShowAll_->setChecked(!s.bShowAllNote);
     menuOnlyCurrent_->setChecked(!s.bShowAllNote);
     loadNotesList();
-    host_.reloadDeskNotes();
 }
 
 void NotePanel::chooseFont()

@@ -119,6 +119,9 @@ public:
     void deleteSelected();
     void editSelected();
     void toggleShowAll();
+    /// bShowAllNote was changed elsewhere (the desktop calendar): the filter
+    /// button and menu item follow it and the list reloads.
+    void showAllChanged();
     void chooseFont();
     void setFullSizeChecked(bool on);
     void setNewNoteHint(const QString& hint);

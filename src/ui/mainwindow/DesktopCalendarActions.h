@@ -3,7 +3,7 @@
 // writes to the data file itself: new, opened, completed and deleted items go
 // through these operations (the appointments' through ItemCommands), and the
 // main window opens the editors, asks the questions it asks, stores the
-// change and refreshes its own views.
+// change and refreshes its own views and the calendar's lists.
 #include "core/util/DateTime.h"
 #include "ui/mainwindow/ItemCommands.h"
 
@@ -14,6 +14,8 @@ namespace tilvaro::ui {
 class DesktopCalendarActions : public ItemCommands {
 public:
     enum class SearchKind { Appointments = 1, TodoItems = 2, Notes = 3 };
+    /// The main window's own commands the calendar's menu and keys reach.
+    enum class MainCommand { Help, Options, ImportFromOutlook, ExportToOutlook };
 
     /// The todo editor for a new item on that day (00:00).
     virtual void newTodoItem(Date day) = 0;
@@ -33,9 +35,19 @@ public:
     /// The main window shown with its search switched to the kind, the prompt
     /// as a balloon tip at its keyword box.
     virtual void search(SearchKind kind, const std::string& prompt) = 0;
-    virtual void help() = 0;
-    virtual void importFromOutlook() = 0;
-    virtual void exportToOutlook() = 0;
+
+    /// The calendar changed the todo filter or sort settings: the todo panel
+    /// reloads and its menus follow.
+    virtual void todoListSettingsChanged() = 0;
+    /// The calendar flipped bShowAllNote: the notes panel reloads and its
+    /// filter button and menu item follow.
+    virtual void noteFilterChanged() = 0;
+
+    /// Whether the main window offers the command now (a menu item for one
+    /// it does not offer is disabled).
+    virtual bool offers(MainCommand command) const = 0;
+    /// Options opens on the desktop calendar's page.
+    virtual void run(MainCommand command) = 0;
 };
 
 } // namespace tilvaro::ui

@@ -13,6 +13,7 @@
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/AppointmentCommands.h"
 #include "ui/mainwindow/CalendarList.h"
+#include "ui/mainwindow/DesktopCalendarCommands.h"
 #include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainSkin.h"
@@ -283,6 +284,7 @@ void MainWindow::FormCreate()
         desk.database = [this]() -> db::Database* { return connection_ ? &database() : nullptr; };
         desk.visibleCalendars = [this] { return visibleKeys(); };
         desk.clock = clock_;
+        desk.actions = new DesktopCalendarCommands(*this);
         desktopWidgets_ = new DesktopWidgets(*settings_, programFolder_, std::move(desk),
                                              platform::MakeX11DesktopPinning(), this);
         desktopWidgets_->createAtLogin();

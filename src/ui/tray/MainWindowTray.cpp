@@ -6,6 +6,7 @@
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/tray/TrayController.h"
+#include "ui/widgets/desktop/DesktopWidgets.h"
 
 namespace tilvaro::ui {
 
@@ -33,7 +34,43 @@ TrayController* AttachTray(MainWindow& main, platform::GlobalHotKeys& keys,
     m.options = a.options;
     m.about = a.about;
     m.exitProgram = a.exitProgram;
-    // The desktop calendar and clock hooks join here when those widgets exist.
+    // The widgets come after the tray: they are looked up when the menu acts.
+    auto widgetHooks = [w](auto window, void (DesktopWidgets::*toggle)()) {
+        auto widget = [w, window]() -> DesktopWidget* {
+            DesktopWidgets* desk = w->desktopWidgets();
+            return desk ? (desk->*window)() : nullptr;
+        };
+        auto shown = [widget] {
+            DesktopWidget* d = widget();
+            return d && d->isVisible();
+        };
+        DesktopWidgetHooks h;
+        h.exists = [widget] { return widget() != nullptr; };
+        h.shown = shown;
+        h.toggleShown = [w, toggle] {
+            if (DesktopWidgets* desk = w->desktopWidgets())
+                (desk->*toggle)();
+        };
+        h.formPos = [widget] { return widget()->settings().*widget()->keys().mode; };
+        h.mouseThrough = [widget] { return widget()->settings().*widget()->keys().mouseThrough; };
+        h.lockPosition = [widget] { return widget()->settings().*widget()->keys().locked; };
+        // They do nothing while the widget is not there or not shown.
+        h.setFormPos = [widget, shown](int mode) {
+            if (shown())
+                widget()->setMode(mode);
+        };
+        h.setMouseThrough = [widget, shown](bool on) {
+            if (shown())
+                widget()->setMouseThrough(on);
+        };
+        h.setLockPosition = [widget, shown](bool on) {
+            if (shown())
+                widget()->setLocked(on);
+        };
+        return h;
+    };
+    m.desktopCalendar = widgetHooks(&DesktopWidgets::calendar, &DesktopWidgets::toggleCalendar);
+    m.desktopClock = widgetHooks(&DesktopWidgets::clock, &DesktopWidgets::toggleClock);
     hooks.toggleMainWindow = [w] { w->ToggleMainWindow(); };
     hooks.summaryLines = [w, clock] {
         static const std::vector<TTodoData> none;

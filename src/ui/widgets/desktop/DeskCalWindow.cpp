@@ -1,9 +1,13 @@
 #include "ui/widgets/desktop/DeskCalWindow.h"
 
+#include "core/desktop/DeskCalInput.h"
+#include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/QtDates.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -17,6 +21,8 @@ DeskCalWindow::DeskCalWindow(Settings& settings, std::string programFolder, plat
     setObjectName(QStringLiteral("frmCal"));
     setWindowTitle(QStringLiteral("Tilvaro Desktop Calendar"));
     setMouseTracking(true);
+    // The keys act while the calendar is the active window.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 std::string DeskCalWindow::skinsFolder() const
@@ -171,17 +177,13 @@ int DeskCalWindow::buttonAt(QPoint at) const
     const bool active = view_.active;
     for (int b = 0; b < desk::kButtonCount; ++b) {
         const QRect& r = skin_.buttonRects[static_cast<size_t>(b)];
-        if (!QRect(r.topLeft(), r.size() - QSize(1, 1)).contains(at))
+        if (!QRect(r.topLeft(), r.size() + QSize(1, 1)).contains(at) || r.isEmpty())
             continue;
         if (b >= desk::BtTodo && b <= desk::BtNote && !active && !skin_.keys.AlwaysShowEventTodoNoteButton)
             continue;
-        if (b >= desk::BtAddTodo) {
-            const int list = b <= desk::BtModyTodo                             ? TodoList
-                             : (b == desk::BtModyPlan || b >= desk::BtAddPlan) ? PlanList
-                                                                               : NoteList;
-            if (!active || !view_.listShown[static_cast<size_t>(list)])
-                continue;
-        }
+        const int list = desk::ListOfButton(b);
+        if (list >= 0 && (!active || !view_.listShown[static_cast<size_t>(list)]))
+            continue;
         return b;
     }
     return -1;
@@ -198,42 +200,139 @@ bool DeskCalWindow::onActiveArea(QPoint at) const
     for (const auto& l : areas_.lists) {
         if (l.caption.contains(at))
             return true;
-        for (const QRect& r : l.rows) {
-            if (r.contains(at))
-                return true;
+        for (const auto* rects : {&l.rows, &l.checks}) {
+            for (const QRect& r : *rects) {
+                if (r.contains(at))
+                    return true;
+            }
         }
     }
     return false;
 }
 
+void DeskCalWindow::redrawNow()
+{
+    Compose(view_.selected);
+    PresentLayered(this, composed_, std::clamp(settings().CalAlphaValue, 0, 255));
+}
+
+int DeskCalWindow::selectedRowOf(int list) const
+{
+    // A reload may have shortened the list since the row was chosen.
+    const size_t sizes[] = {lists_.todos.size(), lists_.appointments.size(), lists_.notes.size()};
+    const int row = view_.selectedRow[static_cast<size_t>(list)];
+    return row >= 0 && static_cast<size_t>(row) < sizes[list] ? row : -1;
+}
+
+DateTime DeskCalWindow::selectedWithTimeOfDay() const
+{
+    const int seconds = source_.clock ? source_.clock().secondOfDay() : 0;
+    return DateTime::fromDate(view_.selected).withSecondOfDay(seconds);
+}
+
+void DeskCalWindow::newItem(int list)
+{
+    DesktopCalendarActions* a = source_.actions;
+    if (!a)
+        return;
+    if (list == TodoList) {
+        a->newTodoItem(view_.selected);
+    } else if (list == PlanList) {
+        a->newAppointment(selectedWithTimeOfDay());
+    } else {
+        a->newNote(selectedWithTimeOfDay());
+        ReloadNotes();
+        Redraw();
+    }
+}
+
+void DeskCalWindow::openItem(int list, int row)
+{
+    DesktopCalendarActions* a = source_.actions;
+    if (!a || row < 0)
+        return;
+    // The main window may have the lists reloaded while it acts: the key is a copy.
+    const auto r = static_cast<size_t>(row);
+    if (list == TodoList) {
+        const std::string key = lists_.todos[r].Key;
+        a->openTodoItem(key);
+    } else if (list == PlanList) {
+        const std::string key = lists_.appointments[r].Key;
+        a->editAppointment(key);
+    } else {
+        const std::string key = lists_.notes[r].Key;
+        a->openNote(key);
+    }
+}
+
+void DeskCalWindow::deleteSelected(int list)
+{
+    DesktopCalendarActions* a = source_.actions;
+    const int row = selectedRowOf(list);
+    if (!a || row < 0)
+        return;
+    const auto r = static_cast<size_t>(row);
+    if (list == TodoList) {
+        const TTodoData item = lists_.todos[r];
+        const QString question = QString::fromStdString(desk::DeskCalDeleteTodoQuestion(item.Subject));
+        if (IsYes(ShowMessageBox(this, question, MessageKind::OkCancel)))
+            a->deleteTodoItem(item.Key);
+    } else if (list == PlanList) {
+        const TPlanData item = lists_.appointments[r];
+        a->deleteAppointment(item.Subject, item.Key);
+    } else {
+        const TNoteData item = lists_.notes[r];
+        a->deleteNote(item.Sub, item.Key);
+    }
+}
+
 void DeskCalWindow::mousePressEvent(QMouseEvent* event)
 {
+    // The press that follows a double click needs no flag here: Qt delivers
+    // the second press before the double click, not after it.
     DesktopWidget::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
+    view_.pressedButton = -1;
     const QPoint at = event->position().toPoint();
-    const int b = buttonAt(at);
-    if (b >= 0) {
+    // Each kind of area is tried; each acts on its own first hit.
+    if (const int b = buttonAt(at); b >= 0) {
         view_.pressedButton = b;
-        Redraw();
-        return;
+        redrawNow();
     }
     for (int d = 1; d <= 31; ++d) {
         const QRect& r = areas_.days[static_cast<size_t>(d)];
         if (!r.isNull() && r.contains(at)) {
             view_.highlightedDay = d;
-            Redraw();
-            return;
+            view_.selected.day = d;
+            ReloadLists();
+            redrawNow();
+            break;
         }
     }
     for (int l = 0; l < 3; ++l) {
+        if (!view_.listShown[static_cast<size_t>(l)])
+            continue;
         const auto& rows = areas_.lists[static_cast<size_t>(l)].rows;
         for (size_t i = 0; i < rows.size(); ++i) {
             if (rows[i].contains(at)) {
                 view_.selectedRow[static_cast<size_t>(l)] = static_cast<int>(i);
-                Redraw();
-                return;
+                redrawNow();
+                break;
             }
+        }
+    }
+    if (!view_.listShown[TodoList])
+        return;
+    const auto& checks = areas_.lists[TodoList].checks;
+    for (size_t i = 0; i < checks.size() && i < lists_.todos.size(); ++i) {
+        if (checks[i].contains(at)) {
+            const TTodoData item = lists_.todos[i];
+            if (source_.actions)
+                source_.actions->setTodoCompleted(item.Key, !item.Complete);
+            ReloadTodos();
+            redrawNow();
+            return;
         }
     }
 }
@@ -242,33 +341,63 @@ void DeskCalWindow::buttonAction(int button)
 {
     switch (button) {
     case desk::BtUp:
-    case desk::BtDown: {
-        int y = view_.selected.year, m = view_.selected.month + (button == desk::BtUp ? -1 : 1);
-        if (m < 1) {
-            m = 12;
-            --y;
-        } else if (m > 12) {
-            m = 1;
-            ++y;
-        }
-        view_.selected = {y, m, std::min(view_.selected.day, DaysInMonth(y, m))};
+    case desk::BtDown:
+        view_.selected = desk::StepMonth(view_.selected, button == desk::BtUp ? -1 : 1);
+        view_.highlightedDay = view_.selected.day;
         ReloadLists();
-        break;
-    }
+        redrawNow();
+        return;
     case desk::BtToday:
-        view_.selected = source_.clock ? source_.clock().date() : view_.today;
+        view_.selected = view_.today;
+        view_.highlightedDay = view_.today.day;
         ReloadLists();
-        break;
+        redrawNow();
+        return;
     case desk::BtTodo:
     case desk::BtPlan:
     case desk::BtNote: {
-        const size_t l = static_cast<size_t>(button - desk::BtTodo);
+        view_.highlightedDay = view_.selected.day;
+        const auto l = static_cast<size_t>(button - desk::BtTodo);
         view_.listShown[l] = !view_.listShown[l];
         ReloadLists();
-        break;
+        redrawNow();
+        return;
     }
     default:
-        break; // the item buttons act through the main window's editors
+        break;
+    }
+    view_.highlightedDay = view_.selected.day;
+    redrawNow();
+    switch (button) {
+    case desk::BtAddTodo:
+        newItem(TodoList);
+        break;
+    case desk::BtAddPlan:
+        newItem(PlanList);
+        break;
+    case desk::BtAddNote:
+        newItem(NoteList);
+        break;
+    case desk::BtDelTodo:
+        deleteSelected(TodoList);
+        break;
+    case desk::BtDelPlan:
+        deleteSelected(PlanList);
+        break;
+    case desk::BtDelNote:
+        deleteSelected(NoteList);
+        break;
+    case desk::BtModyTodo:
+        openItem(TodoList, selectedRowOf(TodoList));
+        break;
+    case desk::BtModyPlan:
+        openItem(PlanList, selectedRowOf(PlanList));
+        break;
+    case desk::BtModyNote:
+        openItem(NoteList, selectedRowOf(NoteList));
+        break;
+    default:
+        break;
     }
 }
 
@@ -278,10 +407,90 @@ void DeskCalWindow::mouseReleaseEvent(QMouseEvent* event)
     const int pressed = view_.pressedButton;
     if (pressed < 0)
         return;
+    // With its list hidden the button waits for the next press to clear it.
+    const int list = desk::ListOfButton(pressed);
+    if (list >= 0 && !view_.listShown[static_cast<size_t>(list)])
+        return;
     view_.pressedButton = -1;
-    if (buttonAt(event->position().toPoint()) == pressed)
-        buttonAction(pressed);
-    Redraw();
+    buttonAction(pressed);
+}
+
+void DeskCalWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    for (int l = 0; l < 3; ++l) {
+        if (!view_.listShown[static_cast<size_t>(l)])
+            continue;
+        const auto& rows = areas_.lists[static_cast<size_t>(l)].rows;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].contains(at)) {
+                view_.selectedRow[static_cast<size_t>(l)] = static_cast<int>(i);
+                openItem(l, selectedRowOf(l));
+                return;
+            }
+        }
+    }
+    for (int l = 0; l < 3; ++l) {
+        if (view_.listShown[static_cast<size_t>(l)] &&
+            areas_.lists[static_cast<size_t>(l)].caption.contains(at)) {
+            newItem(l);
+            return;
+        }
+    }
+    for (int d = 1; d <= 31; ++d) {
+        const QRect& r = areas_.days[static_cast<size_t>(d)];
+        if (r.isNull() || !r.contains(at))
+            continue;
+        view_.highlightedDay = d;
+        view_.selected.day = d;
+        const int action = settings().dbclickDayAction;
+        if (source_.actions) {
+            if (action == 0)
+                source_.actions->newTodoItem(view_.selected);
+            else if (action == 1)
+                source_.actions->newAppointment(selectedWithTimeOfDay());
+            else
+                source_.actions->newNote(selectedWithTimeOfDay());
+        }
+        PresentLayered(this, composed_, std::clamp(settings().CalAlphaValue, 0, 255));
+        return;
+    }
+}
+
+void DeskCalWindow::keyPressEvent(QKeyEvent* event)
+{
+    const Date today = view_.today;
+    switch (event->key()) {
+    case Qt::Key_Home:
+        view_.selected = today;
+        break;
+    case Qt::Key_Left:
+        view_.selected = DateOfDayNumber(DayNumberOf(view_.selected) - 1);
+        break;
+    case Qt::Key_Right:
+        view_.selected = DateOfDayNumber(DayNumberOf(view_.selected) + 1);
+        break;
+    case Qt::Key_Up:
+        view_.selected = desk::StepMonth(view_.selected, -1);
+        break;
+    case Qt::Key_Down:
+        view_.selected = desk::StepMonth(view_.selected, +1);
+        break;
+    case Qt::Key_F1:
+        if (source_.actions)
+            source_.actions->run(DesktopCalendarActions::MainCommand::Help);
+        return;
+    case Qt::Key_F5:
+        loadSkin();
+        break;
+    default:
+        DesktopWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->key() != Qt::Key_F5)
+        view_.highlightedDay = view_.selected.day;
+    ReloadLists();
+    redrawNow();
 }
 
 void DeskCalWindow::mouseMoveEvent(QMouseEvent* event)
@@ -295,20 +504,141 @@ void DeskCalWindow::mouseMoveEvent(QMouseEvent* event)
         QToolTip::hideText();
 }
 
-QMenu* DeskCalWindow::makeMenu(QWidget* parent)
+void DeskCalWindow::todoSettingsChanged()
 {
+    ReloadTodos();
+    Redraw();
+    if (source_.actions)
+        source_.actions->todoListSettingsChanged();
+}
+
+void DeskCalWindow::addFilterMenu(QMenu* menu)
+{
+    QMenu* filter = menu->addMenu(QStringLiteral("Filter"));
+    filter->setObjectName(QStringLiteral("Filter"));
+    QAction* only = filter->addAction(QStringLiteral("Only show Todo-Items of current Date"));
+    QAction* completed = filter->addAction(QStringLiteral("Show Completed Todo-Items"));
+    QAction* uncompleted = filter->addAction(QStringLiteral("Show Uncompleted Todo-Items"));
+    for (QAction* a : {only, completed, uncompleted})
+        a->setCheckable(true);
+    auto mark = [this, only, completed, uncompleted] {
+        const Settings& s = settings();
+        only->setChecked(s.bOnlycurrentdateTodo);
+        completed->setChecked(s.bShowCompletedTodo);
+        uncompleted->setChecked(s.bShowUnCompletedTodo);
+    };
+    mark();
+    connect(only, &QAction::triggered, this, [this, mark] {
+        settings().bOnlycurrentdateTodo = !settings().bOnlycurrentdateTodo;
+        mark();
+        todoSettingsChanged();
+    });
+    for (auto [action, toggle] :
+         {std::pair{completed, &ToggleShowCompleted}, std::pair{uncompleted, &ToggleShowUncompleted}}) {
+        connect(action, &QAction::triggered, this, [this, mark, toggle] {
+            Settings& s = settings();
+            TodoFilter f = TodoFilterOf(s);
+            toggle(f);
+            s.bShowCompletedTodo = f.showCompleted;
+            s.bShowUnCompletedTodo = f.showUncompleted;
+            mark();
+            todoSettingsChanged();
+        });
+    }
+}
+
+void DeskCalWindow::addSortMenu(QMenu* menu)
+{
+    QMenu* sort = menu->addMenu(QStringLiteral("Sort"));
+    sort->setObjectName(QStringLiteral("Sort"));
+    auto* by = new QActionGroup(sort);
+    const char* names[] = {"by CompletionDate", "by StartDate", "by Completion Percent",
+                           "by Calendar",       "by Priority",  "by Note",
+                           "by Subject"};
+    for (int i = 0; i < 7; ++i) {
+        QAction* a = sort->addAction(QString::fromLatin1(names[i]));
+        a->setCheckable(true);
+        a->setChecked(settings().SortTodoType == i);
+        by->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] {
+            settings().SortTodoType = i;
+            todoSettingsChanged();
+        });
+    }
+    sort->addSeparator();
+    auto* order = new QActionGroup(sort);
+    for (bool ascending : {true, false}) {
+        QAction* a = sort->addAction(ascending ? QStringLiteral("Asce") : QStringLiteral("Desc"));
+        a->setCheckable(true);
+        a->setChecked(settings().bAsceSortTodo == ascending);
+        order->addAction(a);
+        connect(a, &QAction::triggered, this, [this, ascending] {
+            settings().bAsceSortTodo = ascending;
+            todoSettingsChanged();
+        });
+    }
+}
+
+QMenu* DeskCalWindow::makeMenu(QWidget* parent, QPoint at)
+{
+    using Command = DesktopCalendarActions::MainCommand;
+    using Kind = DesktopCalendarActions::SearchKind;
     auto* menu = new QMenu(parent);
+    int section = -1;
+    for (int l = 0; l < 3 && section < 0; ++l) {
+        if (view_.listShown[static_cast<size_t>(l)] &&
+            areas_.lists[static_cast<size_t>(l)].section.contains(at))
+            section = l;
+    }
+    const desk::MenuShape shape = desk::MenuShapeFor(section);
+    DesktopCalendarActions* a = source_.actions;
+    // The pictures the main window's panels show for the kinds of items.
+    std::string res = configPath();
+    res.resize(res.size() - std::string("config.ini").size());
+    res += "Res/";
+    auto picture = [&res](const std::string& name) { return QIcon(QString::fromStdString(res + name)); };
+    const QIcon appointmentIcon = picture("kind_appointment.png");
+    const QIcon todoIcon = picture("kind_todo.png");
+    const QIcon noteIcon = picture("kind_note.png");
+
+    menu->addAction(appointmentIcon, QStringLiteral("New Appointment..."), this,
+                    [this] { newItem(PlanList); })
+        ->setVisible(shape.newAppointment);
+    menu->addAction(todoIcon, QStringLiteral("New Todo-Item..."), this, [this] { newItem(TodoList); })
+        ->setVisible(shape.newTodoItem);
+    menu->addAction(noteIcon, QStringLiteral("New Note..."), this, [this] { newItem(NoteList); })
+        ->setVisible(shape.newNote);
+    menu->addSeparator();
+    QAction* noteFilter =
+        menu->addAction(QString::fromLatin1(desk::NoteFilterCaption(settings().bShowAllNote)), this, [this] {
+            settings().bShowAllNote = !settings().bShowAllNote;
+            ReloadNotes();
+            Redraw();
+            if (source_.actions)
+                source_.actions->noteFilterChanged();
+        });
+    noteFilter->setVisible(shape.noteFilter);
+    menu->addSeparator()->setVisible(shape.noteFilter);
+    addFilterMenu(menu);
+    addSortMenu(menu);
+    for (const char* name : {"Filter", "Sort"}) {
+        QAction* sub = menu->findChild<QMenu*>(QString::fromLatin1(name))->menuAction();
+        sub->setVisible(shape.filterAndSort);
+        sub->setIcon(picture(name[0] == 'F' ? "Toolbar/filter.png" : "Toolbar/sort.png"));
+    }
+    menu->addSeparator()->setVisible(shape.filterAndSort);
+
     QMenu* skins = menu->addMenu(QStringLiteral("Skins"));
     connect(skins, &QMenu::aboutToShow, this, [this, skins] {
         skins->clear();
         skins->addAction(QStringLiteral("Refresh skin"), this, [this] { RefreshSkin(); });
         skins->addSeparator();
         for (const std::string& name : desk::ListSkins(skinsFolder())) {
-            QAction* a = skins->addAction(QString::fromStdString(name));
-            a->setCheckable(true);
-            a->setChecked(name == settings().CalSkinName);
-            connect(a, &QAction::triggered, this, [this, a] {
-                QString caption = a->text();
+            QAction* item = skins->addAction(QString::fromStdString(name));
+            item->setCheckable(true);
+            item->setChecked(name == settings().CalSkinName);
+            connect(item, &QAction::triggered, this, [this, item] {
+                QString caption = item->text();
                 if (caption.startsWith(QLatin1Char('&')))
                     caption.remove(0, 1);
                 settings().CalSkinName = caption.toStdString();
@@ -317,14 +647,64 @@ QMenu* DeskCalWindow::makeMenu(QWidget* parent)
         }
     });
     menu->addMenu(makeStyleMenu(menu));
+
+    QMenu* search = menu->addMenu(QStringLiteral("Search"));
+    search->menuAction()->setIcon(picture("Toolbar/search.png"));
+    const struct {
+        const char* item;
+        Kind kind;
+        const char* prompt;
+        const QIcon* icon;
+    } searches[] = {
+        {"Search Todo-Items...", Kind::TodoItems, "Please inputs keyword searches Todo-Items...", &todoIcon},
+        {"Search Appointments...", Kind::Appointments, "Please inputs keyword searches Appointments...",
+         &appointmentIcon},
+        {"Search Notes...", Kind::Notes, "Please inputs keyword searches Notes...", &noteIcon},
+    };
+    for (const auto& s : searches) {
+        search->addAction(*s.icon, QString::fromLatin1(s.item), this, [a, kind = s.kind, prompt = s.prompt] {
+            if (a)
+                a->search(kind, prompt);
+        });
+    }
     menu->addSeparator();
+
+    menu->addAction(QStringLiteral("Go to Date..."), this, [this] {
+        const DateTime now = source_.clock ? source_.clock() : DateTime();
+        if (auto chosen = GoToDateDialog::ask(ToQDate(now.date()), this)) {
+            view_.selected = FromQDate(*chosen);
+            ReloadLists();
+            Redraw();
+        }
+    });
+    menu->addAction(QStringLiteral("Refresh"), this, [this] {
+        loadSkin();
+        ReloadLists();
+        redrawNow();
+    });
+    menu->addAction(QStringLiteral("Main window"), this, [a] {
+        if (a)
+            a->showMainWindow();
+    });
+    auto command = [this, a](QMenu* in, const QString& text, Command c) {
+        QAction* item = in->addAction(text, this, [a, c] {
+            if (a)
+                a->run(c);
+        });
+        item->setEnabled(a && a->offers(c));
+    };
+    command(menu, QStringLiteral("Options..."), Command::Options);
+    menu->addSeparator();
+    QMenu* exchange = menu->addMenu(QStringLiteral("Export/Import"));
+    command(exchange, QStringLiteral("Import from Outlook..."), Command::ImportFromOutlook);
+    command(exchange, QStringLiteral("Export to Outlook..."), Command::ExportToOutlook);
     menu->addAction(QStringLiteral("Close"), this, [this] { closeByUser(); });
     return menu;
 }
 
 void DeskCalWindow::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu* menu = makeMenu(this);
+    QMenu* menu = makeMenu(this, event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose, true);
     menu->popup(event->globalPos());
 }

@@ -4,6 +4,7 @@
 // appointments and the notes, all composed into one picture on the desktop.
 #include "core/desktop/DeskCalLists.h"
 #include "core/store/Database.h"
+#include "ui/mainwindow/DesktopCalendarActions.h"
 #include "ui/widgets/desktop/DeskCalComposer.h"
 #include "ui/widgets/desktop/DesktopWidget.h"
 
@@ -14,11 +15,13 @@
 namespace tilvaro::ui {
 
 /// Where the calendar's lists come from: the main window's connection (null
-/// while it is closed), its ticked calendars, and the clock.
+/// while it is closed), its ticked calendars, and the clock; and the main
+/// window that takes the calendar's actions (none: they do nothing).
 struct DeskCalSource {
     std::function<db::Database*()> database;
     std::function<std::vector<std::string>()> visibleCalendars;
     std::function<DateTime()> clock;
+    DesktopCalendarActions* actions = nullptr;
 };
 
 class DeskCalWindow : public DesktopWidget {
@@ -58,8 +61,10 @@ public:
     const DeskCalView& view() const { return view_; }
     /// The skin folder base (the program folder's PluginSkins/Cal/).
     std::string skinsFolder() const;
-    /// The popup menu: "Skins", "Style", a separator, "Close".
-    QMenu* makeMenu(QWidget* parent);
+    /// The popup menu as a right click at `at` (window coordinates) opens it:
+    /// the items that fit the list section under the point, marked from the
+    /// settings.
+    QMenu* makeMenu(QWidget* parent, QPoint at);
     /// The window counts as active (tests; the window system decides otherwise).
     void setActiveForTest(bool on);
 
@@ -69,6 +74,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -76,7 +83,20 @@ private:
     void loadSkin();
     desk::ListFilter filter() const;
     int buttonAt(QPoint at) const;
+    /// The release of a pressed button, wherever the pointer is.
     void buttonAction(int button);
+    /// Composes for the selected date and presents at once, fade-in or not.
+    void redrawNow();
+    /// The selected row of a list when it still lies inside it; -1 otherwise.
+    int selectedRowOf(int list) const;
+    void newItem(int list);
+    void openItem(int list, int row);
+    void deleteSelected(int list);
+    /// The selected date with the clock's time of day.
+    DateTime selectedWithTimeOfDay() const;
+    void addFilterMenu(QMenu* menu);
+    void addSortMenu(QMenu* menu);
+    void todoSettingsChanged();
 
     DeskCalSource source_;
     desk::DeskCalLists lists_;

@@ -274,8 +274,9 @@ TEST_F(DeskCalTest, MonthButtonsAndDayClicks)
     ASSERT_FALSE(day31.isNull());
     QTest::mouseClick(window, Qt::LeftButton, {}, day31.center());
     EXPECT_EQ(window->view().highlightedDay, 31);
+    EXPECT_EQ(window->SelectedDate(), (Date{2024, 3, 31}));
     QTest::mouseClick(window, Qt::LeftButton, {}, window->skin().buttonRects[desk::BtDown].center());
-    EXPECT_EQ(window->SelectedDate(), (Date{2024, 4, 5}));
+    EXPECT_EQ(window->SelectedDate(), (Date{2024, 4, 30}));
     EXPECT_TRUE(window->areas().days[31].isNull()) << "April has no 31st";
     QTest::mouseClick(window, Qt::LeftButton, {}, window->skin().buttonRects[desk::BtToday].center());
     EXPECT_EQ(window->SelectedDate(), (Date{2024, 3, 5}));
