@@ -1,5 +1,6 @@
 #include "core/store/Accounts.h"
 
+#include "core/settings/Settings.h"
 #include "core/store/DataStore.h"
 #include "core/util/LineCodec.h"
 #include "core/util/Utf8.h"
@@ -194,12 +195,10 @@ LoginResult VerifyLogin(const std::string& programFolder, const std::string& ins
             return fail(LoginOutcome::InvalidPassword, "Invalid account or password! please retry.",
                         MessageKind::Error);
         if (e.kind() == Kind::Damaged)
-            return fail(LoginOutcome::Damaged,
-                        DamagedDataFileMessage(r.name, *path,
-                                               backupFolder.empty()
-                                                   ? (fs::path(programFolder) / "DataBackup").string()
-                                                   : backupFolder),
-                        MessageKind::Error);
+            return fail(
+                LoginOutcome::Damaged,
+                DamagedDataFileMessage(r.name, *path, ResolveBackupFolder(programFolder, backupFolder)),
+                MessageKind::Error);
         if (e.kind() == Kind::Missing)
             return fail(LoginOutcome::AccountMissing,
                         "Account not exists,please retry or create new account.");
