@@ -7,73 +7,30 @@
 # and the appointment is in her data file again.
 set -euo pipefail
 
+SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
-. "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/common.sh"
+. "$SRC/tests/e2e/lib/common.sh"
 e2e_begin Xvfb xdotool md5sum openbox
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2; exit 1; }
 
 # shellcheck source=lib/account.sh
-. "$TILVARO_SRC/tests/e2e/lib/account.sh"
+. "$SRC/tests/e2e/lib/account.sh"
 # shellcheck source=lib/xvfb.sh
-. "$TILVARO_SRC/tests/e2e/lib/xvfb.sh"
+. "$SRC/tests/e2e/lib/xvfb.sh"
+# shellcheck source=lib/items.sh
+. "$SRC/tests/e2e/lib/items.sh"
 account_codec_ok || fail "the password digest codec is wrong"
 
-export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf 'pw a\n' | "$CLI" account create anna >/dev/null || fail "account create anna"
-printf 'pw b\n' | "$CLI" account create bert >/dev/null || fail "account create bert"
-auto_login "$CLI" anna 'pw a' || fail "config set"
-
-xvfb_start "$WORK" || fail "Xvfb did not start"
-PIDS+=("$XVFB_PID")
-xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
-
-# visible_window NAME-PATTERN: the first visible window whose name matches,
-# waiting up to 30 s, whichever process shows it.
-visible_window() {
-    local w=""
-    for _ in $(seq 300); do
-        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-
-# end_program: SIGTERM to the program in APP_PID, which must end with status 0.
-end_program() {
-    kill -TERM "$APP_PID"
-    local status=0
-    wait "$APP_PID" || status=$?
-    APP_PID=""
-    [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
-}
+home_setup "$WORK"
+new_account "$CLI" anna 'pw a' auto || fail "account create anna"
+new_account "$CLI" bert 'pw b' || fail "account create bert"
+xvfb_desktop "$WORK" || fail "Xvfb did not start"
 
 # --- anna: an appointment, then the exit with its automatic backup -------------
-"$PROGRAM" >"$WORK/program.log" 2>&1 &
-APP_PID=$!
-main=$(wait_window '^Tilvaro - anna$') || fail "anna's main window did not appear"
-xdotool windowactivate --sync "$main" 2>/dev/null || true
+start_program '^Tilvaro - anna$' || fail "anna's main window did not appear"
 sleep 0.5
-# Tab to the month, the menu key, "New Appointment...", a subject, Ctrl+Enter.
-xdotool key --clearmodifiers Tab
-sleep 0.3
-xdotool key --clearmodifiers Menu
-sleep 0.5
-xdotool key --clearmodifiers Down Return
-editor=$(wait_window '^New Appointment - Calendar$') || fail "the appointment editor did not open"
-xdotool windowactivate --sync "$editor" 2>/dev/null || true
-sleep 0.3
-xdotool type --delay 20 'Dentist from the backup'
-sleep 0.3
-xdotool key --clearmodifiers ctrl+Return
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --name 'Dentist from the backup - Appointment' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-end_program
+new_appointment_by_keys 'Dentist from the backup' || fail "the appointment editor did not open or close"
+end_program || fail "exit status $END_STATUS after SIGTERM"
 
 backup="$TILVARO_HOME/DataBackup/anna_QvdBakupFile_1.qvbak"
 [ -s "$backup" ] || fail "no automatic backup in DataBackup/: $(ls -A "$TILVARO_HOME/DataBackup")"
@@ -89,10 +46,8 @@ printf 'pw a\n' | "$CLI" account check anna 2>/dev/null && fail "the damaged fil
 
 # --- bert restores anna's backup through the dialog --------------------------------
 auto_login "$CLI" bert 'pw b' || fail "config set"
-"$PROGRAM" >>"$WORK/program.log" 2>&1 &
-APP_PID=$!
-main=$(wait_window '^Tilvaro - bert$') || fail "bert's main window did not appear"
-xdotool windowactivate --sync "$main" 2>/dev/null || true
+start_program '^Tilvaro - bert$' append || fail "bert's main window did not appear"
+main=$MAIN_WINDOW
 sleep 0.5
 # The system menu button sits at the toolbar's left. In its menu, Tools is
 # the sixth item from the bottom (Exit, Help, About..., Logout, Create New

@@ -41,3 +41,28 @@ wait_window() {
     done
     return 1
 }
+
+# start_program NAME-PATTERN [append]: starts the program (its output in
+# WORK/program.log, added to it with "append"), sets APP_PID, and waits for
+# its window whose name matches, which it activates and sets as MAIN_WINDOW.
+# Returns 1 when the window did not appear.
+start_program() {
+    if [ "${2:-}" = append ]; then
+        "$PROGRAM" >>"$WORK/program.log" 2>&1 &
+    else
+        "$PROGRAM" >"$WORK/program.log" 2>&1 &
+    fi
+    APP_PID=$!
+    MAIN_WINDOW=$(wait_window "$1") || return 1
+    xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
+}
+
+# end_program: SIGTERM to the program in APP_PID, as the session ends it.
+# Returns 1 unless it ends with status 0; the status is in END_STATUS.
+end_program() {
+    kill -TERM "$APP_PID"
+    END_STATUS=0
+    wait "$APP_PID" || END_STATUS=$?
+    APP_PID=""
+    [ "$END_STATUS" -eq 0 ]
+}
