@@ -1,19 +1,8 @@
 #!/usr/bin/env bash
 # tilvaro-cli agenda and today against a data file with known appointments.
 set -euo pipefail
-CLI="$TILVARO_BIN/tilvaro-cli"
-SQL="$TILVARO_BIN/tools/tilvaro_account_sql"
-export TILVARO_HOME=$(mktemp -d)
-trap 'rm -rf "$TILVARO_HOME"' EXIT
-fail=0
-T=$'\t'
-
-check() {  # name got expected
-    if [[ "$2" != "$3" ]]; then
-        echo "$1: got"$'\n'"$2"$'\n'"expected"$'\n'"$3" >&2
-        fail=1
-    fi
-}
+# shellcheck source=lib/cli.sh
+. "$(dirname "$0")/lib/cli.sh"
 
 echo "secret" | "$CLI" account create anna >/dev/null
 
