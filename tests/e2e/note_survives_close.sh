@@ -19,24 +19,12 @@ SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 . "$SRC/tests/e2e/lib/common.sh"
 CC=${CC:-cc}
 e2e_begin Xvfb xdotool md5sum openbox xprop python3 "$CC"
-# shellcheck source=lib/xvfb.sh
-. "$SRC/tests/e2e/lib/xvfb.sh"
-# shellcheck source=lib/account.sh
-. "$SRC/tests/e2e/lib/account.sh"
-# shellcheck source=lib/items.sh
-. "$SRC/tests/e2e/lib/items.sh"
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-die() {
-    echo "FAIL: $*" >&2
-    [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
-    exit 1
-}
 
-account_codec_ok || die "the password digest codec is wrong"
 datafile_reader "$WORK" || die "cannot build the reader"
 
 # --- an account with automatic login -------------------------------------------
@@ -91,14 +79,8 @@ type_note_and_end() {
         kill -KILL "$APP_PID"
         ;;
     esac
-    status=0
-    for _ in $(seq 100); do
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$APP_PID" 2>/dev/null && die "the program did not end after $how"
-    wait "$APP_PID" || status=$?
-    APP_PID=""
+    wait_exit || die "the program did not end after $how"
+    status=$END_STATUS
     if [ "$how" = kill9 ]; then
         [ "$status" -eq 137 ] || die "exit status $status after SIGKILL"
     else

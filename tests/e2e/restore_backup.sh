@@ -11,42 +11,34 @@ SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
 e2e_begin Xvfb xdotool md5sum openbox
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2; exit 1; }
 
-# shellcheck source=lib/account.sh
-. "$SRC/tests/e2e/lib/account.sh"
-# shellcheck source=lib/xvfb.sh
-. "$SRC/tests/e2e/lib/xvfb.sh"
-# shellcheck source=lib/items.sh
-. "$SRC/tests/e2e/lib/items.sh"
-account_codec_ok || fail "the password digest codec is wrong"
 
 home_setup "$WORK"
-new_account "$CLI" anna 'pw a' auto || fail "account create anna"
-new_account "$CLI" bert 'pw b' || fail "account create bert"
-xvfb_desktop "$WORK" || fail "Xvfb did not start"
+new_account "$CLI" anna 'pw a' auto || die "account create anna"
+new_account "$CLI" bert 'pw b' || die "account create bert"
+xvfb_desktop "$WORK" || die "Xvfb did not start"
 
 # --- anna: an appointment, then the exit with its automatic backup -------------
-start_program '^Tilvaro - anna$' || fail "anna's main window did not appear"
+start_program '^Tilvaro - anna$' || die "anna's main window did not appear"
 sleep 0.5
-new_appointment_by_keys 'Dentist from the backup' || fail "the appointment editor did not open or close"
-end_program || fail "exit status $END_STATUS after SIGTERM"
+new_appointment_by_keys 'Dentist from the backup' || die "the appointment editor did not open or close"
+end_program || die "exit status $END_STATUS after SIGTERM"
 
 backup="$TILVARO_HOME/DataBackup/anna_QvdBakupFile_1.qvbak"
-[ -s "$backup" ] || fail "no automatic backup in DataBackup/: $(ls -A "$TILVARO_HOME/DataBackup")"
+[ -s "$backup" ] || die "no automatic backup in DataBackup/: $(ls -A "$TILVARO_HOME/DataBackup")"
 today=$(date +%F)
 printf 'pw a\n' | "$CLI" agenda --account anna "$today" "$today" | grep -q $'\tDentist from the backup$' ||
-    fail "the appointment was not stored"
+    die "the appointment was not stored"
 
 # --- anna's data file is damaged ---------------------------------------------------
 size=$(stat -c %s "$TILVARO_HOME/Data/anna.qvdat")
 printf 'spilt coffee' | dd of="$TILVARO_HOME/Data/anna.qvdat" bs=1 seek=$((size / 2)) conv=notrunc 2>/dev/null
 cp "$TILVARO_HOME/Data/anna.qvdat" "$WORK/damaged"
-printf 'pw a\n' | "$CLI" account check anna 2>/dev/null && fail "the damaged file still opened"
+printf 'pw a\n' | "$CLI" account check anna 2>/dev/null && die "the damaged file still opened"
 
 # --- bert restores anna's backup through the dialog --------------------------------
-auto_login "$CLI" bert 'pw b' || fail "config set"
-start_program '^Tilvaro - bert$' append || fail "bert's main window did not appear"
+auto_login "$CLI" bert 'pw b' || die "config set"
+start_program '^Tilvaro - bert$' append || die "bert's main window did not appear"
 main=$MAIN_WINDOW
 sleep 0.5
 # The system menu button sits at the toolbar's left. In its menu, Tools is
@@ -58,7 +50,7 @@ sleep 0.5
 xdotool key --clearmodifiers Up Up Up Up Up Up Right
 sleep 0.3
 xdotool key --clearmodifiers Down Down Down Down Down Down Down Return
-dialog=$(wait_window '^Restore Data$') || fail "the restore dialog did not open"
+dialog=$(wait_window '^Restore Data$') || die "the restore dialog did not open"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 sleep 0.3
 # The backup file box has the focus; two tabs reach the account box.
@@ -66,7 +58,7 @@ xdotool type --delay 10 "$backup"
 xdotool key --clearmodifiers Tab Tab ctrl+a
 xdotool type --delay 20 'anna'
 xdotool key --clearmodifiers Return
-question=$(wait_window '^Tilvaro$') || fail "the restore did not ask"
+question=$(wait_window '^Tilvaro$') || die "the restore did not ask"
 xdotool windowactivate --sync "$question" 2>/dev/null || true
 sleep 0.3
 xdotool key --clearmodifiers Return
@@ -74,15 +66,15 @@ old=$APP_PID
 status=0
 wait "$old" || status=$?
 APP_PID=""
-[ "$status" -eq 0 ] || fail "the program did not end after the restore (status $status)"
+[ "$status" -eq 0 ] || die "the program did not end after the restore (status $status)"
 
-cmp -s "$TILVARO_HOME/Data/~tmp" "$WORK/damaged" || fail "the damaged file was not kept as Data/~tmp"
-printf 'pw a\n' | "$CLI" account check anna || fail "the restored file does not open"
+cmp -s "$TILVARO_HOME/Data/~tmp" "$WORK/damaged" || die "the damaged file was not kept as Data/~tmp"
+printf 'pw a\n' | "$CLI" account check anna || die "the restored file does not open"
 
 # --- the new copy offers anna; she logs in and finds her appointment ----------------
-login=$(visible_window '^Tilvaro$') || fail "the new copy showed no login window"
-grep -qx 'LoginName=anna' "$TILVARO_HOME/config.ini" || fail "the settings do not offer anna"
-grep -qx 'bAutoLogin=0' "$TILVARO_HOME/config.ini" || fail "automatic login is still on"
+login=$(visible_window '^Tilvaro$') || die "the new copy showed no login window"
+grep -qx 'LoginName=anna' "$TILVARO_HOME/config.ini" || die "the settings do not offer anna"
+grep -qx 'bAutoLogin=0' "$TILVARO_HOME/config.ini" || die "automatic login is still on"
 xdotool windowactivate --sync "$login" 2>/dev/null || true
 sleep 0.3
 # The account box has the focus with the offered name selected; Enter moves on
@@ -91,7 +83,7 @@ xdotool key --clearmodifiers Return
 sleep 0.2
 xdotool type --delay 20 'pw a'
 xdotool key --clearmodifiers Return
-main=$(visible_window '^Tilvaro - anna$') || fail "anna could not log in after the restore"
+main=$(visible_window '^Tilvaro - anna$') || die "anna could not log in after the restore"
 APP_PID=$(xdotool getwindowpid "$main")
 sleep 0.5
 kill -TERM "$APP_PID"
@@ -101,5 +93,5 @@ for _ in $(seq 100); do
 done
 APP_PID=""
 printf 'pw a\n' | "$CLI" agenda --account anna "$today" "$today" | grep -q $'\tDentist from the backup$' ||
-    fail "the appointment is not in the restored data file"
+    die "the appointment is not in the restored data file"
 echo "restore_backup.sh: ok"

@@ -12,19 +12,7 @@ SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 . "$SRC/tests/e2e/lib/common.sh"
 CC=${CC:-cc}
 e2e_begin Xvfb xdotool md5sum openbox python3 "$CC"
-# shellcheck source=lib/xvfb.sh
-. "$SRC/tests/e2e/lib/xvfb.sh"
-# shellcheck source=lib/account.sh
-. "$SRC/tests/e2e/lib/account.sh"
-# shellcheck source=lib/items.sh
-. "$SRC/tests/e2e/lib/items.sh"
-die() {
-    echo "FAIL: $*" >&2
-    [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
-    exit 1
-}
 
-account_codec_ok || die "the password digest codec is wrong"
 datafile_reader "$WORK" || die "cannot build the reader"
 
 PASSWORD='pw 9'

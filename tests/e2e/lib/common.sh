@@ -1,9 +1,26 @@
 # Sourced first by every whole-process test: the programs under test, the
 # tools the test needs, a work folder, and the clean-up of whatever the test
 # started (the program in APP_PID, helpers in PIDS) when the script ends.
+# Loads account.sh, xvfb.sh and items.sh as well.
+
+E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=account.sh
+. "$E2E_LIB/account.sh"
+# shellcheck source=xvfb.sh
+. "$E2E_LIB/xvfb.sh"
+# shellcheck source=items.sh
+. "$E2E_LIB/items.sh"
+
+# die MESSAGE: the test fails at once, with what the program wrote.
+die() {
+    echo "FAIL: $*" >&2
+    [ -n "${WORK:-}" ] && [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
+    exit 1
+}
 
 # e2e_begin TOOL...: sets BIN, PROGRAM, CLI, WORK, PIDS and APP_PID; ends the
-# script with a failure when a program or tool is missing.
+# script with a failure when a program or tool is missing, or when the
+# password digest codec (account.sh) is wrong.
 e2e_begin() {
     BIN="${TILVARO_BIN:?TILVARO_BIN must name the folder of tilvaro and tilvaro-cli}"
     PROGRAM="$BIN/tilvaro"
@@ -15,6 +32,7 @@ e2e_begin() {
     for tool in "$@"; do
         command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
     done
+    account_codec_ok || { echo "FAIL: the password digest codec is wrong" >&2; exit 1; }
     WORK=$(mktemp -d)
     PIDS=()
     APP_PID=""
@@ -65,4 +83,18 @@ end_program() {
     wait "$APP_PID" || END_STATUS=$?
     APP_PID=""
     [ "$END_STATUS" -eq 0 ]
+}
+
+# wait_exit [TENTHS]: waits up to TENTHS tenths of a second (100: 10 s) for
+# the program in APP_PID to end and reaps it; END_STATUS is its status. 1
+# when it still runs.
+wait_exit() {
+    for _ in $(seq "${1:-100}"); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && return 1
+    END_STATUS=0
+    wait "$APP_PID" || END_STATUS=$?
+    APP_PID=""
 }

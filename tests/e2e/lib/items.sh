@@ -1,7 +1,8 @@
 # Sourced by the whole-process tests: items made as a user makes them, with
 # the keyboard, and the account's data file read back without the program
-# (the file format's C reader decrypts it to a SQLite image). Needs xvfb.sh
-# and account.sh; the reader needs a C compiler ($CC) and libcrypto.
+# (the file format's C reader decrypts it to a SQLite image). Loaded by
+# common.sh; needs xvfb.sh and account.sh. The reader needs a C compiler
+# ($CC) and libcrypto.
 
 # new_appointment_by_keys SUBJECT: in the active main window, Tab to the
 # month (the calendar list has the focus at start), the menu key, its first
@@ -25,9 +26,12 @@ new_appointment_by_keys() {
     window_gone "^$1 - Appointment\$"
 }
 
+# PYTHONPATH for the scripts' Python: notes.py reads the notes of an image.
+E2E_PYTHONPATH=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 # datafile_reader WORK: builds the reader as WORK/read_datafile.
 datafile_reader() {
-    "${CC:-cc}" -O1 -o "$1/read_datafile" "${TILVARO_SRC:?}/tests/cli/read_datafile.c" -lcrypto
+    "${CC:-cc}" -O1 -o "$1/read_datafile" "$E2E_PYTHONPATH/../../cli/read_datafile.c" -lcrypto
 }
 
 # datafile_db DATAFILE PASSWORD OUT: the account's data file (of an
@@ -37,5 +41,3 @@ datafile_db() {
     "$WORK/read_datafile" "$1" "bluemarsh41537260:$(password_digest "$2")" "$3" >/dev/null 2>&1
 }
 
-# PYTHONPATH for the scripts' Python: notes.py reads the notes of an image.
-E2E_PYTHONPATH="$TILVARO_SRC/tests/e2e/lib"
