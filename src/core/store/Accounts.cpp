@@ -249,7 +249,12 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
     fs::create_directories(dataFolder, mkdirError);
     FileLock accountsLock;
     try {
-        accountsLock = FileLock(AccountsLockPath(programFolder), 10000);
+        // Held for one creation only, and let go by the system when its
+        // holder dies: waiting long costs nothing, giving up does. A holder
+        // slowed down by a busy machine took over 30 s for its creation,
+        // and a shorter wait failed a creation that had only to say that
+        // the name exists.
+        accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
     } catch (const FileWriteError&) {
     }
     if (!accountsLock.held())

@@ -39,6 +39,9 @@ std::optional<std::string> AccountNameProblem(const std::string& name);
 std::string DamagedDataFileMessage(const std::string& account, const std::string& path,
                                    const std::string& backupFolder);
 
+/// How long a creation waits for another one to end (the lock below).
+inline constexpr long kAccountsLockWaitMs = 120000;
+
 /// The lock file that makes an account's creation one step: Data/.accounts.lock.
 std::string AccountsLockPath(const std::string& programFolder);
 
