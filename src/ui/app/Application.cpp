@@ -175,7 +175,9 @@ void Application::SwitchToNewAccount(const QString& name)
 void Application::onTerminationRequested()
 {
     terminate_ = true;
-    if (stage_ == Stage::LoggingIn) {
+    // Before the main window runs, the program waits in modal loops only (a
+    // box about the settings, the login window and what opens over it).
+    if (stage_ == Stage::Starting || stage_ == Stage::LoggingIn) {
         // Not only the login window's own loop: a message box, an account
         // dialog or a file dialog over it runs a loop of its own, which
         // rejecting the login window alone would leave standing. All of
@@ -183,7 +185,7 @@ void Application::onTerminationRequested()
         EndModalWindows();
         auto* sweep = new QTimer(this);
         connect(sweep, &QTimer::timeout, this, [this, sweep] {
-            if (stage_ == Stage::LoggingIn)
+            if (stage_ == Stage::Starting || stage_ == Stage::LoggingIn)
                 EndModalWindows();
             else
                 sweep->deleteLater();

@@ -674,3 +674,24 @@ TEST_F(StartupTest, DamagedDataFileAtLoginNamesTheConfiguredBackupFolder)
         << loginMessage.toStdString();
     EXPECT_FALSE(loginMessage.contains("DataBackup")) << loginMessage.toStdString();
 }
+
+// The session ends the program while the box about the settings file waits
+// for an answer: the box goes, and the program ends without a login.
+TEST_F(StartupTest, TerminationSignalOverTheSettingsBoxEndsTheProgram)
+{
+    const std::string config = ConfigPath(folder.path());
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    ui::MessageBox::setUnattended(false);
+    RaiseSoon(SIGTERM);
+    Rescue rescue;
+    auto app = makeApp(nullptr, true);
+    EXPECT_EQ(app->run(), ExitOk);
+    ui::MessageBox::setUnattended(true);
+    EXPECT_FALSE(rescue.rescued) << "the box outlived the signal";
+    EXPECT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_FALSE(stagesInclude(Stage::Running));
+    EXPECT_EQ(app->stage(), Stage::Ended);
+    struct stat st {};
+    ASSERT_EQ(::lstat(config.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
