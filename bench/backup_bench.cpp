@@ -3,49 +3,28 @@
 // logged-in account, authenticate it), keep the previous file, rename. Files
 // go to $TILVARO_BENCH_DIR, else the system's temporary folder (use a real
 // disk: both include fsync).
+#include "bench_files.h"
 #include "core/store/Backup.h"
 #include "core/store/DataFile.h"
-#include "core/store/DataStore.h"
-#include "core/store/Schema.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tilvaro;
 
 namespace {
 
-const std::string kPass = "bluemarsh41537260:0FD2FEA571E6FA7436CF18BB4F08E864";
+const std::string& kPass = bench::kBenchPassphrase;
 
 /// A program folder whose account "anna" has a sealed data file of about
-/// the given size (notes of random bytes, like deflated note text; sealed,
-/// the file is random either way).
+/// the given size.
 fs::path programFolderWithAccount(size_t bytes)
 {
-    const char* env = std::getenv("TILVARO_BENCH_DIR");
-    const fs::path home = fs::path(env && *env ? env : fs::temp_directory_path().string()) /
-                          ("tilvaro-backup-bench-" + std::to_string(::getpid()));
+    const fs::path home = bench::BenchFolder("tilvaro-backup-bench-");
     fs::create_directories(home / "Data");
-    auto db = std::make_unique<db::Database>();
-    CreateSchema(*db);
-    std::mt19937 rng(42);
-    {
-        db::Database::Batch batch(*db);
-        const size_t noteSize = 4000;
-        for (size_t done = 0; done < bytes; done += noteSize + 100) {
-            db::Bytes note(noteSize);
-            for (auto& b : note)
-                b = static_cast<uint8_t>(rng());
-            db->exec("insert into notes (\"key\", CalKey, sub, note) values (?, ?, ?, ?)",
-                     {NewKey(), NewKey(), "A note", std::move(note)});
-        }
-        batch.commit();
-    }
-    DataFile::create((home / "Data" / "anna.qvdat").string(), kPass, std::move(db), IfExists::Replace);
+    DataFile::create((home / "Data" / "anna.qvdat").string(), kPass, bench::NotesDatabaseOfSize(bytes),
+                     IfExists::Replace);
     return home;
 }
 

@@ -1,49 +1,23 @@
 // The sealed data file: key derivation, opening and saving files of 1 to
 // 50 MB, and appending appointments. Files go to $TILVARO_BENCH_DIR, else the
 // system's temporary folder (use a real disk: the save includes fsync).
+#include "bench_files.h"
 #include "core/store/DataFile.h"
 #include "core/store/Schema.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
-#include <random>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace tilvaro;
 
 namespace {
 
-const std::string kPass = "bluemarsh41537260:0FD2FEA571E6FA7436CF18BB4F08E864";
+const std::string& kPass = bench::kBenchPassphrase;
 
 fs::path benchFolder()
 {
-    const char* env = std::getenv("TILVARO_BENCH_DIR");
-    fs::path dir = fs::path(env && *env ? env : fs::temp_directory_path().string()) /
-                   ("tilvaro-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    return dir;
-}
-
-/// A database of about the given size: the schema, and notes whose bodies
-/// are random (incompressible, like deflated note text).
-std::unique_ptr<db::Database> databaseOfSize(size_t bytes)
-{
-    auto db = std::make_unique<db::Database>();
-    CreateSchema(*db);
-    std::mt19937 rng(42);
-    db::Database::Batch batch(*db);
-    const size_t noteSize = 4000;
-    for (size_t done = 0; done < bytes; done += noteSize + 100) {
-        db::Bytes note(noteSize);
-        for (auto& b : note)
-            b = static_cast<uint8_t>(rng());
-        db->exec("insert into notes (\"key\", CalKey, sub, note) values (?, ?, ?, ?)",
-                 {NewKey(), NewKey(), "A note", std::move(note)});
-    }
-    batch.commit();
-    return db;
+    return bench::BenchFolder("tilvaro-bench-");
 }
 
 void appendAppointment(db::Database& db, const std::string& calKey, int i)
@@ -69,8 +43,8 @@ void BM_Save(benchmark::State& state)
 {
     const fs::path dir = benchFolder();
     const size_t mb = static_cast<size_t>(state.range(0));
-    auto f =
-        DataFile::create((dir / "save.qvdat").string(), kPass, databaseOfSize(mb << 20), IfExists::Replace);
+    auto f = DataFile::create((dir / "save.qvdat").string(), kPass, bench::NotesDatabaseOfSize(mb << 20),
+                              IfExists::Replace);
     for (auto _ : state)
         f->save();
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(f->path())));
@@ -87,7 +61,7 @@ void BM_Open(benchmark::State& state)
     const fs::path dir = benchFolder();
     const size_t mb = static_cast<size_t>(state.range(0));
     const std::string path = (dir / "open.qvdat").string();
-    DataFile::create(path, kPass, databaseOfSize(mb << 20), IfExists::Replace);
+    DataFile::create(path, kPass, bench::NotesDatabaseOfSize(mb << 20), IfExists::Replace);
     for (auto _ : state)
         benchmark::DoNotOptimize(DataFile::open(path, kPass));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
@@ -99,8 +73,8 @@ BENCHMARK(BM_Open)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->Use
 void BM_Append10000Batched(benchmark::State& state)
 {
     const fs::path dir = benchFolder();
-    auto f =
-        DataFile::create((dir / "append.qvdat").string(), kPass, databaseOfSize(1 << 20), IfExists::Replace);
+    auto f = DataFile::create((dir / "append.qvdat").string(), kPass, bench::NotesDatabaseOfSize(1 << 20),
+                              IfExists::Replace);
     const std::string calKey = NewKey();
     int n = 0;
     for (auto _ : state) {
@@ -121,8 +95,8 @@ void BM_AppendOneSaved(benchmark::State& state)
 {
     const fs::path dir = benchFolder();
     const size_t mb = static_cast<size_t>(state.range(0));
-    auto f =
-        DataFile::create((dir / "one.qvdat").string(), kPass, databaseOfSize(mb << 20), IfExists::Replace);
+    auto f = DataFile::create((dir / "one.qvdat").string(), kPass, bench::NotesDatabaseOfSize(mb << 20),
+                              IfExists::Replace);
     const std::string calKey = NewKey();
     int n = 0;
     for (auto _ : state)

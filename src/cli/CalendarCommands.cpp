@@ -124,8 +124,8 @@ std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, co
         password = ReadPasswordLine(ctx.in);
     std::unique_ptr<DataFile> file;
     if (!TrimBlanks(password).empty()) {
-        const LoginResult r =
-            VerifyLogin(ctx.programFolder, settings.DataFilePassword, name, password, &file);
+        const LoginResult r = VerifyLogin(ctx.programFolder, settings.DataFilePassword, name, password, &file,
+                                          settings.BakupDir);
         if (!r.ok()) {
             // Without --account the account is the one config.ini names,
             // which the user may not have in mind.

@@ -1,19 +1,8 @@
 #!/usr/bin/env bash
 # tilvaro-cli agenda and today against a data file with known appointments.
 set -euo pipefail
-CLI="$TILVARO_BIN/tilvaro-cli"
-SQL="$TILVARO_BIN/tools/tilvaro_account_sql"
-export TILVARO_HOME=$(mktemp -d)
-trap 'rm -rf "$TILVARO_HOME"' EXIT
-fail=0
-T=$'\t'
-
-check() {  # name got expected
-    if [[ "$2" != "$3" ]]; then
-        echo "$1: got"$'\n'"$2"$'\n'"expected"$'\n'"$3" >&2
-        fail=1
-    fi
-}
+# shellcheck source=lib/cli.sh
+. "$(dirname "$0")/lib/cli.sh"
 
 echo "secret" | "$CLI" account create anna >/dev/null
 
@@ -226,4 +215,29 @@ Buy milk
 ----Today Appointments----
 [9:05]Standup
 [AllDay]All day today"
+
+# A damaged data file points to the backups where BakupDir keeps them, not to
+# the program folder's own DataBackup.
+echo "secret" | "$CLI" account create dora >/dev/null
+bak=$TILVARO_HOME/MyBackups
+mkdir -p "$bak"
+"$CLI" config set CUSTOM_CONFIG BakupDir "$bak/" >/dev/null
+python3 - "$TILVARO_HOME/Data/dora.qvdat" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[len(data) // 2] ^= 0x01
+open(sys.argv[1], "wb").write(data)
+PY
+for cmd in agenda today; do
+    args=(--account dora)
+    [ "$cmd" = agenda ] && args+=(2008-02-01 2008-02-08)
+    if out=$(echo "secret" | "$CLI" "$cmd" "${args[@]}" 2>&1); then
+        echo "$cmd: a damaged data file was listed" >&2
+        fail=1
+    fi
+    if ! grep -qF "Backups are kept in $bak;" <<<"$out" || grep -qF "DataBackup" <<<"$out"; then
+        echo "$cmd: the damaged file's message does not name $bak: $out" >&2
+        fail=1
+    fi
+done
 exit $fail

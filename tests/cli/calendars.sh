@@ -3,19 +3,8 @@
 # Calendar keys are random; one that sorts before the key of the calendar a
 # new data file is made with must not take its place as the default.
 set -euo pipefail
-CLI="$TILVARO_BIN/tilvaro-cli"
-SQL="$TILVARO_BIN/tools/tilvaro_account_sql"
-export TILVARO_HOME=$(mktemp -d)
-trap 'rm -rf "$TILVARO_HOME"' EXIT
-fail=0
-T=$'\t'
-
-check() {  # name got expected
-    if [[ "$2" != "$3" ]]; then
-        echo "$1: got"$'\n'"$2"$'\n'"expected"$'\n'"$3" >&2
-        fail=1
-    fi
-}
+# shellcheck source=lib/cli.sh
+. "$(dirname "$0")/lib/cli.sh"
 
 echo "secret" | "$CLI" account create anna >/dev/null
 first=$(echo "secret" | "$CLI" calendars --account anna)

@@ -19,32 +19,18 @@ SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 . "$SRC/tests/e2e/lib/common.sh"
 CC=${CC:-cc}
 e2e_begin Xvfb xdotool md5sum openbox xprop python3 "$CC"
-# shellcheck source=lib/xvfb.sh
-. "$SRC/tests/e2e/lib/xvfb.sh"
-# shellcheck source=lib/account.sh
-. "$SRC/tests/e2e/lib/account.sh"
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-die() {
-    echo "FAIL: $*" >&2
-    [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
-    exit 1
-}
 
-account_codec_ok || die "the password digest codec is wrong"
-"$CC" -O1 -o "$WORK/read_datafile" "$SRC/tests/cli/read_datafile.c" -lcrypto || die "cannot build the reader"
+datafile_reader "$WORK" || die "cannot build the reader"
 
 # --- an account with automatic login -------------------------------------------
 PASSWORD='pw 6'
-export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '%s\n' "$PASSWORD" | "$CLI" account create nora >/dev/null || die "account create"
-auto_login "$CLI" nora "$PASSWORD" || die "config set"
-DIGEST=$(password_digest "$PASSWORD")
+home_setup "$WORK"
+new_account "$CLI" nora "$PASSWORD" auto || die "account create"
 "$CLI" config set CUSTOM_CONFIG currentShowingFuncPanel 1 >/dev/null
 DATAFILE="$TILVARO_HOME/Data/nora.qvdat"
 [ -f "$DATAFILE" ] || die "no data file $DATAFILE"
@@ -56,10 +42,7 @@ MEMO_X=$(skin_value memoLeft)
 MEMO_Y=$(skin_value memoTop)
 [ -n "$MEMO_X" ] && [ -n "$MEMO_Y" ] || die "the skin does not place the Notes button"
 
-xvfb_start "$WORK" || die "Xvfb did not start"
-PIDS+=("$XVFB_PID")
-xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
+xvfb_desktop "$WORK" || die "Xvfb did not start"
 
 # type_note_and_end HOW FIRST-LINE: starts the program, writes a new note whose
 # text is the first line and two more, and ends the program (HOW: term or
@@ -67,10 +50,8 @@ PIDS+=("$WM_PID")
 # does not end with status 0 (with kill9: when it does not die).
 type_note_and_end() {
     local how=$1 first=$2 main status
-    "$PROGRAM" >"$WORK/program.log" 2>&1 &
-    APP_PID=$!
-    main=$(wait_window '^Tilvaro - nora$') || die "the main window did not appear"
-    xdotool windowactivate --sync "$main" 2>/dev/null || true
+    start_program '^Tilvaro - nora$' || die "the main window did not appear"
+    main=$MAIN_WINDOW
     sleep 0.5
     # The tool bar's "Notes" button, then the notes list, which lies under
     # the panel's head bar and tool bar whatever the window's size.
@@ -98,14 +79,8 @@ type_note_and_end() {
         kill -KILL "$APP_PID"
         ;;
     esac
-    status=0
-    for _ in $(seq 100); do
-        kill -0 "$APP_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$APP_PID" 2>/dev/null && die "the program did not end after $how"
-    wait "$APP_PID" || status=$?
-    APP_PID=""
+    wait_exit || die "the program did not end after $how"
+    status=$END_STATUS
     if [ "$how" = kill9 ]; then
         [ "$status" -eq 137 ] || die "exit status $status after SIGKILL"
     else
@@ -116,30 +91,15 @@ type_note_and_end() {
 # note_stored FIRST-LINE: the data file holds one live note with that first
 # line, its subject taken from the first line, and exactly the typed text.
 note_stored() {
-    local first=$1
-    rm -f "$WORK/nora.db"
-    "$WORK/read_datafile" "$DATAFILE" "bluemarsh41537260:$DIGEST" "$WORK/nora.db" ||
+    datafile_db "$DATAFILE" "$PASSWORD" "$WORK/nora.db" ||
         { echo "the reader could not open the data file" >&2; return 1; }
-    python3 - "$WORK/nora.db" "$first" <<'EOF'
-import sqlite3, struct, sys, zlib
+    PYTHONPATH=$E2E_PYTHONPATH python3 - "$WORK/nora.db" "$1" <<'EOF'
+import sys
+from notes import live_notes
 
-db = sqlite3.connect(sys.argv[1])
 first = sys.argv[2]
 expected = first + "\r\nSecond line: milk, eggs\r\nthird line\r\n"
-assert db.execute("pragma integrity_check").fetchone()[0] == "ok"
-found = []
-for key, sub, value in db.execute('select "key", sub, note from notes where delflag = 0'):
-    if value is None:
-        continue
-    value = bytes(value)
-    # The stored value: the text's length (signed 32-bit little-endian), then
-    # one zlib stream of its lines, each ending in CR LF.
-    (length,) = struct.unpack_from("<i", value)
-    text = zlib.decompress(value[4:])
-    assert len(text) == length, (length, len(text))
-    text = text.decode("utf-8")
-    if text.startswith(first):
-        found.append((key, sub, text))
+found = [n for n in live_notes(sys.argv[1]) if n[2].startswith(first)]
 if len(found) != 1:
     sys.exit("notes starting with %r: %r" % (first, found))
 key, sub, text = found[0]

@@ -9,23 +9,13 @@ set -euo pipefail
 # shellcheck source=lib/common.sh
 . "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/common.sh"
 e2e_begin Xvfb xdotool md5sum openbox
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2; exit 1; }
 SQL="$BIN/tools/tilvaro_account_sql"
-[ -x "$SQL" ] || fail "no executable $SQL"
+[ -x "$SQL" ] || die "no executable $SQL"
 
-# shellcheck source=lib/account.sh
-. "$TILVARO_SRC/tests/e2e/lib/account.sh"
-# shellcheck source=lib/xvfb.sh
-. "$TILVARO_SRC/tests/e2e/lib/xvfb.sh"
-account_codec_ok || fail "the password digest codec is wrong"
-
-export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
+home_setup "$WORK"
 # No desktop notifications from here into the desktop the test runs from.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf 'pw 3\n' | "$CLI" account create rosa >/dev/null || fail "account create"
-auto_login "$CLI" rosa 'pw 3' || fail "config set"
+new_account "$CLI" rosa 'pw 3' auto || die "account create"
 
 # The minutes of the two appointments: the first far enough ahead for the
 # program to have started, the second one minute later.
@@ -52,54 +42,47 @@ insert into todolist ("Key", CalKey, Subject, CreationDate, CompletionDate, Comp
           julianday('$yesterday') - julianday('1899-12-30') - 1, julianday('$yesterday') - julianday('1899-12-30') + 3,
           0, 10, 2, 1, julianday('$yesterday') - julianday('1899-12-30'), 0);
 SQL
-} | "$SQL" rosa || fail "could not add the items"
+} | "$SQL" rosa || die "could not add the items"
 
-xvfb_start "$WORK" || fail "Xvfb did not start"
-PIDS+=("$XVFB_PID")
-xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
+xvfb_desktop "$WORK" || die "Xvfb did not start"
 
 count() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
-wait_window '^Tilvaro - rosa$' >/dev/null || fail "the main window did not appear"
+wait_window '^Tilvaro - rosa$' >/dev/null || die "the main window did not appear"
 shown=$(date +%s)
 
 # 1. The todo reminder of yesterday, at start.
-wait_window '^Reminder - Todo-Item$' >/dev/null || fail "the overdue todo item's reminder did not open"
-[ $(($(date +%s) - shown)) -le 10 ] || fail "the overdue todo reminder took more than 10 s after start"
-[ "$(count 'Reminder - Appointment')" -eq 0 ] || fail "an appointment reminded before its minute"
+wait_window '^Reminder - Todo-Item$' >/dev/null || die "the overdue todo item's reminder did not open"
+[ $(($(date +%s) - shown)) -le 10 ] || die "the overdue todo reminder took more than 10 s after start"
+[ "$(count 'Reminder - Appointment')" -eq 0 ] || die "an appointment reminded before its minute"
 
 # 2. The appointment of the coming minute: not before it, and at it.
-[ "$(date +%s)" -lt "$first" ] || fail "the program took too long to start for the test's timing"
+[ "$(date +%s)" -lt "$first" ] || die "the program took too long to start for the test's timing"
 while [ "$(count 'Reminder - Appointment')" -eq 0 ]; do
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"
-    [ "$(date +%s)" -le $((first + 15)) ] || fail "no reminder at $(stamp "$first")"
+    kill -0 "$APP_PID" 2>/dev/null || die "the program ended"
+    [ "$(date +%s)" -le $((first + 15)) ] || die "no reminder at $(stamp "$first")"
     sleep 0.2
 done
 seen=$(date +%s)
-[ "$seen" -ge "$first" ] || fail "the reminder opened at $(stamp "$seen"), before its minute $(stamp "$first")"
+[ "$seen" -ge "$first" ] || die "the reminder opened at $(stamp "$seen"), before its minute $(stamp "$first")"
 echo "first appointment: due $(stamp "$first"), opened $(stamp "$seen")"
 
 # 3. Stopped over the second appointment's minute, continued after it.
 kill -STOP "$APP_PID"
 while [ "$(date +%s)" -lt $((second + 5)) ]; do sleep 0.5; done
 n=$(count 'Reminder - Appointment')
-[ "$n" -eq 1 ] || fail "$n reminder windows of appointments after the stop, not 1"
+[ "$n" -eq 1 ] || die "$n reminder windows of appointments after the stop, not 1"
 continued=$(date +%s)
 kill -CONT "$APP_PID"
 while [ "$(count 'Reminder - Appointment')" -lt 2 ]; do
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"
-    [ "$(date +%s)" -le $((continued + 10)) ] || fail "the missed reminder did not open after SIGCONT"
+    kill -0 "$APP_PID" 2>/dev/null || die "the program ended"
+    [ "$(date +%s)" -le $((continued + 10)) ] || die "the missed reminder did not open after SIGCONT"
     sleep 0.2
 done
 echo "second appointment: due $(stamp "$second"), stopped over it, opened $(($(date +%s) - continued)) s after SIGCONT"
-[ "$(count 'Reminder - Appointment')" -eq 2 ] || fail "more than one window for the missed minute"
+[ "$(count 'Reminder - Appointment')" -eq 2 ] || die "more than one window for the missed minute"
 
-kill -TERM "$APP_PID"
-status=0
-wait "$APP_PID" || status=$?
-APP_PID=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+end_program || die "exit status $END_STATUS after SIGTERM"
 echo "reminders.sh: ok"

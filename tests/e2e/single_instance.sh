@@ -12,41 +12,21 @@ SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
 e2e_begin Xvfb xdotool md5sum openbox
-# shellcheck source=lib/xvfb.sh
-. "$SRC/tests/e2e/lib/xvfb.sh"
-# shellcheck source=lib/account.sh
-. "$SRC/tests/e2e/lib/account.sh"
 failures=0
 fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
-die() {
-    echo "FAIL: $*" >&2
-    [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
-    exit 1
-}
 
-account_codec_ok || die "the password digest codec is wrong"
-export XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# make_home FOLDER NAME: a program folder with one account and automatic login.
-make_home() {
-    mkdir -p "$1"
-    printf 'pw 2\n' | TILVARO_HOME="$1" "$CLI" account create "$2" >/dev/null || die "account create $2"
-    TILVARO_HOME="$1" auto_login "$CLI" "$2" 'pw 2' || die "config set"
-}
+# Two program folders, each with one account and automatic login.
 HOME_A="$WORK/home-a"
 HOME_B="$WORK/home-b"
-make_home "$HOME_A" anna
-make_home "$HOME_B" bert
-export TILVARO_HOME="$HOME_A"
+home_setup "$WORK" "$HOME_B"
+new_account "$CLI" bert 'pw 2' auto || die "account create bert"
+home_setup "$WORK" "$HOME_A"
+new_account "$CLI" anna 'pw 2' auto || die "account create anna"
 
-xvfb_start "$WORK" || die "Xvfb did not start"
-PIDS+=("$XVFB_PID")
-xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
+xvfb_desktop "$WORK" || die "Xvfb did not start"
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!

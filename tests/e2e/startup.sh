@@ -11,17 +11,8 @@ e2e_begin Xvfb xdotool md5sum
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-# --- the account check values, computed here independently -------------------
-# shellcheck source=lib/account.sh
-. "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/account.sh"
-account_codec_ok || { echo "FAIL: the password digest codec is wrong" >&2; exit 1; }
-
 # --- a fresh program folder with one account and automatic login ---------------
-export TILVARO_HOME="$WORK/home"
-export XDG_CONFIG_HOME="$WORK/xdg"
-export XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+home_setup "$WORK"
 INI="$TILVARO_HOME/config.ini"
 
 printf 'pw 1\n' | "$CLI" account create alice >/dev/null || { echo "FAIL: account create" >&2; exit 1; }
@@ -44,9 +35,6 @@ ln -s "$WORK/synced/alice.qvdat" "$TILVARO_HOME/Data/alice.qvdat"
 cp "$WORK/synced/alice.qvdat" "$WORK/synced/.alice.qvdat.Zz9Yy8"
 cp "$WORK/synced/config.ini" "$WORK/synced/.config.ini.Qq1Ww2"
 
-# --- an X server of our own ----------------------------------------------------
-# shellcheck source=lib/xvfb.sh
-. "$TILVARO_SRC/tests/e2e/lib/xvfb.sh"
 xvfb_start "$WORK" || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
 PIDS+=("$XVFB_PID")
 

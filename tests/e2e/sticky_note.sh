@@ -12,69 +12,36 @@ SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 . "$SRC/tests/e2e/lib/common.sh"
 CC=${CC:-cc}
 e2e_begin Xvfb xdotool md5sum openbox python3 "$CC"
-# shellcheck source=lib/xvfb.sh
-. "$SRC/tests/e2e/lib/xvfb.sh"
-# shellcheck source=lib/account.sh
-. "$SRC/tests/e2e/lib/account.sh"
-die() {
-    echo "FAIL: $*" >&2
-    [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
-    exit 1
-}
 
-account_codec_ok || die "the password digest codec is wrong"
-"$CC" -O1 -o "$WORK/read_datafile" "$SRC/tests/cli/read_datafile.c" -lcrypto || die "cannot build the reader"
+datafile_reader "$WORK" || die "cannot build the reader"
 
 PASSWORD='pw 9'
-export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '%s\n' "$PASSWORD" | "$CLI" account create tove >/dev/null || die "account create"
-auto_login "$CLI" tove "$PASSWORD" || die "config set"
+home_setup "$WORK"
+new_account "$CLI" tove "$PASSWORD" auto || die "account create"
 # The main window opens on the notes panel.
 "$CLI" config set CUSTOM_CONFIG currentShowingFuncPanel 3 >/dev/null
-DIGEST=$(password_digest "$PASSWORD")
 DATAFILE="$TILVARO_HOME/Data/tove.qvdat"
-
-xvfb_start "$WORK" || die "Xvfb did not start"
-PIDS+=("$XVFB_PID")
-xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
+xvfb_desktop "$WORK" || die "Xvfb did not start"
 
 # stored_text SUBJECT: the text of the one live note with that subject, as a
 # Python literal (its line breaks visible).
 stored_text() {
-    rm -f "$WORK/tove.db"
-    "$WORK/read_datafile" "$DATAFILE" "bluemarsh41537260:$DIGEST" "$WORK/tove.db" >/dev/null 2>&1 || return 1
-    python3 - "$WORK/tove.db" "$1" <<'EOF'
-import sqlite3, struct, sys, zlib
+    datafile_db "$DATAFILE" "$PASSWORD" "$WORK/tove.db" || return 1
+    PYTHONPATH=$E2E_PYTHONPATH python3 - "$WORK/tove.db" "$1" <<'EOF'
+import sys
+from notes import live_notes
 
-db = sqlite3.connect(sys.argv[1])
-rows = [bytes(v) for (v,) in db.execute(
-    "select note from notes where delflag = 0 and sub = ? and note is not null", (sys.argv[2],))]
-if len(rows) != 1:
+texts = [text for (_, sub, text) in live_notes(sys.argv[1]) if sub == sys.argv[2]]
+if len(texts) != 1:
     sys.exit(1)
-(length,) = struct.unpack_from("<i", rows[0])
-text = zlib.decompress(rows[0][4:])
-assert len(text) == length
-print(repr(text.decode("utf-8")))
+print(repr(texts[0]))
 EOF
 }
 
 geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*,[0-9-]*\).*/\1/p;s/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p' | tr '\n' ' '; }
 
-end_program() {
-    kill -TERM "$APP_PID"
-    local status=0
-    wait "$APP_PID" || status=$?
-    APP_PID=""
-    [ "$status" -eq 0 ] || die "exit status $status after SIGTERM"
-}
-
-"$PROGRAM" >"$WORK/program.log" 2>&1 &
-APP_PID=$!
-main=$(wait_window '^Tilvaro - tove$') || die "the main window did not appear"
-xdotool windowactivate --sync "$main" 2>/dev/null || true
+start_program '^Tilvaro - tove$' || die "the main window did not appear"
+main=$MAIN_WINDOW
 sleep 0.5
 geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 width=${geometry%% *}
@@ -108,7 +75,7 @@ xdotool search --onlyvisible --name '^Sticky pancake plan - Note$' >/dev/null ||
 xdotool windowmove "$sticky" 613 97
 sleep 0.5
 before=$(geometry_of "$sticky")
-end_program
+end_program || die "exit status $END_STATUS after SIGTERM"
 [ -f "$TILVARO_HOME/Data/tove.notes.ini" ] || die "the open notes were not kept"
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
@@ -117,5 +84,5 @@ again=$(wait_window '^Sticky pancake plan - Note$') || die "the sticky note did 
 sleep 0.5
 after=$(geometry_of "$again")
 [ "$before" = "$after" ] || die "the sticky note came back at $after, it was at $before"
-end_program
+end_program || die "exit status $END_STATUS after SIGTERM"
 echo "sticky_note.sh: ok"

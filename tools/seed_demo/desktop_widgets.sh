@@ -13,45 +13,22 @@ if [ "$(wc -w <<<"${CLOCK_PERCENT:-}")" -gt 1 ]; then
     done
     exit 0
 fi
-BIN=$(cd "$1" && pwd)
+LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
+# shellcheck source=../../tests/e2e/lib/demo.sh
+. "$LIB/demo.sh"
 OUT=$(realpath -m "$2")
 mkdir -p "$OUT"
-WORK=$(mktemp -d)
-PIDS=()
-APP=""
-cleanup() {
-    [ -n "$APP" ] && kill "$APP" 2>/dev/null || true
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
-# shellcheck source=../../tests/e2e/lib/account.sh
-. "$LIB/account.sh"
-# shellcheck source=../../tests/e2e/lib/xvfb.sh
-. "$LIB/xvfb.sh"
-
-export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
-printf 'secret\n' | "$BIN/tilvaro_seed_demo" "$TILVARO_HOME" anna "$(date +%Y)" "$(date +%-m)"
-auto_login "$BIN/tilvaro-cli" anna secret
-for kv in "CUSTOM_CONFIG bShowMainformOfterStart 0" "CUSTOM_CONFIG bShowDeskCal 1" \
+demo_begin "$1"
+demo_account "$(date +%Y)" "$(date +%-m)"
+demo_config "CUSTOM_CONFIG bShowMainformOfterStart 0" "CUSTOM_CONFIG bShowDeskCal 1" \
     "CUSTOM_CONFIG bShowDeskClock 1" "CUSTOM_CONFIG bOnlycurrentdateTodo 1" \
-    "DESKCAL Left 40" "DESKCAL Top 30" "DESKCLOCK Left 270" "DESKCLOCK Top 30"; do
-    # shellcheck disable=SC2086
-    "$BIN/tilvaro-cli" config set $kv >/dev/null
-done
+    "DESKCAL Left 40" "DESKCAL Top 30" "DESKCLOCK Left 270" "DESKCLOCK Top 30"
 
 SCREEN_W=520 SCREEN_H=600
 if [ -n "${CLOCK_PERCENT:-}" ]; then
     SCREEN_W=$((200 * CLOCK_PERCENT / 100 + 80)) SCREEN_H=$((78 * CLOCK_PERCENT / 100 + 80))
-    for kv in "CUSTOM_CONFIG bShowDeskCal 0" "DESKCLOCK ClockSizePercent $CLOCK_PERCENT" \
-        "DESKCLOCK Left 40" "DESKCLOCK Top 40"; do
-        # shellcheck disable=SC2086
-        "$BIN/tilvaro-cli" config set $kv >/dev/null
-    done
+    demo_config "CUSTOM_CONFIG bShowDeskCal 0" "DESKCLOCK ClockSizePercent $CLOCK_PERCENT" \
+        "DESKCLOCK Left 40" "DESKCLOCK Top 40"
 fi
 xvfb_start "$WORK" "${SCREEN_W}x${SCREEN_H}x24"
 PIDS+=("$XVFB_PID")

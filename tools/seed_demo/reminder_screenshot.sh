@@ -5,30 +5,14 @@
 # xcompmgr; waits up to a minute and a half for the reminder.
 #   tools/seed_demo/reminder_screenshot.sh BUILD_DIR OUT.png
 set -euo pipefail
-BIN=$(cd "$1" && pwd)
-OUT=$(realpath -m "$2")
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
-# shellcheck source=../../tests/e2e/lib/account.sh
-. "$LIB/account.sh"
-# shellcheck source=../../tests/e2e/lib/xvfb.sh
-. "$LIB/xvfb.sh"
-
-export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
+# shellcheck source=../../tests/e2e/lib/demo.sh
+. "$LIB/demo.sh"
+OUT=$(realpath -m "$2")
+demo_begin "$1"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
-auto_login "$BIN/tilvaro-cli" anna secret
-for kv in "FORM formLeft 20" "FORM formTop 20" "FORM formWidth 900" "FORM formHeight 600"; do
-    "$BIN/tilvaro-cli" config set $kv >/dev/null
-done
+demo_account
+demo_config "FORM formLeft 20" "FORM formTop 20" "FORM formWidth 900" "FORM formHeight 600"
 due=$(( ($(date +%s) + 20 + 59) / 60 * 60 ))
 at=$(date -d "@$due" '+%Y-%m-%d %H:%M:%S')
 {
@@ -43,20 +27,10 @@ insert into Schedules ("Key", CalKey, subject, Notes, starttime, endtime, alarm,
 SQL
 } | "$BIN/tools/tilvaro_account_sql" anna
 
-xvfb_start "$WORK" 1060x720x24
-PIDS+=("$XVFB_PID")
-xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
-xcompmgr >/dev/null 2>&1 & PIDS+=($!)
-sleep 1
-xsetroot -solid '#3a5f8f' 2>/dev/null || true
-"$BIN/tilvaro" >"$WORK/program.log" 2>&1 & PIDS+=($!)
-w=""
-for _ in $(seq 900); do
-    w=$(xdotool search --onlyvisible --name '^Reminder - Appointment$' 2>/dev/null | head -n1 || true)
-    [ -n "$w" ] && break
-    sleep 0.1
-done
+demo_desktop 1060x720x24
+"$BIN/tilvaro" >"$WORK/program.log" 2>&1 &
+APP=$!
+w=$(visible_window '^Reminder - Appointment$' 900 || true)
 [ -n "$w" ] || { echo "no reminder window" >&2; cat "$WORK/program.log" >&2; exit 1; }
 sleep 1
 xdotool windowactivate --sync "$w" 2>/dev/null || true

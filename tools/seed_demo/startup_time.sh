@@ -4,26 +4,13 @@
 # current month. Prints one time in milliseconds per run.
 #   tools/seed_demo/startup_time.sh BUILD_DIR [COUNT [RUNS]]
 set -euo pipefail
-BIN=$(cd "$1" && pwd)
+LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
+# shellcheck source=../../tests/e2e/lib/demo.sh
+. "$LIB/demo.sh"
 COUNT=${2:-10000}
 RUNS=${3:-5}
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
-# shellcheck source=../../tests/e2e/lib/account.sh
-. "$LIB/account.sh"
-# shellcheck source=../../tests/e2e/lib/xvfb.sh
-. "$LIB/xvfb.sh"
-export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
-printf 'secret\n' | "$BIN/tilvaro_seed_demo" "$TILVARO_HOME" anna "$(date +%Y)" "$(date +%-m)" "$COUNT"
-auto_login "$BIN/tilvaro-cli" anna secret
+demo_begin "$1"
+demo_account "$(date +%Y)" "$(date +%-m)" "$COUNT"
 xvfb_start "$WORK" 1280x800x24
 PIDS+=("$XVFB_PID")
 ls -l "$TILVARO_HOME/Data" >&2

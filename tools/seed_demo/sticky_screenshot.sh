@@ -5,28 +5,13 @@
 # the second one gets its colour through its own menu and the colour dialog.
 #   tools/seed_demo/sticky_screenshot.sh BUILD_DIR OUT.png
 set -euo pipefail
-BIN=$(cd "$1" && pwd)
-OUT=$(realpath -m "$2")
-WORK=$(mktemp -d)
-PIDS=()
-cleanup() {
-    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-    for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
 LIB=$(cd "$(dirname "$0")/../../tests/e2e/lib" && pwd)
-# shellcheck source=../../tests/e2e/lib/account.sh
-. "$LIB/account.sh"
-# shellcheck source=../../tests/e2e/lib/xvfb.sh
-. "$LIB/xvfb.sh"
-
-export TILVARO_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/xdg" XDG_RUNTIME_DIR="$WORK/run"
-mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
-printf 'secret\n' | "$BIN/tilvaro-cli" account create anna >/dev/null
-auto_login "$BIN/tilvaro-cli" anna secret
-"$BIN/tilvaro-cli" config set CUSTOM_CONFIG bShowMainformOfterStart 0 >/dev/null
+# shellcheck source=../../tests/e2e/lib/demo.sh
+. "$LIB/demo.sh"
+OUT=$(realpath -m "$2")
+demo_begin "$1"
+demo_account
+demo_config "CUSTOM_CONFIG bShowMainformOfterStart 0"
 
 K1='{5717C0DE-0000-4000-8000-000000000001}'
 K2='{5717C0DE-0000-4000-8000-000000000002}'
@@ -45,26 +30,13 @@ print("X\x27" + (struct.pack("<i", len(t)) + zlib.compress(t)).hex() + "\x27")' 
 printf '[OpenNotes]\nCount=2\nNote1=%s,90,80,240,170\nNote2=%s,370,140,260,190\n' "$K1" "$K2" \
     >"$TILVARO_HOME/Data/anna.notes.ini"
 
-xvfb_start "$WORK" 720x400x24
-PIDS+=("$XVFB_PID")
-xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
-xcompmgr >/dev/null 2>&1 & PIDS+=($!)
-xsetroot -solid '#3a5f8f' 2>/dev/null || true
-"$BIN/tilvaro" >"$WORK/program.log" 2>&1 & PIDS+=($!)
+demo_desktop 720x400x24
+"$BIN/tilvaro" >"$WORK/program.log" 2>&1 &
+APP=$!
 # Without a tray the main window shows at start: it goes out of the picture.
-for _ in $(seq 100); do
-    main=$(xdotool search --onlyvisible --name '^Tilvaro - anna$' 2>/dev/null | head -n1 || true)
-    [ -n "$main" ] && break
-    sleep 0.1
-done
+main=$(visible_window '^Tilvaro - anna$' 100 || true)
 [ -n "$main" ] && xdotool windowminimize --sync "$main"
-second=""
-for _ in $(seq 100); do
-    second=$(xdotool search --onlyvisible --name '^Call Anna back - Note$' 2>/dev/null | head -n1 || true)
-    [ -n "$second" ] && break
-    sleep 0.1
-done
+second=$(visible_window '^Call Anna back - Note$' 100 || true)
 [ -n "$second" ] || { echo "the sticky notes did not open" >&2; cat "$WORK/program.log" >&2; exit 1; }
 sleep 1
 # The second note's menu (a right click on its bottom strip), "Color", a pink

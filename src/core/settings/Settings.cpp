@@ -51,6 +51,20 @@ void makeFolder(const std::string& path)
     fs::create_directory(path, ec);
 }
 
+// Earlier files wrote Windows paths with a trailing backslash; on Linux a
+// trailing '/' is the same thing. A lone "/" stays the root.
+std::string withoutTrailingSeparator(std::string folder)
+{
+    if (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    return folder;
+}
+
+std::string defaultBackupFolder(const std::string& programFolder)
+{
+    return withSlash(programFolder) + "DataBackup";
+}
+
 // A stored secret as the program reads it: the protected form opened, else the
 // form earlier files hold. Nothing readable gives an empty text.
 std::string readSecret(const SettingKey& k, const std::string& stored, SecretProtection& secrets)
@@ -204,6 +218,14 @@ bool WriteWindowKey(IniFile& ini, const WindowKey& k, int value)
     return ini.writeInteger(k.section, k.key, value);
 }
 
+std::string ResolveBackupFolder(const std::string& programFolder, const std::string& bakupDir)
+{
+    std::string dir = withoutTrailingSeparator(bakupDir);
+    if (!dir.empty() && fs::path(dir).is_relative())
+        dir = withSlash(programFolder) + dir;
+    return isFolder(dir) ? dir : defaultBackupFolder(programFolder);
+}
+
 std::string ConfigPath(const std::string& programFolder)
 {
     return withSlash(programFolder) + "config.ini";
@@ -213,7 +235,7 @@ Settings ReadSettings(const IniFile& ini, const std::string& programFolder, Secr
 {
     const std::string folder = withSlash(programFolder);
     Settings s;
-    s.BakupDir = folder + "DataBackup";
+    s.BakupDir = defaultBackupFolder(folder);
     for (const SettingKey& k : SettingKeys()) {
         if (k.source == SettingSource::FrameInset)
             continue;
@@ -226,23 +248,22 @@ Settings ReadSettings(const IniFile& ini, const std::string& programFolder, Secr
         else
             s.*k.textField = ini.readString(k.section, k.key, s.*k.textField);
     }
-    // Earlier files wrote Windows paths with a trailing backslash; on Linux a
-    // trailing '/' is the same thing.
-    if (!s.BakupDir.empty() && (s.BakupDir.back() == '\\' || s.BakupDir.back() == '/'))
-        s.BakupDir.pop_back();
-    if (!isFolder(s.BakupDir))
-        s.BakupDir = folder + "DataBackup";
+    s.BakupDir = withoutTrailingSeparator(s.BakupDir);
+    if (ResolveBackupFolder(folder, s.BakupDir) == defaultBackupFolder(folder))
+        s.BakupDir = defaultBackupFolder(folder);
     if (!s.bAutoLogin)
         s.LoginPassWd.clear();
     return s;
 }
 
-Settings LoadSettings(const std::string& programFolder, SecretProtection& secrets)
+Settings LoadSettings(const std::string& programFolder, SecretProtection& secrets, std::string* problem)
 {
     const std::string folder = withSlash(programFolder);
     for (const char* sub : {"icon", "Data", "DataBackup"})
         makeFolder(folder + sub);
     const IniFile ini(ConfigPath(folder));
+    if (problem)
+        *problem = ini.readFailed() ? ini.problem() : std::string();
     return ReadSettings(ini, folder, secrets);
 }
 

@@ -170,6 +170,13 @@ int ReadWindowKey(const IniFile& ini, const WindowKey& k);
 /// Writes an integer in decimal, a boolean as "1"/"0" (any value but 0 is true).
 bool WriteWindowKey(IniFile& ini, const WindowKey& k, int value);
 
+/// The folder of the automatic backups that a BakupDir value names: the
+/// value without one trailing separator ('/' or the backslash of earlier
+/// files), a relative path counted from the program folder, when it is an
+/// existing folder; else programFolder + "DataBackup". Creates nothing. Every
+/// place that names or uses the backup folder asks this.
+std::string ResolveBackupFolder(const std::string& programFolder, const std::string& bakupDir);
+
 /// programFolder + "config.ini" (a missing trailing '/' is added).
 std::string ConfigPath(const std::string& programFolder);
 
@@ -183,8 +190,11 @@ Settings ReadSettings(const IniFile& ini, const std::string& programFolder, Secr
 
 /// Creates icon/, Data/ and DataBackup/ in the program folder when missing
 /// (failures ignored), then reads config.ini; a missing or unreadable file
-/// gives all defaults.
-Settings LoadSettings(const std::string& programFolder, SecretProtection& secrets);
+/// gives all defaults. With `problem`, a file that exists but is not read (no
+/// ordinary file, too large, unreadable) leaves there a sentence naming it
+/// and why; else it is emptied.
+Settings LoadSettings(const std::string& programFolder, SecretProtection& secrets,
+                      std::string* problem = nullptr);
 
 struct WindowBounds {
     int left = 0;

@@ -1,5 +1,6 @@
 #include "core/store/Accounts.h"
 
+#include "core/settings/Settings.h"
 #include "core/store/DataStore.h"
 #include "core/util/LineCodec.h"
 #include "core/util/Utf8.h"
@@ -194,12 +195,10 @@ LoginResult VerifyLogin(const std::string& programFolder, const std::string& ins
             return fail(LoginOutcome::InvalidPassword, "Invalid account or password! please retry.",
                         MessageKind::Error);
         if (e.kind() == Kind::Damaged)
-            return fail(LoginOutcome::Damaged,
-                        DamagedDataFileMessage(r.name, *path,
-                                               backupFolder.empty()
-                                                   ? (fs::path(programFolder) / "DataBackup").string()
-                                                   : backupFolder),
-                        MessageKind::Error);
+            return fail(
+                LoginOutcome::Damaged,
+                DamagedDataFileMessage(r.name, *path, ResolveBackupFolder(programFolder, backupFolder)),
+                MessageKind::Error);
         if (e.kind() == Kind::Missing)
             return fail(LoginOutcome::AccountMissing,
                         "Account not exists,please retry or create new account.");
@@ -250,7 +249,12 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
     fs::create_directories(dataFolder, mkdirError);
     FileLock accountsLock;
     try {
-        accountsLock = FileLock(AccountsLockPath(programFolder), 10000);
+        // Held for one creation only, and let go by the system when its
+        // holder dies: waiting long costs nothing, giving up does. A holder
+        // slowed down by a busy machine took over 30 s for its creation,
+        // and a shorter wait failed a creation that had only to say that
+        // the name exists.
+        accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
     } catch (const FileWriteError&) {
     }
     if (!accountsLock.held())

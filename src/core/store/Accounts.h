@@ -39,6 +39,9 @@ std::optional<std::string> AccountNameProblem(const std::string& name);
 std::string DamagedDataFileMessage(const std::string& account, const std::string& path,
                                    const std::string& backupFolder);
 
+/// How long a creation waits for another one to end (the lock below).
+inline constexpr long kAccountsLockWaitMs = 120000;
+
 /// The lock file that makes an account's creation one step: Data/.accounts.lock.
 std::string AccountsLockPath(const std::string& programFolder);
 
@@ -105,7 +108,8 @@ struct LoginResult {
 /// The login check. A password whose key does not open the account's file is
 /// the invalid-password case, like a wrong check value; a file that the
 /// password's key opens but whose content is damaged is Damaged, pointing to
-/// the backups in backupFolder (empty: the program folder's DataBackup); a
+/// the backups in the folder that backupFolder, a BakupDir value, names
+/// (ResolveBackupFolder: empty or missing is the program folder's DataBackup); a
 /// file that is no data file at all, or cannot be read, is the connection
 /// error. With `opened`, the file opened for the check (without its lock) is
 /// handed over on success.

@@ -96,12 +96,6 @@ void syncFolderOf(const fs::path& file)
         (void)::fsync(fd.get());
 }
 
-bool isFolder(const fs::path& p)
-{
-    std::error_code ec;
-    return fs::is_directory(p, ec);
-}
-
 bool exists(const fs::path& p)
 {
     std::error_code ec;
@@ -241,13 +235,6 @@ InflateResult inflateInto(int in, int out)
     return ended ? InflateResult::Ok : result;
 }
 
-std::string trimmedFolder(std::string folder)
-{
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\') && folder.size() > 1)
-        folder.pop_back();
-    return folder;
-}
-
 } // namespace
 
 std::string AutoBackupName(const std::string& folder, const std::string& account, int n)
@@ -257,11 +244,9 @@ std::string AutoBackupName(const std::string& folder, const std::string& account
 
 std::string PrepareBackupFolder(const std::string& programFolder, Settings& settings)
 {
-    std::string dir = trimmedFolder(settings.BakupDir);
-    if (!dir.empty() && fs::path(dir).is_relative())
-        dir = (fs::path(programFolder) / dir).string();
-    if (dir.empty() || !isFolder(dir)) {
-        dir = (fs::path(programFolder) / "DataBackup").string();
+    const std::string dir = ResolveBackupFolder(programFolder, settings.BakupDir);
+    // An empty value names no folder: this is the program folder's own.
+    if (dir == ResolveBackupFolder(programFolder, {})) {
         std::error_code ec;
         fs::create_directories(dir, ec);
         settings.BakupDir = dir;

@@ -1,6 +1,7 @@
 #include "core/util/AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -281,8 +282,10 @@ FileLock::FileLock(const std::string& lockPath, long waitMs)
         const int err = errno;
         throw FileWriteError("Cannot open the lock file " + lockPath + ": " + errorText(err), err);
     }
-    constexpr long step = 20;
-    long left = std::max(waitMs, 0L);
+    // The wait is measured on the clock, not by adding up the naps, and the
+    // naps stay short, so the lock is taken soon after its holder lets go.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0L));
+    auto nap = std::chrono::milliseconds(1);
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             fd_ = fd;
@@ -293,11 +296,11 @@ FileLock::FileLock(const std::string& lockPath, long waitMs)
             ::close(fd);
             throw FileWriteError("Cannot lock " + lockPath + ": " + errorText(err), err);
         }
-        if (left <= 0)
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
             break;
-        const long nap = std::min(step, left);
-        std::this_thread::sleep_for(std::chrono::milliseconds(nap));
-        left -= nap;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(nap, deadline - now));
+        nap = std::min(nap * 2, std::chrono::milliseconds(20));
     }
     ::close(fd);
 }

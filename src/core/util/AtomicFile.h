@@ -85,7 +85,7 @@ FileContent ReadOrdinaryFile(const std::string& path, uint64_t maxSize);
 class FileLock {
 public:
     FileLock() = default;
-    /// Waits up to waitMs for the lock (polling; 0 tries once). Throws
+    /// Waits up to waitMs of the clock for the lock (polling; 0 tries once). Throws
     /// FileWriteError when the lock file cannot be opened; check held().
     FileLock(const std::string& lockPath, long waitMs);
     ~FileLock();

@@ -465,7 +465,7 @@ void LoginWindow::imgbt_loginClick()
         comb_loginname->setEditText(name);
         edt_pwd->setText(password);
         const LoginResult r = VerifyLogin(context_.programFolder, context_.installPassword, utf8(name),
-                                          utf8(password), &opened_);
+                                          utf8(password), &opened_, context_.backupFolder);
         if (!r.ok()) {
             ShowMessageBox(this, text(r.message), r.kind);
             switch (r.outcome) {

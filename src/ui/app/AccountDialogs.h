@@ -34,6 +34,7 @@ struct AccountContext {
     std::string programFolder;   // ends in '/'
     std::string installPassword; // the installation's database password
     QString skinFolder;          // program folder + mainskins/ + skin name + '/'
+    std::string backupFolder;    // the backups' folder (BakupDir), named when a data file is damaged
 };
 
 /// The login window's layout from the main skin's skin.ini, section LoginForm.

@@ -69,7 +69,8 @@ AccountContext Application::accountContext() const
 {
     return {options_.programFolder, settings_.DataFilePassword,
             QString::fromStdString(options_.programFolder) + QStringLiteral("mainskins/") +
-                QString::fromStdString(settings_.current_mainskin_Name) + QLatin1Char('/')};
+                QString::fromStdString(settings_.current_mainskin_Name) + QLatin1Char('/'),
+            ResolveBackupFolder(options_.programFolder, settings_.BakupDir)};
 }
 
 QString Application::splashPath() const
@@ -174,7 +175,9 @@ void Application::SwitchToNewAccount(const QString& name)
 void Application::onTerminationRequested()
 {
     terminate_ = true;
-    if (stage_ == Stage::LoggingIn) {
+    // Before the main window runs, the program waits in modal loops only (a
+    // box about the settings, the login window and what opens over it).
+    if (stage_ == Stage::Starting || stage_ == Stage::LoggingIn) {
         // Not only the login window's own loop: a message box, an account
         // dialog or a file dialog over it runs a loop of its own, which
         // rejecting the login window alone would leave standing. All of
@@ -182,7 +185,7 @@ void Application::onTerminationRequested()
         EndModalWindows();
         auto* sweep = new QTimer(this);
         connect(sweep, &QTimer::timeout, this, [this, sweep] {
-            if (stage_ == Stage::LoggingIn)
+            if (stage_ == Stage::Starting || stage_ == Stage::LoggingIn)
                 EndModalWindows();
             else
                 sweep->deleteLater();
@@ -226,6 +229,21 @@ void Application::closeSplash()
     splash_->hideWithFadeOut();
     splash_->close();
     splash_ = nullptr;
+}
+
+void Application::reportUnreadSettings(const std::string& problem)
+{
+    // Saves refuse to replace a file they could not read, so the user's file
+    // stays as it is; the user must know that the settings shown are not it.
+    std::fprintf(stderr, "tilvaro: %s; the default settings apply and it is left as it is\n",
+                 problem.c_str());
+    ShowMessageBox(
+        nullptr,
+        QStringLiteral("The settings file could not be read:\n%1.\n\nTilvaro runs with the default "
+                       "settings and leaves the file as it is; changes made now are not saved "
+                       "into it.")
+            .arg(QString::fromStdString(problem)),
+        MessageKind::Error);
 }
 
 bool Application::loginThroughWindow()
@@ -281,9 +299,12 @@ int Application::run()
                 &Application::onRaiseRequested);
     setStage(Stage::Starting);
     TrimWorkingSet();
-    settings_ = LoadSettings(options_.programFolder, *options_.secrets);
+    std::string settingsProblem;
+    settings_ = LoadSettings(options_.programFolder, *options_.secrets, &settingsProblem);
     stored_ = settings_;
     TrimWorkingSet();
+    if (!settingsProblem.empty())
+        reportUnreadSettings(settingsProblem);
 
     if (!settings_.bAutoLogin || settings_.bShowSplash) {
         splash_ = new SplashWindow(splashPath(), false, [this] { TrimWorkingSet(); });
@@ -358,9 +379,6 @@ int RunApplication(int argc, char** argv)
     options.singleInstance = std::move(instance);
     // Held to the end, so that tilvaro-cli can tell that the program runs here.
     const RunningMark running(options.programFolder);
-    if (auto problem = OrdinaryFileProblem(ConfigPath(options.programFolder), IniFile::kMaxSize))
-        std::fprintf(stderr, "tilvaro: %s; the default settings apply and it is left as it is\n",
-                     problem->c_str());
     options.secrets = std::make_shared<platform::LinuxSecretProtection>();
     // The automatic login's key derivation is the largest single piece of
     // the start; it runs beside Qt's own start-up on a second core.

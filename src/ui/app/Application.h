@@ -118,6 +118,7 @@ signals:
 private:
     void setStage(Stage s);
     void closeSplash();
+    void reportUnreadSettings(const std::string& problem);
     bool loginThroughWindow();
     void finalWrites(bool withMainWindow);
     void saveSettingsFile();

@@ -233,13 +233,23 @@ TEST_F(AccountsTest, ADamagedFileIsRefusedAndNothingIsWritten)
     // The right password is told that the file is damaged and where the
     // backups are; a wrong one still hears the password message. The file
     // stays as it is for a restore.
-    const LoginResult r = VerifyLogin(home.folder(), kInstall, "anna", "secret", nullptr, "/backups/here");
+    const std::string backups = home.file("backups here");
+    fs::create_directories(backups);
+    // BakupDir as the settings hold it: a trailing separator does not matter.
+    const LoginResult r = VerifyLogin(home.folder(), kInstall, "anna", "secret", nullptr, backups + "/");
     EXPECT_EQ(r.outcome, LoginOutcome::Damaged);
     EXPECT_EQ(r.kind, MessageKind::Error);
-    EXPECT_EQ(r.message, DamagedDataFileMessage("anna", data("Anna.qvdat"), "/backups/here"));
-    for (const char* part : {"damaged", "Anna.qvdat", "/backups/here", "tilvaro-cli restore"})
+    EXPECT_EQ(r.message, DamagedDataFileMessage("anna", data("Anna.qvdat"), backups));
+    for (const std::string& part : {std::string("damaged"), std::string("Anna.qvdat"), backups + ";",
+                                    std::string("tilvaro-cli restore")})
         EXPECT_NE(r.message.find(part), std::string::npos) << part << " in " << r.message;
-    EXPECT_NE(login("Anna", "secret").message.find(home.folder() + "DataBackup"), std::string::npos);
+    // No BakupDir, or one naming no folder, is the program folder's own,
+    // where the backups then go.
+    for (const std::string& none : {std::string(), home.file("gone")})
+        EXPECT_NE(VerifyLogin(home.folder(), kInstall, "anna", "secret", nullptr, none)
+                      .message.find(home.folder() + "DataBackup;"),
+                  std::string::npos)
+            << none;
     EXPECT_EQ(login("Anna", "Secret").outcome, LoginOutcome::InvalidPassword);
     EXPECT_FALSE(CheckAutoLogin(home.folder(), kInstall, "Anna", PasswordDigest("secret")));
     EXPECT_EQ(ReadBytes(data("Anna.qvdat")), bytes);

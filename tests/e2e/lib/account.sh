@@ -1,7 +1,16 @@
-# Sourced by the whole-process tests and the demo tools: the remembered
-# password digest that automatic login needs, computed here from its
-# definition and not by the program (MD5, as upper-case hexadecimal, of the
-# uuencode line of the xxencode line of the password).
+# Sourced by the whole-process tests and the demo tools: a program folder and
+# accounts in it, and the remembered password digest that automatic login
+# needs, computed here from its definition and not by the program (MD5, as
+# upper-case hexadecimal, of the uuencode line of the xxencode line of the
+# password).
+
+# home_setup WORK [FOLDER]: the program folder (FOLDER, else WORK/home) and the
+# per-user folders (settings key, the runtime folder of the single-instance
+# socket) inside WORK, exported for every program the script starts.
+home_setup() {
+    export TILVARO_HOME=${2:-$1/home} XDG_CONFIG_HOME=$1/xdg XDG_RUNTIME_DIR=$1/run
+    mkdir -p "$TILVARO_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+}
 
 TLV_UU_TABLE='`!"#$%&'"'"'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_'
 TLV_XX_TABLE='+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz'
@@ -46,4 +55,11 @@ auto_login() {
         # shellcheck disable=SC2086
         "$cli" config set CUSTOM_CONFIG $kv >/dev/null || return 1
     done
+}
+
+# new_account CLI NAME PASSWORD [auto]: creates the account; with "auto",
+# config.ini also logs it in at start (auto_login).
+new_account() {
+    printf '%s\n' "$3" | "$1" account create "$2" >/dev/null || return 1
+    [ "${4:-}" != auto ] || auto_login "$1" "$2" "$3"
 }

@@ -1,9 +1,26 @@
 # Sourced first by every whole-process test: the programs under test, the
 # tools the test needs, a work folder, and the clean-up of whatever the test
 # started (the program in APP_PID, helpers in PIDS) when the script ends.
+# Loads account.sh, xvfb.sh and items.sh as well.
+
+E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=account.sh
+. "$E2E_LIB/account.sh"
+# shellcheck source=xvfb.sh
+. "$E2E_LIB/xvfb.sh"
+# shellcheck source=items.sh
+. "$E2E_LIB/items.sh"
+
+# die MESSAGE: the test fails at once, with what the program wrote.
+die() {
+    echo "FAIL: $*" >&2
+    [ -n "${WORK:-}" ] && [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
+    exit 1
+}
 
 # e2e_begin TOOL...: sets BIN, PROGRAM, CLI, WORK, PIDS and APP_PID; ends the
-# script with a failure when a program or tool is missing.
+# script with a failure when a program or tool is missing, or when the
+# password digest codec (account.sh) is wrong.
 e2e_begin() {
     BIN="${TILVARO_BIN:?TILVARO_BIN must name the folder of tilvaro and tilvaro-cli}"
     PROGRAM="$BIN/tilvaro"
@@ -15,6 +32,7 @@ e2e_begin() {
     for tool in "$@"; do
         command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
     done
+    account_codec_ok || { echo "FAIL: the password digest codec is wrong" >&2; exit 1; }
     WORK=$(mktemp -d)
     PIDS=()
     APP_PID=""
@@ -40,4 +58,43 @@ wait_window() {
         sleep 0.1
     done
     return 1
+}
+
+# start_program NAME-PATTERN [append]: starts the program (its output in
+# WORK/program.log, added to it with "append"), sets APP_PID, and waits for
+# its window whose name matches, which it activates and sets as MAIN_WINDOW.
+# Returns 1 when the window did not appear.
+start_program() {
+    if [ "${2:-}" = append ]; then
+        "$PROGRAM" >>"$WORK/program.log" 2>&1 &
+    else
+        "$PROGRAM" >"$WORK/program.log" 2>&1 &
+    fi
+    APP_PID=$!
+    MAIN_WINDOW=$(wait_window "$1") || return 1
+    xdotool windowactivate --sync "$MAIN_WINDOW" 2>/dev/null || true
+}
+
+# end_program: SIGTERM to the program in APP_PID, as the session ends it.
+# Returns 1 unless it ends with status 0; the status is in END_STATUS.
+end_program() {
+    kill -TERM "$APP_PID"
+    END_STATUS=0
+    wait "$APP_PID" || END_STATUS=$?
+    APP_PID=""
+    [ "$END_STATUS" -eq 0 ]
+}
+
+# wait_exit [TENTHS]: waits up to TENTHS tenths of a second (100: 10 s) for
+# the program in APP_PID to end and reaps it; END_STATUS is its status. 1
+# when it still runs.
+wait_exit() {
+    for _ in $(seq "${1:-100}"); do
+        kill -0 "$APP_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$APP_PID" 2>/dev/null && return 1
+    END_STATUS=0
+    wait "$APP_PID" || END_STATUS=$?
+    APP_PID=""
 }

@@ -44,3 +44,44 @@ xvfb_start_wm() {
         sleep 0.1
     done
 }
+
+# xvfb_desktop WORK [SCREEN]: xvfb_start and xvfb_start_wm, both added to the
+# caller's PIDS for its clean-up. Returns 1 when the server did not come up.
+xvfb_desktop() {
+    xvfb_start "$@" || return 1
+    PIDS+=("$XVFB_PID")
+    xvfb_start_wm "$1"
+    PIDS+=("$WM_PID")
+}
+
+# xvfb_compositor [COLOUR]: xcompmgr, so that translucent windows look as on a
+# desktop, and a plain wallpaper; added to PIDS.
+xvfb_compositor() {
+    xcompmgr >/dev/null 2>&1 &
+    PIDS+=("$!")
+    xsetroot -solid "${1:-#3a5f8f}" 2>/dev/null || true
+}
+
+# visible_window NAME-PATTERN [TENTHS]: prints the first visible window whose
+# name matches, whichever process shows it, waiting up to TENTHS tenths of a
+# second (300: 30 s). Returns 1 when none shows.
+visible_window() {
+    local w=""
+    for _ in $(seq "${2:-300}"); do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$w" ] && { echo "$w"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
+# window_gone NAME-PATTERN [TENTHS]: waits until no visible window's name
+# matches, up to TENTHS tenths of a second (50: 5 s). Returns 1 when one still
+# shows.
+window_gone() {
+    for _ in $(seq "${2:-50}"); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}

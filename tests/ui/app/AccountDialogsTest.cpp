@@ -14,7 +14,7 @@ namespace {
 
 AccountContext contextOf(const ProgramFolder& f)
 {
-    return {f.path(), test::kInstallPassword, f.skinFolder()};
+    return {f.path(), test::kInstallPassword, f.skinFolder(), {}};
 }
 
 class LoginWindowTest : public test::UiTest {};
@@ -44,7 +44,7 @@ TEST_F(LoginWindowTest, LayoutComesFromTheSkinWithDefaultsForMissingKeys)
     EXPECT_EQ(none.addUserButton, QPoint(399, 7));
     EXPECT_EQ(none.autoLoginColour, QColor(Qt::white));
 
-    AccountContext ctx{f.path(), test::kInstallPassword, f.qpath() + "mainskins/Thin/"};
+    AccountContext ctx{f.path(), test::kInstallPassword, f.qpath() + "mainskins/Thin/", {}};
     LoginWindow login(ctx, "", false);
     EXPECT_EQ(login.size(), QSize(500, 172));
     EXPECT_EQ(login.edt_pwd->geometry().topLeft(), QPoint(320, 90));

@@ -35,7 +35,7 @@ public:
     explicit FakeShell(std::string folder) : folder_(std::move(folder)) {}
     const std::string& programFolder() const override { return folder_; }
     Settings& settings() override { return settings_; }
-    AccountContext accountContext() const override { return {folder_, kInstallPassword, {}}; }
+    AccountContext accountContext() const override { return {folder_, kInstallPassword, {}, {}}; }
     platform::Services& services() override { return services_; }
     MessageSink& messageSink() override { return sink_; }
     QString applicationTitle() const override { return QStringLiteral("Tilvaro"); }

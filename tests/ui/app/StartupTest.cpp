@@ -10,9 +10,12 @@
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
 
 using namespace tilvaro;
 using namespace tilvaro::ui;
@@ -572,4 +575,123 @@ TEST_F(StartupTest, AboutWindowClosesOnClick)
     });
     EXPECT_EQ(app->run(), ExitOk);
     EXPECT_TRUE(closedByClick);
+}
+
+// A config.ini that cannot be what it should be (a named pipe, or far larger
+// than any settings file) is said in a box naming it; the program goes on
+// with the defaults and leaves the file exactly as it was.
+TEST_F(StartupTest, SettingsFileThatIsNoOrdinaryFileIsReportedAndLeftAlone)
+{
+    const std::string config = ConfigPath(folder.path());
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const QByteArray oversized = "[CUSTOM_CONFIG]\nbAutoStart=1\n" + QByteArray(2 << 20, '\n');
+    const std::vector<Case> cases = {
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0); }},
+        {"2 MiB file",
+         [&] {
+             QFile f(QString::fromStdString(config));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(oversized);
+         }},
+    };
+    // With the defaults the installation's own database password applies:
+    // an account made with it can log in.
+    const std::string defaultInstall = Settings{}.DataFilePassword;
+    WriteTemplate(folder.path() + "Res/resd.dll", defaultInstall);
+    ASSERT_TRUE(CreateAccount(folder.path(), defaultInstall, "Bo", "pw", "pw").ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageBox::reset();
+        std::filesystem::remove(config);
+        c.make();
+        whenShown<LoginWindow>([](LoginWindow* w) {
+            w->comb_loginname->setEditText("Bo");
+            w->edt_pwd->setText("pw");
+            w->imgbt_loginClick();
+            if (w->isVisible()) {
+                ADD_FAILURE() << "the login failed: " << shownTexts().join("|").toStdString();
+                w->imgbt_cancelClick();
+            }
+        });
+        bool ran = false;
+        auto app = makeApp([&](Application& a) {
+            ran = true;
+            a.ExitProgram();
+        });
+        EXPECT_EQ(app->run(), ExitOk);
+        EXPECT_TRUE(ran);
+        ASSERT_EQ(MessageBox::shown().size(), 1u) << shownTexts().join("|").toStdString();
+        const MessageBox::Shown box = MessageBox::shown().front();
+        EXPECT_TRUE(box.text.contains(QString::fromStdString(config))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("default settings")) << box.text.toStdString();
+        EXPECT_EQ(box.kind, MessageKind::Error);
+        // The defaults, not the file: bAutoStart is off by default.
+        ASSERT_FALSE(fakes.autoStart->calls.empty());
+        EXPECT_FALSE(fakes.autoStart->calls.back());
+        struct stat st {};
+        ASSERT_EQ(::lstat(config.c_str(), &st), 0);
+        if (std::string_view(c.what) == "named pipe")
+            EXPECT_TRUE(S_ISFIFO(st.st_mode));
+        else
+            EXPECT_EQ(configBytes(), oversized);
+    }
+}
+
+// The login window's message for a damaged data file names the backup folder
+// that BakupDir sets, where the user's backups are.
+TEST_F(StartupTest, DamagedDataFileAtLoginNamesTheConfiguredBackupFolder)
+{
+    const QTemporaryDir backups;
+    const std::string backupFolder = backups.path().toStdString();
+    Settings s;
+    s.LoginName = "Anna";
+    s.DataFilePassword = test::kInstallPassword;
+    s.BakupDir = backupFolder + "/";
+    ASSERT_TRUE(tilvaro::SaveSettings(folder.path(), s, *fakes.secrets));
+    {
+        QFile f(folder.qpath() + "Data/Anna.qvdat");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x01);
+        f.seek(0);
+        f.write(bytes);
+    }
+    QString loginMessage;
+    whenShown<LoginWindow>([&](LoginWindow* w) {
+        w->comb_loginname->setEditText("Anna");
+        w->edt_pwd->setText("secret");
+        w->imgbt_loginClick();
+        loginMessage = shownTexts().join("|");
+        w->imgbt_cancelClick();
+    });
+    auto app = makeApp(nullptr);
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_TRUE(loginMessage.contains("damaged")) << loginMessage.toStdString();
+    EXPECT_TRUE(loginMessage.contains(QString::fromStdString("Backups are kept in " + backupFolder + ";")))
+        << loginMessage.toStdString();
+    EXPECT_FALSE(loginMessage.contains("DataBackup")) << loginMessage.toStdString();
+}
+
+// The session ends the program while the box about the settings file waits
+// for an answer: the box goes, and the program ends without a login.
+TEST_F(StartupTest, TerminationSignalOverTheSettingsBoxEndsTheProgram)
+{
+    const std::string config = ConfigPath(folder.path());
+    ASSERT_EQ(::mkfifo(config.c_str(), 0600), 0);
+    ui::MessageBox::setUnattended(false);
+    RaiseSoon(SIGTERM);
+    Rescue rescue;
+    auto app = makeApp(nullptr, true);
+    EXPECT_EQ(app->run(), ExitOk);
+    ui::MessageBox::setUnattended(true);
+    EXPECT_FALSE(rescue.rescued) << "the box outlived the signal";
+    EXPECT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_FALSE(stagesInclude(Stage::Running));
+    EXPECT_EQ(app->stage(), Stage::Ended);
+    struct stat st {};
+    ASSERT_EQ(::lstat(config.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
