@@ -78,6 +78,15 @@ int setSetting(Context& ctx, const std::string& section, const std::string& key,
         ctx.err << "tilvaro-cli: " << ini.problem() << "; nothing was written\n";
         return 1;
     }
+    // The program would never use a digest without automatic login, and with
+    // the user's key file it opens the data file: it is not stored.
+    if (known && known->textField == &Settings::LoginPassWd && !value.empty() &&
+        !ini.readBool(known->section, "bAutoLogin", Settings{}.bAutoLogin)) {
+        ctx.err << "tilvaro-cli: " << known->section << '.' << known->key
+                << " is remembered only while automatic login is on; set " << known->section
+                << ".bAutoLogin 1 first. Nothing was written\n";
+        return 1;
+    }
     // Known keys keep the program's spelling when they are added.
     const std::string sec = known ? known->section : window ? window->section : section;
     const std::string name = known ? known->key : window ? window->key : key;

@@ -123,6 +123,13 @@ done
 grep -q '^LoginPassWd=tvp1:' "$INI" || fail "the digest was not stored protected"
 "$CLI" config set CUSTOM_CONFIG bAutoLogin 0
 grep -qx 'LoginPassWd=' "$INI" || fail "the digest outlived AutoLogin: $(grep LoginPassWd "$INI")"
+# Nor is one stored while AutoLogin is off: the program would never use it,
+# and with the user's key file it opens the data file.
+if "$CLI" config set CUSTOM_CONFIG LoginPassWd 0FD2FEA571E6FA7436CF18BB4F08E864 2>"$WORK/err"; then
+    fail "a digest was stored with AutoLogin off"
+fi
+grep -q 'bAutoLogin' "$WORK/err" || fail "the refused digest was not explained: $(cat "$WORK/err")"
+grep -qx 'LoginPassWd=' "$INI" || fail "a digest was stored with AutoLogin off: $(grep LoginPassWd "$INI")"
 
 # --- a running program is pointed out --------------------------------------------
 # The program's mark: a shared lock held for its whole run.

@@ -316,6 +316,13 @@ bool WriteSettings(IniFile& ini, const Settings& s, SecretProtection& secrets,
                             : ini.writeString(k.section, k.key, text)) &&
              ok;
     }
+    // Whoever left a digest beside AutoLogin off (an earlier version, a hand
+    // edit), the file does not keep it: with the user's key file it opens the
+    // data file without the password. The merged file decides, so that a
+    // writer who turned AutoLogin on meanwhile keeps its digest.
+    if (!ini.readBool("CUSTOM_CONFIG", "bAutoLogin", Settings{}.bAutoLogin) &&
+        !ini.value("CUSTOM_CONFIG", "LoginPassWd").value_or(std::string()).empty())
+        ok = ini.writeString("CUSTOM_CONFIG", "LoginPassWd", "") && ok;
     return ok;
 }
 

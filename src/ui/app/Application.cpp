@@ -266,8 +266,9 @@ bool Application::loginThroughWindow()
         settings_.LoginPassWd = settings_.bAutoLogin ? sessionDigest_ : std::string();
         loginConnection_ = login->takeOpenedFile();
         // A digest remembered from an earlier automatic login must not
-        // outlive this login without it.
-        if (!settings_.bAutoLogin && !stored_.LoginPassWd.empty())
+        // outlive this login without it, also one the file holds beside
+        // AutoLogin off, which the settings did not hand out.
+        if (!settings_.bAutoLogin)
             saveSettingsFile();
     }
     login->hide();

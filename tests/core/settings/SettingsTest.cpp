@@ -404,6 +404,25 @@ TEST(Settings, TheLoginDigestIsRememberedOnlyWithAutoLogin)
     WriteBytes(dir.file("config.ini"),
                "[CUSTOM_CONFIG]\nbAutoLogin=0\nLoginPassWd=" + secrets.protect(s.LoginPassWd) + "\n");
     EXPECT_EQ(LoadSettings(dir.str(), secrets).LoginPassWd, "");
+    // Nor does it keep it past the program's next save, although the program
+    // changed neither key: the digest and the user's key file would still
+    // open the data file.
+    const Settings stale = LoadSettings(dir.str(), secrets);
+    Settings mine = stale;
+    mine.LoginName = "Anna";
+    ASSERT_TRUE(SaveSettings(dir.str(), mine, secrets, std::nullopt, std::nullopt, &stale));
+    EXPECT_EQ(IniFile(dir.file("config.ini")).value("CUSTOM_CONFIG", "LoginPassWd"), "");
+    // Another writer that turned AutoLogin on meanwhile keeps its digest.
+    {
+        IniFile other(dir.file("config.ini"));
+        ASSERT_TRUE(other.writeString("CUSTOM_CONFIG", "bAutoLogin", "1"));
+        ASSERT_TRUE(other.writeString("CUSTOM_CONFIG", "LoginPassWd", secrets.protect(s.LoginPassWd)));
+        ASSERT_TRUE(other.save());
+    }
+    const Settings before = LoadSettings(dir.str(), secrets);
+    ASSERT_TRUE(SaveSettings(dir.str(), mine, secrets, std::nullopt, std::nullopt, &stale));
+    EXPECT_TRUE(before.bAutoLogin);
+    EXPECT_EQ(LoadSettings(dir.str(), secrets).LoginPassWd, s.LoginPassWd);
 }
 
 TEST(Settings, ASaveWithABaselineWritesOnlyWhatThisProgramChanged)

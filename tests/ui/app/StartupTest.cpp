@@ -191,6 +191,33 @@ TEST_F(StartupTest, FailedAutomaticLoginShowsTheLoginWindowAloneWhenSplashIsOff)
     EXPECT_FALSE(configBytes().contains("LoginPassWd=fake:")) << configBytes().toStdString();
 }
 
+// A digest that an earlier version left beside AutoLogin off is gone from the
+// file as soon as the user has logged in without the box, not at the end only.
+TEST_F(StartupTest, ADigestLeftBesideAutoLoginOffIsGoneFromTheLogin)
+{
+    {
+        IniFile ini(ConfigPath(folder.path()));
+        ASSERT_TRUE(ini.writeString("CUSTOM_CONFIG", "LoginName", "Anna"));
+        ASSERT_TRUE(ini.writeString("CUSTOM_CONFIG", "bAutoLogin", "0"));
+        ASSERT_TRUE(ini.writeString("CUSTOM_CONFIG", "LoginPassWd",
+                                    fakes.secrets->protect(PasswordDigest("secret"))));
+        ASSERT_TRUE(ini.writeString("DATABASE", "DataFilePassword", test::kInstallPassword));
+        ASSERT_TRUE(ini.save());
+    }
+    whenShown<LoginWindow>([&](LoginWindow* w) {
+        w->edt_pwd->setText("secret");
+        w->imgbt_loginClick();
+    });
+    QByteArray whileRunning;
+    auto app = makeApp([&](Application& a) {
+        whileRunning = configBytes();
+        a.ExitProgram();
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_TRUE(whileRunning.contains("\nLoginPassWd=\n")) << whileRunning.toStdString();
+    EXPECT_FALSE(configBytes().contains("LoginPassWd=fake:")) << configBytes().toStdString();
+}
+
 // The file the login opened to check the password is handed to the main
 // window once (so its key is derived once per start), by either way in.
 TEST_F(StartupTest, TheMainWindowIsHandedTheFileTheLoginOpened)
