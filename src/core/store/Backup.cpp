@@ -368,8 +368,11 @@ RestoreResult RestoreBackup(const std::string& programFolder, const std::string&
         r.detail = "cannot read " + backupPath + (in.get() < 0 ? ": " + errorText(errno) : std::string());
         return r;
     }
-    const std::string tmp = (folder / (account + ".~tmpbak")).string();
+    // Named after the file, not after the name as typed, so that whoever
+    // holds the account's lock later finds one that a crash left.
+    const std::string tmp = RestoreTransientPath(r.target);
     ::unlink(tmp.c_str()); // one left by a restore that did not end
+    RemoveStaleTemporaries(r.target);
     Fd out(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (out.get() < 0) {
         r.detail = "cannot write " + tmp + ": " + errorText(errno);
@@ -410,6 +413,19 @@ RestoreResult RestoreBackup(const std::string& programFolder, const std::string&
     const std::string previous = (folder / "~tmp").string();
     if (exists(r.target)) {
         try {
+            // ~tmp is shared by every account: its copy is made under the
+            // lock of Data/, which lets the leftovers of cut-off copies go
+            // without cutting off another restore's.
+            FileLock accountsLock;
+            try {
+                accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
+            } catch (const FileWriteError& e) {
+                throw DataFileError(DataFileError::Kind::Io, e.what());
+            }
+            if (!accountsLock.held())
+                throw DataFileError(DataFileError::Kind::Io,
+                                    AccountsLockPath(programFolder) + " stays locked");
+            RemoveStaleTemporaries(previous);
             CopyFileSafely(r.target, previous, IfExists::Replace);
             r.previous = previous;
         } catch (const DataFileError& e) {

@@ -79,11 +79,12 @@ struct RestoreResult {
 
 /// Restores the backup into the account's data file in Data/ (an existing
 /// file that differs only in case is the account's). The backup is inflated
-/// into Data/ + account + ".~tmpbak" and checked: a complete data file, and,
-/// with a passphrase, one that it opens. Only then does it replace the data
-/// file in one rename, the previous file kept as Data/~tmp. On any failure
-/// the account's data file is as it was and no transient file is left. The
-/// account's lock is held throughout (waiting up to lockWait).
+/// into Data/ + the data file's name + ".~tmpbak" (RestoreTransientPath) and checked: a complete data file,
+/// and, with a passphrase, one that it opens. Only then does it replace the data file in one rename, the
+/// previous file kept as Data/~tmp. On any failure the account's data file is as it was and no transient file
+/// is left. The account's lock is held throughout (waiting up to lockWait), and the lock of Data/ while
+/// Data/~tmp is written; what cut-off restores left (the transient copy, temporary files of the data file and
+/// of ~tmp) goes first.
 RestoreResult RestoreBackup(const std::string& programFolder, const std::string& backupPath,
                             const std::string& account, const std::optional<std::string>& passphrase,
                             std::chrono::milliseconds lockWait = std::chrono::seconds(2));

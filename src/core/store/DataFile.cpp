@@ -612,6 +612,18 @@ void DataFile::removeLeftovers() const
     // is left are the temporary files of saves that were cut off, whole
     // earlier versions that would still open with the key they had then.
     RemoveStaleTemporaries(path_);
+    // So is a restore's transient copy beside the file: the restore holds
+    // this lock while it writes one.
+    const fs::path transient = RestoreTransientPath(path_);
+    struct stat st {};
+    if (::lstat(transient.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(transient.c_str());
+}
+
+std::string RestoreTransientPath(const std::string& dataPath)
+{
+    const fs::path p(dataPath);
+    return (p.parent_path() / (p.stem().string() + ".~tmpbak")).string();
 }
 
 void DataFile::release()

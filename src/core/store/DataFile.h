@@ -179,6 +179,10 @@ void CheckDataFileContainer(const std::string& path);
 /// The lock file that guards a data file.
 std::string DataFileLockPath(const std::string& dataFilePath);
 
+/// The transient copy a restore into the data file writes beside it first
+/// (Data/Anna.~tmpbak for Data/Anna.qvdat).
+std::string RestoreTransientPath(const std::string& dataFilePath);
+
 /// Copies a file whole: a temporary file in the target's folder, flushed, then
 /// renamed (or, with IfExists::Refuse, linked so that an existing target is
 /// never replaced), and the folder flushed. Throws DataFileError (Exists, Io);

@@ -227,6 +227,26 @@ TEST_F(BackupTest, RestoreReplacesADamagedDataFileAndKeepsItAsTmp)
     EXPECT_FALSE(fs::exists(data("Anna.~tmpbak")));
 }
 
+// A restore cut off by a crash leaves whole data files behind: its transient
+// copy and the temporary file of the kept previous one. The next restore
+// removes them, whichever case of the name it is given.
+TEST_F(BackupTest, ARestoreRemovesWhatCutOffRestoresLeftBehind)
+{
+    makeAccount("Anna");
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("good.qvbak")), BackupOk);
+    const auto whole = ReadBytes(data("Anna.qvdat"));
+    const std::vector<std::string> leftovers = {".~tmp.Ab12Cd", ".Anna.qvdat.x1Y2z3", "Anna.~tmpbak"};
+    for (const auto& name : leftovers)
+        WriteBytes(data(name), whole);
+
+    const RestoreResult r = RestoreBackup(home.folder(), home.file("good.qvbak"), "anna", passphrase());
+    ASSERT_TRUE(r.ok()) << r.detail;
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(data(name))) << name;
+    EXPECT_FALSE(fs::exists(data("anna.~tmpbak")));
+    EXPECT_EQ(ReadBytes(data("~tmp")), whole);
+}
+
 TEST_F(BackupTest, ABadBackupLeavesTheAccountExactlyAsItWas)
 {
     makeAccount("Anna");

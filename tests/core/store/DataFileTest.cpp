@@ -478,10 +478,12 @@ TEST_F(DataFileTest, TheLockHolderRemovesWhatCutOffSavesLeftBehind)
 {
     const std::string path = makeFile()->path();
     const auto stale = ReadBytes(path); // a whole earlier version, as a killed save leaves it
-    const std::vector<std::string> leftovers = {".a.qvdat.x1Y2z3", ".a.qvdat.ABCDEF"};
+    // The temporary files of cut-off saves, and the transient copy of a
+    // cut-off restore into this file.
+    const std::vector<std::string> leftovers = {".a.qvdat.x1Y2z3", ".a.qvdat.ABCDEF", "a.~tmpbak"};
     // Not the data file's leftovers: another file's, or names of another form.
     const std::vector<std::string> others = {".b.qvdat.x1Y2z3", ".a.qvdat.x1Y2z3Q", "a.qvdat.x1Y2z3",
-                                             ".a.qvdat.ab-de_"};
+                                             ".a.qvdat.ab-de_", "b.~tmpbak"};
     for (const auto& name : leftovers)
         WriteBytes(dir.file(name), stale);
     for (const auto& name : others)
