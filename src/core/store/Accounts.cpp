@@ -47,6 +47,33 @@ void removeQuietly(const std::string& path)
     fs::remove(path, ec);
 }
 
+// A restore keeps the file it replaced as Data/~tmp. Once the password has
+// changed, that copy would still open with the old password, which the user
+// has just taken out of use: it goes when it is this account's under the old
+// key. Another account's copy, or one this key does not open, stays.
+void forgetCopySealedUnder(const std::string& programFolder, const std::string& oldPassphrase)
+{
+    const std::string previous = (fs::path(DataFolderOf(programFolder)) / "~tmp").string();
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(previous, ec)))
+        return;
+    FileLock accountsLock;
+    try {
+        accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
+    } catch (const FileWriteError&) {
+        return;
+    }
+    if (!accountsLock.held())
+        return;
+    try {
+        (void)DataFile::open(previous, oldPassphrase);
+    } catch (const std::exception&) {
+        return;
+    }
+    RemoveStaleTemporaries(previous);
+    removeQuietly(previous);
+}
+
 } // namespace
 
 std::string TrimBlanks(std::string_view s)
@@ -388,6 +415,7 @@ ChangePasswordResult ChangePassword(const std::string& programFolder, const std:
         return done(6);
     }
     r.digest = newDigest;
+    forgetCopySealedUnder(programFolder, AccountPassphrase(installPassword, oldDigest));
     return done(0);
 }
 

@@ -188,17 +188,24 @@ private:
     size_t size_ = 0;
 };
 
+bool onlyTheMarkIsChanged(const uint8_t* file, size_t size);
+
 SqliteBuffer readForSqlite(const std::string& path)
 {
     size_t size = 0;
     const Fd fd = openForReading(path, size);
     // A foreign file is turned away before memory is taken for all of it.
-    uint8_t mark[kMarkSize];
-    const ssize_t got = ::pread(fd.get(), mark, sizeof mark, 0);
+    uint8_t head[kHeaderSize];
+    const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
     if (got < 0)
         throw ioError("Cannot read", path, errno);
-    if (got == 0 || std::memcmp(mark, kMagic, static_cast<size_t>(got)) != 0)
+    const size_t have = static_cast<size_t>(got);
+    if (have == 0 || std::memcmp(head, kMagic, std::min(have, kMarkSize)) != 0) {
+        if (onlyTheMarkIsChanged(head, have))
+            throw DataFileError(Kind::Damaged,
+                                "The data file " + path + " is damaged: its first bytes are changed");
         throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
+    }
     SqliteBuffer buf(size);
     buf.shrinkTo(readInto(fd.get(), buf.data(), size, path));
     return buf;
@@ -258,6 +265,21 @@ void headerCheck(const uint8_t* header, uint8_t* out)
     std::memcpy(out, digest, kHeaderCheckSize);
 }
 
+/// A file whose first bytes are not the mark but whose header check holds
+/// once the mark is put back is a data file with a damaged beginning: the
+/// user is pointed to the backups, not told it is some other file.
+bool onlyTheMarkIsChanged(const uint8_t* file, size_t size)
+{
+    if (size < kHeaderSize)
+        return false;
+    uint8_t header[kHeaderCheckOffset];
+    std::memcpy(header, file, sizeof header);
+    std::memcpy(header, kMagic, sizeof kMagic);
+    uint8_t check[kHeaderCheckSize];
+    headerCheck(header, check);
+    return CRYPTO_memcmp(check, file + kHeaderCheckOffset, kHeaderCheckSize) == 0;
+}
+
 /// The whole file: header, ciphertext of the image, tag.
 void seal(std::span<const uint8_t> image, const KdfParams& params, const DataFileSalt& salt,
           const DataFileKey& key, db::Bytes& out)
@@ -309,8 +331,11 @@ DataFileError damaged(const std::string& path, const std::string& how)
 Header readHeader(const uint8_t* file, size_t size, const std::string& path)
 {
     const size_t mark = std::min(size, kMarkSize);
-    if (mark == 0 || std::memcmp(file, kMagic, mark) != 0)
+    if (mark == 0 || std::memcmp(file, kMagic, mark) != 0) {
+        if (onlyTheMarkIsChanged(file, size))
+            throw damaged(path, "its first bytes are changed");
         throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
+    }
     if (size > kMarkSize && file[7] == 1)
         throw DataFileError(Kind::Unsupported,
                             "The data file " + path + " has format version " + std::to_string(file[7]) +

@@ -400,6 +400,25 @@ TEST_F(AccountsTest, ChangePasswordGoesThroughTheMainConnection)
     EXPECT_EQ(f->database().query("select * from Cals").rowCount(), 2u);
 }
 
+TEST_F(AccountsTest, ChangePasswordLeavesNoCopyUnderTheOldKey)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    ASSERT_TRUE(create("Bob", "other").ok());
+    const std::string kept = data("~tmp");
+    // The copy a restore keeps: the account's file as it was, under the key of then.
+    CopyFileSafely(data("Anna.qvdat"), kept, IfExists::Replace);
+    EXPECT_EQ(change("Anna", "wrong", "new").code, 5);
+    EXPECT_TRUE(fs::exists(kept)) << "a failed change keeps the copy";
+    EXPECT_EQ(change("Anna", "secret", "new").code, 0);
+    EXPECT_FALSE(fs::exists(kept)) << "it would still open with the password just given up";
+
+    // Another account's copy is none of this change's business.
+    CopyFileSafely(data("Bob.qvdat"), kept, IfExists::Replace);
+    const auto bobs = ReadBytes(kept);
+    EXPECT_EQ(change("Anna", "new", "newer").code, 0);
+    EXPECT_EQ(ReadBytes(kept), bobs);
+}
+
 TEST_F(AccountsTest, PasswordsWithBlanksAroundThemStillLogIn)
 {
     // The login trims what is typed; creation and change store the same.

@@ -135,8 +135,8 @@ TEST_F(DataFileTest, ADamagedByteAnywhereIsToldFromAWrongPassword)
         size_t offset;
         Kind kind;
     } cases[] = {
-        {0, Kind::NotADataFile}, // the mark
-        {6, Kind::NotADataFile}, // the mark's last letter
+        {0, Kind::Damaged},      // the mark, whose header check still holds
+        {6, Kind::Damaged},      // the mark's last letter
         {7, Kind::Damaged},      // the format version, without a matching header check
         {8, Kind::Damaged},      // log2 N
         {12, Kind::Damaged},     // r
