@@ -191,6 +191,8 @@ void StickyNoteWindow::buildWidgets()
     mmNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmNote->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mmNote->setTabChangesFocus(false);
+    // A right click on the text opens the note's own menu, not the editor's.
+    mmNote->setContextMenuPolicy(Qt::NoContextMenu);
     mmNote->document()->setDocumentMargin(8);
     mmNote->installEventFilter(this);
     mmNote->viewport()->installEventFilter(this);
@@ -229,8 +231,9 @@ void StickyNoteWindow::buildWidgets()
     dtpTm->setObjectName(QStringLiteral("dtpTm"));
     dtpTm->setDisplayFormat(QStringLiteral("HH:mm"));
     // Wide enough for the longest date, the drop-down button beside it.
-    dtpDate->setMinimumWidth(dtpDate->fontMetrics().horizontalAdvance(QStringLiteral("2000年12月30日 Wed")) +
-                             dtpDate->sizeHint().height() + 12);
+    dateWidth_ = dtpDate->fontMetrics().horizontalAdvance(QStringLiteral("2000年12月30日 Wed")) +
+                 dtpDate->sizeHint().height() + 12;
+    dtpDate->setMinimumWidth(dateWidth_);
     timeLayout->addWidget(dtpDate);
     timeLayout->addWidget(dtpTm);
     pl_time->adjustSize();
@@ -617,9 +620,25 @@ void StickyNoteWindow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void StickyNoteWindow::showTimePanel()
 {
+    // The paper's edges would cut off what sticks out: on a narrow paper the
+    // time goes under the date, and the date is narrowed to what is there.
+    const int room = std::max(width() - 2, 0);
+    auto* layout = static_cast<QBoxLayout*>(pl_time->layout());
+    layout->setDirection(QBoxLayout::LeftToRight);
+    dtpDate->setMinimumWidth(dateWidth_);
+    pl_time->setMinimumWidth(0);
+    pl_time->setMaximumWidth(QWIDGETSIZE_MAX);
     pl_time->adjustSize();
+    if (pl_time->width() > room) {
+        layout->setDirection(QBoxLayout::TopToBottom);
+        dtpDate->setMinimumWidth(std::min(dateWidth_, std::max(room - 4, 0)));
+        pl_time->adjustSize();
+        pl_time->setFixedWidth(std::min(pl_time->width(), room));
+    }
     // Above the label, kept inside the paper.
-    pl_time->move(lb_tm->x(), std::min(lb_tm->y() - 5, height() - pl_time->height() - 1));
+    const int x = std::max(std::min(lb_tm->x(), width() - 1 - pl_time->width()), 1);
+    const int y = std::max(std::min(lb_tm->y() - 5, height() - pl_time->height() - 1), 1);
+    pl_time->move(x, y);
     pl_time->show();
     pl_time->raise();
 }

@@ -183,6 +183,7 @@ private:
     bool loading_ = false;
     bool finished_ = false; // deleted or closed: nothing more is stored
     QRect clientBounds_;
+    int dateWidth_ = 0; // the date picker's width for the longest date
     QColor color_;
 
     // A move or resize by the mouse's own movement, where the window manager

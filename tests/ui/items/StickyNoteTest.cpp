@@ -4,7 +4,9 @@
 #include "core/settings/IniFile.h"
 #include "ui/items/StickyNotes.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -391,4 +393,51 @@ TEST(StickyNote, ClosingAllStoresTheNotesAndTheyComeBackAtTheirPlaces)
     EXPECT_EQ(again->noteKey(), kNote2);
     EXPECT_EQ(again->geometry(), QRect(500, 60, 160, 90));
     EXPECT_EQ(again->editor()->toPlainText(), QStringLiteral("Right side"));
+}
+
+TEST(StickyNote, ARightClickOnTheTextOpensTheNotesMenuAlone)
+{
+    StickyHost h;
+    h.add(kNote1, "Menu", At(2008, 5, 1), "Menu");
+    StickyNoteWindow* w = h.stickies.OpenNoteWindow(kNote1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_TRUE(w->editing());
+    // As the window system delivers a right click: the press, then the
+    // request for a context menu, both to the text under the pointer.
+    QWidget* text = w->editor()->viewport();
+    const QPoint at(40, 30);
+    QTest::mousePress(text, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, text->mapToGlobal(at));
+    QApplication::sendEvent(text, &request);
+    QTest::mouseRelease(text, Qt::RightButton, {}, at);
+    QTest::qWait(50);
+    QList<QWidget*> menus;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(top) && top->isVisible())
+            menus << top;
+    EXPECT_EQ(menus, QList<QWidget*>{w->menu()});
+    for (QWidget* m : menus)
+        m->close();
+}
+
+TEST(StickyNote, TheDateAndTimePickersFitOnThePaper)
+{
+    StickyHost h;
+    h.add(kNote1, "Narrow", At(2008, 5, 1, 9, 30), "Narrow");
+    StickyNoteWindow* w = h.stickies.OpenNoteWindow(kNote1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    for (const QSize size : {QSize(211, 159), QSize(150, 100), QSize(400, 159)}) {
+        w->resize(size);
+        QTest::mouseClick(w->timeLabel(), Qt::LeftButton, {}, QPoint(3, 3));
+        ASSERT_TRUE(w->timePanel()->isVisible());
+        const QRect panel = w->timePanel()->geometry();
+        EXPECT_TRUE(w->rect().contains(panel)) << size.width() << ": the panel at " << panel.x() << ","
+                                               << panel.y() << " " << panel.width() << "x" << panel.height();
+        for (QWidget* picker :
+             {static_cast<QWidget*>(w->datePicker()), static_cast<QWidget*>(w->timePicker())})
+            EXPECT_TRUE(w->timePanel()->rect().contains(picker->geometry()))
+                << size.width() << ": " << picker->objectName().toStdString();
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(size.width() / 2, 10));
+        EXPECT_FALSE(w->timePanel()->isVisible());
+    }
 }

@@ -421,6 +421,7 @@ TEST_F(DeskCalInputTest, EachMenuItemDoesItsAction)
          {},
          [&] {
              EXPECT_EQ(window->SelectedDate(), (Date{2008, 5, 10}));
+             EXPECT_EQ(window->lists().notes.size(), 2u) << "the lists were read again";
          }},
         {"Main window", {"showMainWindow"}, {}},
         {"Options...", {"run 1"}, {}},
@@ -432,6 +433,9 @@ TEST_F(DeskCalInputTest, EachMenuItemDoesItsAction)
     GoToDateDialog::setNextAnswer(QDate(2008, 7, 4));
     for (const auto& c : cases) {
         window->Compose({2008, 5, 10});
+        if (c.path == "Refresh")
+            db.exec("insert into notes (\"key\", CalKey, sub, \"date\", delflag) values (?,?,?,?,?)",
+                    {"n2", test::kCalA, "Written elsewhere", test::At(2008, 5, 10, 8, 0), false});
         std::unique_ptr<QMenu> menu(window->makeMenu(nullptr, c.at ? c.at() : anywhere()));
         QAction* a = item(menu.get(), c.path);
         ASSERT_TRUE(a) << c.path.toStdString();
