@@ -11,7 +11,7 @@ SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
 CC=${CC:-cc}
-e2e_begin Xvfb xdotool md5sum openbox python3 "$CC"
+e2e_begin Xvfb xdotool md5sum openbox xprop python3 "$CC"
 
 datafile_reader "$WORK" || die "cannot build the reader"
 
@@ -84,5 +84,16 @@ again=$(wait_window '^Sticky pancake plan - Note$') || die "the sticky note did 
 sleep 0.5
 after=$(geometry_of "$again")
 [ "$before" = "$after" ] || die "the sticky note came back at $after, it was at $before"
+# Above the main window, which came up at the same start: a note hidden
+# behind it would look lost. (Stacking order, bottom first.)
+main=$(wait_window '^Tilvaro - tove$') || die "the main window did not come back"
+stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, / /g')
+note_at=-1 main_at=-1 i=0
+for w in $stacking; do
+    [ $((w)) -eq "$again" ] && note_at=$i
+    [ $((w)) -eq "$main" ] && main_at=$i
+    i=$((i + 1))
+done
+[ "$note_at" -gt "$main_at" ] || die "the sticky note $again came back behind the main window $main ($stacking)"
 end_program || die "exit status $END_STATUS after SIGTERM"
 echo "sticky_note.sh: ok"

@@ -116,7 +116,10 @@ void StickyNotes::reopen(const std::vector<StickyNotePlace>& places)
         } else {
             place(w);
         }
-        w->setAttribute(Qt::WA_ShowWithoutActivating);
+        // Shown as any new window, so the window manager puts it on top: one
+        // shown without activation goes under the main window of the same
+        // start, where the note looks lost. It opens for reading, so the
+        // keyboard it gets types into nothing.
         w->show();
     }
 }

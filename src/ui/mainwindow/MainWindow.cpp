@@ -25,6 +25,7 @@
 #include "ui/mainwindow/WindowPresence.h"
 #include "ui/tray/MainWindowTray.h"
 #include "ui/tray/TrayController.h"
+#include "ui/widgets/common/AfterActivation.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/OpenDocument.h"
 #include "ui/widgets/common/QtDates.h"
@@ -108,7 +109,12 @@ bool MainWindow::start()
     created_ = true;
     if (showAtStart())
         ShowMainWindow();
-    ReopenStickyNotes(*this, programFolder_, loginName_);
+    // The main window's activation raises it: notes shown before it would lie
+    // underneath, looking lost.
+    AfterActivation(*this, std::chrono::seconds(2), [this] {
+        stickyNotesReopened_ = true;
+        ReopenStickyNotes(*this, programFolder_, loginName_);
+    });
     return true;
 }
 
@@ -166,7 +172,10 @@ void MainWindow::closeOwnedWindows()
     presence_->setExiting();
     for (AppointmentEditor* ed : openEditors())
         ed->close();
-    CloseStickyNotes(*this, programFolder_, loginName_);
+    // Ended before the notes of the last session came back, the list of them
+    // stays for the next start.
+    if (stickyNotesReopened_)
+        CloseStickyNotes(*this, programFolder_, loginName_);
     // Faded out with their shown flags kept: they open again after the next login.
     if (desktopWidgets_)
         desktopWidgets_->closeAll();

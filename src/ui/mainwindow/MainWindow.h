@@ -241,6 +241,7 @@ private:
     std::string loginName_;
     std::string passwordDigest_;
     bool created_ = false;
+    bool stickyNotesReopened_ = false;
     Settings* settings_;
     std::unique_ptr<DataFile> connection_;
     std::unique_ptr<DataFile> openedAtLogin_;
