@@ -4,6 +4,7 @@
 #include "core/store/DataFile.h"
 #include "core/store/DataStore.h"
 #include "core/store/Schema.h"
+#include "core/util/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,43 +39,9 @@ namespace {
 // Large enough that the system calls cost nothing next to deflate.
 constexpr size_t kBlock = 1u << 20;
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
 std::string errorText(int err)
 {
     return std::system_category().message(err);
-}
-
-bool writeAll(int fd, const unsigned char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 ssize_t readSome(int fd, unsigned char* out, size_t size)
@@ -181,7 +148,7 @@ bool deflateInto(int in, int out, bool& readFailed)
                 ok = false;
                 break;
             }
-            ok = writeAll(out, dst.data(), dst.size() - zs.avail_out);
+            ok = WriteAll(out, dst.data(), dst.size() - zs.avail_out);
         } while (ok && zs.avail_out == 0);
     }
     deflateEnd(&zs);
@@ -218,7 +185,7 @@ InflateResult inflateInto(int in, int out)
                 failed = true;
                 break;
             }
-            if (!writeAll(out, dst.data(), dst.size() - zs.avail_out)) {
+            if (!WriteAll(out, dst.data(), dst.size() - zs.avail_out)) {
                 result = InflateResult::WriteFailed;
                 failed = true;
                 break;

@@ -1,6 +1,7 @@
 #include "core/store/DataFile.h"
 
 #include "core/util/AtomicFile.h"
+#include "core/util/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -87,26 +88,6 @@ uint64_t kdfMemory(const KdfParams& k)
     const uint64_t n = 1ull << k.log2N;
     return 128ull * k.r * k.p + 128ull * k.r * (n + 2);
 }
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { reset(); }
-    Fd(Fd&& other) noexcept : fd_(other.release()) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
 
 /// Opens a regular file for reading; its size in size.
 Fd openForReading(const std::string& path, size_t& size)

@@ -1,5 +1,7 @@
 #include "core/util/AtomicFile.h"
 
+#include "core/util/FileDescriptor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -56,21 +58,6 @@ bool isTempSuffix(std::string_view s)
     for (const char c : s)
         if (std::strchr(kTempAlphabet, c) == nullptr || c == '\0')
             return false;
-    return true;
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, std::min<size_t>(size, size_t{1} << 30));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
     return true;
 }
 
@@ -138,7 +125,7 @@ void WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         ::unlink(tmp.c_str());
         return FileWriteError(what + " " + path + ": " + errorText(err), err, err == EEXIST);
     };
-    if (!writeAll(fd, bytes.data(), bytes.size()))
+    if (!WriteAll(fd, bytes.data(), bytes.size()))
         throw fail(errno, "Cannot write");
     if (existed && ::fchmod(fd, old.st_mode & 07777) != 0)
         throw fail(errno, "Cannot keep the permissions of");
