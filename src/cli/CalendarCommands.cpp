@@ -158,6 +158,32 @@ Settings ReadConfig(Context& ctx)
     return ReadSettings(ini, ctx.programFolder, secrets);
 }
 
+// The settings and the account's file for a command whose one option is
+// [--account NAME]; without a file, the exit status: 2 after the usage, 1
+// after the login's reason.
+struct AccountOnly {
+    Settings settings;
+    std::unique_ptr<DataFile> file;
+    int status = 0;
+};
+
+AccountOnly OpenAccountOnly(Context& ctx, const Args& args, const char* command)
+{
+    AccountOnly r;
+    std::string account;
+    if (args.size() == 2 && args[0] == "--account") {
+        account = args[1];
+    } else if (!args.empty()) {
+        ctx.err << "Usage: tilvaro-cli " << command << " [--account NAME]\n";
+        r.status = 2;
+        return r;
+    }
+    r.settings = ReadConfig(ctx);
+    r.file = OpenAccount(ctx, r.settings, account);
+    r.status = r.file ? 0 : 1;
+    return r;
+}
+
 // A row left out of a list: the warning names it, the rest goes on.
 DamagedRowHandler WarnOfDamagedRows(Context& ctx, const char* table)
 {
@@ -242,18 +268,11 @@ int AgendaCommand(Context& ctx, const Args& args)
 
 int TodayCommand(Context& ctx, const Args& args)
 {
-    std::string account;
-    if (args.size() == 2 && args[0] == "--account") {
-        account = args[1];
-    } else if (!args.empty()) {
-        ctx.err << "Usage: tilvaro-cli today [--account NAME]\n";
-        return 2;
-    }
-    const Settings settings = ReadConfig(ctx);
-    const auto file = OpenAccount(ctx, settings, account);
-    if (!file)
-        return 1;
-    db::Database& db = file->database();
+    AccountOnly opened = OpenAccountOnly(ctx, args, "today");
+    if (!opened.file)
+        return opened.status;
+    const Settings& settings = opened.settings;
+    db::Database& db = opened.file->database();
     const DateTime now = ctx.clock();
     const std::vector<std::string> cals = ShownCalendarKeys(db);
     // The tray icon's summary of the day.
@@ -274,21 +293,13 @@ int TodayCommand(Context& ctx, const Args& args)
 
 int CalendarsCommand(Context& ctx, const Args& args)
 {
-    std::string account;
-    if (args.size() == 2 && args[0] == "--account") {
-        account = args[1];
-    } else if (!args.empty()) {
-        ctx.err << "Usage: tilvaro-cli calendars [--account NAME]\n";
-        return 2;
-    }
-    const Settings settings = ReadConfig(ctx);
-    const auto file = OpenAccount(ctx, settings, account);
-    if (!file)
-        return 1;
+    const AccountOnly opened = OpenAccountOnly(ctx, args, "calendars");
+    if (!opened.file)
+        return opened.status;
     // The first of the list is the default calendar: it cannot be deleted and
     // new items go to it when no calendar is chosen.
     bool first = true;
-    for (const CalendarEntry& c : ListCalendars(file->database())) {
+    for (const CalendarEntry& c : ListCalendars(opened.file->database())) {
         ctx.out << c.key << '\t' << (c.shown ? "shown" : "hidden") << '\t' << c.name
                 << (first ? "\tdefault\n" : "\n");
         first = false;
