@@ -5,7 +5,6 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 
@@ -51,12 +50,13 @@ ClockPictures LoadClockDetail(const ClockSkinPictures& skin, int factor)
     ClockPictures large = skin;
     const QString dir = QString::fromStdString(skin.folder);
     ForEachPicture(large, [&](QImage& picture, const QString& stem) {
+        // A drawing of any other size belongs to another picture than the
+        // one loaded (or to none, when that file was missing or unreadable).
         const QSize size = picture.size() * factor;
-        QImage drawn;
-        if (QFileInfo::exists(dir + stem + QStringLiteral(".png")))
-            drawn.load(dir + stem + QStringLiteral("@%1x.png").arg(factor));
-        picture = drawn.isNull() ? picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                 : drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage drawn(dir + stem + QStringLiteral("@%1x.png").arg(factor));
+        picture = drawn.size() == size
+                      ? drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                      : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     });
     large.digits[10] = NewTransparentImage(skin.digits[10].size() * factor);
     return large;
@@ -69,8 +69,7 @@ QImage ComposeClockPicture(const ClockSkinPictures& skin, const ClockPictures& l
         NewTransparentImage(skin.background.isNull() ? QSize(1, 1) : skin.background.size() * factor);
     QPainter p(&pic);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    // A picture goes where its 100 % one would, at factor times that size; a
-    // large drawing of another size is fitted to it.
+    // A picture goes where its 100 % one would, at factor times that size.
     const auto draw = [&](QPoint at, const QImage& small, const QImage& picture) {
         p.drawImage(QRect(at * factor, small.size() * factor), picture);
     };

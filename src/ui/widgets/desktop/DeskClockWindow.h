@@ -31,7 +31,7 @@ struct ClockSkinPictures : ClockPictures {
 ClockSkinPictures LoadClockSkinPictures(const std::string& folder);
 
 /// The skin's pictures `factor` times as large: "<name>@<factor>x.png" where
-/// the skin has one beside a 100 % picture, else the 100 % picture enlarged.
+/// the skin has one of exactly that size, else the 100 % picture enlarged.
 /// These files are optional, so their absence is not reported.
 ClockPictures LoadClockDetail(const ClockSkinPictures& skin, int factor);
 

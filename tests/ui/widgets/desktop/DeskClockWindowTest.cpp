@@ -287,6 +287,10 @@ TEST_F(DeskClockTest, LargeSizesShowTheSkinsLargeDrawingsUnblurred)
     const ClockSkinPictures skin = LoadClockSkinPictures(glass);
     const QSize zero = skin.digits[0].size();
     ASSERT_TRUE(Checkerboard(zero * 4).save(QString::fromStdString(glass + "0@4x.png")));
+    // A drawing of the wrong size is not the 9's and is left aside.
+    QImage red(skin.digits[9].size() * 3, QImage::Format_ARGB32);
+    red.fill(0xffff0000u);
+    ASSERT_TRUE(red.save(QString::fromStdString(glass + "9@4x.png")));
     settings.ClockSizePercent = 400;
     now = *DateTime::make(2024, 3, 5, 9, 5); // a 0 in the first and third places
     created();
@@ -303,6 +307,12 @@ TEST_F(DeskClockTest, LargeSizesShowTheSkinsLargeDrawingsUnblurred)
                          ((x - digit.left() + y - digit.top()) % 2 ? 0xffffffffu : 0xff000000u);
     }
     EXPECT_EQ(wrong, 0) << "pixels of the 4x drawing not shown as drawn";
+    const QRect nine(QPoint(skin.keys.numLeft[1], skin.keys.numTop[1]) * 4, skin.digits[9].size() * 4);
+    int redPixels = 0;
+    for (int y = nine.top(); y <= nine.bottom(); ++y)
+        for (int x = nine.left(); x <= nine.right(); ++x)
+            redPixels += shown.pixel(x, y) == 0xffff0000u;
+    EXPECT_EQ(redPixels, 0);
 
     // Back at 100 % the ordinary pictures show again.
     settings.ClockSizePercent = 100;
