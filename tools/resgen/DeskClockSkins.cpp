@@ -44,11 +44,12 @@ const Look kPaper{QColor(0xfb, 0xf7, 0xec),
                   QColor(0xc4, 0x3d, 0x2b),
                   false};
 
-QImage Background(const Look& l)
+QImage Background(const Look& l, int s)
 {
-    QImage img = Canvas(kW, kH);
+    QImage img = Canvas(kW * s, kH * s);
     QPainter p(&img);
     Prepare(p);
+    p.scale(s, s);
     const QRectF body(1, 1, kW - 2, kH - 2);
     p.setPen(Qt::NoPen);
     p.setBrush(Vertical(0, kH, {{0, l.bgTop}, {1, l.bgBottom}}));
@@ -69,11 +70,12 @@ QImage Background(const Look& l)
     return img;
 }
 
-QImage Plate(const Look& l)
+QImage Plate(const Look& l, int s)
 {
-    QImage img = Canvas(kPlateW, kPlateH);
+    QImage img = Canvas(kPlateW * s, kPlateH * s);
     QPainter p(&img);
     Prepare(p);
+    p.scale(s, s);
     const QRectF r(0.5, 0.5, kPlateW - 1, kPlateH - 1);
     p.setBrush(Vertical(0, kPlateH, {{0, l.plateTop}, {1, l.plateBottom}}));
     p.setPen(QPen(l.plateRim, 1));
@@ -85,31 +87,34 @@ QImage Plate(const Look& l)
     return img;
 }
 
-QImage Digit(const Look& l, int d)
+QImage Digit(const Look& l, int d, int s)
 {
-    QImage img = Canvas(kPlateW, kPlateH);
+    QImage img = Canvas(kPlateW * s, kPlateH * s);
     QPainter p(&img);
     Prepare(p);
     const QFont f = UiFont(40, l.glass ? QFont::DemiBold : QFont::Normal);
     const QRectF r(0, -1, kPlateW, kPlateH);
     if (l.glass) {
-        QImage glow = Canvas(kPlateW, kPlateH);
+        QImage glow = Canvas(kPlateW * s, kPlateH * s);
         {
             QPainter g(&glow);
             Prepare(g);
+            g.scale(s, s);
             CenteredText(g, r, QString::number(d), f, l.digitGlow);
         }
-        p.drawImage(0, 0, Blurred(glow, 3));
+        p.drawImage(0, 0, Blurred(glow, 3 * s));
     }
+    p.scale(s, s);
     CenteredText(p, r, QString::number(d), f, l.digit);
     return img;
 }
 
-QImage Label(const Look& l, const QString& text, int width, bool accent)
+QImage Label(const Look& l, const QString& text, int width, bool accent, int s)
 {
-    QImage img = Canvas(width, kLabelH);
+    QImage img = Canvas(width * s, kLabelH * s);
     QPainter p(&img);
     Prepare(p);
+    p.scale(s, s);
     QFont f = UiFont(11, QFont::DemiBold);
     f.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
     p.setFont(f);
@@ -118,13 +123,14 @@ QImage Label(const Look& l, const QString& text, int width, bool accent)
     return img;
 }
 
-QImage Reflection(const Look& l)
+QImage Reflection(const Look& l, int s)
 {
-    QImage img = Canvas(kW - 6, kH / 2);
+    QImage img = Canvas((kW - 6) * s, kH / 2 * s);
     if (!l.glass)
         return img; // paper does not shine: a transparent reflection
     QPainter p(&img);
     Prepare(p);
+    p.scale(s, s);
     QPainterPath shine;
     shine.addRoundedRect(QRectF(0, 0, kW - 6, kH / 2.0), 8, 8);
     p.setPen(Qt::NoPen);
@@ -147,20 +153,27 @@ QString SkinIni(const QString& name)
     return ini;
 }
 
+// Every picture at 100 % under its own name, and drawn again at 2, 4 and 8
+// times the size as "<name>@<factor>x.png", which the clock shows at large
+// sizes instead of enlarging the 100 % picture.
 void MakeClock(Output& out, const QString& name, const Look& l)
 {
     const QString dir = QStringLiteral("PluginSkins/MiniClock/") + name + QLatin1Char('/');
-    out.image(dir + QStringLiteral("Background.png"), Background(l));
-    out.image(dir + QStringLiteral("blankNumber.png"), Plate(l));
-    for (int d = 0; d < 10; ++d)
-        out.image(dir + QString::number(d) + QStringLiteral(".png"), Digit(l, d));
-    out.image(dir + QStringLiteral("AM.png"), Label(l, QStringLiteral("AM"), 30, false));
-    out.image(dir + QStringLiteral("PM.png"), Label(l, QStringLiteral("PM"), 30, false));
     const char* days[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-    for (int i = 0; i < 7; ++i)
-        out.image(dir + QString::fromLatin1(days[i]) + QStringLiteral(".png"),
-                  Label(l, QString::fromLatin1(days[i]).toUpper(), 120, i == 0 || i == 6));
-    out.image(dir + QStringLiteral("Reflection.png"), Reflection(l));
+    for (int s : {1, 2, 4, 8}) {
+        const QString at = s == 1 ? QString() : QStringLiteral("@%1x").arg(s);
+        const auto file = [&](const QString& stem) { return dir + stem + at + QStringLiteral(".png"); };
+        out.image(file(QStringLiteral("Background")), Background(l, s));
+        out.image(file(QStringLiteral("blankNumber")), Plate(l, s));
+        for (int d = 0; d < 10; ++d)
+            out.image(file(QString::number(d)), Digit(l, d, s));
+        out.image(file(QStringLiteral("AM")), Label(l, QStringLiteral("AM"), 30, false, s));
+        out.image(file(QStringLiteral("PM")), Label(l, QStringLiteral("PM"), 30, false, s));
+        for (int i = 0; i < 7; ++i)
+            out.image(file(QString::fromLatin1(days[i])),
+                      Label(l, QString::fromLatin1(days[i]).toUpper(), 120, i == 0 || i == 6, s));
+        out.image(file(QStringLiteral("Reflection")), Reflection(l, s));
+    }
     out.text(dir + QStringLiteral("skin.ini"), SkinIni(name));
 }
 

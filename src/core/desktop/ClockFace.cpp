@@ -64,4 +64,12 @@ Size ScaledClockSize(int width, int height, int percent)
     return {RoundHalfEven(width * p / 100.0), RoundHalfEven(height * p / 100.0)};
 }
 
+int ClockDetailFactor(int percent)
+{
+    for (int factor : {1, 2, 4})
+        if (percent <= 100 * factor)
+            return factor;
+    return 8;
+}
+
 } // namespace tilvaro::desk

@@ -50,4 +50,10 @@ struct Size {
 };
 Size ScaledClockSize(int width, int height, int percent);
 
+/// How many times the 100 % size a clock shown at `percent` is composed
+/// before it is brought to its size: 1 up to 100 %, above that the smallest
+/// of 2, 4 and 8 that reaches the percentage, so that large clocks are made
+/// smaller from pictures drawn large rather than enlarged from small ones.
+int ClockDetailFactor(int percent);
+
 } // namespace tilvaro::desk

@@ -39,6 +39,14 @@ TEST(ClockFace, SizeAtAPercentage)
     EXPECT_EQ(ScaledClockSize(200, 78, 5000), (Size{1600, 624}));
 }
 
+TEST(ClockFace, LargeClocksAreComposedAtTheNextDetailFactor)
+{
+    const std::pair<int, int> cases[] = {{1, 1},   {25, 1},  {100, 1}, {101, 2}, {150, 2}, {200, 2},
+                                         {201, 4}, {300, 4}, {400, 4}, {401, 8}, {800, 8}, {5000, 8}};
+    for (auto [percent, factor] : cases)
+        EXPECT_EQ(ClockDetailFactor(percent), factor) << percent << " %";
+}
+
 TEST(ClockFace, SkinKeysAndMinuteText)
 {
     const ClockSkinKeys d = ReadClockSkin(IniFile::FromText(""));

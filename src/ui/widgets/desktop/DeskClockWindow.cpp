@@ -12,46 +12,90 @@
 
 namespace tilvaro::ui {
 
+namespace {
+
+// Every picture of a skin with its file's stem, so that each is loaded, and
+// found again at a larger size, in one place.
+template <typename Pictures, typename Each> void ForEachPicture(Pictures& s, Each each)
+{
+    each(s.background, QString::fromLatin1(desk::kClockBackground).chopped(4));
+    each(s.plate, QString::fromLatin1(desk::kClockPlate).chopped(4));
+    for (int d = 0; d < 10; ++d)
+        each(s.digits[static_cast<size_t>(d)], QString::number(d));
+    each(s.am, QStringLiteral("AM"));
+    each(s.pm, QStringLiteral("PM"));
+    for (int w = 1; w <= 7; ++w)
+        each(s.weekdays[static_cast<size_t>(w - 1)],
+             QString::fromLatin1(desk::ClockWeekdayFile(w)).chopped(4));
+    each(s.reflection, QString::fromLatin1(desk::kClockReflection).chopped(4));
+}
+
+} // namespace
+
 ClockSkinPictures LoadClockSkinPictures(const std::string& folder)
 {
     ClockSkinPictures s;
+    s.folder = folder;
     s.keys = desk::ReadClockSkin(IniFile(folder + "skin.ini"));
     const QString dir = QString::fromStdString(folder);
-    const auto load = [&](const QString& file) { return LoadImageFile(dir + file); };
-    s.background = load(QString::fromLatin1(desk::kClockBackground));
-    s.plate = load(QString::fromLatin1(desk::kClockPlate));
-    for (int d = 0; d < 10; ++d)
-        s.digits[static_cast<size_t>(d)] = load(QString::number(d) + QStringLiteral(".png"));
+    ForEachPicture(static_cast<ClockPictures&>(s), [&](QImage& picture, const QString& stem) {
+        picture = LoadImageFile(dir + stem + QStringLiteral(".png"));
+    });
     s.digits[10] = NewTransparentImage(QSize(1, 2));
-    s.am = load(QStringLiteral("AM.png"));
-    s.pm = load(QStringLiteral("PM.png"));
-    for (int w = 1; w <= 7; ++w)
-        s.weekdays[static_cast<size_t>(w - 1)] = load(QString::fromLatin1(desk::ClockWeekdayFile(w)));
-    s.reflection = load(QString::fromLatin1(desk::kClockReflection));
     return s;
+}
+
+ClockPictures LoadClockDetail(const ClockSkinPictures& skin, int factor)
+{
+    ClockPictures large = skin;
+    const QString dir = QString::fromStdString(skin.folder);
+    ForEachPicture(large, [&](QImage& picture, const QString& stem) {
+        // A drawing of any other size belongs to another picture than the
+        // one loaded (or to none, when that file was missing or unreadable).
+        const QSize size = picture.size() * factor;
+        const QImage drawn(dir + stem + QStringLiteral("@%1x.png").arg(factor));
+        picture = drawn.size() == size
+                      ? drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                      : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    });
+    large.digits[10] = NewTransparentImage(skin.digits[10].size() * factor);
+    return large;
+}
+
+QImage ComposeClockPicture(const ClockSkinPictures& skin, const ClockPictures& large, int factor,
+                           const desk::ClockDigits& digits)
+{
+    QImage pic =
+        NewTransparentImage(skin.background.isNull() ? QSize(1, 1) : skin.background.size() * factor);
+    QPainter p(&pic);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A picture goes where its 100 % one would, at factor times that size.
+    const auto draw = [&](QPoint at, const QImage& small, const QImage& picture) {
+        p.drawImage(QRect(at * factor, small.size() * factor), picture);
+    };
+    draw(QPoint(0, 0), skin.background, large.background);
+    for (size_t n = 0; n < 4; ++n) {
+        const QPoint at(skin.keys.numLeft[n], skin.keys.numTop[n]);
+        const auto digit = static_cast<size_t>(std::clamp(digits.digits[n], 0, 10));
+        draw(at, skin.plate, large.plate);
+        draw(at, skin.digits[digit], large.digits[digit]);
+    }
+    const auto weekday = static_cast<size_t>(std::clamp(digits.weekday, 1, 7) - 1);
+    draw(QPoint(skin.keys.weekLeft, skin.keys.weekTop), skin.weekdays[weekday], large.weekdays[weekday]);
+    if (digits.half != desk::ClockDigits::Half::None) {
+        const bool am = digits.half == desk::ClockDigits::Half::AM;
+        draw(QPoint(skin.keys.apmLeft, skin.keys.apmTop), am ? skin.am : skin.pm, am ? large.am : large.pm);
+    }
+    // The reflection keeps its colours; its alpha is multiplied by 0.9.
+    p.setOpacity(0.9);
+    draw(QPoint(skin.keys.RefLeft, skin.keys.RefTop), skin.reflection, large.reflection);
+    p.end();
+    return pic;
 }
 
 QImage ComposeClockPicture(const ClockSkinPictures& skin, const desk::ClockDigits& digits)
 {
-    QImage pic = skin.background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (pic.isNull())
-        pic = NewTransparentImage(QSize(1, 1));
-    QPainter p(&pic);
-    for (size_t n = 0; n < 4; ++n) {
-        const QPoint at(skin.keys.numLeft[n], skin.keys.numTop[n]);
-        p.drawImage(at, skin.plate);
-        p.drawImage(at, skin.digits[static_cast<size_t>(std::clamp(digits.digits[n], 0, 10))]);
-    }
-    p.drawImage(skin.keys.weekLeft, skin.keys.weekTop,
-                skin.weekdays[static_cast<size_t>(std::clamp(digits.weekday, 1, 7) - 1)]);
-    if (digits.half != desk::ClockDigits::Half::None)
-        p.drawImage(skin.keys.apmLeft, skin.keys.apmTop,
-                    digits.half == desk::ClockDigits::Half::AM ? skin.am : skin.pm);
-    // The reflection keeps its colours; its alpha is multiplied by 0.9.
-    p.setOpacity(0.9);
-    p.drawImage(skin.keys.RefLeft, skin.keys.RefTop, skin.reflection);
-    p.end();
-    return pic;
+    return ComposeClockPicture(skin, skin, 1, digits);
 }
 
 QImage ScaleClockPicture(const QImage& picture, int percent)
@@ -95,7 +139,7 @@ void DeskClockWindow::create()
     shownMinute_ = desk::MinuteText(now);
     compose(now);
     ApplyMouseThrough();
-    startFadeIn(ScaleClockPicture(composed_, settings().ClockSizePercent));
+    startFadeIn(sizedPicture());
     ApplyWindowMode();
 }
 
@@ -110,17 +154,39 @@ void DeskClockWindow::LoadClockSkin()
         settings().ClockSkinName = desk::kDefaultClockSkin;
     }
     skin_ = LoadClockSkinPictures(skinsFolder() + settings().ClockSkinName + "/");
+    detailFactor_ = 1;
+    detail_ = {};
 }
 
 void DeskClockWindow::compose(DateTime now)
 {
-    composed_ = ComposeClockPicture(skin_, desk::DigitsOf(now, settings().b24HourTime));
+    digits_ = desk::DigitsOf(now, settings().b24HourTime);
+    composed_ = ComposeClockPicture(skin_, digits_);
     ++recompositions_;
+}
+
+QImage DeskClockWindow::sizedPicture()
+{
+    const int percent = settings().ClockSizePercent;
+    const int factor = desk::ClockDetailFactor(percent);
+    if (factor != detailFactor_) {
+        // Only the drawings for the size shown are kept: at 800 % they are
+        // some megabytes.
+        detail_ = factor == 1 ? ClockPictures{} : LoadClockDetail(skin_, factor);
+        detailFactor_ = factor;
+    }
+    if (factor == 1)
+        return ScaleClockPicture(composed_, percent);
+    const desk::Size size = desk::ScaledClockSize(composed_.width(), composed_.height(), percent);
+    const QImage large = ComposeClockPicture(skin_, detail_, factor, digits_);
+    if (large.size() == QSize(size.width, size.height))
+        return large;
+    return large.scaled(size.width, size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void DeskClockWindow::PresentClock(int alpha)
 {
-    PresentLayered(this, ScaleClockPicture(composed_, settings().ClockSizePercent), alpha);
+    PresentLayered(this, sizedPicture(), alpha);
 }
 
 void DeskClockWindow::RefreshClock()

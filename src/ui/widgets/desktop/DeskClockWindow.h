@@ -13,20 +13,35 @@
 
 namespace tilvaro::ui {
 
-/// A clock skin's pictures; missing ones are fully transparent.
-struct ClockSkinPictures {
-    desk::ClockSkinKeys keys;
+/// A clock skin's pictures at one size; missing ones are fully transparent.
+struct ClockPictures {
     QImage background, plate, reflection, am, pm;
     std::array<QImage, 11> digits;  // 10: the blank (no digit, only the plate)
     std::array<QImage, 7> weekdays; // Sunday first
+};
+
+/// A clock skin: its keys and its pictures at 100 %.
+struct ClockSkinPictures : ClockPictures {
+    desk::ClockSkinKeys keys;
+    std::string folder;
 };
 
 /// Loads the skin folder (ending in '/'); a missing picture shows the image
 /// loader's message and stays transparent.
 ClockSkinPictures LoadClockSkinPictures(const std::string& folder);
 
+/// The skin's pictures `factor` times as large: "<name>@<factor>x.png" where
+/// the skin has one of exactly that size, else the 100 % picture enlarged.
+/// These files are optional, so their absence is not reported.
+ClockPictures LoadClockDetail(const ClockSkinPictures& skin, int factor);
+
 /// The 100 % picture for the digits.
 QImage ComposeClockPicture(const ClockSkinPictures& skin, const desk::ClockDigits& digits);
+/// The same composition `factor` times as large, from pictures of that
+/// size (LoadClockDetail): every picture at its key's place times the
+/// factor, in its 100 % size times the factor.
+QImage ComposeClockPicture(const ClockSkinPictures& skin, const ClockPictures& large, int factor,
+                           const desk::ClockDigits& digits);
 
 /// The picture at a percentage: the 100 % picture scaled smoothly.
 QImage ScaleClockPicture(const QImage& picture, int percent);
@@ -62,11 +77,17 @@ protected:
 
 private:
     void compose(DateTime now);
+    /// The picture at the configured size: up to 100 % the composed one
+    /// made smaller, above it composed again from the skin's large drawings.
+    QImage sizedPicture();
 
     std::function<DateTime()> clock_;
     std::unique_ptr<platform::MinuteAlarm> alarm_;
     ClockSkinPictures skin_;
+    desk::ClockDigits digits_;
     QImage composed_;
+    int detailFactor_ = 1; // the size of detail_, 1 while none is loaded
+    ClockPictures detail_;
     std::string shownMinute_;
     int recompositions_ = 0;
 };

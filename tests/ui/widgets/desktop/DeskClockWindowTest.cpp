@@ -265,3 +265,99 @@ TEST_F(DeskClockTest, MissingSkinFallsBackAndCloseFadesInStepsOf10)
     const IniFile ini(folder + "config.ini");
     EXPECT_EQ(ini.readInteger("DESKCLOCK", "Left", -1), 5);
 }
+
+namespace {
+
+// A picture of one-pixel black and white squares: any enlarging or
+// smoothing turns it grey.
+QImage Checkerboard(QSize size)
+{
+    QImage img(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            img.setPixel(x, y, (x + y) % 2 ? 0xffffffffu : 0xff000000u);
+    return img;
+}
+
+} // namespace
+
+TEST_F(DeskClockTest, LargeSizesShowTheSkinsLargeDrawingsUnblurred)
+{
+    const std::string glass = folder + "PluginSkins/MiniClock/myGlass/";
+    const ClockSkinPictures skin = LoadClockSkinPictures(glass);
+    const QSize zero = skin.digits[0].size();
+    ASSERT_TRUE(Checkerboard(zero * 4).save(QString::fromStdString(glass + "0@4x.png")));
+    // A drawing of the wrong size is not the 9's and is left aside.
+    QImage red(skin.digits[9].size() * 3, QImage::Format_ARGB32);
+    red.fill(0xffff0000u);
+    ASSERT_TRUE(red.save(QString::fromStdString(glass + "9@4x.png")));
+    settings.ClockSizePercent = 400;
+    now = *DateTime::make(2024, 3, 5, 9, 5); // a 0 in the first and third places
+    created();
+    const QImage shown = window->picture().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(800, 312));
+    // Below the reflection the digit's own pixels show, square by square.
+    const int below = skin.keys.RefTop + skin.reflection.height();
+    int wrong = 0;
+    for (size_t n : {size_t{0}, size_t{2}}) {
+        const QRect digit(QPoint(skin.keys.numLeft[n], skin.keys.numTop[n]) * 4, zero * 4);
+        for (int y = std::max(digit.top(), below * 4); y <= digit.bottom(); ++y)
+            for (int x = digit.left(); x <= digit.right(); ++x)
+                wrong += shown.pixel(x, y) !=
+                         ((x - digit.left() + y - digit.top()) % 2 ? 0xffffffffu : 0xff000000u);
+    }
+    EXPECT_EQ(wrong, 0) << "pixels of the 4x drawing not shown as drawn";
+    const QRect nine(QPoint(skin.keys.numLeft[1], skin.keys.numTop[1]) * 4, skin.digits[9].size() * 4);
+    int redPixels = 0;
+    for (int y = nine.top(); y <= nine.bottom(); ++y)
+        for (int x = nine.left(); x <= nine.right(); ++x)
+            redPixels += shown.pixel(x, y) == 0xffff0000u;
+    EXPECT_EQ(redPixels, 0);
+
+    // Back at 100 % the ordinary pictures show again.
+    settings.ClockSizePercent = 100;
+    window->RefreshClock();
+    EXPECT_EQ(window->picture(), window->composed());
+}
+
+TEST_F(DeskClockTest, ASkinWithoutLargeDrawingsIsEnlargedWithoutComplaint)
+{
+    const fs::path paper = fs::path(folder) / "PluginSkins/MiniClock/Paper";
+    for (const auto& entry : fs::directory_iterator(paper))
+        if (entry.path().filename().string().find('@') != std::string::npos)
+            fs::remove(entry.path());
+    settings.ClockSkinName = "Paper";
+    now = *DateTime::make(2024, 3, 5, 13, 7);
+    for (auto [percent, size] : {std::pair{150, QSize(300, 117)}, std::pair{800, QSize(1600, 624)}}) {
+        settings.ClockSizePercent = percent;
+        created();
+        EXPECT_EQ(window->picture().size(), size) << percent;
+        // The middle of the card is drawn, not left transparent.
+        EXPECT_EQ(qAlpha(window->picture().pixel(size.width() / 2, size.height() * 7 / 8)), 255) << percent;
+        delete window.data();
+    }
+    EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << MessageBox::shownTexts().join("|").toStdString();
+}
+
+TEST(DeskClockSkins, EveryPictureIsDrawnAtTwoFourAndEightTimesItsSize)
+{
+    for (const char* name : {"myGlass", "Paper"}) {
+        const fs::path dir = fs::path(TILVARO_STAGE_DIR) / "PluginSkins/MiniClock" / name;
+        int pictures = 0;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string file = entry.path().filename().string();
+            if (entry.path().extension() != ".png" || file.find('@') != std::string::npos)
+                continue;
+            ++pictures;
+            const QSize size = QImage(QString::fromStdString(entry.path().string())).size();
+            for (int factor : {2, 4, 8}) {
+                const fs::path large =
+                    dir / (entry.path().stem().string() + "@" + std::to_string(factor) + "x.png");
+                EXPECT_EQ(QImage(QString::fromStdString(large.string())).size(), size * factor)
+                    << name << " " << large.filename().string();
+            }
+        }
+        EXPECT_EQ(pictures, 22)
+            << name << ": the background, the plate, ten digits, AM, PM, seven days, the reflection";
+    }
+}
