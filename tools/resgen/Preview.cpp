@@ -178,7 +178,6 @@ void mockClient(QPainter& p, Pictures& pics, QSize size, const MockState& st)
         p.drawImage(side / 2 - down.width() / 2 - (today.width() - down.width()) / 2,
                     miniTop + kMiniButtonTop, today);
         p.drawImage(side - down.width() - 3, miniTop + kMiniButtonTop, down);
-        const QFont small = UiFont(11);
         drawText(p, QRectF(0, miniTop + head.height() + 2, side, 18), QStringLiteral("May 2026"),
                  UiFont(12, QFont::DemiBold), kPanelInk, Qt::AlignCenter);
         const char* dn = "SMTWTFS";
