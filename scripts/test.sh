@@ -28,7 +28,7 @@ run_suite() {
 
 run_suite build-test "" -DTILVARO_SANITIZE=OFF
 # The resource generator is built only on demand; its warnings count too.
-cmake --build build-test -j "$JOBS" --target resgen
+cmake --build build-test -j "$JOBS" --target tilvaro_resgen
 if [ "${TILVARO_SKIP_SANITIZE:-0}" != "1" ]; then
   # The sanitizer pass checks the logic; benchmarks add nothing there. The
   # whole-process scripts under X wait mostly on real time (a reminder's
