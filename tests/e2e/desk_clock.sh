@@ -104,6 +104,20 @@ APP_PID=""
 grep -qx 'bShowDeskClock=1' "$INI" || fail "the shown flag was not kept"
 sed -n '/^\[DESKCLOCK\]/,/^\[/p' "$INI" | grep -qx 'Left=333' || fail "the position was not written back"
 
+# --- resized through its settings: the next start shows it at 150 % ------------
+"$CLI" config set DESKCLOCK ClockSizePercent 150 >/dev/null || die "config set ClockSizePercent"
+"$PROGRAM" >>"$WORK/program.log" 2>&1 &
+APP_PID=$!
+clock=$(wait_window '^Tilvaro Desktop Clock$') || die "the desktop clock did not appear at 150 %"
+sleep 0.5
+read -r x y w h < <(window_geometry "$clock")
+# 200 x 78 at 150 %: 300 x 117.
+[ "$w" = 300 ] && [ "$h" = 117 ] || fail "the clock at 150 % is ${w}x$h instead of 300x117"
+[ "$x" = 333 ] && [ "$y" = 222 ] || fail "the clock at 150 % stands at $x,$y instead of 333,222"
+kill -TERM "$APP_PID"
+wait "$APP_PID" || fail "exit status $? after SIGTERM at 150 %"
+APP_PID=""
+
 if [ "$failures" -ne 0 ]; then
     cat "$WORK/program.log" >&2
     echo "$failures failure(s)" >&2
