@@ -1,5 +1,6 @@
 #include "ui/items/TodoNotesMainHost.h"
 
+#include "core/tray/HotKeyCodes.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
 #include "ui/items/TodoPanel.h"
@@ -39,7 +40,14 @@ TodoNotesMainHost::TodoNotesMainHost(MainWindow& main, std::string programFolder
     notes_->applySettings();
     main.setTodoHooks({[this] { todo_->showPanel(); },
                        [this](int step) { step < 0 ? todo_->selectPrevious() : todo_->selectNext(); }});
-    main.setNotesHooks({[this] { notes_->loadNotesList(); },
+    main.setNotesHooks({[this] {
+                            notes_->loadNotesList();
+                            // The hot key may have been changed in the options since the last time.
+                            notes_->setNewNoteHint(
+                                QStringLiteral("New Note (") +
+                                QString::fromStdString(HotKeyText(settings().CreateNewNoteHotKey)) +
+                                QLatin1Char(')'));
+                        },
                         [this](int step) { step < 0 ? notes_->selectPrevious() : notes_->selectNext(); }});
     // Today's items for the tray, once the calendar list is loaded.
     QTimer::singleShot(0, this, [this] { todo_->loadTodayTodos(); });

@@ -3,6 +3,7 @@
 // program ends.
 #include "core/items/NoteQueries.h"
 #include "core/items/TodoQueries.h"
+#include "core/tray/HotKeyCodes.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/TodoEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
@@ -96,6 +97,25 @@ TEST_F(MainWindowPanels, ANewTodoItemWithAReminderReachesTheReminderList)
     EXPECT_EQ(pending[0].AlarmDate, *DateTime::make(2005, 5, 11, 8, 0));
     EXPECT_EQ(pending[0].SoundPath, "DefaultAlarm.wav");
     ASSERT_EQ(todo()->model().count(), 1);
+}
+
+TEST_F(MainWindowPanels, TheNewNoteButtonNamesTheNewNoteHotKeyOnceTheNotesPanelShows)
+{
+    const struct {
+        int hotKey;
+        const char* hint;
+    } cases[] = {
+        {119, "New Note (F8)"},
+        {kHotKeyCtrl | kHotKeyShift | 'N', "New Note (Shift+Ctrl+N)"},
+    };
+    start();
+    for (const auto& c : cases) {
+        settings.CreateNewNoteHotKey = c.hotKey;
+        window->ShowFuncPanel(1);
+        window->ShowFuncPanel(3);
+        ASSERT_FALSE(notes()->toolBar()->actions().isEmpty());
+        EXPECT_EQ(notes()->toolBar()->actions().first()->toolTip(), QString::fromLatin1(c.hint));
+    }
 }
 
 TEST_F(MainWindowPanels, SwitchingToAnotherPanelStoresTheNote)
