@@ -5,6 +5,7 @@
 #include "core/store/Schema.h"
 #include "core/util/FormatDateTime.h"
 #include "ui/items/TodoNoteIcons.h"
+#include "ui/widgets/common/ColorText.h"
 #include "ui/widgets/common/MessageBox.h"
 
 #include <QAction>
@@ -354,14 +355,7 @@ void NotePanel::storeSettings()
     Settings& s = host_.settings();
     if (list_->height() > 0 && isVisible())
         s.notesListHeight = list_->height();
-    FontSpec spec = StringToFont(s.noteFontStr);
-    const QFont f = editor_->font();
-    spec.face = f.family().toStdString();
-    if (f.pointSize() > 0)
-        spec.pointSize = f.pointSize();
-    spec.height = -QFontMetrics(f).height();
-    spec.styles = FontStyles{f.bold(), f.italic(), f.underline(), f.strikeOut()};
-    s.noteFontStr = FontToString(spec);
+    s.noteFontStr = FontTextOf(editor_->font(), s.noteFontStr);
 }
 
 int NotePanel::imageIndexOf(const std::string& calKey)

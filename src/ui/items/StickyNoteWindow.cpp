@@ -4,6 +4,7 @@
 #include "core/settings/FontColor.h"
 #include "core/settings/IniFile.h"
 #include "core/util/FormatDateTime.h"
+#include "ui/widgets/common/ColorText.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
 
@@ -54,18 +55,6 @@ QColor noteColorOf(const std::string& text)
     if (!v || IsSystemColor(*v) || *v == clNone || *v == clDefault || *v > 0xFFFFFF)
         return colorOfValue(kDefaultNoteColor);
     return colorOfValue(*v);
-}
-
-// The font string of a font, keeping the colour of the previous string.
-std::string fontTextOf(const QFont& f, const std::string& previous)
-{
-    FontSpec spec = StringToFont(previous);
-    spec.face = f.family().toStdString();
-    if (f.pointSize() > 0)
-        spec.pointSize = f.pointSize();
-    spec.height = -QFontMetrics(f).height();
-    spec.styles = FontStyles{f.bold(), f.italic(), f.underline(), f.strikeOut()};
-    return FontToString(spec);
 }
 
 bool blank(const QString& s)
@@ -742,7 +731,7 @@ void StickyNoteWindow::chooseFont()
         return;
     mmNote->setFont(*chosen);
     Settings& s = host_.settings();
-    s.noteFontStr = fontTextOf(*chosen, s.noteFontStr);
+    s.noteFontStr = FontTextOf(*chosen, s.noteFontStr);
     layoutControls();
 }
 

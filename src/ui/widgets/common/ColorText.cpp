@@ -3,6 +3,8 @@
 #include "core/settings/FontColor.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QPalette>
 
 namespace tilvaro::ui {
@@ -64,6 +66,19 @@ QColor ColorFromText(const QString& text)
     const SystemColorResolver palette = [](int index) { return valueOf(systemColor(index)); };
     return QColor(ColorChannel(*value, 1, palette), ColorChannel(*value, 2, palette),
                   ColorChannel(*value, 3, palette));
+}
+
+std::string FontTextOf(const QFont& font, const std::string& previous)
+{
+    FontSpec spec = StringToFont(previous);
+    spec.face = font.family().toStdString();
+    if (font.pointSize() > 0)
+        spec.pointSize = font.pointSize();
+    // The pixel size of the em, point size times dots per inch over 72, as a
+    // negative height means it; QFontMetrics::height() would add the leading.
+    spec.height = -QFontInfo(font).pixelSize();
+    spec.styles = FontStyles{font.bold(), font.italic(), font.underline(), font.strikeOut()};
+    return FontToString(spec);
 }
 
 } // namespace tilvaro::ui
