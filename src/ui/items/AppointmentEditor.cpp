@@ -309,8 +309,20 @@ void AppointmentEditor::showEvent(QShowEvent* event)
         applyAllDay();
     applyReminderLayout();
     applyRecurrenceLayout();
-    // Room for a few lines of notes; the areas above take what they need.
-    resize(std::max(width(), 440), std::max(minimumSizeHint().height(), 400));
+    // Room for a few lines of notes in the collapsed window; open areas add
+    // their height on top, so an edited series gets the notes box a new one
+    // has after ticking the same boxes. The areas were sized before the
+    // window showed: the layouts are brought up to date, inner ones first,
+    // or the minimum read is that of the areas' earlier heights.
+    const QList<QWidget*> inner = findChildren<QWidget*>();
+    for (auto w = inner.crbegin(); w != inner.crend(); ++w) {
+        if ((*w)->layout())
+            (*w)->layout()->activate();
+    }
+    layout()->activate();
+    const int opened = (cb_alarm->isChecked() ? kReminderOpen - kReminderClosed : 0) +
+                       (cb_realarm->isChecked() ? kRecurrenceOpen - kRecurrenceClosed : 0);
+    resize(std::max(width(), 440), std::max(minimumSizeHint().height(), 400 + opened));
     layoutActive_ = true;
     tabs->setCurrentIndex(0);
     SubjectEdit->setFocus(Qt::OtherFocusReason);

@@ -301,6 +301,29 @@ TEST_F(EditorTest, LayoutRulesGrowAndShrinkTheWindow)
     ed->close();
 }
 
+// An edited appointment whose areas open at once gets the size a new one
+// reaches by ticking the same boxes, not a notes box squeezed to its least.
+TEST_F(EditorTest, OpenAreasOfAnEditedRowGrowTheWindow)
+{
+    const std::string key = addPlan(db(), cals[0], At(2005, 5, 11, 9), "Series", true, 2);
+    start();
+    ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9));
+    ed->cb_alarm->setChecked(true);
+    ed->cb_realarm->setChecked(true);
+    QApplication::processEvents();
+    const int height = ed->height();
+    const int notes = ed->NotesMemo->height();
+    ed->close();
+    QApplication::processEvents();
+    ed = openEdit(key);
+    ASSERT_TRUE(ed);
+    ASSERT_TRUE(ed->cb_alarm->isChecked() && ed->cb_realarm->isChecked());
+    QApplication::processEvents();
+    EXPECT_EQ(ed->height(), height);
+    EXPECT_EQ(ed->NotesMemo->height(), notes);
+    ed->close();
+}
+
 TEST_F(EditorTest, KeysOfTheWindow)
 {
     start();
