@@ -158,10 +158,12 @@ bool MainWindow::takeDataFileBack()
         return false;
     }
     RefreshPanels();
-    if (reminderService_) {
-        RebuildReminders();
+    // The lists stay as they are: nothing they are built from changed while
+    // the file was let go of (a restore that replaces it ends the program),
+    // and a rebuild would undo the snoozes and bring back every todo reminder
+    // the user has closed.
+    if (reminderService_)
         reminderService_->timer().start();
-    }
     return true;
 }
 

@@ -118,8 +118,9 @@ public:
     std::optional<FrameInsets> frameInsets() const override { return cuts_; }
     DataFile* connection() override { return connection_.get(); }
     /// Lets go of the data file while it is copied, replaced or compacted;
-    /// the day watch rests meanwhile. takeDataFileBack takes it again and
-    /// reads it back; its failure is shown ("Datebase connection error,...").
+    /// the reminder timer rests meanwhile. takeDataFileBack takes it again,
+    /// redraws the panels from it and starts the timer, keeping the reminder
+    /// lists; its failure is shown ("Datebase connection error,...").
     bool letGoOfDataFile();
     bool takeDataFileBack();
 
