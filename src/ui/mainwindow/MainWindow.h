@@ -77,6 +77,8 @@ struct MainWindowContext {
     Settings* settings = nullptr;
     std::string loginName;
     std::string passwordDigest;
+    /// The application title ("Tilvaro 2.3 Build 1214"): the tray icon's hint.
+    QString applicationTitle;
     /// An open connection; when empty the window connects the account's data file.
     std::unique_ptr<DataFile> connection;
     /// The account's file as the login check opened it, without its lock:
@@ -130,6 +132,7 @@ public:
     /// Whether the window shows itself at start (bShowMainformOfterStart, or
     /// no tray to come back from).
     bool showAtStart() const;
+    const QString& applicationTitle() const { return applicationTitle_; }
 
     // The operations other parts call.
     void ShowFuncPanel(int kind);
@@ -239,6 +242,7 @@ private:
     void showError(const std::exception& e);
 
     std::string programFolder_;
+    QString applicationTitle_;
     std::string loginName_;
     std::string passwordDigest_;
     bool created_ = false;
