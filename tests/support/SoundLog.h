@@ -19,6 +19,7 @@ public:
             log_.entries.push_back(std::to_string(number_) + " play " + path);
         }
         void stop() override { log_.entries.push_back(std::to_string(number_) + " stop"); }
+        bool hasOutputDevice() const override { return log_.device; }
 
     private:
         SoundLog& log_;
@@ -29,6 +30,8 @@ public:
     std::unique_ptr<SoundPlayer> make() { return std::make_unique<Player>(*this, ++made_); }
 
     std::vector<std::string> entries;
+    /// Whether the players find a sound device.
+    bool device = true;
 
 private:
     int made_ = 0;

@@ -183,6 +183,11 @@ void ReminderWindow::setUp()
     if (!mp1_)
         return;
     if (const auto file = ResolveSoundFile(programFolder_, sound)) {
+        // Without a sound device the reminder is as silent as with a missing
+        // file: no message at every reminder, and the media back end is not
+        // started only to fail to connect.
+        if (!mp1_->hasOutputDevice())
+            return;
         mp1_->stop();
         mp1_->play(*file);
     }

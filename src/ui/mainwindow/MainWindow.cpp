@@ -53,10 +53,11 @@ QString dateText(const char* format, const Date& d)
 
 MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     : QWidget(parent), programFolder_(std::move(context.programFolder)),
-      loginName_(std::move(context.loginName)), passwordDigest_(std::move(context.passwordDigest)),
-      settings_(context.settings), connection_(std::move(context.connection)),
-      openedAtLogin_(std::move(context.openedAtLogin)), clock_(std::move(context.clock)),
-      trimWorkingSet_(std::move(context.trimWorkingSet)), soundPlayer_(std::move(context.soundPlayer)),
+      applicationTitle_(std::move(context.applicationTitle)), loginName_(std::move(context.loginName)),
+      passwordDigest_(std::move(context.passwordDigest)), settings_(context.settings),
+      connection_(std::move(context.connection)), openedAtLogin_(std::move(context.openedAtLogin)),
+      clock_(std::move(context.clock)), trimWorkingSet_(std::move(context.trimWorkingSet)),
+      soundPlayer_(std::move(context.soundPlayer)),
       makeReminderPlayer_(std::move(context.makeReminderPlayer)),
       notifications_(std::move(context.notifications)), actions_(std::move(context.actions)),
       withTray_(context.withTrayIcon), hotKeys_(std::move(context.hotKeys))
@@ -158,10 +159,12 @@ bool MainWindow::takeDataFileBack()
         return false;
     }
     RefreshPanels();
-    if (reminderService_) {
-        RebuildReminders();
+    // The lists stay as they are: nothing they are built from changed while
+    // the file was let go of (a restore that replaces it ends the program),
+    // and a rebuild would undo the snoozes and bring back every todo reminder
+    // the user has closed.
+    if (reminderService_)
         reminderService_->timer().start();
-    }
     return true;
 }
 

@@ -77,6 +77,8 @@ struct MainWindowContext {
     Settings* settings = nullptr;
     std::string loginName;
     std::string passwordDigest;
+    /// The application title ("Tilvaro 2.3 Build 1214"): the tray icon's hint.
+    QString applicationTitle;
     /// An open connection; when empty the window connects the account's data file.
     std::unique_ptr<DataFile> connection;
     /// The account's file as the login check opened it, without its lock:
@@ -118,8 +120,9 @@ public:
     std::optional<FrameInsets> frameInsets() const override { return cuts_; }
     DataFile* connection() override { return connection_.get(); }
     /// Lets go of the data file while it is copied, replaced or compacted;
-    /// the day watch rests meanwhile. takeDataFileBack takes it again and
-    /// reads it back; its failure is shown ("Datebase connection error,...").
+    /// the reminder timer rests meanwhile. takeDataFileBack takes it again,
+    /// redraws the panels from it and starts the timer, keeping the reminder
+    /// lists; its failure is shown ("Datebase connection error,...").
     bool letGoOfDataFile();
     bool takeDataFileBack();
 
@@ -129,6 +132,7 @@ public:
     /// Whether the window shows itself at start (bShowMainformOfterStart, or
     /// no tray to come back from).
     bool showAtStart() const;
+    const QString& applicationTitle() const { return applicationTitle_; }
 
     // The operations other parts call.
     void ShowFuncPanel(int kind);
@@ -238,6 +242,7 @@ private:
     void showError(const std::exception& e);
 
     std::string programFolder_;
+    QString applicationTitle_;
     std::string loginName_;
     std::string passwordDigest_;
     bool created_ = false;

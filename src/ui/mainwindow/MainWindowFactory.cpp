@@ -15,6 +15,7 @@ MainWindowFactory MakeMainWindowFactory()
         MainWindowContext ctx;
         ctx.programFolder = shell.programFolder();
         ctx.settings = &shell.settings();
+        ctx.applicationTitle = shell.applicationTitle();
         ctx.loginName = shell.loginName().toStdString();
         ctx.passwordDigest = shell.passwordDigest();
         ctx.openedAtLogin = shell.takeLoginConnection();

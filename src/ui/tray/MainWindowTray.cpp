@@ -15,6 +15,7 @@ TrayController* AttachTray(MainWindow& main, platform::GlobalHotKeys& keys,
 {
     MainWindow* w = &main;
     TrayHooks hooks;
+    hooks.title = main.applicationTitle();
     TrayMenuActions& m = hooks.menu;
     m.showMainWindow = [w] { w->ShowMainWindow(); };
     m.newAppointment = [w, clock] { w->NewAppointment(clock()); };

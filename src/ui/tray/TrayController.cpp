@@ -58,7 +58,7 @@ void TrayController::createIcon(int dayOfMonth)
         return;
     day_ = dayOfMonth;
     icon_ = new QSystemTrayIcon(DayIcon(day_), this);
-    icon_->setToolTip(QStringLiteral("Tilvaro"));
+    icon_->setToolTip(hooks_.title);
     icon_->setContextMenu(menu_.get());
     connect(icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if ((reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) &&
@@ -104,7 +104,7 @@ void TrayController::refreshSummary()
     // Trays that report no hover (StatusNotifierItem) still show a tooltip:
     // it carries the summary whenever the balloon would.
     const QString tip = settings_.bShowTrayHintBallon ? summaryText() : QString();
-    icon_->setToolTip(tip.isEmpty() ? QStringLiteral("Tilvaro") : tip);
+    icon_->setToolTip(tip.isEmpty() ? hooks_.title : tip);
     if (balloon_)
         hover(true);
 }

@@ -28,6 +28,8 @@ class GlobalHotKeys;
 namespace tilvaro::ui {
 
 struct TrayHooks {
+    /// The icon's hint when it carries no summary: the application title.
+    QString title;
     /// The menu's commands (showMainWindow also answers a click on the icon).
     TrayMenuActions menu;
     /// The show/hide hot key.
@@ -51,7 +53,7 @@ public:
     /// The change of day: the icon shows the new day.
     void setDay(int dayOfMonth);
     int day() const { return day_; }
-    /// Sets the tooltip from the summary (or the program's title when the
+    /// Sets the tooltip from the summary (or the application title when the
     /// hover summary is switched off).
     void refreshSummary();
     /// Registers the four hot keys of the settings, in the order show/hide,

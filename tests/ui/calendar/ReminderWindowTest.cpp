@@ -113,6 +113,7 @@ TEST_F(ReminderWindowTest, ShowsTheItemAndPlaysItsSound)
         QString text;
         QString notes;
         std::vector<std::string> sound;
+        bool device = true;
     } cases[] = {
         {Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "  Bell.wav ", "Bring the card\nRoom 4"),
          "Reminder - Appointment",
@@ -137,9 +138,17 @@ TEST_F(ReminderWindowTest, ShowsTheItemAndPlaysItsSound)
          "Todo-Item:Call\n\nReminder DateTime:Tuesday,May 10,2005 07:00 \nEndDateTime:Tuesday,May 10,2005 ",
          "",
          {}},
+        // No sound device: silent as well, and the player is not even asked.
+        {Appointment("{C}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
+         "Reminder - Appointment",
+         "Appointment:Dentist\nReminder DateTime:Tuesday,May 10,2005 09:30 ",
+         "",
+         {},
+         false},
     };
     for (const auto& c : cases) {
         sounds = SoundLog();
+        sounds.device = c.device;
         const QPointer<ui::ReminderWindow> w = open(c.reminder);
         EXPECT_EQ(w->objectName(), QStringLiteral("TfrmAlarmForm"));
         EXPECT_EQ(w->windowTitle(), c.caption);

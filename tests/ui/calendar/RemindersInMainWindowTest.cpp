@@ -224,6 +224,34 @@ TEST_F(RemindersInMainWindow, EscNeitherDismissesNorSnoozes)
     EXPECT_EQ(openSubjects(), Strings{"T:Pay rent"});
 }
 
+TEST_F(RemindersInMainWindow, LettingGoOfTheDataFileAndTakingItBackKeepsTheLists)
+{
+    // What a backup, a compaction or a restore that did not happen does to
+    // the file: nothing the lists are built from, so what the user did to
+    // the reminders stays done.
+    now = At(2005, 5, 10, 9, 0, 0);
+    addPlan(db(), calendarKey(), At(2005, 5, 10, 9, 30), "Dentist", true);
+    addTodoReminder("Pay rent", At(2005, 5, 10, 9, 30));
+    startWithReminders();
+    tickAt(At(2005, 5, 10, 9, 30, 0));
+    ASSERT_EQ(openSubjects(), (Strings{"Dentist", "T:Pay rent"}));
+    // The appointment snoozed by the offered 5 minutes, the todo item closed.
+    QTest::mouseClick(open()[0]->sb_DelayAlarm, Qt::LeftButton);
+    open()[0]->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(open().empty());
+
+    ASSERT_TRUE(window->letGoOfDataFile());
+    EXPECT_FALSE(service().timer().active());
+    ASSERT_TRUE(window->takeDataFileBack());
+    EXPECT_TRUE(service().timer().active());
+
+    tickAt(At(2005, 5, 10, 9, 30, 1));
+    EXPECT_TRUE(open().empty()) << "a closed reminder came back: " << openSubjects()[0];
+    tickAt(At(2005, 5, 10, 9, 35, 0));
+    EXPECT_EQ(openSubjects(), Strings{"Dentist"});
+}
+
 TEST_F(RemindersInMainWindow, OpenItemOpensTheEditorOrSaysTheItemIsGone)
 {
     now = At(2005, 5, 10, 9, 0, 0);

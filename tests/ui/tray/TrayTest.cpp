@@ -247,13 +247,14 @@ TEST(TrayController, SummaryGoesToTheTooltipAndTheHoverBalloonWhenSwitchedOn)
         std::vector<std::string> lines{"Tuesday, December 15, 2026  09:00:00", "----Today Todo List----",
                                        "----Today Appointments----", "[9:05]Dentist"};
         TrayHooks hooks;
+        hooks.title = QStringLiteral("Tilvaro 2.3 Build 1214");
         hooks.summaryLines = [&lines] { return lines; };
         TrayController tray(settings, keys, nullptr, hooks);
         tray.createIcon(15);
         ASSERT_NE(tray.icon(), nullptr);
         const QString joined =
             QString::fromStdString(lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n" + lines[3]);
-        EXPECT_EQ(tray.icon()->toolTip(), balloonOn ? joined : QString("Tilvaro"));
+        EXPECT_EQ(tray.icon()->toolTip(), balloonOn ? joined : QString("Tilvaro 2.3 Build 1214"));
 
         // An edit changes today's list: the next refresh shows it.
         lines.insert(lines.begin() + 2, "Buy tickets");
