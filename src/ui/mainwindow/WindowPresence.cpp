@@ -4,9 +4,13 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QList>
+#include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace tilvaro::ui {
 
@@ -73,9 +77,48 @@ WindowBounds WindowPresence::bounds() const
     return WindowBounds{r.x(), r.y(), r.width(), r.height()};
 }
 
+QRect ReachableBounds(const QRect& bounds, const QList<QRect>& workAreas, const QMargins& frame)
+{
+    if (workAreas.isEmpty())
+        return bounds;
+    const QRect outer = bounds.marginsAdded(frame);
+    // The top of the window with its caption is where it is taken hold of:
+    // it must lie in a work area for the user to drag the rest into view: all of
+    // the caption's height (20 rows of the window itself without a frame)
+    // over 100 pixels of its width.
+    const QRect top(outer.x(), outer.y(), outer.width(), std::min(outer.height(), std::max(frame.top(), 20)));
+    for (const QRect& area : workAreas) {
+        const QRect seen = area.intersected(top);
+        if (seen.width() >= std::min(100, outer.width()) && seen.height() == top.height())
+            return bounds;
+    }
+    // Otherwise it comes back onto the first work area as near to where it
+    // was as it fits, with its size unless the area is smaller.
+    const QRect& area = workAreas.front();
+    const int w = std::min(outer.width(), area.width());
+    const int h = std::min(outer.height(), area.height());
+    const int x = std::clamp(outer.x(), area.left(), area.left() + area.width() - w);
+    const int y = std::clamp(outer.y(), area.top(), area.top() + area.height() - h);
+    return QRect(x, y, w, h).marginsRemoved(frame);
+}
+
 void WindowPresence::setStartBounds(const QRect& bounds)
 {
-    window_.setGeometry(bounds);
+    QList<QRect> areas;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        areas.append(primary->availableGeometry());
+    for (const QScreen* s : QGuiApplication::screens())
+        if (s != QGuiApplication::primaryScreen())
+            areas.append(s->availableGeometry());
+    // Before the window manager has framed the window its frame is not
+    // known: a caption of ordinary height is allowed for above it.
+    QMargins frame(window_.geometry().left() - window_.frameGeometry().left(),
+                   window_.geometry().top() - window_.frameGeometry().top(),
+                   window_.frameGeometry().right() - window_.geometry().right(),
+                   window_.frameGeometry().bottom() - window_.geometry().bottom());
+    if (frame.isNull())
+        frame = QMargins(0, 30, 0, 0);
+    window_.setGeometry(ReachableBounds(bounds, areas, frame));
     restoreBounds_ = window_.geometry();
 }
 

@@ -5,6 +5,8 @@
 // off here.
 #include "core/settings/Settings.h"
 
+#include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 
@@ -17,6 +19,12 @@ class QWidget;
 namespace tilvaro::ui {
 
 class TrayController;
+
+/// Bounds whose top, with the window's frame around them, lies far enough
+/// inside one of the work areas (the first is the primary screen's) to be
+/// taken hold of; others are moved onto the first area, as near as they
+/// fit with the frame, and shrunk to it if larger.
+QRect ReachableBounds(const QRect& bounds, const QList<QRect>& workAreas, const QMargins& frame = {});
 
 class WindowPresence : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 #include "ui/mainwindow/CalendarEditor.h"
 #include "ui/mainwindow/GoToDateDialog.h"
+#include "ui/mainwindow/WindowPresence.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -595,4 +596,51 @@ TEST_F(MainWindowTest, MaximiseAndBackAndTheBoundsSaved)
     // The minimum size.
     window->resize(100, 100);
     EXPECT_EQ(window->size(), QSize(300, 250));
+}
+
+TEST(ReachableBounds, StoredBoundsOutOfReachComeBackOntoTheScreen)
+{
+    const QList<QRect> areas{QRect(0, 0, 1280, 800), QRect(1280, 0, 1024, 768)};
+    struct Case {
+        QRect stored;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {QRect(230, 70, 650, 450), QRect(230, 70, 650, 450)},      // inside
+        {QRect(1000, 500, 650, 450), QRect(1000, 500, 650, 450)},  // top part inside, rest beyond
+        {QRect(1600, 100, 650, 450), QRect(1600, 100, 650, 450)},  // on the second screen
+        {QRect(-550, 70, 650, 450), QRect(-550, 70, 650, 450)},    // 100 pixels of the top seen
+        {QRect(-600, 70, 650, 450), QRect(0, 70, 650, 450)},       // 50 seen: too little
+        {QRect(5000, -3000, 800, 560), QRect(480, 0, 800, 560)},   // far away
+        {QRect(300, 790, 650, 450), QRect(300, 350, 650, 450)},    // only 10 pixels of the top seen
+        {QRect(300, -440, 650, 450), QRect(300, 0, 650, 450)},     // the top above the screen
+        {QRect(-9000, -9000, 3000, 2000), QRect(0, 0, 1280, 800)}, // larger than the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<int>{c.stored.x(), c.stored.y()}));
+        EXPECT_EQ(ui::ReachableBounds(c.stored, areas), c.expected);
+    }
+    EXPECT_EQ(ui::ReachableBounds(QRect(5000, 0, 650, 450), {}), QRect(5000, 0, 650, 450));
+    // The caption above the window counts: a window whose caption would be
+    // off the screen comes down below it, whole with its frame.
+    const QMargins frame(1, 20, 1, 5);
+    EXPECT_EQ(ui::ReachableBounds(QRect(300, 100, 650, 450), areas, frame), QRect(300, 100, 650, 450));
+    EXPECT_EQ(ui::ReachableBounds(QRect(300, 5, 650, 450), areas, frame), QRect(300, 20, 650, 450));
+    EXPECT_EQ(ui::ReachableBounds(QRect(5000, -3000, 800, 560), areas, frame), QRect(479, 20, 800, 560));
+}
+
+TEST_F(MainWindowTest, StoredBoundsOffTheScreenStartOnIt)
+{
+    settings.formLeft = 20000;
+    settings.formTop = -20000;
+    settings.formWidth = 700;
+    settings.formHeight = 500;
+    start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->size(), QSize(700, 500));
+    EXPECT_TRUE(area.contains(window->geometry())) << area.width() << "x" << area.height();
+    EXPECT_GE(window->geometry().top(), area.top() + 20); // room for a caption above it
+    const auto b = window->formBounds();
+    ASSERT_TRUE(b);
+    EXPECT_EQ(QRect(b->left, b->top, b->width, b->height), window->geometry());
 }
