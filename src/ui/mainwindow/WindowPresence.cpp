@@ -73,7 +73,11 @@ void WindowPresence::toggleMaximize()
 
 WindowBounds WindowPresence::bounds() const
 {
-    const QRect r = maximized_ ? restoreBounds_ : window_.geometry();
+    // Maximised by the window manager the window keeps its normal bounds
+    // apart: those are the ones to come back to at the next start.
+    const QRect r = maximized_                                        ? restoreBounds_
+                    : window_.isMaximized() || window_.isFullScreen() ? window_.normalGeometry()
+                                                                      : window_.geometry();
     return WindowBounds{r.x(), r.y(), r.width(), r.height()};
 }
 

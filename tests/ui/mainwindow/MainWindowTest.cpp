@@ -593,6 +593,16 @@ TEST_F(MainWindowTest, MaximiseAndBackAndTheBoundsSaved)
     EXPECT_EQ(b->width, 700);
     window->ToggleMaximize();
     EXPECT_EQ(window->geometry(), QRect(50, 60, 700, 500));
+    // Maximised by the window manager's button the same holds.
+    window->showMaximized();
+    QApplication::processEvents();
+    ASSERT_TRUE(window->isMaximized());
+    ASSERT_NE(window->geometry(), QRect(50, 60, 700, 500));
+    const auto wm = window->formBounds();
+    ASSERT_TRUE(wm);
+    EXPECT_EQ(QRect(wm->left, wm->top, wm->width, wm->height), QRect(50, 60, 700, 500));
+    window->showNormal();
+    QApplication::processEvents();
     // The minimum size.
     window->resize(100, 100);
     EXPECT_EQ(window->size(), QSize(300, 250));
