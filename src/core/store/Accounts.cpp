@@ -21,6 +21,14 @@ using Kind = DataFileError::Kind;
 const char* const kInvalidCharacterMessage =
     "Account include invalid character,Please input again:\r / \\ : * ? \" < > | ";
 
+const char* const kLoginConnectionErrorMessage = "Data connection error,login failed. please retry.";
+
+std::string restoreHint(const std::string& account, const std::string& backupFolder)
+{
+    return "Backups are kept in " + backupFolder + "; restore one with\rtilvaro-cli restore BACKUPFILE " +
+           account;
+}
+
 struct UserInfo {
     std::string username;
     std::string pwd;
@@ -109,8 +117,7 @@ std::string DamagedDataFileMessage(const std::string& account, const std::string
                                    const std::string& backupFolder)
 {
     return "The data file of the account \"" + account + "\" is damaged (" + path +
-           "): the password is right, but the file cannot be read.\rBackups are kept in " + backupFolder +
-           "; restore one with\rtilvaro-cli restore BACKUPFILE " + account;
+           "): the password is right, but the file cannot be read.\r" + restoreHint(account, backupFolder);
 }
 
 std::string AccountsLockPath(const std::string& programFolder)
@@ -229,9 +236,16 @@ LoginResult VerifyLogin(const std::string& programFolder, const std::string& ins
         if (e.kind() == Kind::Missing)
             return fail(LoginOutcome::AccountMissing,
                         "Account not exists,please retry or create new account.");
-        return fail(LoginOutcome::ConnectionError, "Data connection error,login failed. please retry.");
-    } catch (const std::exception&) {
-        return fail(LoginOutcome::ConnectionError, "Data connection error,login failed. please retry.");
+        // Retrying cannot help an empty, foreign or unreadable file: the user
+        // is told what is wrong with it, and where the backups are when the
+        // file is not the account's data any more.
+        std::string message = std::string(kLoginConnectionErrorMessage) + "\r" + e.what();
+        if (e.kind() == Kind::NotADataFile)
+            message += "\r" + restoreHint(r.name, ResolveBackupFolder(programFolder, backupFolder));
+        return fail(LoginOutcome::ConnectionError, message);
+    } catch (const std::exception& e) {
+        return fail(LoginOutcome::ConnectionError,
+                    std::string(kLoginConnectionErrorMessage) + "\r" + e.what());
     }
     if (!row)
         return fail(LoginOutcome::NoUserRow, std::string("Datafile error,login failed. ") + kSupportAddress);
