@@ -66,6 +66,7 @@ void forgetCopySealedUnder(const std::string& programFolder, const std::string& 
     if (!fs::is_regular_file(fs::symlink_status(previous, ec)))
         return;
     FileLock accountsLock;
+    std::string lockProblem;
     try {
         accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
     } catch (const FileWriteError&) {
@@ -289,6 +290,7 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
     std::error_code mkdirError;
     fs::create_directories(dataFolder, mkdirError);
     FileLock accountsLock;
+    std::string lockProblem;
     try {
         // Held for one creation only, and let go by the system when its
         // holder dies: waiting long costs nothing, giving up does. A holder
@@ -296,30 +298,35 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
         // and a shorter wait failed a creation that had only to say that
         // the name exists.
         accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
-    } catch (const FileWriteError&) {
+    } catch (const FileWriteError& e) {
+        lockProblem = std::string("\r") + e.what();
     }
+    // The fixed messages say which step failed; the reason after them tells
+    // whether retrying can help (a full disk or a read-only folder cannot).
     if (!accountsLock.held())
-        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)");
+        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)" + lockProblem);
     if (FindAccountFile(dataFolder, r.name))
         return fail(CreateOutcome::Exists, "This account already exists,please input again. ");
 
     const std::string tmp = (fs::path(programFolder) / "Res" / (r.name + ".~tmp")).string();
     try {
         CopyFileSafely(TemplatePathOf(programFolder), tmp, IfExists::Replace);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         removeQuietly(tmp);
-        return fail(CreateOutcome::CopyFailed, "Create new account failed,please retry(1)");
+        return fail(CreateOutcome::CopyFailed,
+                    std::string("Create new account failed,please retry(1)\r") + e.what());
     }
 
     std::unique_ptr<DataFile> file;
     try {
         file = DataFile::open(tmp, installPassword);
         (void)firstUserInfo(file->database());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         file.reset();
         removeQuietly(tmp);
         return fail(CreateOutcome::ConnectionError,
-                    "Data connection error,cannot create new account.please retry.");
+                    std::string("Data connection error,cannot create new account.please retry.\r") +
+                        e.what());
     }
 
     try {
@@ -332,10 +339,11 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
         // A program that does not take the lock may still have made the
         // same name meanwhile: the write below never replaces it.
         file->saveAs((fs::path(dataFolder) / (r.name + kDataFileExtension)).string(), IfExists::Refuse);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         file.reset();
         removeQuietly(tmp);
-        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)");
+        return fail(CreateOutcome::WriteFailed,
+                    std::string("Create new account failed,please retry(2)\r") + e.what());
     }
     file.reset();
     removeQuietly(tmp);

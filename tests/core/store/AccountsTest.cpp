@@ -329,21 +329,41 @@ TEST_F(AccountsTest, CreateFailuresRemoveTheTransientCopy)
     WriteBytes(other.file("Data"), {1});
     CreateAccountResult r = CreateAccount(other.folder(), kInstall, "Carl", "pw", "pw");
     EXPECT_EQ(r.outcome, CreateOutcome::WriteFailed);
-    EXPECT_EQ(r.message, "Create new account failed,please retry(2)");
+    // Each fixed message is followed by the reason, so the user can tell
+    // whether retrying may help.
+    const auto says = [](const std::string& message, const std::string& fixed, const std::string& reason) {
+        EXPECT_EQ(message.rfind(fixed + "\r", 0), 0u) << message;
+        EXPECT_NE(message.find(reason), std::string::npos) << reason << " in " << message;
+    };
+    says(r.message, "Create new account failed,please retry(2)", other.file("Data"));
     EXPECT_EQ(FolderEntries(other.path() / "Res"), std::vector<std::string>{"resd.dll"});
+
+    // The disk fills up while the new file is written (step 8).
+    {
+        const ScratchFolder full;
+        fs::create_directories(full.path() / "Res");
+        WriteTemplate(TemplatePathOf(full.folder()), kInstall, FastKdf());
+        fs::create_directories(full.path() / "Data");
+        FileSizeLimit limit(1024);
+        r = CreateAccount(full.folder(), kInstall, "Dora", "pw", "pw");
+        EXPECT_EQ(r.outcome, CreateOutcome::CopyFailed);
+        says(r.message, "Create new account failed,please retry(1)", "File too large");
+        EXPECT_EQ(FolderEntries(full.path() / "Res"), std::vector<std::string>{"resd.dll"});
+        EXPECT_EQ(FolderEntries(full.path() / "Data"), std::vector<std::string>{".accounts.lock"});
+    }
 
     // A template sealed with another installation password cannot be opened.
     WriteTemplate(TemplatePathOf(home.folder()), "not-this-installation", FastKdf());
     r = create("Carl", "pw");
     EXPECT_EQ(r.outcome, CreateOutcome::ConnectionError);
-    EXPECT_EQ(r.message, "Data connection error,cannot create new account.please retry.");
+    says(r.message, "Data connection error,cannot create new account.please retry.", "Carl.~tmp");
     expectNoTransientCopy();
 
     // No template at all.
     fs::remove(TemplatePathOf(home.folder()));
     r = create("Carl", "pw");
     EXPECT_EQ(r.outcome, CreateOutcome::CopyFailed);
-    EXPECT_EQ(r.message, "Create new account failed,please retry(1)");
+    says(r.message, "Create new account failed,please retry(1)", TemplatePathOf(home.folder()));
     EXPECT_TRUE(FolderEntries(home.path() / "Res").empty());
     EXPECT_EQ(FolderEntries(DataFolderOf(home.folder())),
               (std::vector<std::string>{".accounts.lock", "First.qvdat"}));
