@@ -59,17 +59,18 @@ int BackupCommand(Context& ctx, const Args& args)
     // One account, one set of slots, however its name is typed.
     if (const auto found = FindAccountFile(DataFolderOf(ctx.programFolder), settings.LoginName))
         settings.LoginName = std::filesystem::path(*found).stem().string();
+    int code = BackupOk;
     if (file.empty()) {
-        const auto slot = NextAutoBackupPath(ctx.programFolder, settings);
-        if (!slot) {
-            printMessage(ctx.err, BackupResultMessage(-1, {}).text);
+        code = BackupToNextSlot(ctx.programFolder, settings, &file);
+        if (code == BackupRotationFailed) {
+            printMessage(ctx.err, BackupResultMessage(code, {}).text);
             ctx.err << "tilvaro-cli: the automatic backups in " << settings.BakupDir
                     << " could not be rotated; they were left as they were\n";
             return 1;
         }
-        file = *slot;
+    } else {
+        code = BackupAccount(ctx.programFolder, settings.LoginName, file);
     }
-    const int code = BackupAccount(ctx.programFolder, settings.LoginName, file);
     const BackupReport report = BackupResultMessage(code, file);
     printMessage(report.error ? ctx.err : ctx.out, report.text);
     return code == BackupOk ? 0 : 1;

@@ -53,7 +53,11 @@ status=0
 # The installation password comes from config.ini: a template sealed with the
 # default one does not open under another.
 printf '[FORM]\r\nLeft=1\r\n[database]\r\ndatafilepassword=another-one\r\n' >"$TILVARO_HOME/config.ini"
-expect 1 "Data connection error,cannot create new account.please retry." secret -- account create Zed
+status=0
+printf 'secret\n' | "$CLI" account create Zed >/dev/null 2>"$work/err" || status=$?
+[ "$status" = 1 ] || fail "account create under another installation password: status $status"
+[ "$(head -n1 "$work/err")" = "Data connection error,cannot create new account.please retry." ] &&
+  grep -q 'Zed\.~tmp' "$work/err" || fail "account create under another installation password: $(cat "$work/err")"
 expect 1 "Invalid account or password! please retry." secret -- account check Anna
 rm "$TILVARO_HOME/config.ini"
 ls "$TILVARO_HOME/Res" | grep -q '~tmp' && fail "a transient copy was left in Res/"

@@ -21,6 +21,14 @@ using Kind = DataFileError::Kind;
 const char* const kInvalidCharacterMessage =
     "Account include invalid character,Please input again:\r / \\ : * ? \" < > | ";
 
+const char* const kLoginConnectionErrorMessage = "Data connection error,login failed. please retry.";
+
+std::string restoreHint(const std::string& account, const std::string& backupFolder)
+{
+    return "Backups are kept in " + backupFolder + "; restore one with\rtilvaro-cli restore BACKUPFILE " +
+           account;
+}
+
 struct UserInfo {
     std::string username;
     std::string pwd;
@@ -58,6 +66,7 @@ void forgetCopySealedUnder(const std::string& programFolder, const std::string& 
     if (!fs::is_regular_file(fs::symlink_status(previous, ec)))
         return;
     FileLock accountsLock;
+    std::string lockProblem;
     try {
         accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
     } catch (const FileWriteError&) {
@@ -109,8 +118,7 @@ std::string DamagedDataFileMessage(const std::string& account, const std::string
                                    const std::string& backupFolder)
 {
     return "The data file of the account \"" + account + "\" is damaged (" + path +
-           "): the password is right, but the file cannot be read.\rBackups are kept in " + backupFolder +
-           "; restore one with\rtilvaro-cli restore BACKUPFILE " + account;
+           "): the password is right, but the file cannot be read.\r" + restoreHint(account, backupFolder);
 }
 
 std::string AccountsLockPath(const std::string& programFolder)
@@ -229,9 +237,16 @@ LoginResult VerifyLogin(const std::string& programFolder, const std::string& ins
         if (e.kind() == Kind::Missing)
             return fail(LoginOutcome::AccountMissing,
                         "Account not exists,please retry or create new account.");
-        return fail(LoginOutcome::ConnectionError, "Data connection error,login failed. please retry.");
-    } catch (const std::exception&) {
-        return fail(LoginOutcome::ConnectionError, "Data connection error,login failed. please retry.");
+        // Retrying cannot help an empty, foreign or unreadable file: the user
+        // is told what is wrong with it, and where the backups are when the
+        // file is not the account's data any more.
+        std::string message = std::string(kLoginConnectionErrorMessage) + "\r" + e.what();
+        if (e.kind() == Kind::NotADataFile)
+            message += "\r" + restoreHint(r.name, ResolveBackupFolder(programFolder, backupFolder));
+        return fail(LoginOutcome::ConnectionError, message);
+    } catch (const std::exception& e) {
+        return fail(LoginOutcome::ConnectionError,
+                    std::string(kLoginConnectionErrorMessage) + "\r" + e.what());
     }
     if (!row)
         return fail(LoginOutcome::NoUserRow, std::string("Datafile error,login failed. ") + kSupportAddress);
@@ -275,6 +290,7 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
     std::error_code mkdirError;
     fs::create_directories(dataFolder, mkdirError);
     FileLock accountsLock;
+    std::string lockProblem;
     try {
         // Held for one creation only, and let go by the system when its
         // holder dies: waiting long costs nothing, giving up does. A holder
@@ -282,30 +298,35 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
         // and a shorter wait failed a creation that had only to say that
         // the name exists.
         accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
-    } catch (const FileWriteError&) {
+    } catch (const FileWriteError& e) {
+        lockProblem = std::string("\r") + e.what();
     }
+    // The fixed messages say which step failed; the reason after them tells
+    // whether retrying can help (a full disk or a read-only folder cannot).
     if (!accountsLock.held())
-        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)");
+        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)" + lockProblem);
     if (FindAccountFile(dataFolder, r.name))
         return fail(CreateOutcome::Exists, "This account already exists,please input again. ");
 
     const std::string tmp = (fs::path(programFolder) / "Res" / (r.name + ".~tmp")).string();
     try {
         CopyFileSafely(TemplatePathOf(programFolder), tmp, IfExists::Replace);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         removeQuietly(tmp);
-        return fail(CreateOutcome::CopyFailed, "Create new account failed,please retry(1)");
+        return fail(CreateOutcome::CopyFailed,
+                    std::string("Create new account failed,please retry(1)\r") + e.what());
     }
 
     std::unique_ptr<DataFile> file;
     try {
         file = DataFile::open(tmp, installPassword);
         (void)firstUserInfo(file->database());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         file.reset();
         removeQuietly(tmp);
         return fail(CreateOutcome::ConnectionError,
-                    "Data connection error,cannot create new account.please retry.");
+                    std::string("Data connection error,cannot create new account.please retry.\r") +
+                        e.what());
     }
 
     try {
@@ -318,10 +339,11 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
         // A program that does not take the lock may still have made the
         // same name meanwhile: the write below never replaces it.
         file->saveAs((fs::path(dataFolder) / (r.name + kDataFileExtension)).string(), IfExists::Refuse);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         file.reset();
         removeQuietly(tmp);
-        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)");
+        return fail(CreateOutcome::WriteFailed,
+                    std::string("Create new account failed,please retry(2)\r") + e.what());
     }
     file.reset();
     removeQuietly(tmp);

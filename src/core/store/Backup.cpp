@@ -292,18 +292,44 @@ BackupReport BackupResultMessage(int code, const std::string& path)
     }
 }
 
-bool AutoBackup(const std::string& programFolder, Settings& settings)
+int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::string* slotPath)
 {
     const auto file = FindAccountFile(DataFolderOf(programFolder), settings.LoginName);
     if (!file)
-        return false; // no account, no slot to rotate
+        return BackupCopyFailed; // no account, no slot to rotate
     // The slots carry the account's name as its file has it, however it was
     // typed at login, so that one account has one set of slots.
     Settings named = settings;
     named.LoginName = fs::path(*file).stem().string();
-    const auto path = NextAutoBackupPath(programFolder, named);
+    const std::string dir = PrepareBackupFolder(programFolder, named);
     settings.BakupDir = named.BakupDir;
-    return path && BackupDataFile(*file, *path) == BackupOk;
+    // The rotation deletes the oldest backup: it runs only once the new one
+    // is whole on disk, so a backup that cannot be written (a full disk)
+    // costs none of the earlier ones.
+    const std::string staged =
+        (fs::path(dir) / ("." + named.LoginName + "_QvdBakupFile_next" + std::string(kBackupExtension)))
+            .string();
+    const int code = BackupDataFile(*file, staged);
+    if (code != BackupOk)
+        return code;
+    const auto slot = NextAutoBackupPath(programFolder, named);
+    if (!slot) {
+        ::unlink(staged.c_str());
+        return BackupRotationFailed;
+    }
+    if (::rename(staged.c_str(), slot->c_str()) != 0) {
+        ::unlink(staged.c_str());
+        return BackupCompressFailed;
+    }
+    syncFolderOf(*slot);
+    if (slotPath)
+        *slotPath = *slot;
+    return BackupOk;
+}
+
+bool AutoBackup(const std::string& programFolder, Settings& settings)
+{
+    return BackupToNextSlot(programFolder, settings) == BackupOk;
 }
 
 RestoreResult RestoreBackup(const std::string& programFolder, const std::string& backupPath,

@@ -37,6 +37,7 @@ enum BackupCode : int {
     BackupOk = 0,
     BackupCopyFailed = 1,     // the data file could not be read
     BackupCompressFailed = 2, // the backup file could not be written
+    BackupRotationFailed = 3, // the automatic backups could not make room (NextAutoBackupPath)
 };
 
 /// Writes the data file's bytes, compressed, to backupPath: a temporary file
@@ -57,8 +58,14 @@ struct BackupReport {
 };
 BackupReport BackupResultMessage(int code, const std::string& path);
 
-/// The automatic backup of the exit: the next slot for LoginName, and the
-/// backup into it. Its outcome is not shown; false when nothing was written.
+/// The backup of LoginName's data file into its next automatic slot
+/// (NextAutoBackupPath), named in slotPath on success. The backup is written
+/// whole beside the slots first and the slots are rotated only then, so a
+/// failure of either step leaves every earlier backup as it was.
+int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::string* slotPath = nullptr);
+
+/// The automatic backup of the exit: BackupToNextSlot. Its outcome is not
+/// shown; false when nothing was written.
 bool AutoBackup(const std::string& programFolder, Settings& settings);
 
 enum class RestoreOutcome {

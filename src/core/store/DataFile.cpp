@@ -185,6 +185,8 @@ SqliteBuffer readForSqlite(const std::string& path)
         if (onlyTheMarkIsChanged(head, have))
             throw DataFileError(Kind::Damaged,
                                 "The data file " + path + " is damaged: its first bytes are changed");
+        if (size == 0)
+            throw DataFileError(Kind::NotADataFile, path + " is empty; it holds no Tilvaro data");
         throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
     }
     SqliteBuffer buf(size);
@@ -430,7 +432,7 @@ int acquireLock(const std::string& dataPath, std::chrono::milliseconds wait)
     const std::string lockPath = DataFileLockPath(dataPath);
     Fd fd(OpenLockFile(lockPath));
     if (fd.get() < 0)
-        throw ioError("Cannot lock", dataPath, errno);
+        throw ioError("Cannot open the lock file " + lockPath + " of", dataPath, errno);
     // Polled rather than blocking, so the wait has an end. A restart overlaps
     // the copy that is ending, which lets go within a few seconds.
     constexpr std::chrono::milliseconds step(50);

@@ -98,12 +98,17 @@ std::unique_ptr<DataFile> ConnectDataFile(const std::string& programFolder,
     // Each way in gives the connection or nothing; a file in use ends the
     // attempts, as waiting once was enough.
     bool inUse = false;
-    const auto attempt = [&inUse](const auto& connect) -> std::unique_ptr<DataFile> {
+    // Why the last attempt failed: a read-only folder or a damaged file is
+    // not mended by a restart, so the user is told which it is.
+    std::string reason;
+    const auto attempt = [&inUse, &reason](const auto& connect) -> std::unique_ptr<DataFile> {
         try {
             return connect();
         } catch (const DataFileError& e) {
             inUse = e.kind() == DataFileError::Kind::InUse;
-        } catch (const std::exception&) {
+            reason = e.what();
+        } catch (const std::exception& e) {
+            reason = e.what();
         }
         return nullptr;
     };
@@ -121,8 +126,13 @@ std::unique_ptr<DataFile> ConnectDataFile(const std::string& programFolder,
             options.lockWait = lockWait;
             return DataFile::open(*path, AccountPassphrase(installPassword, passwordDigest), options);
         });
-    if (!connection)
-        sink.showMessage(inUse ? kDataFileInUseMessage : "Datebase connection error,please restart tilvaro",
+    if (!path)
+        reason = "The account \"" + TrimBlanks(loginName) + "\" has no data file in " +
+                 DataFolderOf(programFolder);
+    if (inUse)
+        sink.showMessage(kDataFileInUseMessage, MessageKind::Information);
+    else if (!connection)
+        sink.showMessage(std::string("Datebase connection error,please restart tilvaro\r") + reason,
                          MessageKind::Information);
     return connection;
 }

@@ -6,6 +6,7 @@
 #include "core/util/LineCodec.h"
 
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -194,8 +195,6 @@ TEST_F(AccountsTest, LoginOutcomesAndMessages)
         {"../Data/Anna", "secret", LoginOutcome::InvalidName, kInvalidName, MessageKind::Information},
         {"Bob", "secret", LoginOutcome::AccountMissing,
          "Account not exists,please retry or create new account.", MessageKind::Information},
-        {"Text", "secret", LoginOutcome::ConnectionError, "Data connection error,login failed. please retry.",
-         MessageKind::Information},
         {"Empty", "secret", LoginOutcome::NoUserRow,
          std::string("Datafile error,login failed. ") + kSupportAddress, MessageKind::Information},
         {"Anna", "Secret", LoginOutcome::InvalidPassword, "Invalid account or password! please retry.",
@@ -207,6 +206,32 @@ TEST_F(AccountsTest, LoginOutcomesAndMessages)
         EXPECT_EQ(r.message, c.message) << c.name << "/" << c.pw;
         EXPECT_EQ(r.kind, c.kind) << c.name << "/" << c.pw;
         EXPECT_TRUE(r.digest.empty());
+    }
+    // A file that is no data file at all (empty, foreign, too large to be
+    // one) cannot be fixed by retrying: the message says what is wrong with
+    // it and, as the account's data is not in it, where the backups are.
+    WriteBytes(data("Void.qvdat"), {});
+    {
+        std::ofstream huge(data("Huge.qvdat"), std::ios::binary);
+        huge.seekp((std::streamoff{3} << 30) - 1);
+        huge.put('\0');
+    }
+    const std::string backups = home.file("backups here");
+    fs::create_directories(backups);
+    const struct {
+        const char* name;
+        const char* says;
+    } foreign[] = {{"Text", "is not a Tilvaro data file"},
+                   {"Void", "is empty"},
+                   {"Huge", "is too large to be what it should be"}};
+    for (const auto& f : foreign) {
+        const LoginResult r = VerifyLogin(home.folder(), kInstall, f.name, "secret", nullptr, backups);
+        EXPECT_EQ(r.outcome, LoginOutcome::ConnectionError) << f.name;
+        EXPECT_EQ(r.message.rfind("Data connection error,login failed. please retry.\r", 0), 0u) << r.message;
+        for (const std::string& part :
+             {data(std::string(f.name) + ".qvdat"), std::string(f.says), backups + ";",
+              "tilvaro-cli restore BACKUPFILE " + std::string(f.name)})
+            EXPECT_NE(r.message.find(part), std::string::npos) << part << " in " << r.message;
     }
     // Another installation password opens nothing: the password case, as the
     // two cannot be told apart.
@@ -304,21 +329,41 @@ TEST_F(AccountsTest, CreateFailuresRemoveTheTransientCopy)
     WriteBytes(other.file("Data"), {1});
     CreateAccountResult r = CreateAccount(other.folder(), kInstall, "Carl", "pw", "pw");
     EXPECT_EQ(r.outcome, CreateOutcome::WriteFailed);
-    EXPECT_EQ(r.message, "Create new account failed,please retry(2)");
+    // Each fixed message is followed by the reason, so the user can tell
+    // whether retrying may help.
+    const auto says = [](const std::string& message, const std::string& fixed, const std::string& reason) {
+        EXPECT_EQ(message.rfind(fixed + "\r", 0), 0u) << message;
+        EXPECT_NE(message.find(reason), std::string::npos) << reason << " in " << message;
+    };
+    says(r.message, "Create new account failed,please retry(2)", other.file("Data"));
     EXPECT_EQ(FolderEntries(other.path() / "Res"), std::vector<std::string>{"resd.dll"});
+
+    // The disk fills up while the new file is written (step 8).
+    {
+        const ScratchFolder full;
+        fs::create_directories(full.path() / "Res");
+        WriteTemplate(TemplatePathOf(full.folder()), kInstall, FastKdf());
+        fs::create_directories(full.path() / "Data");
+        FileSizeLimit limit(1024);
+        r = CreateAccount(full.folder(), kInstall, "Dora", "pw", "pw");
+        EXPECT_EQ(r.outcome, CreateOutcome::CopyFailed);
+        says(r.message, "Create new account failed,please retry(1)", "File too large");
+        EXPECT_EQ(FolderEntries(full.path() / "Res"), std::vector<std::string>{"resd.dll"});
+        EXPECT_EQ(FolderEntries(full.path() / "Data"), std::vector<std::string>{".accounts.lock"});
+    }
 
     // A template sealed with another installation password cannot be opened.
     WriteTemplate(TemplatePathOf(home.folder()), "not-this-installation", FastKdf());
     r = create("Carl", "pw");
     EXPECT_EQ(r.outcome, CreateOutcome::ConnectionError);
-    EXPECT_EQ(r.message, "Data connection error,cannot create new account.please retry.");
+    says(r.message, "Data connection error,cannot create new account.please retry.", "Carl.~tmp");
     expectNoTransientCopy();
 
     // No template at all.
     fs::remove(TemplatePathOf(home.folder()));
     r = create("Carl", "pw");
     EXPECT_EQ(r.outcome, CreateOutcome::CopyFailed);
-    EXPECT_EQ(r.message, "Create new account failed,please retry(1)");
+    says(r.message, "Create new account failed,please retry(1)", TemplatePathOf(home.folder()));
     EXPECT_TRUE(FolderEntries(home.path() / "Res").empty());
     EXPECT_EQ(FolderEntries(DataFolderOf(home.folder())),
               (std::vector<std::string>{".accounts.lock", "First.qvdat"}));

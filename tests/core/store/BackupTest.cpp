@@ -153,6 +153,41 @@ TEST_F(BackupTest, AFailedMoveWritesNoBackupAndLosesNone)
         EXPECT_EQ(Inflate(ReadBytes(name(n)), 100), Bytes("slot" + std::to_string(n)));
 }
 
+// A full disk at exit: the new backup cannot be written. The rotation that
+// would have deleted the oldest one to make room has not run, so every
+// earlier backup is still there, in its slot.
+TEST_F(BackupTest, ABackupThatCannotBeWrittenCostsNoEarlierOne)
+{
+    for (const char* content : {"first", "second", "third"})
+        ASSERT_TRUE(exitWith(content));
+    std::vector<uint8_t> grown(1 << 20);
+    uint32_t x = 12345;
+    for (auto& b : grown) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    WriteBytes(data("Anna.qvdat"), grown);
+    {
+        FileSizeLimit limit(64 << 10);
+        EXPECT_FALSE(AutoBackup(home.folder(), settings));
+        std::string slotPath;
+        EXPECT_EQ(BackupToNextSlot(home.folder(), settings, &slotPath), BackupCompressFailed);
+        EXPECT_TRUE(slotPath.empty());
+    }
+    EXPECT_EQ(backedUp(1), "first");
+    EXPECT_EQ(backedUp(2), "second");
+    EXPECT_EQ(backedUp(3), "third");
+    EXPECT_EQ(FolderEntries(settings.BakupDir).size(), 3u);
+
+    // With room again, the rotation goes on as before and says where.
+    std::string slotPath;
+    ASSERT_EQ(BackupToNextSlot(home.folder(), settings, &slotPath), BackupOk);
+    EXPECT_EQ(slotPath, slot(3));
+    EXPECT_EQ(backedUp(1), "second");
+    EXPECT_EQ(Inflate(ReadBytes(slot(3)), grown.size()), grown);
+    EXPECT_EQ(FolderEntries(settings.BakupDir).size(), 3u);
+}
+
 TEST_F(BackupTest, TheBackupFolderFallsBackToDataBackupAndRelativePathsCountFromTheProgramFolder)
 {
     settings.BakupDir = (home.path() / "gone").string() + "/";

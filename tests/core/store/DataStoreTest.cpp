@@ -178,7 +178,7 @@ TEST_F(DataStoreTest, TheFileOpenedAtLoginBecomesTheConnectionWithTheLockAndAnyL
         EXPECT_FALSE(ConnectDataFile(home.folder(), kInstall, "anna", digest, sink,
                                      std::chrono::milliseconds(0), std::move(atLogin)));
         ASSERT_EQ(sink.shown.size(), 1u);
-        EXPECT_EQ(sink.shown[0].text, "Datebase connection error,please restart tilvaro");
+        EXPECT_EQ(sink.shown[0].text.rfind("Datebase connection error,please restart tilvaro\r", 0), 0u);
         // No lock is left behind: the new password connects at once.
         auto retry = ConnectDataFile(home.folder(), kInstall, "anna", PasswordDigest("other"), sink,
                                      std::chrono::milliseconds(0));
@@ -190,21 +190,30 @@ TEST_F(DataStoreTest, AConnectionThatCannotOpenSaysSo)
 {
     makeAccount("Anna.qvdat", PasswordDigest("secret"));
     WriteBytes(dataFolder() + "Text.qvdat", {'h', 'i'});
+    // A lock file that cannot be made stands for a folder the user may not
+    // write to (a folder in its place fails for root too).
+    makeAccount("Bea.qvdat", PasswordDigest("secret"));
+    fs::create_directory(DataFileLockPath(dataFolder() + "Bea.qvdat"));
+    // A restart mends none of these: the message says which it is.
     const struct {
         const char* name;
         std::string digest;
+        std::string reason;
     } cases[] = {
-        {"Anna", PasswordDigest("wrong")},
-        {"Nobody", PasswordDigest("secret")},
-        {"Text", PasswordDigest("secret")},
-        {"../Data/Anna", PasswordDigest("secret")},
+        {"Anna", PasswordDigest("wrong"), "Anna.qvdat"},
+        {"Nobody", PasswordDigest("secret"), "has no data file in " + dataFolder()},
+        {"Text", PasswordDigest("secret"), "is not a Tilvaro data file"},
+        {"../Data/Anna", PasswordDigest("secret"), "has no data file"},
+        {"Bea", PasswordDigest("secret"), "Cannot open the lock file"},
     };
     for (const auto& c : cases) {
         RecordingSink sink;
         EXPECT_FALSE(
             ConnectDataFile(home.folder(), kInstall, c.name, c.digest, sink, std::chrono::milliseconds(0)));
         ASSERT_EQ(sink.shown.size(), 1u) << c.name;
-        EXPECT_EQ(sink.shown[0].text, "Datebase connection error,please restart tilvaro");
+        const std::string& text = sink.shown[0].text;
+        EXPECT_EQ(text.rfind("Datebase connection error,please restart tilvaro\r", 0), 0u) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << c.reason << " in " << text;
         EXPECT_EQ(sink.shown[0].kind, MessageKind::Information);
     }
 }
