@@ -83,15 +83,26 @@ QFont SizedFont(const std::string& family, int points, int style, bool antiAlias
     return f;
 }
 
+// One line of text in its rectangle, on the baseline of the painter's font.
+// Laid out by the line's own height, a row with characters the font lacks
+// (Chinese, Japanese) would take the taller fallback font's ascent and sit
+// lower than its neighbours, over the separator below it.
+void LineText(QPainter& p, const QRect& r, const QString& text)
+{
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawText(QPointF(r.x(), r.y() + QFontMetricsF(p.font(), p.device()).ascent()), text);
+    p.restore();
+}
+
 // Text with the one-pixel shadow the panel draws under captions and rows.
 void ShadowedText(QPainter& p, const QRect& r, const QString& text, const QFont& font, QColor colour)
 {
     p.setFont(font);
     p.setPen(QColor(0, 0, 0, 200));
-    p.drawText(QRect(r.x(), r.y() - 1, r.width(), r.height() + 1),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    LineText(p, QRect(r.x(), r.y() - 1, r.width(), r.height() + 1), text);
     p.setPen(colour);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    LineText(p, r, text);
 }
 
 } // namespace
@@ -334,12 +345,12 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                 if (selected && l != TodoList)
                     p.fillRect(textRect, fill);
                 p.setPen(QColor(0, 0, 0, 200));
-                p.drawText(QRect(textRect.x(), textRect.y() - 1, textRect.width(), textRect.height() + 1),
-                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+                LineText(p, QRect(textRect.x(), textRect.y() - 1, textRect.width(), textRect.height() + 1),
+                         text);
                 if (selected && l == TodoList)
                     p.fillRect(textRect, fill);
                 p.setPen(rowColour);
-                p.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+                LineText(p, textRect, text);
                 if (area.rows.size() < DeskCalHitAreas::kMaxRows) {
                     area.rows.push_back(toWindow(textRect));
                     if (l == TodoList)

@@ -200,7 +200,12 @@ void DesktopWidget::mousePressEvent(QMouseEvent* event)
 
 void DesktopWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint at = event->position().toPoint();
+    // The event's own local position is relative to where the X server has
+    // the window when the event is made; moves asked for a moment before may
+    // not have reached it yet, and a fast drag would count them twice and run
+    // ahead of the cursor. Measured from the position last asked for, the
+    // window keeps the press point under the cursor.
+    const QPoint at = event->globalPosition().toPoint() - pos();
     const desk::Position p = drag_.move({x(), y()}, at.x(), at.y(), settings_.*keys_.locked);
     if (p.left != x() || p.top != y())
         move(p.left, p.top);

@@ -167,6 +167,23 @@ TEST_F(DeskCalTest, LockedWindowDoesNotMoveAndUnlockingActsAtTheNextPress)
     EXPECT_EQ(window->pos(), QPoint(130, 120));
 }
 
+TEST_F(DeskCalTest, FastDragKeepsThePressPointUnderTheCursor)
+{
+    created();
+    window->move(100, 100);
+    const QPoint grab(4, window->height() - 4);
+    const QPoint pressAt = window->mapToGlobal(grab);
+    QTest::mousePress(window, Qt::LeftButton, {}, grab);
+    // Moves queued before the first move reached the window system carry
+    // local positions measured from where the window stood at the press.
+    for (const QPoint step : {QPoint(10, 5), QPoint(20, 10), QPoint(30, 15)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(grab + step), QPointF(pressAt + step), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+    }
+    EXPECT_EQ(window->pos(), QPoint(130, 115));
+}
+
 TEST_F(DeskCalTest, StyleMenuSwitchesModesAndMarksTheCurrentOne)
 {
     created();
