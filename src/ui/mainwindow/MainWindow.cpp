@@ -153,8 +153,12 @@ bool MainWindow::takeDataFileBack()
         return false;
     try {
         connection_->lock(std::chrono::seconds(10));
-    } catch (const std::exception&) {
-        ShowMessageBox(this, QStringLiteral("Datebase connection error,please restart tilvaro"),
+    } catch (const std::exception& e) {
+        // Why, after the fixed text: a restart does not help a file that
+        // another copy holds or that is gone.
+        ShowMessageBox(this,
+                       QStringLiteral("Datebase connection error,please restart tilvaro\r") +
+                           QString::fromUtf8(e.what()),
                        MessageKind::Information);
         return false;
     }

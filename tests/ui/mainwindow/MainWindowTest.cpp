@@ -654,3 +654,21 @@ TEST_F(MainWindowTest, StoredBoundsOffTheScreenStartOnIt)
     ASSERT_TRUE(b);
     EXPECT_EQ(QRect(b->left, b->top, b->width, b->height), window->geometry());
 }
+
+// Taken back after a backup or compaction, a data file that is gone is said
+// with its reason, not only with the advice to restart; a later take
+// succeeds once the file is back.
+TEST_F(MainWindowTest, ADataFileThatCannotBeTakenBackSaysWhy)
+{
+    start();
+    const std::string data = folder.path() + "Data/test.qvdat";
+    ASSERT_TRUE(window->letGoOfDataFile());
+    ASSERT_EQ(std::rename(data.c_str(), (data + ".away").c_str()), 0);
+    EXPECT_FALSE(window->takeDataFileBack());
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("Datebase connection error,please restart tilvaro\r"))
+        << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("test.qvdat")) << messages()[0].toStdString();
+    ASSERT_EQ(std::rename((data + ".away").c_str(), data.c_str()), 0);
+    EXPECT_TRUE(window->takeDataFileBack());
+}
