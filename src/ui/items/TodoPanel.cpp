@@ -300,8 +300,10 @@ bool TodoPanel::saveTodoItem(int row)
     }
     // The list keeps what the user set even when the row could not be written.
     model_.setItem(row, item, model_.imageIndex(row));
-    if (saved)
+    if (saved) {
         host_.updateTodoReminder(item);
+        host_.reloadDeskTodos();
+    }
     return saved;
 }
 

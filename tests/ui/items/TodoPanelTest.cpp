@@ -175,10 +175,14 @@ TEST(TodoPanel, PressInTheCompleteColumnCompletesAndClosesTheReminder)
     EXPECT_FALSE(h.db().query("select Alarm from todolist").row(0)["Alarm"].asBool());
     ASSERT_EQ(h.scheduler.PendingTodoReminders.size(), 1u);
     EXPECT_FALSE(h.scheduler.PendingTodoReminders[0].Alarm);
+    // The desktop calendar's todo list shows the change at once.
+    const int reloads = h.deskTodoReloads;
+    EXPECT_GE(reloads, 1);
 
     // Pressing again reopens it.
     QTest::mouseClick(vp, Qt::LeftButton, {}, InRow(h, 0, 9, 9));
     EXPECT_FALSE(ReadTodoItem(h.db(), "k")->Complete);
+    EXPECT_GT(h.deskTodoReloads, reloads);
 }
 
 TEST(TodoPanel, DeleteAsksFirst)
