@@ -40,6 +40,17 @@ TEST(Lunar, KnownDays)
         {{2050, 12, 31}, 1118, "冬月十八", "庚午马"},
         {{1984, 2, 2}, 101, "正月初一", "甲子鼠"},
         {{2008, 9, 14}, 815, "八月十五", "戊子鼠"},
+        // Months whose new moon lies close to midnight: calendars computed
+        // from the sky start them a day apart from the built-in table, which
+        // is the one lunar appointments were entered against.
+        {{1989, 7, 31}, 629, "六月廿九", "己巳蛇"},
+        {{1989, 8, 1}, 701, "七月初一", "己巳蛇"},
+        {{1989, 8, 30}, 730, "七月三十", "己巳蛇"},
+        {{1989, 8, 31}, 801, "八月初一", "己巳蛇"},
+        {{2013, 6, 8}, 430, "四月三十", "癸巳蛇"},
+        {{2013, 6, 9}, 501, "五月初一", "癸巳蛇"},
+        {{2013, 7, 7}, 529, "五月廿九", "癸巳蛇"},
+        {{2013, 7, 8}, 601, "六月初一", "癸巳蛇"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.date.year << "-" << c.date.month << "-" << c.date.day);

@@ -166,9 +166,22 @@ TEST(SeriesRules, LunarRowsPerConsumer)
     const SeriesFields day31 = Lunar(4, At(2000, 1, 31, 6, 0));
     const SeriesFields onceThisYear = Lunar(0, At(2008, 8, 15, 19, 30));
     const SeriesFields onceBeforeNewYear = Lunar(0, At(2008, 1, 10, 9, 0));
+    // The last month of 癸卯 had 30 days (腊月三十 was 9 February 2024), that
+    // of 甲辰 only 29 (its last day was 28 January 2025).
+    const SeriesFields newYearsEve = Lunar(4, At(2000, 12, 30, 20, 0));
+    // Stored as lunar 12/20 on 20 December 2008 (冬月廿三 of 戊子): its date in
+    // the same lunar year lies in the next Gregorian year.
+    const SeriesFields onceAcrossNewYear = Lunar(0, At(2008, 12, 20, 9, 0));
     ExpectOccurrences(
         OccurrenceRules::Window,
         {
+            {"day 30 of a 30-day month", newYearsEve, {2024, 1, 1}, {2024, 12, 31}, {"2024-02-09 00:00:00"}},
+            {"day 30 never in a 29-day month", newYearsEve, {2025, 1, 1}, {2025, 12, 31}, {}},
+            {"once, same lunar year in the next Gregorian one",
+             onceAcrossNewYear,
+             {2009, 1, 1},
+             {2009, 1, 31},
+             {"2009-01-15 09:00:00"}},
             {"yearly at 00:00 on its lunar date, before its start year too",
              midAutumn,
              {1980, 9, 1},
