@@ -21,7 +21,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace tilvaro::cli {
@@ -120,8 +119,8 @@ std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, co
         settings.bAutoLogin && !settings.LoginPassWd.empty() && SameAccount(name, settings.LoginName);
     // A terminal is not asked when the automatic login can serve.
     std::string password;
-    if (!(autoLogin && &ctx.in == &std::cin && isatty(STDIN_FILENO)))
-        password = ReadPasswordLine(ctx.in);
+    if (!(autoLogin && InputIsTerminal(ctx)))
+        password = ReadPassword(ctx, "Password: ");
     std::unique_ptr<DataFile> file;
     if (!TrimBlanks(password).empty()) {
         const LoginResult r = VerifyLogin(ctx.programFolder, settings.DataFilePassword, name, password, &file,

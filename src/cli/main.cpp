@@ -50,6 +50,9 @@ const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "--account NAME chooses the account; without it, the account last logged in\n"
                            "(LoginName in config.ini) is used.\n"
                            "\n"
+                           "A password is the first line of standard input; at a terminal it is asked\n"
+                           "for without echo (twice for account create).\n"
+                           "\n"
                            "The program folder is $TILVARO_HOME when set.\n";
 
 } // namespace
@@ -85,13 +88,4 @@ int main(int argc, char** argv)
         std::cerr << e.what() << "\n";
         return 1;
     }
-}
-
-std::string tilvaro::cli::ReadPasswordLine(std::istream& in)
-{
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
 }
