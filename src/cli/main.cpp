@@ -64,9 +64,13 @@ int main(int argc, char** argv)
 {
     using namespace tilvaro::cli;
     Args args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::cout << kUsage;
-        return args.empty() ? 2 : 0;
+        return std::cout.flush() ? 0 : 1;
     }
     const std::map<std::string, int (*)(Context&, const Args&)> commands = {
         {"account", AccountCommand}, {"config", ConfigCommand},   {"lunar", LunarCommand},
@@ -77,6 +81,11 @@ int main(int argc, char** argv)
     if (it == commands.end()) {
         std::cerr << "tilvaro-cli: unknown command '" << args[0] << "'\n" << kUsage;
         return 2;
+    }
+    // "tilvaro-cli COMMAND --help" too is a question, not a usage error.
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        std::cout << kUsage;
+        return std::cout.flush() ? 0 : 1;
     }
     Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr, LocalNow};
     // Said at once, rather than blocking on a named pipe or reading a huge file.
