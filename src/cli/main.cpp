@@ -95,7 +95,14 @@ int main(int argc, char** argv)
             std::cerr << "tilvaro-cli: " << *problem << "; the default settings apply\n";
     const Args rest(args.begin() + 1, args.end());
     try {
-        return it->second(ctx, rest);
+        const int status = it->second(ctx, rest);
+        // A short result sits in the buffer until here: a full disk or a
+        // closed pipe shows only when it is flushed.
+        if (!std::cout.flush()) {
+            std::cerr << "tilvaro-cli: the result could not be written to standard output\n";
+            return 1;
+        }
+        return status;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;

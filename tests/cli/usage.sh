@@ -35,7 +35,11 @@ CASES
 [ ! -e "$home" ] || { echo "a call for the usage made the program folder" >&2; fail=1; }
 [ ! -e ./-h ] || { echo "backup -h wrote a backup named -h" >&2; fail=1; }
 
-status=0
-"$CLI" --help >/dev/full 2>/dev/null || status=$?
-check "--help into a full disk" "$status" "1"
+# A result that cannot be written is a failure, however short it is.
+for args in "--help" "lunar 2008-02-07" "config list"; do
+    status=0
+    # shellcheck disable=SC2086
+    "$CLI" $args </dev/null >/dev/full 2>/dev/null || status=$?
+    check "$args into a full disk" "$status" "1"
+done
 exit $fail
