@@ -40,10 +40,14 @@ int AccountCommand(Context& ctx, const Args& args)
                    "The password is read from the first line of standard input.\n";
         return 2;
     }
-    const std::string password = ReadPasswordLine(ctx.in);
+    const std::string password = ReadPassword(ctx, "Password: ");
     const std::string install = installPassword(ctx.programFolder);
     if (args[0] == "create") {
-        const CreateAccountResult r = CreateAccount(ctx.programFolder, install, args[1], password, password);
+        // Typed unseen, a password is asked twice, as the dialog does; a
+        // script's first line is both.
+        const std::string confirmation = InputIsTerminal(ctx) ? ReadPassword(ctx, "Confirm: ") : password;
+        const CreateAccountResult r =
+            CreateAccount(ctx.programFolder, install, args[1], password, confirmation);
         printMessage(r.ok() ? ctx.out : ctx.err, r.message);
         return r.ok() ? 0 : 1;
     }

@@ -21,7 +21,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace tilvaro::cli {
@@ -120,8 +119,8 @@ std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, co
         settings.bAutoLogin && !settings.LoginPassWd.empty() && SameAccount(name, settings.LoginName);
     // A terminal is not asked when the automatic login can serve.
     std::string password;
-    if (!(autoLogin && &ctx.in == &std::cin && isatty(STDIN_FILENO)))
-        password = ReadPasswordLine(ctx.in);
+    if (!(autoLogin && InputIsTerminal(ctx)))
+        password = ReadPassword(ctx, "Password: ");
     std::unique_ptr<DataFile> file;
     if (!TrimBlanks(password).empty()) {
         const LoginResult r = VerifyLogin(ctx.programFolder, settings.DataFilePassword, name, password, &file,
@@ -192,6 +191,17 @@ DamagedRowHandler WarnOfDamagedRows(Context& ctx, const char* table)
     };
 }
 
+// A text as one field of a line: a tab, line break or other control
+// character that a foreign program or an import left in it would split the
+// line, so it prints as a blank. UTF-8 sequences pass unchanged.
+std::string OneLine(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = ' ';
+    return text;
+}
+
 std::string StartText(DateTime dt)
 {
     const Date d = dt.date();
@@ -235,7 +245,7 @@ int AgendaCommand(Context& ctx, const Args& args)
         l += p.Alarm ? "1\t" : "0\t";
         l += p.Key;
         l += '\t';
-        l += p.Subject;
+        l += OneLine(p.Subject);
         l += '\n';
         return l;
     };
@@ -282,11 +292,11 @@ int TodayCommand(Context& ctx, const Args& args)
     // filter and order from the settings.
     for (const TTodoData& item :
          LoadTodayTodoItems(db, cals, TodoFilterOf(settings), now, WarnOfDamagedRows(ctx, "todo item")))
-        ctx.out << item.Subject << "\n";
+        ctx.out << OneLine(item.Subject) << "\n";
     ctx.out << "----Today Appointments----\n";
     for (const TPlanData& p : AppointmentsOfDay(db, now, cals, WarnOfDamagedRows(ctx, "appointment")))
         ctx.out << (p.AllDay ? std::string("[AllDay]") : "[" + FormatDateTime("h:nn", p.Start) + "]")
-                << p.Subject << "\n";
+                << OneLine(p.Subject) << "\n";
     ctx.out.flush();
     return ctx.out ? 0 : 1;
 }
@@ -300,7 +310,7 @@ int CalendarsCommand(Context& ctx, const Args& args)
     // new items go to it when no calendar is chosen.
     bool first = true;
     for (const CalendarEntry& c : ListCalendars(opened.file->database())) {
-        ctx.out << c.key << '\t' << (c.shown ? "shown" : "hidden") << '\t' << c.name
+        ctx.out << c.key << '\t' << (c.shown ? "shown" : "hidden") << '\t' << OneLine(c.name)
                 << (first ? "\tdefault\n" : "\n");
         first = false;
     }

@@ -30,7 +30,12 @@ int CalendarsCommand(Context& ctx, const Args& args); // calendars [--account N]
 int BackupCommand(Context& ctx, const Args& args);    // backup [--account N] [FILE]
 int RestoreCommand(Context& ctx, const Args& args);   // restore FILE ACCOUNT
 
-/// Reads the first line of standard input (a password), without its line end.
-std::string ReadPasswordLine(std::istream& in);
+/// A password: the first line of the input, without its line end. When the
+/// input is the process's terminal, the prompt goes to ctx.err first and the
+/// typed text is not echoed.
+std::string ReadPassword(Context& ctx, const char* prompt);
+
+/// Whether ReadPassword would ask at a terminal.
+bool InputIsTerminal(const Context& ctx);
 
 } // namespace tilvaro::cli

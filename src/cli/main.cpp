@@ -50,6 +50,12 @@ const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "--account NAME chooses the account; without it, the account last logged in\n"
                            "(LoginName in config.ini) is used.\n"
                            "\n"
+                           "agenda, today and calendars print one line per entry: a tab or line break\n"
+                           "inside a subject or name prints as a blank.\n"
+                           "\n"
+                           "A password is the first line of standard input; at a terminal it is asked\n"
+                           "for without echo (twice for account create).\n"
+                           "\n"
                            "The program folder is $TILVARO_HOME when set.\n";
 
 } // namespace
@@ -58,9 +64,13 @@ int main(int argc, char** argv)
 {
     using namespace tilvaro::cli;
     Args args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    if (args.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::cout << kUsage;
-        return args.empty() ? 2 : 0;
+        return std::cout.flush() ? 0 : 1;
     }
     const std::map<std::string, int (*)(Context&, const Args&)> commands = {
         {"account", AccountCommand}, {"config", ConfigCommand},   {"lunar", LunarCommand},
@@ -72,6 +82,11 @@ int main(int argc, char** argv)
         std::cerr << "tilvaro-cli: unknown command '" << args[0] << "'\n" << kUsage;
         return 2;
     }
+    // "tilvaro-cli COMMAND --help" too is a question, not a usage error.
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "-h")) {
+        std::cout << kUsage;
+        return std::cout.flush() ? 0 : 1;
+    }
     Context ctx{tilvaro::PrepareProgramFolder(), std::cin, std::cout, std::cerr, LocalNow};
     // Said at once, rather than blocking on a named pipe or reading a huge file.
     if (args[0] != "config")
@@ -80,18 +95,16 @@ int main(int argc, char** argv)
             std::cerr << "tilvaro-cli: " << *problem << "; the default settings apply\n";
     const Args rest(args.begin() + 1, args.end());
     try {
-        return it->second(ctx, rest);
+        const int status = it->second(ctx, rest);
+        // A short result sits in the buffer until here: a full disk or a
+        // closed pipe shows only when it is flushed.
+        if (!std::cout.flush()) {
+            std::cerr << "tilvaro-cli: the result could not be written to standard output\n";
+            return 1;
+        }
+        return status;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;
     }
-}
-
-std::string tilvaro::cli::ReadPasswordLine(std::istream& in)
-{
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
 }
