@@ -182,7 +182,13 @@ CreateAccountDialog::CreateAccountDialog(const AccountContext& context, const QS
     layout->addWidget(intro);
     layout->addWidget(group);
     layout->addLayout(buttonRow());
-    setMinimumWidth(440);
+    // The caption of the first use is long; the window manager elides a
+    // caption that its title bar, drawn in a bold font beside the frame's
+    // icon and buttons, cannot hold.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int frameRoom = 160;
+    setMinimumWidth(std::max(440, QFontMetrics(titleFont).horizontalAdvance(caption) + frameRoom));
 }
 
 void CreateAccountDialog::showEvent(QShowEvent* event)

@@ -237,6 +237,22 @@ TEST_F(AddUserTest, EveryRefusalHasItsMessageAndCreatesNothing)
     EXPECT_TRUE(QDir(f.qpath() + "Res").entryList({"*.~tmp"}, QDir::Files).isEmpty());
 }
 
+// A window manager draws the caption in a bold title font beside its own
+// buttons; the first-use caption is long and must not come out elided.
+TEST_F(AddUserTest, DialogIsWideEnoughForItsCaptionInABoldTitleBar)
+{
+    ProgramFolder f;
+    for (const QString& caption : {kFirstUse, QStringLiteral("Create account")}) {
+        SCOPED_TRACE(caption.toStdString());
+        CreateAccountDialog d(contextOf(f), caption);
+        QFont bold = d.font();
+        bold.setBold(true);
+        const int frameButtons = 4 * 24;
+        EXPECT_GE(d.minimumWidth(), QFontMetrics(bold).horizontalAdvance(caption) + frameButtons);
+        EXPECT_GE(d.minimumWidth(), 440);
+    }
+}
+
 TEST_F(AddUserTest, EnterWalksThroughTheBoxesAndPressesOkFromTheLast)
 {
     ProgramFolder f;
