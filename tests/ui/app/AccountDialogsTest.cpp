@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "core/util/LineCodec.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 
 using namespace tilvaro;
@@ -142,6 +143,30 @@ TEST_F(LoginWindowTest, CancelButtonEndsWithCancel)
     whenShown<LoginWindow>(
         [](LoginWindow* w) { QTest::mouseClick(w->imgbt_cancel, Qt::LeftButton, {}, QPoint(5, 5)); });
     EXPECT_EQ(login.exec(), QDialog::Rejected);
+}
+
+// The account box is narrow; its list must show the longest names whole, or
+// two long accounts that differ in the middle look alike.
+TEST_F(LoginWindowTest, AccountListIsWideEnoughForTheLongestName)
+{
+    ProgramFolder f;
+    const QString longest = QString(30, QLatin1Char('W'));
+    for (const QString& name : {QStringLiteral("Anna"), longest, QStringLiteral("李小龙的日程")})
+        f.addAccount(name.toStdString(), "pw");
+    LoginWindow login(contextOf(f), "Anna", false);
+    int listWidth = 0;
+    int needed = 0;
+    whenShown<LoginWindow>([&](LoginWindow* w) {
+        w->comb_loginname->showPopup();
+        QAbstractItemView* list = w->comb_loginname->view();
+        listWidth = list->viewport()->width();
+        needed = list->fontMetrics().horizontalAdvance(longest);
+        w->comb_loginname->hidePopup();
+        w->reject();
+    });
+    login.exec();
+    EXPECT_GT(needed, login.comb_loginname->width());
+    EXPECT_GE(listWidth, needed);
 }
 
 TEST_F(LoginWindowTest, FirstUseOffersTheCreateAccountDialogAndAnnouncesTheAccount)
