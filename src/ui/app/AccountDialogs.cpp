@@ -6,13 +6,16 @@
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
 
+#include <QAbstractItemView>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -182,7 +185,13 @@ CreateAccountDialog::CreateAccountDialog(const AccountContext& context, const QS
     layout->addWidget(intro);
     layout->addWidget(group);
     layout->addLayout(buttonRow());
-    setMinimumWidth(440);
+    // The caption of the first use is long; the window manager elides a
+    // caption that its title bar, drawn in a bold font beside the frame's
+    // icon and buttons, cannot hold.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int frameRoom = 160;
+    setMinimumWidth(std::max(440, QFontMetrics(titleFont).horizontalAdvance(caption) + frameRoom));
 }
 
 void CreateAccountDialog::showEvent(QShowEvent* event)
@@ -390,8 +399,16 @@ void LoginWindow::paintEvent(QPaintEvent*)
 void LoginWindow::fillAccounts(const QString& select)
 {
     comb_loginname->clear();
-    for (const std::string& name : ListAccounts(DataFolderOf(context_.programFolder)))
+    QAbstractItemView* list = comb_loginname->view();
+    int widest = 0;
+    for (const std::string& name : ListAccounts(DataFolderOf(context_.programFolder))) {
         comb_loginname->addItem(text(name));
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(text(name)));
+    }
+    // The box is as narrow as the skin makes it; its list is not, so that
+    // long names that differ only in the middle can be told apart.
+    const int itemMargins = 4 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 16;
+    list->setMinimumWidth(widest + itemMargins + list->verticalScrollBar()->sizeHint().width());
     comb_loginname->setEditText(select);
 }
 

@@ -96,8 +96,18 @@ void Application::SaveSettings()
 
 void Application::saveSettingsFile()
 {
+    Settings baseline = stored_;
+    if (loginChosen_) {
+        // Another writer may have changed them since they were read: the
+        // copy that ended after an account switch puts its own account back,
+        // and this login must still be what the next start offers.
+        const auto differentFrom = [](const std::string& v) { return v.empty() ? std::string("\n") : ""; };
+        baseline.LoginName = differentFrom(settings_.LoginName);
+        baseline.LoginPassWd = differentFrom(settings_.LoginPassWd);
+        baseline.bAutoLogin = !settings_.bAutoLogin;
+    }
     if (tilvaro::SaveSettings(options_.programFolder, settings_, *options_.secrets, lastBounds_, lastInsets_,
-                              &stored_))
+                              &baseline))
         stored_ = settings_;
 }
 
@@ -265,6 +275,7 @@ bool Application::loginThroughWindow()
         sessionDigest_ = login->digest();
         settings_.LoginPassWd = settings_.bAutoLogin ? sessionDigest_ : std::string();
         loginConnection_ = login->takeOpenedFile();
+        loginChosen_ = true;
         // A digest remembered from an earlier automatic login must not
         // outlive this login without it, also one the file holds beside
         // AutoLogin off, which the settings did not hand out.

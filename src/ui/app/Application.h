@@ -134,6 +134,9 @@ private:
     bool splashShown_ = false;
     bool mainClosed_ = false;
     bool terminate_ = false;
+    // Logged in through the window: the account and AutoLogin chosen there
+    // are written at every save, even when they equal what was read.
+    bool loginChosen_ = false;
     QPointer<SplashWindow> splash_;
     QPointer<LoginWindow> login_;
     std::unique_ptr<MainWindowBase> mainWindow_;

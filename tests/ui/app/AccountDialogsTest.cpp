@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 #include "core/util/LineCodec.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 
 using namespace tilvaro;
@@ -144,6 +145,30 @@ TEST_F(LoginWindowTest, CancelButtonEndsWithCancel)
     EXPECT_EQ(login.exec(), QDialog::Rejected);
 }
 
+// The account box is narrow; its list must show the longest names whole, or
+// two long accounts that differ in the middle look alike.
+TEST_F(LoginWindowTest, AccountListIsWideEnoughForTheLongestName)
+{
+    ProgramFolder f;
+    const QString longest = QString(30, QLatin1Char('W'));
+    for (const QString& name : {QStringLiteral("Anna"), longest, QStringLiteral("李小龙的日程")})
+        f.addAccount(name.toStdString(), "pw");
+    LoginWindow login(contextOf(f), "Anna", false);
+    int listWidth = 0;
+    int needed = 0;
+    whenShown<LoginWindow>([&](LoginWindow* w) {
+        w->comb_loginname->showPopup();
+        QAbstractItemView* list = w->comb_loginname->view();
+        listWidth = list->viewport()->width();
+        needed = list->fontMetrics().horizontalAdvance(longest);
+        w->comb_loginname->hidePopup();
+        w->reject();
+    });
+    login.exec();
+    EXPECT_GT(needed, login.comb_loginname->width());
+    EXPECT_GE(listWidth, needed);
+}
+
 TEST_F(LoginWindowTest, FirstUseOffersTheCreateAccountDialogAndAnnouncesTheAccount)
 {
     ProgramFolder f;
@@ -235,6 +260,22 @@ TEST_F(AddUserTest, EveryRefusalHasItsMessageAndCreatesNothing)
     const QStringList files = QDir(f.qpath() + "Data").entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{"anna.qvdat"});
     EXPECT_TRUE(QDir(f.qpath() + "Res").entryList({"*.~tmp"}, QDir::Files).isEmpty());
+}
+
+// A window manager draws the caption in a bold title font beside its own
+// buttons; the first-use caption is long and must not come out elided.
+TEST_F(AddUserTest, DialogIsWideEnoughForItsCaptionInABoldTitleBar)
+{
+    ProgramFolder f;
+    for (const QString& caption : {kFirstUse, QStringLiteral("Create account")}) {
+        SCOPED_TRACE(caption.toStdString());
+        CreateAccountDialog d(contextOf(f), caption);
+        QFont bold = d.font();
+        bold.setBold(true);
+        const int frameButtons = 4 * 24;
+        EXPECT_GE(d.minimumWidth(), QFontMetrics(bold).horizontalAdvance(caption) + frameButtons);
+        EXPECT_GE(d.minimumWidth(), 440);
+    }
 }
 
 TEST_F(AddUserTest, EnterWalksThroughTheBoxesAndPressesOkFromTheLast)

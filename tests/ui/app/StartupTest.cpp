@@ -362,6 +362,32 @@ TEST_F(StartupTest, SwitchOffersTheNewAccountToTheNewCopyThenNamesTheOldOne)
     EXPECT_FALSE(after.bAutoLogin);
 }
 
+// The copy started by a switch reads LoginName Bob; the ending copy then puts
+// Anna back while the login window waits. Logging in as Bob is this copy's
+// own choice and must be what the file names afterwards, with or without
+// AutoLogin, although it equals what the copy read.
+TEST_F(StartupTest, LoginAfterASwitchIsRememberedOverTheEndingCopysWrite)
+{
+    folder.addAccount("Bob", "pw");
+    for (const bool autoLogin : {false, true}) {
+        SCOPED_TRACE(autoLogin ? "AutoLogin ticked" : "AutoLogin off");
+        writeConfig(false, false, "", "Bob");
+        whenShown<LoginWindow>([&](LoginWindow* w) {
+            EXPECT_EQ(w->comb_loginname->currentText(), "Bob");
+            writeConfig(false, false, "", "Anna");
+            w->edt_pwd->setText("pw");
+            w->chb_autologin->setChecked(autoLogin);
+            QTest::keyClick(w->edt_pwd, Qt::Key_Return);
+        });
+        auto app = makeApp(exitWhenRunning);
+        EXPECT_EQ(app->run(), ExitOk);
+        const Settings after = readConfig();
+        EXPECT_EQ(after.LoginName, "Bob");
+        EXPECT_EQ(after.bAutoLogin, autoLogin);
+        EXPECT_EQ(after.LoginPassWd, autoLogin ? PasswordDigest("pw") : std::string());
+    }
+}
+
 TEST_F(StartupTest, CreateNewAccountFromTheMenuSwitchesAfterYes)
 {
     writeConfig(true, false, PasswordDigest("secret"));
