@@ -14,8 +14,10 @@
 #include <QProxyStyle>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace tilvaro::ui {
@@ -375,6 +377,22 @@ int Application::run()
     return started ? ExitOk : ExitNoDataFile;
 }
 
+namespace {
+
+// A probe of tilvaro-cli holds the mark's lock for a moment, which looks like a
+// running copy: only a mark held at every look counts.
+bool StillRunsIn(const std::string& programFolder)
+{
+    for (int look = 0; look < 3; ++look) {
+        if (!ProgramRunsIn(programFolder))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    return true;
+}
+
+} // namespace
+
 int RunApplication(int argc, char** argv)
 {
     AppOptions options;
@@ -386,6 +404,17 @@ int RunApplication(int argc, char** argv)
         if (!instance->askRunningCopyToRaise(3000))
             std::fprintf(stderr, "tilvaro: a copy of the program runs on %s but did not answer\n",
                          options.programFolder.c_str());
+        return ExitOk;
+    }
+    // Without a private runtime folder there is no socket to reach the
+    // running copy through, but its running mark still says that it is
+    // there: a second copy would fail its login on the held data file and
+    // could turn the automatic login off for the first one as it ends.
+    if (instance->role() == SingleInstance::Role::Unavailable && StillRunsIn(options.programFolder)) {
+        std::fprintf(stderr,
+                     "tilvaro: a copy of the program already runs on %s (without XDG_RUNTIME_DIR it cannot "
+                     "be brought to the front)\n",
+                     options.programFolder.c_str());
         return ExitOk;
     }
     options.singleInstance = std::move(instance);
