@@ -65,13 +65,7 @@ void forgetCopySealedUnder(const std::string& programFolder, const std::string& 
     std::error_code ec;
     if (!fs::is_regular_file(fs::symlink_status(previous, ec)))
         return;
-    FileLock accountsLock;
-    std::string lockProblem;
-    try {
-        accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
-    } catch (const FileWriteError&) {
-        return;
-    }
+    const FileLock accountsLock = LockAccountsFolder(programFolder);
     if (!accountsLock.held())
         return;
     try {
@@ -124,6 +118,23 @@ std::string DamagedDataFileMessage(const std::string& account, const std::string
 std::string AccountsLockPath(const std::string& programFolder)
 {
     return DataFolderOf(programFolder) + ".accounts.lock";
+}
+
+FileLock LockAccountsFolder(const std::string& programFolder, std::string* problem)
+{
+    const std::string path = AccountsLockPath(programFolder);
+    try {
+        // Held for one step only (a creation, a restore's copy), and let go
+        // by the system when its holder dies: waiting long costs nothing,
+        // giving up does. A holder slowed down by a busy machine took over
+        // 30 s for its creation, and a shorter wait failed a creation that
+        // had only to say that the name exists.
+        return FileLock(path, kAccountsLockWaitMs);
+    } catch (const FileWriteError& e) {
+        if (problem)
+            *problem = e.what();
+        return FileLock();
+    }
 }
 
 std::string AccountCreatedText(const std::string& name)
@@ -289,22 +300,13 @@ CreateAccountResult CreateAccount(const std::string& programFolder, const std::s
     // From the decisive check to the new file, no other creation runs.
     std::error_code mkdirError;
     fs::create_directories(dataFolder, mkdirError);
-    FileLock accountsLock;
     std::string lockProblem;
-    try {
-        // Held for one creation only, and let go by the system when its
-        // holder dies: waiting long costs nothing, giving up does. A holder
-        // slowed down by a busy machine took over 30 s for its creation,
-        // and a shorter wait failed a creation that had only to say that
-        // the name exists.
-        accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
-    } catch (const FileWriteError& e) {
-        lockProblem = std::string("\r") + e.what();
-    }
+    const FileLock accountsLock = LockAccountsFolder(programFolder, &lockProblem);
     // The fixed messages say which step failed; the reason after them tells
     // whether retrying can help (a full disk or a read-only folder cannot).
     if (!accountsLock.held())
-        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)" + lockProblem);
+        return fail(CreateOutcome::WriteFailed, "Create new account failed,please retry(2)" +
+                                                    (lockProblem.empty() ? "" : "\r" + lockProblem));
     if (FindAccountFile(dataFolder, r.name))
         return fail(CreateOutcome::Exists, "This account already exists,please input again. ");
 

@@ -7,6 +7,7 @@
 // change), so a password chosen with a trailing blank still logs in through
 // the login window, which trims what is typed.
 #include "core/store/DataFile.h"
+#include "core/util/AtomicFile.h"
 #include "core/util/Messages.h"
 
 #include <chrono>
@@ -44,6 +45,11 @@ inline constexpr long kAccountsLockWaitMs = 120000;
 
 /// The lock file that makes an account's creation one step: Data/.accounts.lock.
 std::string AccountsLockPath(const std::string& programFolder);
+
+/// Takes the lock of Data/ (AccountsLockPath), waiting up to
+/// kAccountsLockWaitMs. Not held when it cannot be had; when the lock file
+/// cannot even be made, problem (when given) says why.
+FileLock LockAccountsFolder(const std::string& programFolder, std::string* problem = nullptr);
 
 /// "Create new account \" NAME \" succeed!"
 std::string AccountCreatedText(const std::string& name);

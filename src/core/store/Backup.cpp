@@ -409,15 +409,12 @@ RestoreResult RestoreBackup(const std::string& programFolder, const std::string&
             // ~tmp is shared by every account: its copy is made under the
             // lock of Data/, which lets the leftovers of cut-off copies go
             // without cutting off another restore's.
-            FileLock accountsLock;
-            try {
-                accountsLock = FileLock(AccountsLockPath(programFolder), kAccountsLockWaitMs);
-            } catch (const FileWriteError& e) {
-                throw DataFileError(DataFileError::Kind::Io, e.what());
-            }
+            std::string lockProblem;
+            const FileLock accountsLock = LockAccountsFolder(programFolder, &lockProblem);
             if (!accountsLock.held())
                 throw DataFileError(DataFileError::Kind::Io,
-                                    AccountsLockPath(programFolder) + " stays locked");
+                                    lockProblem.empty() ? AccountsLockPath(programFolder) + " stays locked"
+                                                        : lockProblem);
             RemoveStaleTemporaries(previous);
             CopyFileSafely(r.target, previous, IfExists::Replace);
             r.previous = previous;

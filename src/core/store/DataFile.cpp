@@ -169,7 +169,7 @@ private:
     size_t size_ = 0;
 };
 
-bool onlyTheMarkIsChanged(const uint8_t* file, size_t size);
+void checkMark(const uint8_t* file, size_t size, const std::string& path);
 
 SqliteBuffer readForSqlite(const std::string& path)
 {
@@ -180,15 +180,9 @@ SqliteBuffer readForSqlite(const std::string& path)
     const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
     if (got < 0)
         throw ioError("Cannot read", path, errno);
-    const size_t have = static_cast<size_t>(got);
-    if (have == 0 || std::memcmp(head, kMagic, std::min(have, kMarkSize)) != 0) {
-        if (onlyTheMarkIsChanged(head, have))
-            throw DataFileError(Kind::Damaged,
-                                "The data file " + path + " is damaged: its first bytes are changed");
-        if (size == 0)
-            throw DataFileError(Kind::NotADataFile, path + " is empty; it holds no Tilvaro data");
-        throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
-    }
+    if (size == 0)
+        throw DataFileError(Kind::NotADataFile, path + " is empty; it holds no Tilvaro data");
+    checkMark(head, static_cast<size_t>(got), path);
     SqliteBuffer buf(size);
     buf.shrinkTo(readInto(fd.get(), buf.data(), size, path));
     return buf;
@@ -248,21 +242,6 @@ void headerCheck(const uint8_t* header, uint8_t* out)
     std::memcpy(out, digest, kHeaderCheckSize);
 }
 
-/// A file whose first bytes are not the mark but whose header check holds
-/// once the mark is put back is a data file with a damaged beginning: the
-/// user is pointed to the backups, not told it is some other file.
-bool onlyTheMarkIsChanged(const uint8_t* file, size_t size)
-{
-    if (size < kHeaderSize)
-        return false;
-    uint8_t header[kHeaderCheckOffset];
-    std::memcpy(header, file, sizeof header);
-    std::memcpy(header, kMagic, sizeof kMagic);
-    uint8_t check[kHeaderCheckSize];
-    headerCheck(header, check);
-    return CRYPTO_memcmp(check, file + kHeaderCheckOffset, kHeaderCheckSize) == 0;
-}
-
 /// The whole file: header, ciphertext of the image, tag.
 void seal(std::span<const uint8_t> image, const KdfParams& params, const DataFileSalt& salt,
           const DataFileKey& key, db::Bytes& out)
@@ -311,14 +290,36 @@ DataFileError damaged(const std::string& path, const std::string& how)
     return DataFileError(Kind::Damaged, "The data file " + path + " is damaged: " + how);
 }
 
+/// A file whose first bytes are not the mark but whose header check holds
+/// once the mark is put back is a data file with a damaged beginning: the
+/// user is pointed to the backups, not told it is some other file.
+bool onlyTheMarkIsChanged(const uint8_t* file, size_t size)
+{
+    if (size < kHeaderSize)
+        return false;
+    uint8_t header[kHeaderCheckOffset];
+    std::memcpy(header, file, sizeof header);
+    std::memcpy(header, kMagic, sizeof kMagic);
+    uint8_t check[kHeaderCheckSize];
+    headerCheck(header, check);
+    return CRYPTO_memcmp(check, file + kHeaderCheckOffset, kHeaderCheckSize) == 0;
+}
+
+/// Turns away a file that does not begin with the mark: a foreign one, or one
+/// whose beginning alone is damaged. `size` is how many of its first bytes
+/// `file` holds.
+void checkMark(const uint8_t* file, size_t size, const std::string& path)
+{
+    if (size > 0 && std::memcmp(file, kMagic, std::min(size, kMarkSize)) == 0)
+        return;
+    if (onlyTheMarkIsChanged(file, size))
+        throw damaged(path, "its first bytes are changed");
+    throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
+}
+
 Header readHeader(const uint8_t* file, size_t size, const std::string& path)
 {
-    const size_t mark = std::min(size, kMarkSize);
-    if (mark == 0 || std::memcmp(file, kMagic, mark) != 0) {
-        if (onlyTheMarkIsChanged(file, size))
-            throw damaged(path, "its first bytes are changed");
-        throw DataFileError(Kind::NotADataFile, path + " is not a Tilvaro data file");
-    }
+    checkMark(file, size, path);
     if (size > kMarkSize && file[7] == 1)
         throw DataFileError(Kind::Unsupported,
                             "The data file " + path + " has format version " + std::to_string(file[7]) +
