@@ -36,12 +36,14 @@ def read_until(pred, seconds=10):
         shown += chunk
     return True
 
-# Each line is typed after its prompt, or after 3 s without one.
+# Each line is typed after its prompt, or after 20 s without one; then the
+# output is read to its end, which comes when the program ends (a loaded
+# machine may take seconds for the key derivation).
 for line in lines:
     seen = shown.count(b": ")
-    read_until(lambda: shown.count(b": ") > seen, 3)
+    read_until(lambda: shown.count(b": ") > seen, 20)
     os.write(fd, line.encode() + b"\n")
-read_until(lambda: False, 2)
+read_until(lambda: False, 60)
 echo = termios.tcgetattr(fd)[3] & termios.ECHO
 done, status = os.waitpid(pid, os.WNOHANG)
 if not done:
