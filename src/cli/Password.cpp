@@ -36,7 +36,9 @@ std::string ReadPassword(Context& ctx, const char* prompt)
 {
     const bool terminal = InputIsTerminal(ctx);
     if (terminal) {
-        ctx.err << prompt << std::flush;
+        // The echo goes off before the prompt shows: what is typed once the
+        // prompt is seen must neither show nor be flushed away (a flush after
+        // the prompt would drop a quick typist's line and leave us waiting).
         if (tcgetattr(STDIN_FILENO, &savedTerminal) == 0) {
             for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
                 std::signal(sig, restoreAndRaise);
@@ -44,6 +46,7 @@ std::string ReadPassword(Context& ctx, const char* prompt)
             quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
             echoOff = tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
         }
+        ctx.err << prompt << std::flush;
     }
     std::string line;
     std::getline(ctx.in, line);

@@ -39,9 +39,12 @@ def read_until(pred, seconds=10):
 # Each line is typed after its prompt, or after 20 s without one; then the
 # output is read to its end, which comes when the program ends (a loaded
 # machine may take seconds for the key derivation).
+# The echo must already be off when a prompt shows: a typist answers at once.
 for line in lines:
     seen = shown.count(b": ")
     read_until(lambda: shown.count(b": ") > seen, 20)
+    if termios.tcgetattr(fd)[3] & termios.ECHO:
+        shown += b"[echo on at the prompt]"
     os.write(fd, line.encode() + b"\n")
 read_until(lambda: False, 60)
 echo = termios.tcgetattr(fd)[3] & termios.ECHO
