@@ -64,8 +64,9 @@ y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geom")
 w=$(awk '/Width:/ {print $2}' <<<"$geom")
 h=$(awk '/Height:/ {print $2}' <<<"$geom")
 [ "$x" = 420 ] && [ "$y" = 150 ] || fail "the calendar stands at $x,$y instead of 420,150"
-props=$(xprop -id "$cal")
-grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" || fail "the calendar has a taskbar entry: $(grep _NET_WM_STATE <<<"$props")"
+props=$(xprop -id "$cal" 2>&1)
+grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" || fail "the calendar has a taskbar entry: $(grep _NET_WM_STATE <<<"$props")" \
+    "(window $cal of $(xdotool search --name '^Tilvaro Desktop Calendar$' | tr '\n' ' '); $(head -c 300 <<<"$props"))"
 grep -q '_NET_WM_STATE_ABOVE' <<<"$props" || fail "the topmost calendar is not kept above"
 extents=$(grep '^_NET_FRAME_EXTENTS' <<<"$props" || true)
 [ -z "$extents" ] || grep -q '= 0, 0, 0, 0' <<<"$extents" || fail "the calendar is decorated: $extents"

@@ -51,7 +51,8 @@ for _ in $(seq 50); do
     [ "$active" = "$main" ] && break
     sleep 0.1
 done
-[ "$active" = "$main" ] || fail "the running copy's main window did not come to the front"
+[ "$active" = "$main" ] || fail "the running copy's main window did not come to the front (active: ${active:-none};" \
+    "$(xprop -id "$main" _NET_WM_STATE WM_STATE 2>&1 | tr '\n' ' '))"
 kill -0 "$APP_PID" 2>/dev/null || fail "the running copy ended"
 
 # Another program folder is another installation.

@@ -11,11 +11,44 @@ E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=items.sh
 . "$E2E_LIB/items.sh"
 
-# die MESSAGE: the test fails at once, with what the program wrote.
+# die MESSAGE: the test fails at once, with what the program wrote, the
+# windows on the screen and, when the program still runs, where its threads
+# stand (a failure on a loaded CI machine must say whether it hung).
 die() {
     echo "FAIL: $*" >&2
     [ -n "${WORK:-}" ] && [ -f "$WORK/program.log" ] && cat "$WORK/program.log" >&2
+    e2e_explain >&2
     exit 1
+}
+
+e2e_explain() {
+    local w
+    if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
+        echo "windows shown:"
+        for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            echo "  $w: $(xdotool getwindowname "$w" 2>/dev/null)"
+        done
+    fi
+    if [ -n "${DISPLAY:-}" ] && command -v xwininfo >/dev/null; then
+        echo "top-level windows:"
+        xwininfo -root -children 2>&1 | sed -n '/children:/,$p' | head -n 30
+    fi
+    if [ -n "${WM_PID:-}" ]; then
+        if kill -0 "$WM_PID" 2>/dev/null; then
+            echo "the window manager (pid $WM_PID) runs: $(tr '\0' ' ' </proc/"$WM_PID"/cmdline)" \
+                "$(awk '/^State/ {print $2, $3}' /proc/"$WM_PID"/status)"
+            command -v gdb >/dev/null && timeout 60 gdb -p "$WM_PID" -batch -nx -ex "bt 15" 2>/dev/null | grep '^#'
+        else
+            echo "the window manager (pid $WM_PID) has ended"
+        fi
+        [ -n "${WORK:-}" ] && [ -s "$WORK/openbox.log" ] && head -n 20 "$WORK/openbox.log"
+    fi
+    if [ -n "${APP_PID:-}" ] && kill -0 "$APP_PID" 2>/dev/null && command -v gdb >/dev/null; then
+        echo "the program (pid $APP_PID) still runs; its threads:"
+        timeout 60 gdb -p "$APP_PID" -batch -nx -ex "thread apply all bt 25" 2>/dev/null |
+            grep -E '^(Thread|#)' | head -n 150
+    fi
+    return 0
 }
 
 # e2e_begin TOOL...: sets BIN, PROGRAM, CLI, WORK, PIDS and APP_PID; ends the
