@@ -44,7 +44,7 @@ weekTop=$(sed -n 's/^weekTop=//p' "$skin" | tr -d '\r')
 xvfb_start "$WORK" || die "Xvfb did not start"
 PIDS+=("$XVFB_PID")
 xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
+PIDS+=("$WM_PID" "$WM_NUDGER_PID")
 xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
 PIDS+=($!)
 

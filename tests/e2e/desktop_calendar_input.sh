@@ -60,7 +60,7 @@ EOF
 xvfb_start "$WORK" || die "Xvfb did not start"
 PIDS+=("$XVFB_PID")
 xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
+PIDS+=("$WM_PID" "$WM_NUDGER_PID")
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!

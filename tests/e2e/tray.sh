@@ -35,7 +35,7 @@ auto_login "$CLI" anna 'pw 2' || fail "config set"
 xvfb_start "$WORK" || fail "Xvfb did not start"
 PIDS+=("$XVFB_PID")
 xvfb_start_wm "$WORK"
-PIDS+=("$WM_PID")
+PIDS+=("$WM_PID" "$WM_NUDGER_PID")
 trayer --edge bottom --align right --widthtype request --height 32 --transparent false \
     --tint 0xd0d0d0 --SetDockType true >"$WORK/trayer.log" 2>&1 &
 PIDS+=("$!")
@@ -45,9 +45,21 @@ for _ in $(seq 50); do
 done
 
 # close_window ID: the window manager's close (Alt+F4), as a user closes it.
+# Alt+F4 goes to the window the manager has focused; a window that has just
+# appeared may not be it yet on a loaded machine, so a user (and this) who
+# sees it still there presses again. Each press that was needed is told.
 close_window() {
-    xdotool windowactivate --sync "$1" 2>/dev/null || true
-    xdotool key --clearmodifiers alt+F4
+    local try
+    for try in 1 2 3; do
+        timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
+        xdotool key --clearmodifiers alt+F4
+        for _ in $(seq 30); do
+            xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+            sleep 0.1
+        done
+        echo "note: window $1 ($(xdotool getwindowname "$1" 2>/dev/null)) still open after Alt+F4 $try;" \
+            "the active window is $(xdotool getactivewindow 2>/dev/null || echo none)" >&2
+    done
 }
 visible() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 # wait_gone NAME-PATTERN: up to 10 s for no visible window of that name.

@@ -32,17 +32,34 @@ xvfb_start() {
 
 # xvfb_start_wm WORK
 # openbox as the window manager of the display (focus, activation, Alt+F4).
-# Sets WM_PID; returns once the manager has taken the screen (it names its
-# check window on the root window), after 10 s at most.
+# Sets WM_PID and WM_NUDGER_PID; returns once the manager has taken the
+# screen (it names its check window on the root window), after 10 s at most.
 xvfb_start_wm() {
     local work=$1
     openbox >"$work/openbox.log" 2>&1 &
     WM_PID=$!
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        kill -0 "$WM_PID" 2>/dev/null || return 0
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill -0 "$WM_PID" 2>/dev/null || break
         sleep 0.1
     done
+    xvfb_nudge_wm
+}
+
+# xvfb_nudge_wm: on a loaded machine openbox was seen asleep with a client's
+# map request or activation unanswered (its windows stayed unmapped for
+# 30 s), until any further event reached it. A real desktop never stays that
+# still; a root property that changes twice a second keeps this one moving.
+# Ends with the X server. Sets WM_NUDGER_PID.
+xvfb_nudge_wm() {
+    (
+        i=0
+        while xprop -root -f _TEST_WM_NUDGE 32c -set _TEST_WM_NUDGE "$i" 2>/dev/null; do
+            i=$(((i + 1) % 1000))
+            sleep 0.5
+        done
+    ) &
+    WM_NUDGER_PID=$!
 }
 
 # xvfb_desktop WORK [SCREEN]: xvfb_start and xvfb_start_wm, both added to the
@@ -51,7 +68,7 @@ xvfb_desktop() {
     xvfb_start "$@" || return 1
     PIDS+=("$XVFB_PID")
     xvfb_start_wm "$1"
-    PIDS+=("$WM_PID")
+    PIDS+=("$WM_PID" "$WM_NUDGER_PID")
 }
 
 # xvfb_compositor [COLOUR]: xcompmgr, so that translucent windows look as on a
