@@ -218,17 +218,23 @@ int AgendaCommand(Context& ctx, const Args& args)
     std::string account;
     bool sorted = false;
     std::vector<std::string> days;
+    bool accountGiven = false;
+    bool twice = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--account" && i + 1 < args.size())
+        // A second --account would silently win over the first: which one
+        // was meant cannot be told, so the usage is shown instead.
+        if (args[i] == "--account" && i + 1 < args.size()) {
+            twice = twice || accountGiven;
+            accountGiven = true;
             account = args[++i];
-        else if (args[i] == "--sorted")
+        } else if (args[i] == "--sorted")
             sorted = true;
         else
             days.push_back(args[i]);
     }
     const auto from = days.size() == 2 ? ParseDay(days[0]) : std::nullopt;
     const auto to = days.size() == 2 ? ParseDay(days[1]) : std::nullopt;
-    if (!from || !to || *to < *from) {
+    if (twice || !from || !to || *to < *from) {
         ctx.err
             << "Usage: tilvaro-cli agenda [--account NAME] [--sorted] FROM TO   (dates as YYYY-MM-DD, FROM "
                "not after TO)\n";

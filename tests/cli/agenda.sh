@@ -121,6 +121,9 @@ for bad in "2008-02-01" "2008-02-08 2008-02-01" "2008-02-30 2008-03-01"; do
         fail=1
     fi
 done
+status=0
+echo "secret" | "$CLI" agenda --account anna --account anna 2008-02-01 2008-02-08 >/dev/null 2>&1 || status=$?
+check "a second --account is a usage error" "$status" "2"
 if "$CLI" agenda --account anna 2008-02-01 2008-02-08 </dev/null >/dev/null 2>&1; then
     echo "no password and no automatic login listed the agenda" >&2
     fail=1

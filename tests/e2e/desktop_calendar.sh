@@ -64,7 +64,13 @@ y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geom")
 w=$(awk '/Width:/ {print $2}' <<<"$geom")
 h=$(awk '/Height:/ {print $2}' <<<"$geom")
 [ "$x" = 420 ] && [ "$y" = 150 ] || fail "the calendar stands at $x,$y instead of 420,150"
-props=$(xprop -id "$cal" 2>&1)
+# The window manager takes the states on its own time: up to 10 s.
+for _ in $(seq 100); do
+    props=$(xprop -id "$cal" 2>&1)
+    grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" && grep -q '_NET_WM_STATE_ABOVE' <<<"$props" && break
+    sleep 0.1
+done
+kill -0 "$WM_PID" 2>/dev/null || fail "the window manager has ended: $(tail -n 5 "$WORK/openbox.log")"
 grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$props" || fail "the calendar has a taskbar entry: $(grep _NET_WM_STATE <<<"$props")" \
     "(window $cal of $(xdotool search --name '^Tilvaro Desktop Calendar$' | tr '\n' ' '); $(head -c 300 <<<"$props"))"
 grep -q '_NET_WM_STATE_ABOVE' <<<"$props" || fail "the topmost calendar is not kept above"

@@ -35,13 +35,23 @@ xvfb_start() {
 # Sets WM_PID and WM_NUDGER_PID; returns once the manager has taken the
 # screen (it names its check window on the root window), after 10 s at most.
 xvfb_start_wm() {
-    local work=$1
-    openbox >"$work/openbox.log" 2>&1 &
-    WM_PID=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        kill -0 "$WM_PID" 2>/dev/null || break
-        sleep 0.1
+    local work=$1 try
+    for try in 1 2 3; do
+        openbox >>"$work/openbox.log" 2>&1 &
+        WM_PID=$!
+        for _ in $(seq 100); do
+            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+                xvfb_nudge_wm
+                return 0
+            fi
+            kill -0 "$WM_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        # Without a manager the windows map unframed and the test would
+        # fail on something else entirely: say so, and start it again.
+        echo "note: openbox did not take the screen (try $try): $(tail -n 3 "$work/openbox.log")" >&2
+        kill "$WM_PID" 2>/dev/null || true
+        wait "$WM_PID" 2>/dev/null || true
     done
     xvfb_nudge_wm
 }
