@@ -29,7 +29,7 @@ run() {
 }
 
 # --- the key derivation comes from libsodium ------------------------------------
-ldd "$CLI" | grep -q 'libsodium' || fail "tilvaro-cli does not use libsodium"
+ldd "$CLI" | grep 'libsodium' >/dev/null || fail "tilvaro-cli does not use libsodium"
 
 # --- every byte of a long password counts ---------------------------------------
 a46=$(printf 'a%.0s' $(seq 46))

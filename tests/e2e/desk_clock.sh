@@ -102,7 +102,7 @@ wait "$APP_PID" || status=$?
 APP_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 grep -qx 'bShowDeskClock=1' "$INI" || fail "the shown flag was not kept"
-sed -n '/^\[DESKCLOCK\]/,/^\[/p' "$INI" | grep -qx 'Left=333' || fail "the position was not written back"
+sed -n '/^\[DESKCLOCK\]/,/^\[/p' "$INI" | grep -x 'Left=333' >/dev/null || fail "the position was not written back"
 
 # --- resized through its settings: the next start shows it at 150 % ------------
 "$CLI" config set DESKCLOCK ClockSizePercent 150 >/dev/null || die "config set ClockSizePercent"

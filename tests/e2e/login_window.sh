@@ -50,10 +50,10 @@ done
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key --clearmodifiers Return
 for _ in $(seq 50); do
-    windows_named '^Tilvaro$' | grep -qx "$box" || break
+    windows_named '^Tilvaro$' | grep -x "$box" >/dev/null || break
     sleep 0.1
 done
-windows_named '^Tilvaro$' | grep -qx "$box" && die "the message box stayed"
+windows_named '^Tilvaro$' | grep -x "$box" >/dev/null && die "the message box stayed"
 xdotool windowactivate --sync "$login" 2>/dev/null || true
 sleep 0.3
 xdotool type --delay 40 "$RIGHT"

@@ -27,7 +27,7 @@ end_program || die "exit status $END_STATUS after SIGTERM"
 backup="$TILVARO_HOME/DataBackup/anna_QvdBakupFile_1.qvbak"
 [ -s "$backup" ] || die "no automatic backup in DataBackup/: $(ls -A "$TILVARO_HOME/DataBackup")"
 today=$(date +%F)
-printf 'pw a\n' | "$CLI" agenda --account anna "$today" "$today" | grep -q $'\tDentist from the backup$' ||
+printf 'pw a\n' | "$CLI" agenda --account anna "$today" "$today" | grep $'\tDentist from the backup$' >/dev/null ||
     die "the appointment was not stored"
 
 # --- anna's data file is damaged ---------------------------------------------------
@@ -92,6 +92,6 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 APP_PID=""
-printf 'pw a\n' | "$CLI" agenda --account anna "$today" "$today" | grep -q $'\tDentist from the backup$' ||
+printf 'pw a\n' | "$CLI" agenda --account anna "$today" "$today" | grep $'\tDentist from the backup$' >/dev/null ||
     die "the appointment is not in the restored data file"
 echo "restore_backup.sh: ok"

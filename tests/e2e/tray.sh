@@ -54,7 +54,7 @@ close_window() {
         timeout 5 xdotool windowactivate --sync "$1" 2>/dev/null || true
         xdotool key --clearmodifiers alt+F4
         for _ in $(seq 30); do
-            xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+            xwininfo -id "$1" 2>/dev/null | grep 'IsViewable' >/dev/null || return 0
             sleep 0.1
         done
         echo "note: window $1 ($(xdotool getwindowname "$1" 2>/dev/null)) still open after Alt+F4 $try;" \
@@ -77,8 +77,8 @@ MAIN='^Tilvaro - anna$'
 tray_icon_window() {
     local w
     for w in $(xdotool search --pid "$APP_PID" 2>/dev/null); do
-        if xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' &&
-            xwininfo -children -id "$w" 2>/dev/null | grep -q 'Parent window id: .*(has no name)'; then
+        if xwininfo -id "$w" 2>/dev/null | grep 'Map State: IsViewable' >/dev/null &&
+            xwininfo -children -id "$w" 2>/dev/null | grep 'Parent window id: .*(has no name)' >/dev/null; then
             local size
             size=$(xwininfo -id "$w" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
             case $size in 1x1) continue ;; esac
@@ -130,7 +130,7 @@ wait_tooltip() {
     local w
     for _ in $(seq 50); do
         for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-            xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && return 0
+            xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_TOOLTIP >/dev/null && return 0
         done
         sleep 0.1
     done
@@ -140,7 +140,7 @@ wait_tooltip() {
 other_windows() {
     local w
     for w in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP || echo "$w"
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_TOOLTIP >/dev/null || echo "$w"
     done | sort
 }
 

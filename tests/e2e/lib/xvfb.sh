@@ -40,7 +40,7 @@ xvfb_start_wm() {
         openbox >>"$work/openbox.log" 2>&1 &
         WM_PID=$!
         for _ in $(seq 100); do
-            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; then
                 xvfb_nudge_wm
                 return 0
             fi
