@@ -60,8 +60,9 @@ int BackupCommand(Context& ctx, const Args& args)
     if (const auto found = FindAccountFile(DataFolderOf(ctx.programFolder), settings.LoginName))
         settings.LoginName = std::filesystem::path(*found).stem().string();
     int code = BackupOk;
+    std::string why;
     if (file.empty()) {
-        code = BackupToNextSlot(ctx.programFolder, settings, &file);
+        code = BackupToNextSlot(ctx.programFolder, settings, &file, &why);
         if (code == BackupRotationFailed) {
             printMessage(ctx.err, BackupResultMessage(code, {}).text);
             ctx.err << "tilvaro-cli: the automatic backups in " << settings.BakupDir
@@ -69,10 +70,14 @@ int BackupCommand(Context& ctx, const Args& args)
             return 1;
         }
     } else {
-        code = BackupAccount(ctx.programFolder, settings.LoginName, file);
+        code = BackupAccount(ctx.programFolder, settings.LoginName, file, &why);
     }
     const BackupReport report = BackupResultMessage(code, file);
     printMessage(report.error ? ctx.err : ctx.out, report.text);
+    // The fixed message asks for a new login, which mends neither a missing
+    // folder nor a full disk: the reason follows it.
+    if (code != BackupOk && !why.empty())
+        ctx.err << "tilvaro-cli: " << why << "\n";
     return code == BackupOk ? 0 : 1;
 }
 

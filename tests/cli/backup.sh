@@ -109,11 +109,20 @@ printf 'secret\n' | "$CLI" account check carl 2>"$work/err" && fail "carl logs i
 [ "$(cat "$work/err")" = "Invalid account or password! please retry." ] || fail "carl's login said '$(cat "$work/err")'"
 
 # --- failures of backup -------------------------------------------------------------
+# The fixed message, then what is wrong and where.
 run 1 backup --account nobody "$work/x.qvbak"
-[ "$(cat "$work/err")" = "Copy Datafile fail,Please relogin and try again" ] || fail "backup of nobody said '$(cat "$work/err")'"
+[ "$(cat "$work/err")" = "Copy Datafile fail,Please relogin and try again
+tilvaro-cli: no data file of the account \"nobody\" in $DATA/" ] || fail "backup of nobody said '$(cat "$work/err")'"
 run 1 backup --account anna "$work/no/such/folder/x.qvbak"
-[ "$(cat "$work/err")" = "Compress Datafile fail,Please relogin and try again" ] ||
+[ "$(cat "$work/err")" = "Compress Datafile fail,Please relogin and try again
+tilvaro-cli: cannot write in the folder $work/no/such/folder: No such file or directory" ] ||
   fail "backup into a missing folder said '$(cat "$work/err")'"
+if [ "$(id -u)" != 0 ]; then
+  mkdir "$work/locked" && chmod 500 "$work/locked"
+  run 1 backup --account anna "$work/locked/x.qvbak"
+  grep -qx "tilvaro-cli: cannot write in the folder $work/locked: Permission denied" "$work/err" ||
+    fail "backup into a read-only folder said '$(cat "$work/err")'"
+fi
 run 2 backup a b
 run 2 restore only-one
 

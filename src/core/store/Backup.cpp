@@ -245,37 +245,72 @@ std::optional<std::string> NextAutoBackupPath(const std::string& programFolder, 
     return AutoBackupName(dir, account, slots);
 }
 
-int BackupDataFile(const std::string& dataFilePath, const std::string& backupPath)
+namespace {
+
+// The reason a step failed, for the user who has to do something about it.
+void tell(std::string* why, const std::string& what, int err)
+{
+    if (why)
+        *why = what + ": " + std::strerror(err);
+}
+
+} // namespace
+
+int BackupDataFile(const std::string& dataFilePath, const std::string& backupPath, std::string* why)
 {
     Fd in(::open(dataFilePath.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (in.get() < 0 || ::fstat(in.get(), &st) != 0) {
+        tell(why, "cannot read the data file " + dataFilePath, errno);
         return BackupCopyFailed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (why)
+            *why = "the data file " + dataFilePath + " is not a regular file";
+        return BackupCopyFailed;
+    }
 
     fs::path dir = fs::path(backupPath).parent_path();
     if (dir.empty())
         dir = ".";
     std::string tmp = (dir / ("." + fs::path(backupPath).filename().string() + ".XXXXXX")).string();
     Fd out(::mkostemp(tmp.data(), O_CLOEXEC));
-    if (out.get() < 0)
+    if (out.get() < 0) {
+        tell(why, "cannot write in the folder " + dir.string(), errno);
         return BackupCompressFailed;
+    }
     bool readFailed = false;
+    errno = 0;
     bool ok = deflateInto(in.get(), out.get(), readFailed) && ::fsync(out.get()) == 0;
-    ok = ::close(out.release()) == 0 && ok;
+    int err = errno;
+    if (::close(out.release()) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
     if (ok && ::rename(tmp.c_str(), backupPath.c_str()) == 0) {
         syncFolderOf(backupPath);
         return BackupOk;
     }
+    if (ok)
+        err = errno;
     ::unlink(tmp.c_str());
+    if (readFailed)
+        tell(why, "cannot read the data file " + dataFilePath, err);
+    else
+        tell(why, "cannot write the backup " + backupPath, err ? err : EIO);
     return readFailed ? BackupCopyFailed : BackupCompressFailed;
 }
 
-int BackupAccount(const std::string& programFolder, const std::string& account, const std::string& backupPath)
+int BackupAccount(const std::string& programFolder, const std::string& account, const std::string& backupPath,
+                  std::string* why)
 {
     const auto file = FindAccountFile(DataFolderOf(programFolder), account);
-    if (!file)
+    if (!file) {
+        if (why)
+            *why = "no data file of the account \"" + account + "\" in " + DataFolderOf(programFolder);
         return BackupCopyFailed;
-    return BackupDataFile(*file, backupPath);
+    }
+    return BackupDataFile(*file, backupPath, why);
 }
 
 BackupReport BackupResultMessage(int code, const std::string& path)
@@ -292,11 +327,16 @@ BackupReport BackupResultMessage(int code, const std::string& path)
     }
 }
 
-int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::string* slotPath)
+int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::string* slotPath,
+                     std::string* why)
 {
     const auto file = FindAccountFile(DataFolderOf(programFolder), settings.LoginName);
-    if (!file)
-        return BackupCopyFailed; // no account, no slot to rotate
+    if (!file) { // no account, no slot to rotate
+        if (why)
+            *why = "no data file of the account \"" + settings.LoginName + "\" in " +
+                   DataFolderOf(programFolder);
+        return BackupCopyFailed;
+    }
     // The slots carry the account's name as its file has it, however it was
     // typed at login, so that one account has one set of slots.
     Settings named = settings;
@@ -309,15 +349,18 @@ int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::
     const std::string staged =
         (fs::path(dir) / ("." + named.LoginName + "_QvdBakupFile_next" + std::string(kBackupExtension)))
             .string();
-    const int code = BackupDataFile(*file, staged);
+    const int code = BackupDataFile(*file, staged, why);
     if (code != BackupOk)
         return code;
     const auto slot = NextAutoBackupPath(programFolder, named);
     if (!slot) {
         ::unlink(staged.c_str());
+        if (why)
+            *why = "the automatic backups in " + dir + " could not make room";
         return BackupRotationFailed;
     }
     if (::rename(staged.c_str(), slot->c_str()) != 0) {
+        tell(why, "cannot put the backup in place as " + *slot, errno);
         ::unlink(staged.c_str());
         return BackupCompressFailed;
     }

@@ -44,12 +44,14 @@ enum BackupCode : int {
 /// beside it, flushed and renamed into place, so an earlier file of that name
 /// is replaced only by a complete backup. The data file may be in use: every
 /// save renames a new file into place, so the one read here stays whole.
-int BackupDataFile(const std::string& dataFilePath, const std::string& backupPath);
+/// On failure `why` (when given) names the file and the system's reason.
+int BackupDataFile(const std::string& dataFilePath, const std::string& backupPath,
+                   std::string* why = nullptr);
 
 /// BackupDataFile for the account's data file in the program folder's Data/.
 /// An account without a data file is BackupCopyFailed.
-int BackupAccount(const std::string& programFolder, const std::string& account,
-                  const std::string& backupPath);
+int BackupAccount(const std::string& programFolder, const std::string& account, const std::string& backupPath,
+                  std::string* why = nullptr);
 
 /// What the menu's backup reports for a BackupDataFile code.
 struct BackupReport {
@@ -62,7 +64,8 @@ BackupReport BackupResultMessage(int code, const std::string& path);
 /// (NextAutoBackupPath), named in slotPath on success. The backup is written
 /// whole beside the slots first and the slots are rotated only then, so a
 /// failure of either step leaves every earlier backup as it was.
-int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::string* slotPath = nullptr);
+int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::string* slotPath = nullptr,
+                     std::string* why = nullptr);
 
 /// The automatic backup of the exit: BackupToNextSlot. Its outcome is not
 /// shown; false when nothing was written.

@@ -40,9 +40,13 @@ void DataFileCommands::ManualBackup()
     // The connection stays open: every change was saved when it was made,
     // and each save puts a whole new file in place, so the file read here is
     // one complete version. Nothing then has to be reopened afterwards.
-    const int code = BackupAccount(shell_.programFolder(), settings.LoginName, path.toStdString());
+    std::string why;
+    const int code = BackupAccount(shell_.programFolder(), settings.LoginName, path.toStdString(), &why);
     const BackupReport report = BackupResultMessage(code, path.toStdString());
-    ShowMessageBox(owner_, QString::fromStdString(report.text),
+    // The fixed text asks for a new login, which mends neither a missing
+    // folder nor a full disk: the reason follows on a line of its own.
+    const std::string text = report.error && !why.empty() ? report.text + "\r" + why : report.text;
+    ShowMessageBox(owner_, QString::fromStdString(text),
                    report.error ? MessageKind::Error : MessageKind::Information);
 }
 

@@ -270,7 +270,9 @@ TEST_F(DataFileCommandsTest, ManualBackupAsksForAFileAndReports)
     c.ManualBackup();
     c.ManualBackup();
     EXPECT_EQ(shownTexts(), (QStringList{"Backup succeed:\r" + home.qpath() + "mine.qvbak",
-                                         "Compress Datafile fail,Please relogin and try again"}));
+                                         "Compress Datafile fail,Please relogin and try again\rcannot write "
+                                         "in the folder " +
+                                             home.qpath() + "no/such/folder: No such file or directory"}));
     EXPECT_EQ(MessageBox::shown()[1].kind, MessageKind::Error);
     ASSERT_EQ(FileDialogs::asked().size(), 2u);
     EXPECT_EQ(FileDialogs::asked()[0].kind, FileDialogs::Kind::SaveFile);
