@@ -57,6 +57,7 @@ ImageButton* skinButton(QWidget* parent, const QString& skinFolder, const QStrin
 {
     auto* b = new ImageButton(parent);
     b->setShiftWhenPressed(true);
+    b->setKeyboardReachable(true);
     b->setFallbackText(fallback);
     b->loadPictureFile(skinFolder + file);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

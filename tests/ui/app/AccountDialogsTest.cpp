@@ -145,6 +145,27 @@ TEST_F(LoginWindowTest, CancelButtonEndsWithCancel)
     EXPECT_EQ(login.exec(), QDialog::Rejected);
 }
 
+TEST_F(LoginWindowTest, TabReachesTheButtonsAndSpaceOnLoginLogsIn)
+{
+    ProgramFolder f;
+    f.addAccount("Anna", "secret");
+    LoginWindow login(contextOf(f), "Anna", false);
+    whenShown<LoginWindow>([](LoginWindow* w) {
+        QApplication::setActiveWindow(w);
+        w->edt_pwd->setText("secret");
+        w->chb_autologin->setFocus();
+        QTest::keyClick(w->chb_autologin, Qt::Key_Tab);
+        ASSERT_TRUE(w->imgbt_login->hasFocus());
+        QTest::keyClick(w->imgbt_login, Qt::Key_Tab);
+        ASSERT_TRUE(w->imgbt_cancel->hasFocus());
+        QTest::keyClick(w->imgbt_cancel, Qt::Key_Backtab);
+        ASSERT_TRUE(w->imgbt_login->hasFocus());
+        QTest::keyClick(w->imgbt_login, Qt::Key_Space);
+    });
+    ASSERT_EQ(login.exec(), QDialog::Accepted);
+    EXPECT_EQ(login.loginName(), "Anna");
+}
+
 // The account box is narrow; its list must show the longest names whole, or
 // two long accounts that differ in the middle look alike.
 TEST_F(LoginWindowTest, AccountListIsWideEnoughForTheLongestName)

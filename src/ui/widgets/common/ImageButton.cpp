@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -147,12 +148,24 @@ void ImageButton::setIsDisabled(bool disabled)
         showLook(isDown_ ? Look::Down : Look::Up);
 }
 
+void ImageButton::setKeyboardReachable(bool on)
+{
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+}
+
 void ImageButton::paintEvent(QPaintEvent*)
 {
     const QPixmap& pm = pictureOf(shown_);
     QPainter p(this);
     if (!pm.isNull()) {
         p.drawPixmap(0, 0, pm);
+        if (hasFocus()) {
+            // Light on the skins' coloured faces, where the palette's
+            // highlight blue would vanish.
+            p.setPen(QPen(QColor(255, 255, 255, 210), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(rect().adjusted(1, 1, -2, -2));
+        }
         return;
     }
     if (fallbackText_.isEmpty())
@@ -166,6 +179,11 @@ void ImageButton::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     p.setPen(Qt::white);
     p.drawText(rect(), Qt::AlignCenter, fallbackText_);
+    if (hasFocus()) {
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 3, 3);
+    }
 }
 
 void ImageButton::enterEvent(QEnterEvent* event)
@@ -186,7 +204,7 @@ void ImageButton::leaveEvent(QEvent* event)
         return;
     mouseInside_ = false;
     if (!isDisabled_)
-        showLook(isDown_ ? Look::Down : Look::Up);
+        showLook(isDown_ ? Look::Down : hasFocus() ? Look::Hot : Look::Up);
     emit mouseLeft();
 }
 
@@ -226,6 +244,47 @@ void ImageButton::mouseReleaseEvent(QMouseEvent* event)
     }
     if (inside)
         emit clicked();
+}
+
+void ImageButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (focusPolicy() != Qt::NoFocus && !event->isAutoRepeat()) {
+            emit clicked();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ImageButton::showRestingLook()
+{
+    if (!supported_ || pressed_ || isDisabled_)
+        return;
+    if (isDown_)
+        showLook(Look::Down);
+    else
+        showLook(mouseInside_ || hasFocus() ? Look::Hot : Look::Up);
+}
+
+void ImageButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    showRestingLook();
+    update();
+}
+
+void ImageButton::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    showRestingLook();
+    update();
 }
 
 } // namespace tilvaro::ui

@@ -34,6 +34,10 @@ public:
     bool supported() const { return supported_; }
     /// Whether the button moves 1 pixel right and down while held.
     void setShiftWhenPressed(bool on) { shiftWhenPressed_ = on; }
+    /// Reachable by Tab: focused it shows its hot look and a focus frame,
+    /// and Space or Enter clicks it. Off (the tool bars) it never takes the
+    /// focus from the boxes the user types in.
+    void setKeyboardReachable(bool on);
     /// Drawn as a plain button with this caption while the button has no
     /// picture at all (a skin that lacks the file), so it stays usable.
     void setFallbackText(const QString& text);
@@ -58,9 +62,13 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void showLook(Look look);
+    void showRestingLook();
     const QPixmap& pictureOf(Look look) const;
 
     QPixmap picUp_, picHot_, picDown_, picDis_;

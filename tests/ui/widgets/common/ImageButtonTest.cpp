@@ -173,3 +173,31 @@ TEST(ImageButtonTest, LoadsAPictureFileAndIgnoresAMissingOne)
     EXPECT_TRUE(b.loadPictureFile(path));
     EXPECT_EQ(b.size(), QSize(30, 18));
 }
+
+TEST(ImageButtonTest, ReachableByTabItClicksOnSpaceAndEnterAndShowsItsFocus)
+{
+    Fixture f;
+    ImageButton& b = *f.b;
+    QSignalSpy clicked(&b, &ImageButton::clicked);
+    // The tool bars' buttons stay out of the Tab chain and ignore keys.
+    EXPECT_EQ(b.focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(&b, Qt::Key_Space);
+    EXPECT_EQ(clicked.count(), 0);
+
+    b.setKeyboardReachable(true);
+    EXPECT_EQ(b.focusPolicy(), Qt::TabFocus);
+    QApplication::setActiveWindow(&f.parent);
+    b.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(b.hasFocus());
+    EXPECT_EQ(b.shownLook(), Look::Hot);
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(&b, key);
+    QTest::keyClick(&b, Qt::Key_A);
+    EXPECT_EQ(clicked.count(), 3);
+    // The mouse leaving keeps the focused look; the focus leaving ends it.
+    enter(b);
+    leave(b);
+    EXPECT_EQ(b.shownLook(), Look::Hot);
+    b.clearFocus();
+    EXPECT_EQ(b.shownLook(), Look::Up);
+}
