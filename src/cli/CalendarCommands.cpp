@@ -218,14 +218,12 @@ int AgendaCommand(Context& ctx, const Args& args)
     std::string account;
     bool sorted = false;
     std::vector<std::string> days;
-    bool accountGiven = false;
-    bool twice = false;
+    int accountsGiven = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         // A second --account would silently win over the first: which one
         // was meant cannot be told, so the usage is shown instead.
         if (args[i] == "--account" && i + 1 < args.size()) {
-            twice = twice || accountGiven;
-            accountGiven = true;
+            ++accountsGiven;
             account = args[++i];
         } else if (args[i] == "--sorted")
             sorted = true;
@@ -234,7 +232,7 @@ int AgendaCommand(Context& ctx, const Args& args)
     }
     const auto from = days.size() == 2 ? ParseDay(days[0]) : std::nullopt;
     const auto to = days.size() == 2 ? ParseDay(days[1]) : std::nullopt;
-    if (twice || !from || !to || *to < *from) {
+    if (accountsGiven > 1 || !from || !to || *to < *from) {
         ctx.err
             << "Usage: tilvaro-cli agenda [--account NAME] [--sorted] FROM TO   (dates as YYYY-MM-DD, FROM "
                "not after TO)\n";

@@ -254,6 +254,12 @@ void tell(std::string* why, const std::string& what, int err)
         *why = what + ": " + std::strerror(err);
 }
 
+void tellNoAccountFile(std::string* why, const std::string& programFolder, const std::string& account)
+{
+    if (why)
+        *why = "no data file of the account \"" + account + "\" in " + DataFolderOf(programFolder);
+}
+
 } // namespace
 
 int BackupDataFile(const std::string& dataFilePath, const std::string& backupPath, std::string* why)
@@ -306,8 +312,7 @@ int BackupAccount(const std::string& programFolder, const std::string& account, 
 {
     const auto file = FindAccountFile(DataFolderOf(programFolder), account);
     if (!file) {
-        if (why)
-            *why = "no data file of the account \"" + account + "\" in " + DataFolderOf(programFolder);
+        tellNoAccountFile(why, programFolder, account);
         return BackupCopyFailed;
     }
     return BackupDataFile(*file, backupPath, why);
@@ -332,9 +337,7 @@ int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::
 {
     const auto file = FindAccountFile(DataFolderOf(programFolder), settings.LoginName);
     if (!file) { // no account, no slot to rotate
-        if (why)
-            *why = "no data file of the account \"" + settings.LoginName + "\" in " +
-                   DataFolderOf(programFolder);
+        tellNoAccountFile(why, programFolder, settings.LoginName);
         return BackupCopyFailed;
     }
     // The slots carry the account's name as its file has it, however it was
