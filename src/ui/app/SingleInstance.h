@@ -50,9 +50,6 @@ public:
         int idleMs = 2000;         // without a whole request by then: dropped
         int maxConnections = 16;   // open at once; more are closed at once
     };
-    /// Before listen(); the defaults suit the program.
-    void setLimits(const Limits& limits) { limits_ = limits; }
-
     /// The first copy: listens on the socket (mode 0600), replacing a stale
     /// one. Each request emits raiseRequested and is answered.
     bool listen();
@@ -76,7 +73,7 @@ private:
     int lockFd_ = -1;
     Role role_ = Role::Unavailable;
     QLocalServer* server_ = nullptr;
-    Limits limits_;
+    const Limits limits_{};
     int openConnections_ = 0;
 };
 
