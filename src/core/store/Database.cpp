@@ -199,8 +199,13 @@ std::string FieldRef::asText() const
         return {};
     if (kind_ == ColumnKind::Boolean)
         return asBool() ? "True" : "False";
-    if (kind_ == ColumnKind::DateTime && !std::holds_alternative<std::string>(*v_))
-        return dateTimeText(asDateTime());
+    if (kind_ == ColumnKind::DateTime && !std::holds_alternative<std::string>(*v_)) {
+        // A serial out of range is shown as the number it is.
+        try {
+            return dateTimeText(asDateTime());
+        } catch (const DbError&) {
+        }
+    }
     if (auto* i = std::get_if<int64_t>(v_))
         return std::to_string(*i);
     if (auto* d = std::get_if<double>(v_))
@@ -217,8 +222,13 @@ int64_t FieldRef::asInt(int64_t ifNull) const
         return ifNull;
     if (auto* i = std::get_if<int64_t>(v_))
         return *i;
-    if (auto* d = std::get_if<double>(v_))
+    if (auto* d = std::get_if<double>(v_)) {
+        // -2^63 is the smallest int64_t; 2^63 is one past the largest. NaN
+        // fails both.
+        if (!(*d >= -9223372036854775808.0 && *d < 9223372036854775808.0))
+            throw DbError("'" + numberText(*d) + "' is not a valid integer value");
         return static_cast<int64_t>(*d);
+    }
     if (auto* s = std::get_if<std::string>(v_)) {
         int64_t out = 0;
         auto res = std::from_chars(s->data(), s->data() + s->size(), out);
@@ -251,10 +261,16 @@ std::optional<DateTime> FieldRef::asOptionalDateTime() const
 {
     if (isNull())
         return std::nullopt;
-    if (auto* d = std::get_if<double>(v_))
-        return DateTime::fromSerial(*d);
-    if (auto* i = std::get_if<int64_t>(v_))
-        return DateTime::fromSerial(static_cast<double>(*i));
+    if (auto* d = std::get_if<double>(v_)) {
+        if (auto dt = DateTime::fromSerialChecked(*d))
+            return dt;
+        throw DbError("'" + numberText(*d) + "' is not a valid date and time");
+    }
+    if (auto* i = std::get_if<int64_t>(v_)) {
+        if (auto dt = DateTime::fromSerialChecked(static_cast<double>(*i)))
+            return dt;
+        throw DbError("'" + std::to_string(*i) + "' is not a valid date and time");
+    }
     if (auto* s = std::get_if<std::string>(v_)) {
         if (s->empty())
             return std::nullopt;

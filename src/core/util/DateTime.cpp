@@ -89,9 +89,19 @@ std::optional<DateTime> DateTime::make(int year, int month, int day, int hour, i
     return fromDate(Date{year, month, day}, hour, minute, second);
 }
 
+std::optional<DateTime> DateTime::fromSerialChecked(double serial)
+{
+    static const double first = static_cast<double>(DayNumberOf(Date{1, 1, 1}));
+    static const double end = static_cast<double>(DayNumberOf(Date{9999, 12, 31}) + 1);
+    // Also false for NaN.
+    if (!(serial >= first && serial < end))
+        return std::nullopt;
+    return DateTime(static_cast<int64_t>(std::llround(serial * kSecondsPerDay)));
+}
+
 DateTime DateTime::fromSerial(double serial)
 {
-    return DateTime(static_cast<int64_t>(std::llround(serial * kSecondsPerDay)));
+    return fromSerialChecked(serial).value_or(DateTime{});
 }
 
 double DateTime::serial() const

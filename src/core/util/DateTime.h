@@ -40,7 +40,12 @@ public:
     /// or a time of day out of range.
     static std::optional<DateTime> make(int year, int month, int day, int hour = 0, int minute = 0,
                                         int second = 0);
-    /// The day serial, rounded to the nearest second.
+    /// The day serial, rounded to the nearest second; nothing for a serial
+    /// that is not a number or lies outside the years 1 to 9999 (a damaged
+    /// value: beyond them the seconds overflow).
+    static std::optional<DateTime> fromSerialChecked(double serial);
+    /// fromSerialChecked for a serial known to be in range; 0 for one that is
+    /// not.
     static DateTime fromSerial(double serial);
 
     constexpr int64_t seconds() const { return secs_; }

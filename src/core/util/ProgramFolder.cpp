@@ -67,11 +67,17 @@ bool HoldsProgramFiles(const std::string& folder)
            fs::is_directory(fs::path(folder) / "mainskins", ec);
 }
 
+bool IsPortableInstallation(const std::string& folder)
+{
+    std::error_code ec;
+    return !folder.empty() && fs::is_regular_file(fs::path(folder) / kPortableMarker, ec);
+}
+
 std::string ResolveProgramFolder(const ProgramFolderInputs& in)
 {
     if (!in.tilvaroHome.empty())
         return withSlash(in.tilvaroHome);
-    if (HoldsProgramFiles(in.executableDir))
+    if (IsPortableInstallation(in.executableDir))
         return withSlash(in.executableDir);
     if (!in.xdgDataHome.empty())
         return withSlash(in.xdgDataHome) + "tilvaro/";

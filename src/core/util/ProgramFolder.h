@@ -14,12 +14,23 @@ struct ProgramFolderInputs {
 /// Reads the inputs from the environment and /proc/self/exe.
 ProgramFolderInputs ProgramFolderInputsFromEnvironment();
 
-/// True when the folder holds the program's read-only files (a portable
-/// installation, such as the build tree).
+/// True when the folder holds the program's read-only files (the build tree,
+/// an installation's share folder): a source of resources, not by itself a
+/// home for the user's data.
 bool HoldsProgramFiles(const std::string& folder);
 
-/// $TILVARO_HOME; else the executable's folder when it holds the program's
-/// files; else $XDG_DATA_HOME/tilvaro (~/.local/share/tilvaro). Always ends in '/'.
+/// The file whose presence beside the executable makes its folder a portable
+/// installation that keeps the user's data beside it.
+inline constexpr char kPortableMarker[] = "portable";
+
+/// True when the folder is a portable installation made on purpose: it holds
+/// the marker file.
+bool IsPortableInstallation(const std::string& folder);
+
+/// $TILVARO_HOME; else the executable's folder when it is a portable
+/// installation; else $XDG_DATA_HOME/tilvaro (~/.local/share/tilvaro). A
+/// build tree is none of these unless asked: deleting it must not delete the
+/// accounts. Always ends in '/'.
 std::string ResolveProgramFolder(const ProgramFolderInputs& in);
 
 /// Where the read-only resources come from: the executable's folder when it

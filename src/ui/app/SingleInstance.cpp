@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -152,21 +153,37 @@ bool SingleInstance::listen()
 void SingleInstance::onNewConnection()
 {
     while (QLocalSocket* peer = server_->nextPendingConnection()) {
+        ++openConnections_;
+        connect(peer, &QObject::destroyed, this, [this] { --openConnections_; });
         connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        const auto drop = [peer] {
+            peer->abort();
+            peer->deleteLater();
+        };
         // Only the user's own processes may ask (the folder is the user's
         // alone, and the peer's credentials say the same).
         ucred cred{};
         socklen_t len = sizeof cred;
-        if (::getsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) !=
+        if (openConnections_ > limits_.maxConnections ||
+            ::getsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &len) !=
                 0 ||
             cred.uid != ::getuid()) {
-            peer->abort();
+            drop();
             continue;
         }
-        const auto answer = [this, peer] {
-            if (!peer->canReadLine())
+        // Qt reads no more than this from the socket, whatever is sent.
+        peer->setReadBufferSize(limits_.maxRequestBytes);
+        auto* idle = new QTimer(peer);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, peer, drop);
+        idle->start(limits_.idleMs);
+        const auto answer = [this, peer, drop] {
+            if (!peer->canReadLine()) {
+                if (peer->bytesAvailable() >= limits_.maxRequestBytes)
+                    drop();
                 return;
-            if (peer->readLine().trimmed() == "raise") {
+            }
+            if (peer->readLine(limits_.maxRequestBytes).trimmed() == "raise") {
                 emit raiseRequested();
                 peer->write(kAnswer, sizeof kAnswer - 1);
                 peer->flush();

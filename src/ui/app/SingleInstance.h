@@ -41,6 +41,15 @@ public:
     /// to timeoutMs for its answer. Needs no Qt application object.
     bool askRunningCopyToRaise(int timeoutMs) const;
 
+    /// What the listening copy allows a connection. A request is one short
+    /// line sent at once, so anything longer, slower or more numerous is not
+    /// a later start of the program and is dropped: no process of the user's
+    /// can grow the running copy's memory or use up its file descriptors.
+    struct Limits {
+        int maxRequestBytes = 256; // without a line break: dropped
+        int idleMs = 2000;         // without a whole request by then: dropped
+        int maxConnections = 16;   // open at once; more are closed at once
+    };
     /// The first copy: listens on the socket (mode 0600), replacing a stale
     /// one. Each request emits raiseRequested and is answered.
     bool listen();
@@ -64,6 +73,8 @@ private:
     int lockFd_ = -1;
     Role role_ = Role::Unavailable;
     QLocalServer* server_ = nullptr;
+    const Limits limits_{};
+    int openConnections_ = 0;
 };
 
 } // namespace tilvaro::ui

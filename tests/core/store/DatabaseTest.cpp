@@ -105,3 +105,51 @@ TEST(Database, CursorEditAndDelete)
     EXPECT_THROW(db->openTable("t; drop table t"), DbError);
     EXPECT_THROW(db->openTable("nosuch"), DbError);
 }
+
+// A data file written by another program may hold any number in any column.
+// Numbers that no int64_t or no date of the years 1 to 9999 can hold are
+// damaged values: reading them is a DbError, as for a text that is no number.
+TEST(Database, NumbersOutOfRangeAreDamagedValues)
+{
+    struct Case {
+        const char* column;
+        const char* literal;
+        const char* text; // asText still shows what is there
+        bool valid;
+    };
+    const Case cases[] = {
+        {"N", "2.5", "2.5", true},
+        {"N", "-9223372036854775808.0", "-9.223372036854776e+18", true},
+        {"N", "9223372036854775808.0", "9.223372036854776e+18", false},
+        {"N", "1e300", "1e+300", false},
+        {"N", "-1e300", "-1e+300", false},
+        {"N", "9e999", "inf", false},
+        {"At", "-693593", "0001-01-01", true},
+        {"At", "2958465.5", "9999-12-31 12:00:00", true},
+        {"At", "-693594", "-693594", false},
+        {"At", "2958466", "2958466", false},
+        {"At", "1e300", "1e+300", false},
+        {"At", "-9e999", "-inf", false},
+        {"At", "9223372036854775807", "9223372036854775807", false},
+    };
+    auto db = sampleDb();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.literal);
+        db->execScript("delete from t");
+        db->execScript(std::string("insert into t (Key, ") + c.column + ") values ('k', " + c.literal + ")");
+        const Row r = db->query("select * from t").row(0);
+        const FieldRef f = r[c.column];
+        EXPECT_EQ(f.asText(), c.text);
+        if (std::string(c.column) == "N") {
+            if (c.valid)
+                EXPECT_NO_THROW((void)f.asInt());
+            else
+                EXPECT_THROW((void)f.asInt(), DbError);
+        } else if (c.valid) {
+            EXPECT_NO_THROW((void)f.asOptionalDateTime());
+        } else {
+            EXPECT_THROW((void)f.asOptionalDateTime(), DbError);
+            EXPECT_THROW((void)f.asDateTime(), DbError);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "core/util/DateTime.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using tilvaro::Date;
 using tilvaro::DateTime;
@@ -30,6 +31,21 @@ TEST(DateTime, SerialTextIsShortest)
     EXPECT_EQ(tilvaro::SerialText(*DateTime::make(2008, 1, 1)), "39448");
     const auto last = *DateTime::make(2008, 1, 1, 23, 59, 59);
     EXPECT_EQ(DateTime::fromSerial(std::stod(tilvaro::SerialText(last))), last);
+}
+
+// A serial beyond the years 1 to 9999 has no date-time; overflowing it into
+// seconds would be undefined.
+TEST(DateTime, SerialsOutOfRangeHaveNoDateTime)
+{
+    const double first = static_cast<double>(tilvaro::DayNumberOf(Date{1, 1, 1}));
+    const double end = static_cast<double>(tilvaro::DayNumberOf(Date{9999, 12, 31}) + 1);
+    EXPECT_EQ(DateTime::fromSerialChecked(first), DateTime::make(1, 1, 1));
+    EXPECT_EQ(DateTime::fromSerialChecked(end - 0.5), DateTime::make(9999, 12, 31, 12));
+    for (const double bad : {first - 1, end, 1e300, -1e300, std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(DateTime::fromSerialChecked(bad).has_value()) << bad;
+        EXPECT_EQ(DateTime::fromSerial(bad), DateTime{}) << bad;
+    }
 }
 
 TEST(DateTime, WeekdaysAndCalendarRules)

@@ -3,11 +3,14 @@
 #include "ui/app/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -38,6 +41,56 @@ bool AskFromOtherThread(const SingleInstance& later, int timeoutMs)
         QTest::qWait(5);
     asker.join();
     return result == 1;
+}
+
+// A client of the running copy's socket that is not a later start: it sends
+// what it likes, when it likes. Non-blocking, so that the test's own loop
+// (on which the running copy answers) keeps turning.
+int RawConnect(const std::string& path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), addr.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    // A full backlog: the running copy accepts when the loop turns.
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
+            return fd;
+        if (errno != EAGAIN)
+            break;
+        QTest::qWait(5);
+    }
+    ::close(fd);
+    return -1;
+}
+
+// Whether the running copy has closed its end of the connection.
+bool ClosedByPeer(int fd)
+{
+    char c = 0;
+    const ssize_t n = ::recv(fd, &c, 1, MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+}
+
+// Turns the loop until the condition holds or the time is up.
+template <class Condition> bool WaitUntil(Condition condition, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+int OpenDescriptors()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 } // namespace
@@ -121,4 +174,84 @@ TEST(SingleInstance, WithoutAPrivateRuntimeFolderTheCopyRunsUnguarded)
     EXPECT_FALSE(none.listen());
     if (!saved.isEmpty())
         qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+// Any process of the user's can connect to the running copy. One that sends
+// without end must not grow its memory: the connection is cut once it has
+// sent more than a request can be, and later starts are still answered.
+TEST(SingleInstance, AConnectionSendingWithoutALineBreakIsCutOff)
+{
+    Folders f;
+    SingleInstance first(f.a(), f.run());
+    ASSERT_TRUE(first.listen());
+    int raised = 0;
+    QObject::connect(&first, &SingleInstance::raiseRequested, [&] { ++raised; });
+
+    const int fd = RawConnect(first.socketPath());
+    ASSERT_GE(fd, 0);
+    const std::string chunk(64 * 1024, 'x');
+    const size_t limit = 256u * 1024 * 1024;
+    size_t sent = 0;
+    bool cut = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!cut && sent < limit && clock.elapsed() < 60000) {
+        const ssize_t n = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            cut = true;
+        else
+            QTest::qWait(1);
+        QCoreApplication::processEvents();
+    }
+    ::close(fd);
+    EXPECT_TRUE(cut) << sent << " bytes were taken without a line break";
+    EXPECT_EQ(raised, 0);
+
+    SingleInstance later(f.a(), f.run());
+    EXPECT_TRUE(AskFromOtherThread(later, 3000));
+    EXPECT_EQ(raised, 1);
+}
+
+// Connections that send nothing are closed after a while, and however many
+// are made, only a few are open in the running copy at once: its file
+// descriptors cannot be used up. A later start gets through all the same.
+TEST(SingleInstance, IdleConnectionsAreFewAtOnceAndTimedOut)
+{
+    Folders f;
+    SingleInstance first(f.a(), f.run());
+    ASSERT_TRUE(first.listen());
+    int raised = 0;
+    QObject::connect(&first, &SingleInstance::raiseRequested, [&] { ++raised; });
+
+    const int before = OpenDescriptors();
+    constexpr int kIdle = 200;
+    std::vector<int> idle;
+    for (int i = 0; i < kIdle; ++i) {
+        const int fd = RawConnect(first.socketPath());
+        if (fd >= 0)
+            idle.push_back(fd);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(static_cast<int>(idle.size()), kIdle);
+    const auto closedCount = [&] {
+        return static_cast<int>(std::count_if(idle.begin(), idle.end(), ClosedByPeer));
+    };
+    // All but a few are refused at once.
+    const SingleInstance::Limits limits;
+    EXPECT_TRUE(WaitUntil([&] { return closedCount() >= kIdle - limits.maxConnections; }, 10000))
+        << closedCount() << " of the idle connections were closed";
+    const int runningCopysOwn = OpenDescriptors() - before - kIdle;
+    EXPECT_LE(runningCopysOwn, limits.maxConnections)
+        << closedCount() << " of the idle connections were closed";
+
+    // The few left are timed out, which lets a later start in.
+    SingleInstance later(f.a(), f.run());
+    EXPECT_TRUE(AskFromOtherThread(later, 3 * limits.idleMs + 3000));
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(WaitUntil([&] { return closedCount() == kIdle; }, 3 * limits.idleMs))
+        << closedCount() << " of the idle connections were closed";
+    for (const int fd : idle)
+        ::close(fd);
 }
