@@ -71,9 +71,12 @@ void Search(benchmark::State& state, SearchKind kind, const char* keyword)
 
 // A rare word, a word in every other row, a non-ASCII one, and the "View
 // All" list (no keyword).
-BENCHMARK_CAPTURE(Search, appointments_rare, SearchKind::Appointments, "dentist")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Search, appointments_common, SearchKind::Appointments, "the")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Search, appointments_folded, SearchKind::Appointments, "MÜLLER")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, appointments_rare, SearchKind::Appointments, "dentist")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, appointments_common, SearchKind::Appointments, "the")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Search, appointments_folded, SearchKind::Appointments, "MÜLLER")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, appointments_all, SearchKind::Appointments, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, todo_rare, SearchKind::TodoItems, "invoice June")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Search, notes_rare, SearchKind::Notes, "Wi-Fi")->Unit(benchmark::kMillisecond);

@@ -5,7 +5,6 @@
 #include "core/store/NoteCodec.h"
 #include "core/util/FormatDateTime.h"
 
-
 namespace tilvaro {
 
 namespace {
@@ -31,7 +30,8 @@ KindQuery QueryOf(SearchKind kind)
 
 std::string Statement(const KindQuery& q, size_t calendars)
 {
-    std::string sql = std::string("select ") + q.columns + " from " + q.table + " where delflag=0 and CalKey in (";
+    std::string sql =
+        std::string("select ") + q.columns + " from " + q.table + " where delflag=0 and CalKey in (";
     for (size_t i = 0; i < calendars; ++i)
         sql += i ? ",?" : "?";
     sql += ") order by ";
@@ -80,7 +80,8 @@ SearchResult SearchItems(db::Database& db, SearchKind kind, const std::vector<st
                 }
             }
             if (found)
-                result.hits.push_back({kind, std::string(key), std::string(st.text(1)), *date, std::string(st.text(3))});
+                result.hits.push_back(
+                    {kind, std::string(key), std::string(st.text(1)), *date, std::string(st.text(3))});
         }
     } catch (const db::DbError& e) {
         result.error = e.what();

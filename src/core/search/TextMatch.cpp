@@ -20,9 +20,8 @@ bool IsAscii(std::string_view s)
 void FoldAscii(std::string_view s, std::string& out)
 {
     out.resize(s.size());
-    std::transform(s.begin(), s.end(), out.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(s.begin(), s.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
 }
 
 // Ill-formed sequences replaced by U+FFFD one byte at a time: the normaliser

@@ -1,15 +1,14 @@
 #include "core/search/ItemSearch.h"
-#include "core/search/TextMatch.h"
 
 #include "core/calendar/AppointmentStore.h"
 #include "core/items/NoteQueries.h"
 #include "core/items/TodoQueries.h"
+#include "core/search/TextMatch.h"
 #include "core/store/ItemStore.h"
 #include "core/store/Schema.h"
 #include "core/util/Messages.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,11 +89,9 @@ TEST(FoldCase, FoldsEveryScriptAndToleratesDamagedText)
     };
     // Pairs that must fold to the same text.
     const Case same[] = {
-        {"Müller", "MÜLLER"},
-        {"σοφία", "ΣΟΦΊΑ"},
+        {"Müller", "MÜLLER"}, {"σοφία", "ΣΟΦΊΑ"},
         {"σοφίας", "ΣΟΦΊΑΣ"}, // a final sigma folds like any other
-        {"привет", "ПРИВЕТ"},
-        {"straße", "STRASSE"},
+        {"привет", "ПРИВЕТ"}, {"straße", "STRASSE"},
         {"abc", "ＡＢＣ"}, // full-width letters
         {"中秋节", "中秋节"},
     };
@@ -103,7 +100,10 @@ TEST(FoldCase, FoldsEveryScriptAndToleratesDamagedText)
     EXPECT_EQ(FoldCase("Plain ASCII 100%_\"x\""), "plain ascii 100%_\"x\"");
     // Bytes that are not UTF-8 (a foreign write) fold to the replacement
     // character instead of failing or swallowing the rest.
-    EXPECT_EQ(FoldCase("A\xff" "B"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(FoldCase("A\xff"
+                       "B"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(FoldCase("\xC3"), "\xEF\xBF\xBD");
 }
 
@@ -140,8 +140,9 @@ TEST(ItemSearch, AppointmentKeywordsArePlainTextWithoutRegardToCase)
         {"пРИВЕТ", {"Привет party"}},
         {"秋", {"中秋节 dinner"}},
         {"nothing like it", {}},
-        {"", {"Meeting 100% sure", "Team_lunch", "Teamxlunch", "Say \"hello\" to Ann", "σοφία lecture",
-              "Привет party", "Dentist appointment", "中秋节 dinner"}},
+        {"",
+         {"Meeting 100% sure", "Team_lunch", "Teamxlunch", "Say \"hello\" to Ann", "σοφία lecture",
+          "Привет party", "Dentist appointment", "中秋节 dinner"}},
     };
     for (const Case& c : cases) {
         const SearchResult r = SearchItems(*f.db, SearchKind::Appointments, {kTicked}, c.keyword);
@@ -199,12 +200,9 @@ TEST(ItemSearch, NotesMatchTheirTextOrDateAsTyped)
         Names expected;
     };
     const Case cases[] = {
-        {"Wi-Fi", {"Router"}},
-        {"wi-fi", {}}, // notes are case-sensitive
-        {"hunter2\nsecond", {"Router"}},
-        {"2027-01", {"Shopping", "Plans"}}, // the date's text
-        {"10:00:00", {"Shopping"}},
-        {"", {"Router", "Shopping", "Plans"}},
+        {"Wi-Fi", {"Router"}},           {"wi-fi", {}},                      // notes are case-sensitive
+        {"hunter2\nsecond", {"Router"}}, {"2027-01", {"Shopping", "Plans"}}, // the date's text
+        {"10:00:00", {"Shopping"}},      {"", {"Router", "Shopping", "Plans"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Subjects(SearchItems(*f.db, SearchKind::Notes, {kTicked}, c.keyword)), c.expected)
