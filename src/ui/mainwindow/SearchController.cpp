@@ -45,8 +45,8 @@ SearchController::SearchController(MainWindow& main, MainToolbar& toolbar, Panel
 {
     SearchPanel* panel = panels_.searchPanel();
     // The kinds' pictures: note 0, appointment 1, todo item 2.
-    panel->setKindIcons({NoteStateIcon(folder), ToolbarIcon(folder, QStringLiteral("new")),
-                         PriorityIcon(folder, 2)});
+    panel->setKindIcons(
+        {NoteStateIcon(folder), ToolbarIcon(folder, QStringLiteral("new")), PriorityIcon(folder, 2)});
     connect(&toolbar_, &MainToolbar::searchRequested, this, &SearchController::SearchItems);
     connect(&toolbar_, &MainToolbar::searchBoxPressed, this, [this] { delete balloon_.data(); });
     connect(panel, &SearchPanel::closeRequested, this, &SearchController::CloseSearchPanel);
@@ -77,7 +77,8 @@ void SearchController::SearchItems()
     const std::vector<std::string> ticked = main_.calendarList()->visibleKeys();
     if (ticked.empty())
         return;
-    const int kind = main_.currentFuncPanel() >= 1 && main_.currentFuncPanel() <= 3 ? main_.currentFuncPanel() : 1;
+    const int kind =
+        main_.currentFuncPanel() >= 1 && main_.currentFuncPanel() <= 3 ? main_.currentFuncPanel() : 1;
     const QString label = QString::fromLatin1(KindLabel(kind));
     panel->setLabel(label + QStringLiteral(" - Search Result"));
     const SearchResult r =
@@ -107,7 +108,8 @@ void SearchController::SearchItems()
         rows.push_back(std::move(row));
     }
     panel->addRows(rows, main_.calendarList()->smallImages());
-    QString done = label + QStringLiteral(" - ") + QString::number(rows.size()) + QStringLiteral(" Result(s)");
+    QString done =
+        label + QStringLiteral(" - ") + QString::number(rows.size()) + QStringLiteral(" Result(s)");
     // A list cut short by a read error says so rather than passing for complete.
     if (r.error)
         done += QStringLiteral(" - incomplete: the data file could not be read (") +
@@ -183,7 +185,8 @@ void SearchController::select(const SearchRow& row)
 {
     if (!main_.isVisible())
         return;
-    const std::string key = row.kind == 3 ? row.sub1.toUpper().toStdString() : row.sub2.toUpper().toStdString();
+    const std::string key =
+        row.kind == 3 ? row.sub1.toUpper().toStdString() : row.sub2.toUpper().toStdString();
     switch (main_.currentFuncPanel()) {
     case 1:
         if (const auto d = ParseSub(row.sub1))

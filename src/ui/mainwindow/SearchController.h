@@ -20,7 +20,8 @@ class PanelArea;
 class SearchController : public QObject {
     Q_OBJECT
 public:
-    SearchController(MainWindow& main, MainToolbar& toolbar, PanelArea& panels, const std::string& programFolder);
+    SearchController(MainWindow& main, MainToolbar& toolbar, PanelArea& panels,
+                     const std::string& programFolder);
 
     /// The current function panel's kind of item with the box's keyword.
     void SearchItems();
