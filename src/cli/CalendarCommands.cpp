@@ -1,9 +1,10 @@
-// tilvaro-cli lunar | agenda | today | calendars
+// tilvaro-cli lunar | agenda | today | calendars | search
 #include "cli/Commands.h"
 #include "core/calendar/Lunar.h"
 #include "core/calendar/Occurrences.h"
 #include "core/calendar/ReminderScheduler.h"
 #include "core/items/TodoQueries.h"
+#include "core/search/ItemSearch.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
 #include "core/store/Accounts.h"
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -320,6 +322,81 @@ int CalendarsCommand(Context& ctx, const Args& args)
     }
     ctx.out.flush();
     return ctx.out ? 0 : 1;
+}
+
+int SearchCommand(Context& ctx, const Args& args)
+{
+    std::string account;
+    std::string kind = "all";
+    std::vector<std::string> words;
+    int accountsGiven = 0, kindsGiven = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--account" && i + 1 < args.size()) {
+            ++accountsGiven;
+            account = args[++i];
+        } else if (args[i] == "--kind" && i + 1 < args.size()) {
+            ++kindsGiven;
+            kind = args[++i];
+        } else if (args[i] == "--" && i + 1 < args.size()) {
+            // A keyword that starts with "--" comes after "--".
+            words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        } else {
+            words.push_back(args[i]);
+        }
+    }
+    const std::vector<std::pair<SearchKind, const char*>> allKinds = {
+        {SearchKind::Appointments, "appointment"},
+        {SearchKind::TodoItems, "todo"},
+        {SearchKind::Notes, "note"}};
+    std::vector<std::pair<SearchKind, const char*>> kinds;
+    if (kind == "all")
+        kinds = allKinds;
+    else if (kind == "appointments")
+        kinds = {allKinds[0]};
+    else if (kind == "todo")
+        kinds = {allKinds[1]};
+    else if (kind == "notes")
+        kinds = {allKinds[2]};
+    if (accountsGiven > 1 || kindsGiven > 1 || kinds.empty() || words.size() != 1) {
+        ctx.err
+            << "Usage: tilvaro-cli search [--account NAME] [--kind appointments|todo|notes|all] KEYWORD\n";
+        return 2;
+    }
+    const Settings settings = ReadConfig(ctx);
+    const auto file = OpenAccount(ctx, settings, account);
+    if (!file)
+        return 1;
+    db::Database& db = file->database();
+    std::map<std::string, std::string> calendarNames;
+    for (const CalendarEntry& c : ListCalendars(db))
+        calendarNames[c.key] = c.name;
+    const std::vector<std::string> cals = ShownCalendarKeys(db);
+    // Trimmed as the search box trims it.
+    const std::string keyword = TrimBlanks(words[0]);
+    size_t found = 0;
+    bool failed = false;
+    for (const auto& [k, label] : kinds) {
+        const SearchResult r = SearchItems(db, k, cals, keyword, WarnOfDamagedRows(ctx, label));
+        for (const SearchHit& h : r.hits) {
+            const auto name = calendarNames.find(h.calKey);
+            ctx.out << StartText(h.date) << '\t' << label << '\t'
+                    << OneLine(name != calendarNames.end() ? name->second : h.calKey) << '\t'
+                    << OneLine(h.subject) << '\n';
+        }
+        found += r.hits.size();
+        if (r.unreadableNotes > 0)
+            ctx.err << "tilvaro-cli: warning: skipped " << r.unreadableNotes
+                    << " note(s) whose text cannot be read\n";
+        if (r.error) {
+            ctx.err << "tilvaro-cli: the search stopped early: " << *r.error << "\n";
+            failed = true;
+        }
+    }
+    ctx.out.flush();
+    if (!ctx.out || failed)
+        return 1;
+    return found > 0 ? 0 : 1;
 }
 
 } // namespace tilvaro::cli

@@ -29,6 +29,9 @@ int TodayCommand(Context& ctx, const Args& args);     // today [--account N]
 int CalendarsCommand(Context& ctx, const Args& args); // calendars [--account N]
 int BackupCommand(Context& ctx, const Args& args);    // backup [--account N] [FILE]
 int RestoreCommand(Context& ctx, const Args& args);   // restore FILE ACCOUNT
+/// search [--account N] [--kind appointments|todo|notes|all] KEYWORD: 0 with
+/// results, 1 without (or when the account cannot be read), 2 on a usage error.
+int SearchCommand(Context& ctx, const Args& args);
 
 /// A password: the first line of the input, without its line end. When the
 /// input is the process's terminal, the prompt goes to ctx.err first and the

@@ -44,14 +44,18 @@ const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "                          back the account's data file up to FILE, or to the\n"
                            "                          next automatic backup slot; the account is the\n"
                            "                          remembered one unless named\n"
+                           "  search [--account NAME] [--kind appointments|todo|notes|all] KEYWORD\n"
+                           "                          the items of the visible calendars that hold\n"
+                           "                          KEYWORD: date, kind, calendar and subject; exit\n"
+                           "                          status 0 with results, 1 without\n"
                            "  restore FILE ACCOUNT    restore a backup into the account's data file; the\n"
                            "                          previous file is kept as Data/~tmp\n"
                            "\n"
                            "--account NAME chooses the account; without it, the account last logged in\n"
                            "(LoginName in config.ini) is used.\n"
                            "\n"
-                           "agenda, today and calendars print one line per entry: a tab or line break\n"
-                           "inside a subject or name prints as a blank.\n"
+                           "agenda, today, calendars and search print one line per entry: a tab or\n"
+                           "line break inside a subject or name prints as a blank.\n"
                            "\n"
                            "A password is the first line of standard input; at a terminal it is asked\n"
                            "for without echo (twice for account create).\n"
@@ -75,7 +79,7 @@ int main(int argc, char** argv)
     const std::map<std::string, int (*)(Context&, const Args&)> commands = {
         {"account", AccountCommand}, {"config", ConfigCommand},   {"lunar", LunarCommand},
         {"agenda", AgendaCommand},   {"today", TodayCommand},     {"calendars", CalendarsCommand},
-        {"backup", BackupCommand},   {"restore", RestoreCommand},
+        {"backup", BackupCommand},   {"restore", RestoreCommand}, {"search", SearchCommand},
     };
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {

@@ -66,25 +66,8 @@ ls "$TILVARO_HOME/Res" | grep -q '~tmp' && fail "a transient copy was left in Re
 CC=${CC:-cc}
 "$CC" -O1 -o "$work/read_datafile" "$SRC/tests/cli/read_datafile.c" -lcrypto
 
-# The check values, computed here from their definition: MD5 of the xxencode
-# line of the upper-case name, MD5 of the uuencode line of the xxencode line of
-# the password.
-read -r name_check pwd_digest < <(python3 - <<'EOF'
-import hashlib
-UU = chr(96) + "".join(chr(c) for c in range(33, 96))
-XX = "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-def line(data, t):
-    out = t[len(data)]
-    for i in range(0, len(data), 3):
-        a, b, c = (data[i:i + 3] + b"\0\0")[:3]
-        out += t[a >> 2] + t[((a & 3) << 4) | (b >> 4)] + t[((b & 15) << 2) | (c >> 6)] + t[c & 63]
-    return out
-md5 = lambda s: hashlib.md5(s.encode("latin-1")).hexdigest().upper()
-assert line(b"abc", UU) == "#86)C" and line(b"abc", XX) == "1MK7X"
-assert md5(line(b"ABC", XX)) == "1BC39DCCAECF95757AC1029C44A37FBF"
-print(md5(line(b"ANNA", XX)), md5(line(line(b"secret", XX).encode("latin-1"), UU)))
-EOF
-)
+# The check values, computed here from their definition.
+read -r name_check pwd_digest < <(python3 "$SRC/tests/cli/lib/check_values.py" Anna secret)
 
 if ! "$work/read_datafile" "$TILVARO_HOME/Data/Anna.qvdat" "bluemarsh41537260:$pwd_digest" "$work/anna.db"; then
   fail "the independent reader could not open Data/Anna.qvdat"

@@ -31,6 +31,9 @@ done <<'CASES'
 2 stderr bogus --help
 2 stderr account
 2 stderr agenda 2008-01-01
+2 stderr search
+2 stderr search a b
+2 stderr search --kind bogus a
 CASES
 [ ! -e "$home" ] || { echo "a call for the usage made the program folder" >&2; fail=1; }
 [ ! -e ./-h ] || { echo "backup -h wrote a backup named -h" >&2; fail=1; }

@@ -68,6 +68,12 @@ std::string_view RowStatement::text(int column) const
              : std::string_view();
 }
 
+db::Bytes RowStatement::bytes(int column) const
+{
+    const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));
+    return p ? db::Bytes(p, p + sqlite3_column_bytes(stmt_, column)) : db::Bytes();
+}
+
 void RowStatement::fail() const
 {
     throw db::DbError(std::string("SQL error: ") + sqlite3_errmsg(db_));

@@ -576,13 +576,14 @@ std::optional<TNoteData> NotePanel::readNote(const std::string& key)
     }
 }
 
-void NotePanel::selectNoteRow(const std::string& key)
+bool NotePanel::selectNoteRow(const std::string& key)
 {
     const int row = model_.rowOfKey(key);
     if (row >= 0) {
         list_->setCurrentIndex(model_.index(row));
         list_->scrollTo(model_.index(row));
     }
+    return row >= 0;
 }
 
 std::string NotePanel::createNoteAndOpen(DateTime date)

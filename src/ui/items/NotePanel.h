@@ -90,7 +90,8 @@ public:
     /// One note, text included, for a note window; the panel's note and its
     /// editor are left as they are.
     std::optional<TNoteData> readNote(const std::string& key);
-    void selectNoteRow(const std::string& key);
+    /// Selects the listed note with the key; false when it is not listed.
+    bool selectNoteRow(const std::string& key);
     std::string createNoteAndOpen(DateTime date);
     /// Shows a note in this panel: what OpenNoteWindow does until notes have
     /// windows of their own.

@@ -7,6 +7,7 @@
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/PanelArea.h"
+#include "ui/mainwindow/SearchController.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <QLayout>
@@ -217,6 +218,11 @@ void TodoNotesMainHost::reloadDeskTodos()
 {
     if (DesktopWidgets* desk = main_.desktopWidgets())
         desk->todosChanged();
+}
+
+void TodoNotesMainHost::viewAllTodos()
+{
+    main_.searchController()->ViewAll();
 }
 
 void TodoNotesMainHost::reloadDeskNotes()

@@ -6,6 +6,7 @@
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/SearchController.h"
 #include "ui/widgets/common/BalloonTip.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
@@ -118,25 +119,18 @@ void DesktopCalendarCommands::showMainWindow()
     main_.ShowMainWindow();
 }
 
+BalloonTip* DesktopCalendarCommands::searchBalloon() const
+{
+    return main_.searchController()->balloon();
+}
+
 void DesktopCalendarCommands::search(SearchKind kind, const std::string& prompt)
 {
     main_.ShowMainWindow();
-    auto* keyword = main_.findChild<QLineEdit*>(QStringLiteral("edt_search"));
-    if (!keyword)
-        return;
-    // The search panel reads the kind from its keyword box.
-    keyword->setProperty("searchKind", static_cast<int>(kind));
-    if (keyword->isEnabled())
+    main_.ShowFuncPanel(static_cast<int>(kind));
+    if (auto* keyword = main_.findChild<QLineEdit*>(QStringLiteral("edt_search")))
         keyword->setFocus();
-    delete balloon_.data();
-    BalloonControl balloons(&main_);
-    balloons.Text = {QString::fromStdString(prompt)};
-    balloons.Title = QStringLiteral("Search");
-    balloons.Duration = 5000;
-    balloons.Horizontal = BalloonHoriz::blnLeft;
-    balloons.Vertical = BalloonVert::blnBottom;
-    balloons.Control = keyword;
-    balloon_ = balloons.ShowAtControl();
+    main_.searchController()->ShowSearchHint(QString::fromStdString(prompt));
 }
 
 void DesktopCalendarCommands::todoListSettingsChanged()

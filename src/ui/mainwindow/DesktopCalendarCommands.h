@@ -36,14 +36,13 @@ public:
     void run(MainCommand command) override;
 
     /// The prompt balloon of the last search while it is open.
-    BalloonTip* searchBalloon() const { return balloon_; }
+    BalloonTip* searchBalloon() const;
 
 private:
     /// The todo panel's list, today's items and the calendar's todo list.
     void todosChanged();
 
     MainWindow& main_;
-    QPointer<BalloonTip> balloon_;
 };
 
 } // namespace tilvaro::ui

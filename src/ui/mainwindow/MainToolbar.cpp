@@ -3,6 +3,7 @@
 #include "ui/widgets/common/ImageButton.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -12,8 +13,15 @@ namespace tilvaro::ui {
 
 namespace {
 constexpr int kPlainHeight = 44;
-// The search bar's hint until searching is there.
-const char* const kSearchComingHintText = "Search is coming in a later version; it is not available yet.";
+// What an empty, unfocused search box holds, in silver.
+const char* const kSearchHint = "Please input keyword";
+
+void SetTextColour(QLineEdit* edit, const QColor& colour)
+{
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Text, colour);
+    edit->setPalette(p);
+}
 } // namespace
 
 MainToolbar::MainToolbar(QWidget* parent) : QWidget(parent)
@@ -49,22 +57,19 @@ MainToolbar::MainToolbar(QWidget* parent) : QWidget(parent)
     searchEdit_ = new QLineEdit(this);
     searchEdit_->setObjectName(QStringLiteral("edt_search"));
     searchEdit_->setFrame(false);
-    searchButton_ = makeButton("bt_doSearch", QStringLiteral("Search"), QStringLiteral("Go"));
-    // Searching comes with the search panel; until then the bar is shown
-    // disabled and looks it (greyed, no cursor), so nothing typed lands there
-    // or anywhere else.
-    searchEdit_->setEnabled(false);
-    searchButton_->setEnabled(false);
-    searchEdit_->setPlaceholderText(QStringLiteral("Search (coming soon)"));
-    searchEdit_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"
-                                              "QLineEdit:disabled{color:#8c8c8c;}"));
-    {
-        QPalette p = searchEdit_->palette();
-        p.setColor(QPalette::Disabled, QPalette::PlaceholderText, QColor(0x8c, 0x8c, 0x8c));
-        searchEdit_->setPalette(p);
-    }
-    for (QWidget* w : {static_cast<QWidget*>(searchEdit_), static_cast<QWidget*>(searchButton_)})
-        w->setToolTip(QString::fromLatin1(kSearchComingHintText));
+    searchButton_ = makeButton("bt_doSearch", QString::fromLatin1(kSearchHint), QStringLiteral("Go"));
+    searchButton_->setAccessibleName(QStringLiteral("Search"));
+    searchBackground_->setToolTip(QStringLiteral("Please input any keyword"));
+    searchEdit_->setAccessibleName(QStringLiteral("Search keyword"));
+    searchEdit_->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;}"));
+    searchEdit_->installEventFilter(this);
+    searchButton_->installEventFilter(this);
+    restoreSearchHint();
+    connect(searchButton_, &ImageButton::clicked, this, [this] {
+        if (searchEdit_->text() == QLatin1String(kSearchHint))
+            setSearchText(QString());
+        emit searchRequested();
+    });
 
     connect(button(ToolbarButton::Calendar), &ImageButton::clicked, this, [this] { emit panelRequested(1); });
     connect(button(ToolbarButton::Todo), &ImageButton::clicked, this, [this] { emit panelRequested(2); });
@@ -128,7 +133,9 @@ QString MainToolbar::loadButtonPictures(const QString& skinFolder)
 
 void MainToolbar::loadSearchPictures(const QString& skinFolder)
 {
-    searchBackground_->setPixmap(QPixmap(skinFolder + QStringLiteral("Searchbar1.png")));
+    searchUp_ = QPixmap(skinFolder + QStringLiteral("Searchbar1.png"));
+    searchDown_ = QPixmap(skinFolder + QStringLiteral("Searchbar2.png"));
+    setSearchPressed(searchEdit_->hasFocus());
     if (!searchButton_->loadPictureFile(skinFolder + QStringLiteral("bt_search.png")))
         searchButton_->resize(24, 22);
     else
@@ -172,20 +179,17 @@ void MainToolbar::showPanel(int kind)
     case 1:
         previous->setToolTip(QStringLiteral("Prev Date"));
         next->setToolTip(QStringLiteral("Next Date"));
-        if (searchEdit_->isEnabled())
-            searchEdit_->setToolTip(QStringLiteral("Please input keyword to search Appointments"));
+        searchEdit_->setToolTip(QStringLiteral("Please input keyword to search Appointments"));
         break;
     case 2:
         previous->setToolTip(QStringLiteral("Prev Todo-Item"));
         next->setToolTip(QStringLiteral("Next Todo-Item"));
-        if (searchEdit_->isEnabled())
-            searchEdit_->setToolTip(QStringLiteral("Please input keywork to search Todo-items"));
+        searchEdit_->setToolTip(QStringLiteral("Please input keywork to search Todo-items"));
         break;
     case 3:
         previous->setToolTip(QStringLiteral("Prev Note "));
         next->setToolTip(QStringLiteral("Next Note"));
-        if (searchEdit_->isEnabled())
-            searchEdit_->setToolTip(QStringLiteral("Pleas input keyword to search Notes"));
+        searchEdit_->setToolTip(QStringLiteral("Pleas input keyword to search Notes"));
         break;
     default:
         break;
@@ -196,6 +200,76 @@ void MainToolbar::setActiveLooks(bool active)
 {
     for (ImageButton* b : buttons_)
         b->setIsDisabled(!active);
+}
+
+QString MainToolbar::searchText() const
+{
+    const QString t = searchEdit_->text();
+    return t == QLatin1String(kSearchHint) ? QString() : t;
+}
+
+void MainToolbar::setSearchText(const QString& text)
+{
+    searchEdit_->setText(text);
+    SetTextColour(searchEdit_, Qt::black);
+}
+
+void MainToolbar::restoreSearchHint()
+{
+    if (searchEdit_->text().isEmpty()) {
+        searchEdit_->setText(QString::fromLatin1(kSearchHint));
+        SetTextColour(searchEdit_, QColor(0xC0, 0xC0, 0xC0));
+    }
+    setSearchPressed(false);
+}
+
+void MainToolbar::setSearchPressed(bool pressed)
+{
+    const QPixmap& pic = pressed && !searchDown_.isNull() ? searchDown_ : searchUp_;
+    if (!pic.isNull())
+        searchBackground_->setPixmap(pic);
+}
+
+bool MainToolbar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == searchEdit_) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (searchEdit_->text() == QLatin1String(kSearchHint))
+                searchEdit_->clear();
+            SetTextColour(searchEdit_, Qt::black);
+            emit searchBoxPressed();
+            break;
+        case QEvent::FocusIn:
+            // Focus by Tab or by a command: the hint goes as it does for a click.
+            if (searchEdit_->text() == QLatin1String(kSearchHint))
+                searchEdit_->clear();
+            SetTextColour(searchEdit_, Qt::black);
+            setSearchPressed(true);
+            break;
+        case QEvent::FocusOut:
+            restoreSearchHint();
+            break;
+        case QEvent::KeyPress: {
+            setSearchPressed(true);
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit searchRequested();
+                return true; // the Enter itself goes nowhere
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == searchButton_) {
+        // The button sinks by one pixel while pressed.
+        if (event->type() == QEvent::MouseButtonPress)
+            searchButton_->move(searchButton_->pos() + QPoint(1, 1));
+        else if (event->type() == QEvent::MouseButtonRelease)
+            searchButton_->move(searchButton_->pos() - QPoint(1, 1));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tilvaro::ui

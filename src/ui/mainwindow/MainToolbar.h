@@ -36,15 +36,32 @@ public:
     /// The looks of an inactive application: the buttons drawn disabled (they still work).
     void setActiveLooks(bool active);
 
+    /// The search box and its button.
+    QLineEdit* searchBox() const { return searchEdit_; }
+    ImageButton* searchButton() const { return searchButton_; }
+    /// The keyword as the box holds it: empty while the hint shows.
+    QString searchText() const;
+    void setSearchText(const QString& text);
+    /// An empty box shows the hint again in silver, the bar drawn unpressed
+    /// (when the box loses the focus and when the window is deactivated).
+    void restoreSearchHint();
+    /// The bar's background drawn pressed (while the box has the focus) or not.
+    void setSearchPressed(bool pressed);
+
 signals:
     void panelRequested(int kind);
     void previousRequested();
     void nextRequested();
     /// The system menu's button, with the point under it where the menu opens.
     void systemMenuRequested(const QPoint& globalPos);
+    /// Enter in the search box or the search button.
+    void searchRequested();
+    /// A mouse press in the search box (the balloon pointing at it goes).
+    void searchBoxPressed();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ImageButton* button(ToolbarButton b) const { return buttons_[static_cast<size_t>(b)]; }
@@ -55,6 +72,8 @@ private:
     QLineEdit* searchEdit_;
     ImageButton* searchButton_;
     SearchBarPlace search_;
+    QPixmap searchUp_;
+    QPixmap searchDown_;
 };
 
 } // namespace tilvaro::ui

@@ -21,6 +21,7 @@
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/mainwindow/PanelArea.h"
+#include "ui/mainwindow/SearchController.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/mainwindow/WindowPresence.h"
 #include "ui/tray/MainWindowTray.h"
@@ -292,6 +293,8 @@ void MainWindow::FormCreate()
         startReminders();
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
             setActiveLooks(s == Qt::ApplicationActive);
+            if (s != Qt::ApplicationActive)
+                search_->restoreSearchBox();
             if (s != Qt::ApplicationActive && desktopWidgets_)
                 desktopWidgets_->redraw();
         });
@@ -335,6 +338,7 @@ void MainWindow::buildWidgets()
     setTabOrder(list, grid_);
     setTabOrder(grid_, mini);
 
+    search_ = new SearchController(*this, *toolbar_, *panels_, programFolder_);
     connect(toolbar_, &MainToolbar::panelRequested, this, &MainWindow::ShowFuncPanel);
     connect(toolbar_, &MainToolbar::previousRequested, this, &MainWindow::PreviousClick);
     connect(toolbar_, &MainToolbar::nextRequested, this, &MainWindow::NextClick);
@@ -462,6 +466,8 @@ void MainWindow::bindMenus()
         RefreshPanels();
     });
 
+    m.bind(C::ViewTodayAppointments, [this] { search_->ShowDayAppointments(); });
+    m.bind(C::ViewAllAppointments, [this] { search_->ViewAll(); });
     m.bind(C::NewAppointment,
            [this] { NewAppointment(SelectedDate().withSecondOfDay(now().secondOfDay())); });
 }
@@ -540,6 +546,7 @@ void MainWindow::ShowFuncPanel(int kind)
         return;
     currentPanel_ = kind;
     settings_->currentShowingFuncPanel = kind;
+    search_->CloseSearchPanel();
     toolbar_->showPanel(kind);
     CalendarList* list = calendarList();
     if (kind == 1) {
@@ -778,6 +785,17 @@ void MainWindow::PreviousClick()
 void MainWindow::NextClick()
 {
     step(1);
+}
+
+void MainWindow::SelectDate(const Date& d)
+{
+    if (inShownMonth(d)) {
+        grid_->selectDay(d.day);
+        onGridDaySelected(d.day);
+        selected_ = d;
+    } else {
+        ShowMonth(d);
+    }
 }
 
 bool MainWindow::inShownMonth(const Date& d) const

@@ -45,6 +45,7 @@ class MainToolbar;
 class MonthGridView;
 class PanelArea;
 class ReminderService;
+class SearchController;
 class Sidebar;
 class TrayController;
 class WindowPresence;
@@ -145,6 +146,9 @@ public:
     void PlaceSidebar();
     DateTime SelectedDate() const;
     void SetSelectedDate(const Date& date);
+    /// Moves the month grid to a date: its cell selected when the date is in
+    /// the shown month, else that month shown; either way the selected date.
+    void SelectDate(const Date& date);
     void ShowMonth(const Date& date);
     void RefreshPanels();
     /// The todo and notes panels fill the central area or stand beside the
@@ -201,6 +205,8 @@ public:
     /// Every menu command; a feature binds its own (MenuCommand) here.
     MainMenus* menus() const { return menus_; }
     ItemCommands* itemCommands() const;
+    /// The search box, the result panel and their commands.
+    SearchController* searchController() const { return search_; }
     /// The places the todo and notes panels are put into.
     QWidget* todoPanelSlot() const;
     QWidget* notesPanelSlot() const;
@@ -279,6 +285,7 @@ private:
     DesktopWidgets* desktopWidgets_ = nullptr;
     std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
     TrayController* tray_ = nullptr;
+    SearchController* search_ = nullptr;
 };
 
 } // namespace tilvaro::ui

@@ -1,12 +1,15 @@
 #include "ui/mainwindow/PanelArea.h"
 
 #include "ui/mainwindow/MonthGridView.h"
+#include "ui/mainwindow/SearchPanel.h"
 #include "ui/widgets/skin/HeadBar.h"
 #include "ui/widgets/skin/SkinSplitter.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace tilvaro::ui {
 
@@ -15,6 +18,9 @@ namespace {
 constexpr int kRightMinWidth = 100;
 constexpr int kRightMaxWidth = 300;
 constexpr int kRightBesideMonth = 160;
+// The result panel is never dragged lower than this.
+constexpr int kSearchMinHeight = 100;
+constexpr int kSearchStartHeight = 160;
 
 template <class Layout> Layout* flat(Layout* layout)
 {
@@ -90,8 +96,8 @@ PanelArea::PanelArea(QWidget* parent) : QWidget(parent)
     centre_->addWidget(right_);
     searchSplitter_ = new SkinSplitter(Qt::Horizontal, this);
     searchSplitter_->setObjectName(QStringLiteral("img_splter_search"));
-    search_ = new QWidget(this);
-    search_->setObjectName(QStringLiteral("pl_search"));
+    search_ = new SearchPanel(this);
+    search_->setFixedHeight(kSearchStartHeight);
     searchSplitter_->hide();
     search_->hide();
     mainLayout->addLayout(centre_, 1);
@@ -105,6 +111,20 @@ PanelArea::PanelArea(QWidget* parent) : QWidget(parent)
     notesToolbar_->hide();
 
     connect(rightHeadBar_, &HeadBar::pressed, this, &PanelArea::sidebarToggleRequested);
+    // Dragging the bar above the results: the panel grows by what the mouse
+    // went up, taken only while it stays at least 100 high; let go near the
+    // top of the area, the panel takes nearly the whole window.
+    connect(searchSplitter_, &SkinSplitter::dragStarted, this,
+            [this] { searchStartHeight_ = search_->height(); });
+    connect(searchSplitter_, &SkinSplitter::dragged, this, [this](int, int dy) {
+        const int h = searchStartHeight_ - dy;
+        if (h >= kSearchMinHeight)
+            search_->setFixedHeight(h);
+    });
+    connect(searchSplitter_, &SkinSplitter::dragFinished, this, [this] {
+        if (searchSplitter_->y() < kSearchMinHeight && window())
+            search_->setFixedHeight(std::max(kSearchMinHeight, window()->height() - 50));
+    });
     caption_->installEventFilter(this);
     // Beside the month the right-hand panel is 100 to 300 pixels wide (not stored).
     connect(rightSplitter_, &SkinSplitter::dragStarted, this, [this] { dragStartSize_ = right_->width(); });
@@ -123,6 +143,24 @@ void PanelArea::setMonthCaption(const QString& text)
 void PanelArea::setPanelHeader(const QString& text, Qt::Alignment alignment)
 {
     rightHeadBar_->setCaption(text, alignment);
+}
+
+bool PanelArea::searchShown() const
+{
+    return !search_->isHidden();
+}
+
+void PanelArea::showSearchPanel()
+{
+    searchSplitter_->show();
+    search_->show();
+    search_->raise();
+}
+
+void PanelArea::hideSearchPanel()
+{
+    searchSplitter_->hide();
+    search_->hide();
 }
 
 bool PanelArea::monthShown() const
@@ -193,6 +231,7 @@ void PanelArea::setPictures(const QPixmap& verticalSplitter, const QPixmap& hori
     rightSplitter_->setPicture(verticalSplitter);
     searchSplitter_->setPicture(horizontalSplitter);
     rightHeadBar_->setPicture(headBar);
+    search_->setHeadPicture(headBar);
 }
 
 bool PanelArea::eventFilter(QObject* watched, QEvent* event)

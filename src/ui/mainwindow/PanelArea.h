@@ -12,6 +12,7 @@ namespace tilvaro::ui {
 
 class HeadBar;
 class MonthGridView;
+class SearchPanel;
 class SkinSplitter;
 
 class PanelArea : public QWidget {
@@ -28,6 +29,13 @@ public:
     QWidget* notesSlot() const { return notesSlot_; }
     QWidget* todoToolbarSlot() const { return todoToolbar_; }
     QWidget* notesToolbarSlot() const { return notesToolbar_; }
+
+    /// The search result panel at the bottom, with its splitter above it.
+    SearchPanel* searchPanel() const { return search_; }
+    SkinSplitter* searchSplitter() const { return searchSplitter_; }
+    bool searchShown() const;
+    void showSearchPanel();
+    void hideSearchPanel();
 
     bool monthShown() const;
     bool todoShown() const;
@@ -65,8 +73,9 @@ private:
     QWidget* todoSlot_;
     QWidget* notesSlot_;
     SkinSplitter* searchSplitter_;
-    QWidget* search_;
+    SearchPanel* search_;
     int dragStartSize_ = 0;
+    int searchStartHeight_ = 0;
 };
 
 } // namespace tilvaro::ui

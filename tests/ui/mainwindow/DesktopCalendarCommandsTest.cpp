@@ -103,7 +103,7 @@ TEST_F(DesktopCalendarCommandsTest, SearchShowsTheMainWindowWithThePromptAtTheKe
     EXPECT_TRUE(window->isVisible());
     auto* keyword = window->findChild<QLineEdit*>(QStringLiteral("edt_search"));
     ASSERT_NE(keyword, nullptr);
-    EXPECT_EQ(keyword->property("searchKind").toInt(), 3);
+    EXPECT_EQ(window->currentFuncPanel(), 3) << "the panel of the kind searched";
     ASSERT_NE(commands()->searchBalloon(), nullptr);
     EXPECT_EQ(commands()->searchBalloon()->text(), "Please inputs keyword searches Notes...");
 }

@@ -58,7 +58,10 @@ void SkinSplitter::mouseMoveEvent(QMouseEvent* event)
 
 void SkinSplitter::mouseReleaseEvent(QMouseEvent*)
 {
+    if (!dragging_)
+        return;
     dragging_ = false;
+    emit dragFinished();
 }
 
 void SkinSplitter::mouseDoubleClickEvent(QMouseEvent* event)

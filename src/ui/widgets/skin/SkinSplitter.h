@@ -19,6 +19,8 @@ signals:
     void dragStarted();
     /// Distance of the mouse from the press position, in global pixels.
     void dragged(int dx, int dy);
+    /// The left button went up after a press on the bar.
+    void dragFinished();
     void doubleClicked();
 
 protected:
