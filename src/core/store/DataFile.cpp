@@ -627,6 +627,21 @@ void DataFile::removeLeftovers() const
     struct stat st {};
     if (::lstat(transient.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::unlink(transient.c_str());
+    // An account's file in Data/ shares the folder with Data/~tmp, the file a
+    // restore replaced; a restore cut off while copying it leaves a temporary
+    // copy that may be sealed under a password given up since. Such copies are
+    // made under the lock of Data/: when another holds it, one may be under
+    // way, and they are left for the next time.
+    if (fs::path(path_).extension() != ".qvdat")
+        return;
+    const fs::path folder = fs::path(path_).parent_path();
+    try {
+        const FileLock accounts((folder / ".accounts.lock").string(), 0);
+        if (accounts.held())
+            RemoveStaleTemporaries((folder / "~tmp").string());
+    } catch (const FileWriteError&) {
+        // No lock file can be made here: nothing is removed.
+    }
 }
 
 std::string RestoreTransientPath(const std::string& dataPath)
