@@ -202,6 +202,33 @@ InflateResult inflateInto(int in, int out)
     return ended ? InflateResult::Ok : result;
 }
 
+/// An exclusive flock on the backup folder itself, so that no lock file
+/// shows among the user's backups. Not held when the folder cannot be
+/// locked (some network file systems) or another backup keeps it too long.
+class BackupFolderLock {
+public:
+    BackupFolderLock(const std::string& dir, std::chrono::milliseconds wait)
+        : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_.get() < 0)
+            return;
+        constexpr std::chrono::milliseconds step(50);
+        auto left = wait;
+        while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || left.count() <= 0) {
+                fd_.reset();
+                return;
+            }
+            std::this_thread::sleep_for(step);
+            left -= step;
+        }
+    }
+    bool held() const { return fd_.get() >= 0; }
+
+private:
+    Fd fd_;
+};
+
 } // namespace
 
 std::string AutoBackupName(const std::string& folder, const std::string& account, int n)
@@ -226,9 +253,21 @@ std::optional<std::string> NextAutoBackupPath(const std::string& programFolder, 
     const std::string dir = PrepareBackupFolder(programFolder, settings);
     const std::string& account = settings.LoginName;
     const int slots = std::max(settings.AutoBakupSum, 1);
-    for (int n = 1; n <= slots; ++n)
-        if (!exists(AutoBackupName(dir, account, n)))
-            return AutoBackupName(dir, account, n);
+    // A rotation cut off in the middle, or a slot the user deleted, leaves a
+    // gap. The slots present keep their order and close it (each moves into
+    // a free slot below it, the lowest first), so the next backup always goes
+    // above every earlier one and the oldest is the first to go.
+    int used = 0;
+    for (int n = 1; n <= slots; ++n) {
+        const std::string name = AutoBackupName(dir, account, n);
+        if (!exists(name))
+            continue;
+        ++used;
+        if (n != used && ::rename(name.c_str(), AutoBackupName(dir, account, used).c_str()) != 0)
+            return std::nullopt;
+    }
+    if (used < slots)
+        return AutoBackupName(dir, account, used + 1);
 
     const std::string oldest = AutoBackupName(dir, account, 1);
     if (!removeSlot(oldest)) {
@@ -352,6 +391,13 @@ int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::
     const std::string staged =
         (fs::path(dir) / ("." + named.LoginName + "_QvdBakupFile_next" + std::string(kBackupExtension)))
             .string();
+    // One backup into the slots at a time (the exit's and one from cron):
+    // the holder of the folder's lock knows that temporary files of the
+    // staged backup are what cut-off backups left, whole or not, and removes
+    // them. Where the folder cannot be locked, nothing is removed.
+    const BackupFolderLock folderLock(dir, std::chrono::seconds(10));
+    if (folderLock.held())
+        RemoveStaleTemporaries(staged);
     const int code = BackupDataFile(*file, staged, why);
     if (code != BackupOk)
         return code;

@@ -25,8 +25,10 @@ std::string AutoBackupName(const std::string& folder, const std::string& account
 /// missing, which BakupDir then names.
 std::string PrepareBackupFolder(const std::string& programFolder, Settings& settings);
 
-/// The slot the next automatic backup of LoginName goes to: the first of 1 to
-/// AutoBakupSum (below 1 counts as 1) that does not exist. When all do, the
+/// The slot the next automatic backup of LoginName goes to, above every slot
+/// in use of 1 to AutoBakupSum (below 1 counts as 1): gaps that a cut-off
+/// rotation or a deleted slot left are closed first, the slots keeping their
+/// order, so slot 1 is always the oldest. When all are in use, the
 /// oldest is deleted (one that is read-only or cannot be deleted is moved
 /// aside under a name with a new key text) and the others move down one
 /// slot, which frees the last. Nothing when a move fails: the backups stay

@@ -99,13 +99,63 @@ TEST_F(BackupTest, ExitsFillTheSlotsThenRotateOldestOut)
     EXPECT_EQ(FolderEntries(settings.BakupDir).size(), 3u);
 }
 
-TEST_F(BackupTest, AMissingSlotIsFilledFirst)
+// Slot 1 is always the oldest: a gap (a slot the user deleted, or a rotation
+// cut off between its moves) is closed by moving the later slots down in
+// order, so the next backup goes above all of them.
+TEST_F(BackupTest, GapsAreClosedInOrderSoTheNextBackupIsTheNewest)
 {
-    WriteBytes(slot(2), Deflate(Bytes("two")));
-    WriteBytes(slot(3), Deflate(Bytes("three")));
-    EXPECT_EQ(NextAutoBackupPath(home.folder(), settings), slot(1));
-    EXPECT_EQ(backedUp(2), "two");
-    EXPECT_EQ(backedUp(3), "three");
+    const struct {
+        const char* what;
+        std::vector<int> present; // slot n holds the backup "bN"
+        std::vector<std::string> after;
+    } cases[] = {
+        {"slot 1 missing", {2, 3}, {"b2", "b3", "new"}},
+        {"cut after the oldest went and 2 moved to 1", {1, 3}, {"b1", "b3", "new"}},
+        {"only the newest left", {3}, {"b3", "new"}},
+    };
+    for (const auto& c : cases) {
+        for (int n = 1; n <= 3; ++n)
+            fs::remove(slot(n));
+        for (int n : c.present)
+            WriteBytes(slot(n), Deflate(Bytes("b" + std::to_string(n))));
+        ASSERT_TRUE(exitWith("new")) << c.what;
+        for (size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(backedUp(static_cast<int>(i) + 1), c.after[i]) << c.what << ", slot " << i + 1;
+        EXPECT_FALSE(fs::exists(slot(static_cast<int>(c.after.size()) + 1))) << c.what;
+    }
+}
+
+// Six backups into three slots, each rotation cut off after its first move:
+// the slots still end with the three newest, oldest first.
+TEST_F(BackupTest, CutOffRotationsStillKeepTheNewestBackups)
+{
+    for (const char* content : {"1st", "2nd", "3rd"})
+        ASSERT_TRUE(exitWith(content));
+    for (const char* content : {"4th", "5th", "6th"}) {
+        // The state a cut leaves: the oldest deleted, slot 2 moved to 1, slot 3 not yet moved.
+        fs::remove(slot(1));
+        fs::rename(slot(2), slot(1));
+        ASSERT_TRUE(exitWith(content));
+    }
+    EXPECT_EQ(backedUp(1), "4th");
+    EXPECT_EQ(backedUp(2), "5th");
+    EXPECT_EQ(backedUp(3), "6th");
+}
+
+// A backup cut off while it is written leaves its temporary file beside the
+// slots; the next automatic backup removes those and nothing else.
+TEST_F(BackupTest, AnAutomaticBackupRemovesTheTemporaryFilesOfCutOffOnes)
+{
+    const std::string dir = settings.BakupDir + "/";
+    const std::vector<std::string> leftovers = {"..Anna_QvdBakupFile_next.qvbak.Ab12Cd",
+                                                "..Anna_QvdBakupFile_next.qvbak.x9Y8z7"};
+    for (const auto& name : leftovers)
+        WriteBytes(dir + name, Bytes("half a backup"));
+    WriteBytes(dir + "..Bert_QvdBakupFile_next.qvbak.Ab12Cd", Bytes("Bert's, not ours"));
+    ASSERT_TRUE(exitWith("first"));
+    EXPECT_EQ(
+        FolderEntries(settings.BakupDir),
+        (std::vector<std::string>{"..Bert_QvdBakupFile_next.qvbak.Ab12Cd", "Anna_QvdBakupFile_1.qvbak"}));
 }
 
 TEST_F(BackupTest, SlotCountsBelowOneKeepOneBackup)
