@@ -48,10 +48,6 @@ constexpr size_t kTagSize = 16;
 // The fixed text whose keyed hash under the file's key is the key check.
 constexpr std::string_view kKeyCheckText = "Tilvaro data file key check";
 
-// A data file is read into memory whole; one larger than this is no data
-// file of a personal organiser, and is refused before memory is taken for it.
-constexpr uint64_t kMaxDataFileSize = uint64_t{2} << 30;
-
 // Bounds on what a file may ask of the key derivation. The program writes
 // 2^15 x 8 x 1 (32 MiB, a tenth of a second); these allow sixty-four times
 // the work and eight times the memory, and refuse a file that would have the
@@ -776,6 +772,27 @@ void DataFile::compact()
 {
     // The vacuum is a change like any other: the change hook saves it.
     db_->vacuum();
+}
+
+namespace {
+
+Header readContainerHeader(const std::string& path)
+{
+    size_t size = 0;
+    const Fd fd = openForReading(path, size);
+    uint8_t head[kHeaderSize];
+    const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
+    if (got < 0)
+        throw ioError("Cannot read", path, errno);
+    const size_t have = static_cast<size_t>(got);
+    return readHeader(head, have < kHeaderSize ? have : size, path);
+}
+
+} // namespace
+
+DataFileSalt ReadDataFileSalt(const std::string& path)
+{
+    return readContainerHeader(path).salt;
 }
 
 void CheckDataFileContainer(const std::string& path)

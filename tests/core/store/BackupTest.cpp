@@ -357,7 +357,6 @@ TEST_F(BackupTest, ABadBackupLeavesTheAccountExactlyAsItWas)
         {"a changed byte", flipped, std::nullopt},
         {"a stream of something else", Deflate(Bytes("hello, world")), std::nullopt},
         {"a stream of a cut data file", Deflate(cutInside), std::nullopt},
-        {"another password's data file", good, passphrase("other")},
     };
     const auto bertBefore = ReadBytes(data("Bert.qvdat"));
     // The restore leaves its lock file behind, as the program does; nothing else.
@@ -445,6 +444,100 @@ TEST_F(BackupTest, TheMainConnectionLetsGoForARestoreAndReadsTheRestoredFileBack
                   .query("select CalKey from Cals where CalKey = '{AFTER}'")
                   .rowCount(),
               1u);
+}
+
+// What the window refuses for the logged-in account, with its reason: a
+// backup the account's password opens only when it is the account's own.
+TEST_F(BackupTest, ARestoreRefusesGoodFilesThatTheAccountCannotUse)
+{
+    makeAccount("Anna");
+    // Bert has Anna's new password, so his file opens with her key: its name check tells.
+    ASSERT_TRUE(CreateAccount(home.folder(), kInstall, "Bert", "newer", "newer").ok());
+    ASSERT_TRUE(CreateAccount(home.folder(), kInstall, "Cleo", "cleos", "cleos").ok());
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna-old.qvbak")), BackupOk);
+    ASSERT_EQ(BackupAccount(home.folder(), "Bert", home.file("bert.qvbak")), BackupOk);
+    ASSERT_EQ(BackupAccount(home.folder(), "Cleo", home.file("cleo.qvbak")), BackupOk);
+    ASSERT_EQ(ChangePassword(home.folder(), kInstall, "Anna", "secret", "newer").code, 0);
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna.qvbak")), BackupOk);
+    // One changed byte inside the data file, in a good zlib stream.
+    auto inner = Inflate(ReadBytes(home.file("anna.qvbak")), 1 << 22);
+    inner[inner.size() / 2] ^= 0x01;
+    WriteBytes(home.file("changed.qvbak"), Deflate(inner));
+
+    const struct {
+        const char* file;
+        RestoreOutcome outcome;
+        std::string other;
+        std::string message;
+    } cases[] = {
+        {"changed.qvbak", RestoreOutcome::Damaged, "", ""},
+        {"bert.qvbak", RestoreOutcome::OtherAccount, "Bert",
+         "This backup is of another account (\"Bert\"), not of the account \"Anna\": nothing was "
+         "restored.\rRestore it into that account, or choose a backup of \"Anna\"."},
+        {"cleo.qvbak", RestoreOutcome::OtherAccount, "Cleo",
+         "This backup is of another account (\"Cleo\"), not of the account \"Anna\": nothing was "
+         "restored.\rRestore it into that account, or choose a backup of \"Anna\"."},
+        {"anna-old.qvbak", RestoreOutcome::OtherPassword, "",
+         "This backup was made with another password of the account \"Anna\": nothing was restored.\rLog in "
+         "with that password and restore it again, or restore from a later backup."},
+    };
+    const auto before = ReadBytes(data("Anna.qvdat"));
+    const auto entries = FolderEntries(home.path() / "Data");
+    for (const auto& c : cases) {
+        const RestoreResult r = RestoreBackup(home.folder(), home.file(c.file), "anna", passphrase("newer"));
+        EXPECT_EQ(r.outcome, c.outcome) << c.file << ": " << r.detail;
+        EXPECT_EQ(r.otherAccount, c.other) << c.file;
+        EXPECT_EQ(RestoreRefusedMessage(r, "Anna"), c.message) << c.file;
+        EXPECT_EQ(ReadBytes(data("Anna.qvdat")), before) << c.file;
+        EXPECT_EQ(FolderEntries(home.path() / "Data"), entries) << c.file;
+    }
+    EXPECT_TRUE(VerifyLogin(home.folder(), kInstall, "Anna", "newer").ok());
+    EXPECT_TRUE(RestoreBackup(home.folder(), home.file("anna.qvbak"), "anna", passphrase("newer")).ok());
+}
+
+// A small stream can stand for gigabytes: the inflation stops at the size
+// of a data file, and a backup larger than that is refused, not written out.
+TEST_F(BackupTest, ARestoreStopsInflatingAtTheSizeLimitOfADataFile)
+{
+    makeAccount("Anna");
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna.qvbak")), BackupOk);
+    const uint64_t size = fs::file_size(data("Anna.qvdat"));
+    WriteBytes(home.file("zeros.qvbak"), Deflate(std::vector<uint8_t>(8u << 20, 0)));
+    const auto before = ReadBytes(data("Anna.qvdat"));
+    for (const char* file : {"anna.qvbak", "zeros.qvbak"}) {
+        const RestoreResult r = RestoreBackup(home.folder(), home.file(file), "Anna", passphrase(),
+                                              std::chrono::seconds(2), size - 1);
+        EXPECT_EQ(r.outcome, RestoreOutcome::Damaged) << file;
+        EXPECT_NE(r.detail.find("inflates to more than " + std::to_string(size - 1) + " bytes"),
+                  std::string::npos)
+            << r.detail;
+        EXPECT_EQ(ReadBytes(data("Anna.qvdat")), before) << file;
+        EXPECT_FALSE(fs::exists(data("Anna.~tmpbak"))) << file;
+    }
+    EXPECT_TRUE(RestoreBackup(home.folder(), home.file("anna.qvbak"), "Anna", passphrase(),
+                              std::chrono::seconds(2), size)
+                    .ok());
+}
+
+// Saves keep a linked data file a link (a sync folder); so does a restore.
+TEST_F(BackupTest, ARestoreKeepsALinkedDataFileALink)
+{
+    makeAccount("Anna");
+    fs::create_directories(home.path() / "sync");
+    const fs::path synced = home.path() / "sync" / "Anna.qvdat";
+    fs::rename(data("Anna.qvdat"), synced);
+    fs::create_symlink(synced, data("Anna.qvdat"));
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna.qvbak")), BackupOk);
+    const auto backedUpFile = ReadBytes(synced.string());
+    WriteBytes(synced.string(), Bytes("damaged"));
+
+    const RestoreResult r = RestoreBackup(home.folder(), home.file("anna.qvbak"), "Anna", passphrase());
+    ASSERT_TRUE(r.ok()) << r.detail;
+    EXPECT_TRUE(fs::is_symlink(data("Anna.qvdat")));
+    EXPECT_EQ(ReadBytes(synced.string()), backedUpFile);
+    EXPECT_EQ(ReadBytes(data("~tmp")), Bytes("damaged"));
+    EXPECT_TRUE(VerifyLogin(home.folder(), kInstall, "Anna", "secret").ok());
+    EXPECT_FALSE(fs::exists(data("Anna.~tmpbak")));
 }
 
 TEST_F(BackupTest, CompactionDropsDeletedRowsFromTheFileOnDisk)
