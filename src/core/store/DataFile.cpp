@@ -631,6 +631,11 @@ void DataFile::removeLeftovers() const
     if (fs::path(path_).extension() != ".qvdat")
         return;
     const fs::path folder = fs::path(path_).parent_path();
+    // Every copy of ~tmp takes that lock first, so without its lock file
+    // there is no such copy, and no lock file is made in a folder that has none.
+    struct stat lockStat {};
+    if (::lstat((folder / ".accounts.lock").c_str(), &lockStat) != 0)
+        return;
     try {
         const FileLock accounts((folder / ".accounts.lock").string(), 0);
         if (accounts.held())
