@@ -1,15 +1,20 @@
 // tilvaro-cli backup [--account NAME] [FILE] | restore FILE ACCOUNT
 // Backups need no password: the data file is sealed, and a backup is that
 // file compressed. So they run from cron while the program holds the file.
+// A restore takes the account's password, to refuse what it would not open.
 #include "cli/Commands.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Settings.h"
+#include "core/store/Accounts.h"
 #include "core/store/Backup.h"
+#include "core/store/DataFile.h"
 #include "core/store/DataStore.h"
+#include "core/util/LineCodec.h"
 #include "platform/LinuxSecretProtection.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 namespace tilvaro::cli {
@@ -81,13 +86,83 @@ int BackupCommand(Context& ctx, const Args& args)
     return code == BackupOk ? 0 : 1;
 }
 
+namespace {
+
+// Trimmed, ASCII letters compared without regard to case, as account names
+// find their files.
+bool sameAccount(const std::string& a, const std::string& b)
+{
+    return AsciiUpper(TrimBlanks(a)) == AsciiUpper(TrimBlanks(b));
+}
+
+// The passphrase of an existing account, from its password (the first line of
+// standard input) or the remembered digest of the automatic login, checked
+// against the account's file as the login checks it. A file that is damaged
+// or no data file at all is what a restore is for: then only the backup's
+// check (that the password opens it, and that it is this account's) decides. Nothing, with the reason on
+// standard error, otherwise.
+std::optional<std::string> accountPassphrase(Context& ctx, const Settings& settings,
+                                             const std::string& account, const std::string& file)
+{
+    const bool autoLogin =
+        settings.bAutoLogin && !settings.LoginPassWd.empty() && sameAccount(account, settings.LoginName);
+    std::string password;
+    if (!(autoLogin && InputIsTerminal(ctx)))
+        password = ReadPassword(ctx, "Password: ");
+    if (!TrimBlanks(password).empty()) {
+        const LoginResult r = VerifyLogin(ctx.programFolder, settings.DataFilePassword, account, password,
+                                          nullptr, settings.BakupDir);
+        // A file that is damaged, or no data file at all, is what a restore
+        // mends: the backup itself must then open with this password.
+        if (r.ok() || r.outcome == LoginOutcome::Damaged || r.outcome == LoginOutcome::NoUserRow ||
+            r.outcome == LoginOutcome::ConnectionError)
+            return AccountPassphrase(settings.DataFilePassword, PasswordDigest(TrimBlanks(password)));
+        ctx.err << "tilvaro-cli: account \"" << TrimBlanks(account) << "\":\n";
+        printMessage(ctx.err, r.message);
+        ctx.err << "tilvaro-cli: nothing was restored\n";
+        return std::nullopt;
+    }
+    if (!autoLogin) {
+        ctx.err << "tilvaro-cli: no password on standard input, and no automatic login for "
+                << TrimBlanks(account) << "; nothing was restored\n";
+        return std::nullopt;
+    }
+    const std::string passphrase = AccountPassphrase(settings.DataFilePassword, settings.LoginPassWd);
+    if (CheckAutoLogin(ctx.programFolder, settings.DataFilePassword, account, settings.LoginPassWd))
+        return passphrase;
+    try {
+        (void)DataFile::open(file, passphrase);
+    } catch (const DataFileError& e) {
+        if (e.kind() != DataFileError::Kind::WrongKey)
+            return passphrase; // the right key, a damaged file
+    }
+    ctx.err << "tilvaro-cli: the automatic login of " << TrimBlanks(account)
+            << " failed; give the password on standard input. Nothing was restored\n";
+    return std::nullopt;
+}
+
+} // namespace
+
 int RestoreCommand(Context& ctx, const Args& args)
 {
     if (args.size() != 2) {
         ctx.err << "Usage: tilvaro-cli restore FILE ACCOUNT\n";
         return 2;
     }
-    const RestoreResult r = RestoreBackup(ctx.programFolder, args[0], args[1], std::nullopt);
+    const std::string& account = args[1];
+    // The account's own password decides, as the window's logged-in one does:
+    // a backup it does not open, or another account's, is refused. An account
+    // without a data file has no password yet; the restore makes its file.
+    std::optional<std::string> passphrase;
+    if (!account.empty() && !AccountNameProblem(account)) {
+        if (const auto file = FindAccountFile(DataFolderOf(ctx.programFolder), account)) {
+            const Settings settings = readSettings(ctx.programFolder);
+            passphrase = accountPassphrase(ctx, settings, account, *file);
+            if (!passphrase)
+                return 1;
+        }
+    }
+    const RestoreResult r = RestoreBackup(ctx.programFolder, args[0], account, passphrase);
     switch (r.outcome) {
     case RestoreOutcome::Restored:
         ctx.out << "Restored " << args[0] << " into " << r.target << "\n";
@@ -98,6 +173,10 @@ int RestoreCommand(Context& ctx, const Args& args)
     case RestoreOutcome::InUse:
         ctx.err << r.detail << "\n";
         return 1;
+    case RestoreOutcome::OtherAccount:
+    case RestoreOutcome::OtherPassword:
+        printMessage(ctx.err, RestoreRefusedMessage(r, std::filesystem::path(r.target).stem().string()));
+        break;
     case RestoreOutcome::CopyFailed:
         printMessage(ctx.err, kRestoreCopyFailed);
         break;

@@ -57,23 +57,31 @@ void removeQuietly(const std::string& path)
 
 // A restore keeps the file it replaced as Data/~tmp. Once the password has
 // changed, that copy would still open with the old password, which the user
-// has just taken out of use: it goes when it is this account's under the old
-// key. Another account's copy, or one this key does not open, stays.
-void forgetCopySealedUnder(const std::string& programFolder, const std::string& oldPassphrase)
+// is taking out of use: it goes when it is this account's under the old key,
+// and so do the temporary copies of ~tmp that cut-off restores left. This runs
+// before the new key is written, so that no moment of the change, and no cut
+// of it, leaves such a copy beside a file under the new key. Another
+// account's copy, or one this key does not open, stays.
+void forgetCopySealedUnder(const std::string& programFolder, const std::string& account,
+                           const std::string& oldPassphrase)
 {
     const std::string previous = (fs::path(DataFolderOf(programFolder)) / "~tmp").string();
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::symlink_status(previous, ec)))
-        return;
     const FileLock accountsLock = LockAccountsFolder(programFolder);
     if (!accountsLock.held())
         return;
+    RemoveStaleTemporaries(previous);
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(previous, ec)))
+        return;
     try {
-        (void)DataFile::open(previous, oldPassphrase);
+        const auto copy = DataFile::open(previous, oldPassphrase);
+        const auto row = firstUserInfo(copy->database());
+        // Another account with the same password has the same passphrase.
+        if (row && row->username != NameCheckValue(AsciiUpper(account)))
+            return;
     } catch (const std::exception&) {
         return;
     }
-    RemoveStaleTemporaries(previous);
     removeQuietly(previous);
 }
 
@@ -431,6 +439,7 @@ ChangePasswordResult ChangePassword(const std::string& programFolder, const std:
         return done(5);
 
     const std::string newDigest = PasswordDigest(newPw);
+    forgetCopySealedUnder(programFolder, account, AccountPassphrase(installPassword, oldDigest));
     try {
         file->rekey(AccountPassphrase(installPassword, newDigest), [&](db::Database& db) {
             db.exec("update USERINFO set pwd=? where rowid=(select min(rowid) from USERINFO)", {newDigest});
@@ -439,7 +448,6 @@ ChangePasswordResult ChangePassword(const std::string& programFolder, const std:
         return done(6);
     }
     r.digest = newDigest;
-    forgetCopySealedUnder(programFolder, AccountPassphrase(installPassword, oldDigest));
     return done(0);
 }
 

@@ -5,6 +5,7 @@
 #include "core/store/DataStore.h"
 #include "core/store/Schema.h"
 #include "core/util/FileDescriptor.h"
+#include "core/util/LineCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -155,11 +156,14 @@ bool deflateInto(int in, int out, bool& readFailed)
     return ok;
 }
 
-enum class InflateResult { Ok, ReadFailed, WriteFailed, Damaged };
+enum class InflateResult { Ok, ReadFailed, WriteFailed, Damaged, TooLarge };
 
-/// Inflates the zlib stream read from `in` into `out` until the stream ends.
-InflateResult inflateInto(int in, int out)
+/// Inflates the zlib stream read from `in` into `out` until the stream ends,
+/// or until more than `limit` bytes came out: a few megabytes of stream can
+/// stand for gigabytes, and no more than a data file's worth is written.
+InflateResult inflateInto(int in, int out, uint64_t limit)
 {
+    uint64_t written = 0;
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK)
         return InflateResult::WriteFailed;
@@ -185,7 +189,14 @@ InflateResult inflateInto(int in, int out)
                 failed = true;
                 break;
             }
-            if (!WriteAll(out, dst.data(), dst.size() - zs.avail_out)) {
+            const size_t produced = dst.size() - zs.avail_out;
+            written += produced;
+            if (written > limit) {
+                result = InflateResult::TooLarge;
+                failed = true;
+                break;
+            }
+            if (!WriteAll(out, dst.data(), produced)) {
                 result = InflateResult::WriteFailed;
                 failed = true;
                 break;
@@ -201,6 +212,33 @@ InflateResult inflateInto(int in, int out)
     inflateEnd(&zs);
     return ended ? InflateResult::Ok : result;
 }
+
+/// An exclusive flock on the backup folder itself, so that no lock file
+/// shows among the user's backups. Not held when the folder cannot be
+/// locked (some network file systems) or another backup keeps it too long.
+class BackupFolderLock {
+public:
+    BackupFolderLock(const std::string& dir, std::chrono::milliseconds wait)
+        : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_.get() < 0)
+            return;
+        constexpr std::chrono::milliseconds step(50);
+        auto left = wait;
+        while (::flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || left.count() <= 0) {
+                fd_.reset();
+                return;
+            }
+            std::this_thread::sleep_for(step);
+            left -= step;
+        }
+    }
+    bool held() const { return fd_.get() >= 0; }
+
+private:
+    Fd fd_;
+};
 
 } // namespace
 
@@ -226,9 +264,21 @@ std::optional<std::string> NextAutoBackupPath(const std::string& programFolder, 
     const std::string dir = PrepareBackupFolder(programFolder, settings);
     const std::string& account = settings.LoginName;
     const int slots = std::max(settings.AutoBakupSum, 1);
-    for (int n = 1; n <= slots; ++n)
-        if (!exists(AutoBackupName(dir, account, n)))
-            return AutoBackupName(dir, account, n);
+    // A rotation cut off in the middle, or a slot the user deleted, leaves a
+    // gap. The slots present keep their order and close it (each moves into
+    // a free slot below it, the lowest first), so the next backup always goes
+    // above every earlier one and the oldest is the first to go.
+    int used = 0;
+    for (int n = 1; n <= slots; ++n) {
+        const std::string name = AutoBackupName(dir, account, n);
+        if (!exists(name))
+            continue;
+        ++used;
+        if (n != used && ::rename(name.c_str(), AutoBackupName(dir, account, used).c_str()) != 0)
+            return std::nullopt;
+    }
+    if (used < slots)
+        return AutoBackupName(dir, account, used + 1);
 
     const std::string oldest = AutoBackupName(dir, account, 1);
     if (!removeSlot(oldest)) {
@@ -352,6 +402,13 @@ int BackupToNextSlot(const std::string& programFolder, Settings& settings, std::
     const std::string staged =
         (fs::path(dir) / ("." + named.LoginName + "_QvdBakupFile_next" + std::string(kBackupExtension)))
             .string();
+    // One backup into the slots at a time (the exit's and one from cron):
+    // the holder of the folder's lock knows that temporary files of the
+    // staged backup are what cut-off backups left, whole or not, and removes
+    // them. Where the folder cannot be locked, nothing is removed.
+    const BackupFolderLock folderLock(dir, std::chrono::seconds(10));
+    if (folderLock.held())
+        RemoveStaleTemporaries(staged);
     const int code = BackupDataFile(*file, staged, why);
     if (code != BackupOk)
         return code;
@@ -378,9 +435,63 @@ bool AutoBackup(const std::string& programFolder, Settings& settings)
     return BackupToNextSlot(programFolder, settings) == BackupOk;
 }
 
+namespace {
+
+// The account of Data/ whose name gives this check value; empty when none.
+std::string accountWhoseNameChecksTo(const std::string& dataFolder, const std::string& username)
+{
+    for (const std::string& name : ListAccounts(dataFolder))
+        if (NameCheckValue(AsciiUpper(name)) == username)
+            return name;
+    return {};
+}
+
+// The account of Data/ other than the target whose file has the salt of the
+// restored one: saves keep the salt until the password changes, so a backup
+// that shares it was made of that account's file. Empty when none does.
+std::string accountSealedLike(const std::string& dataFolder, const std::string& restored,
+                              const std::string& target)
+{
+    DataFileSalt salt{};
+    try {
+        salt = ReadDataFileSalt(restored);
+    } catch (const DataFileError&) {
+        return {};
+    }
+    for (const std::string& name : ListAccounts(dataFolder)) {
+        const std::string path = (fs::path(dataFolder) / (name + kDataFileExtension)).string();
+        std::error_code ec;
+        if (fs::equivalent(path, target, ec))
+            continue;
+        try {
+            if (ReadDataFileSalt(path) == salt)
+                return name;
+        } catch (const DataFileError&) {
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string RestoreRefusedMessage(const RestoreResult& r, const std::string& account)
+{
+    if (r.outcome == RestoreOutcome::OtherAccount)
+        return "This backup is of another account" +
+               (r.otherAccount.empty() ? std::string() : " (\"" + r.otherAccount + "\")") +
+               ", not of the account \"" + account +
+               "\": nothing was restored.\rRestore it into that account, or choose a backup of \"" + account +
+               "\".";
+    if (r.outcome == RestoreOutcome::OtherPassword)
+        return "This backup was made with another password of the account \"" + account +
+               "\": nothing was restored.\rLog in with that password and restore it again, or restore from a "
+               "later backup.";
+    return {};
+}
+
 RestoreResult RestoreBackup(const std::string& programFolder, const std::string& backupPath,
                             const std::string& account, const std::optional<std::string>& passphrase,
-                            std::chrono::milliseconds lockWait)
+                            std::chrono::milliseconds lockWait, uint64_t sizeLimit)
 {
     RestoreResult r;
     if (account.empty() || AccountNameProblem(account)) {
@@ -425,7 +536,7 @@ RestoreResult RestoreBackup(const std::string& programFolder, const std::string&
         return r;
     };
 
-    switch (inflateInto(in.get(), out.get())) {
+    switch (inflateInto(in.get(), out.get(), sizeLimit)) {
     case InflateResult::Ok:
         break;
     case InflateResult::ReadFailed:
@@ -435,17 +546,48 @@ RestoreResult RestoreBackup(const std::string& programFolder, const std::string&
     case InflateResult::Damaged:
         return fail(RestoreOutcome::Damaged, backupPath + " is not a complete backup (no zlib stream, or one "
                                                           "that is damaged or cut short)");
+    case InflateResult::TooLarge:
+        return fail(RestoreOutcome::Damaged, backupPath + " inflates to more than " +
+                                                 std::to_string(sizeLimit) +
+                                                 " bytes, more than any data file holds");
     }
     if (::fsync(out.get()) != 0 || ::close(out.release()) != 0)
         return fail(RestoreOutcome::CopyFailed, "cannot write " + tmp + ": " + errorText(errno));
 
     try {
         CheckDataFileContainer(tmp);
-        if (passphrase)
-            (void)DataFile::open(tmp, *passphrase);
+        if (passphrase) {
+            // The account's password must open what is restored, and it must
+            // be this account's file: else the account would be left with a
+            // file that no password it knows opens.
+            const auto restored = DataFile::open(tmp, *passphrase);
+            const db::Query q =
+                restored->database().query("select username from USERINFO order by rowid limit 1");
+            if (q.empty())
+                throw DataFileError(DataFileError::Kind::Damaged, "it holds no account (USERINFO is empty)");
+            const std::string username = q.row(0)["username"].asText();
+            const std::string own = fs::path(r.target).stem().string();
+            if (username != NameCheckValue(AsciiUpper(own))) {
+                r.otherAccount = accountWhoseNameChecksTo(dataFolder, username);
+                return fail(RestoreOutcome::OtherAccount,
+                            backupPath + " is a backup of another account" +
+                                (r.otherAccount.empty() ? std::string() : " (\"" + r.otherAccount + "\")"));
+            }
+        }
     } catch (const DataFileError& e) {
+        if (e.kind() == DataFileError::Kind::WrongKey) {
+            r.otherAccount = accountSealedLike(dataFolder, tmp, r.target);
+            if (!r.otherAccount.empty())
+                return fail(RestoreOutcome::OtherAccount,
+                            backupPath + " is a backup of another account (\"" + r.otherAccount + "\")");
+            return fail(RestoreOutcome::OtherPassword,
+                        backupPath + " was made with another password than the one given");
+        }
         const bool io = e.kind() == DataFileError::Kind::Io;
         return fail(io ? RestoreOutcome::CopyFailed : RestoreOutcome::Damaged,
+                    std::string("the backup holds no usable data file: ") + e.what());
+    } catch (const db::DbError& e) {
+        return fail(RestoreOutcome::Damaged,
                     std::string("the backup holds no usable data file: ") + e.what());
     }
 
@@ -469,9 +611,24 @@ RestoreResult RestoreBackup(const std::string& programFolder, const std::string&
                         std::string("cannot keep the previous data file: ") + e.what());
         }
     }
-    if (::rename(tmp.c_str(), r.target.c_str()) != 0)
-        return fail(RestoreOutcome::CopyFailed, "cannot replace " + r.target + ": " + errorText(errno));
-    syncFolderOf(r.target);
+    struct stat link {};
+    if (::lstat(r.target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // A data file linked into another folder (a synchronised one) stays
+        // a link: the file it points to is replaced, as every save does. That
+        // folder may be on another file system, so the restored file is
+        // copied there whole rather than renamed.
+        try {
+            CopyFileSafely(tmp, r.target, IfExists::Replace);
+        } catch (const DataFileError& e) {
+            return fail(RestoreOutcome::CopyFailed, "cannot replace " + r.target + ": " + e.what());
+        }
+        out.reset();
+        ::unlink(tmp.c_str());
+    } else {
+        if (::rename(tmp.c_str(), r.target.c_str()) != 0)
+            return fail(RestoreOutcome::CopyFailed, "cannot replace " + r.target + ": " + errorText(errno));
+        syncFolderOf(r.target);
+    }
     r.outcome = RestoreOutcome::Restored;
     return r;
 }

@@ -6,6 +6,7 @@
 // and needs no password to make. The automatic backups rotate through
 // numbered slots in the backup folder, slot 1 the oldest.
 #include "core/settings/Settings.h"
+#include "core/store/DataFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -25,8 +26,10 @@ std::string AutoBackupName(const std::string& folder, const std::string& account
 /// missing, which BakupDir then names.
 std::string PrepareBackupFolder(const std::string& programFolder, Settings& settings);
 
-/// The slot the next automatic backup of LoginName goes to: the first of 1 to
-/// AutoBakupSum (below 1 counts as 1) that does not exist. When all do, the
+/// The slot the next automatic backup of LoginName goes to, above every slot
+/// in use of 1 to AutoBakupSum (below 1 counts as 1): gaps that a cut-off
+/// rotation or a deleted slot left are closed first, the slots keeping their
+/// order, so slot 1 is always the oldest. When all are in use, the
 /// oldest is deleted (one that is read-only or cannot be deleted is moved
 /// aside under a name with a new key text) and the others move down one
 /// slot, which frees the last. Nothing when a move fails: the backups stay
@@ -76,28 +79,40 @@ enum class RestoreOutcome {
     InvalidAccount, // a name that cannot be an account's
     InUse,          // another copy of the program holds the account's data file
     CopyFailed,     // the backup could not be read, or the files not written
-    Damaged,        // no zlib stream, cut short, or not a data file inside
+    Damaged,        // no zlib stream, cut short, too large, or not a data file inside
+    OtherAccount,   // a good data file, but another account's (its name check value, or its key)
+    OtherPassword,  // a good data file that the account's password does not open
 };
 
 struct RestoreResult {
     RestoreOutcome outcome = RestoreOutcome::CopyFailed;
-    std::string target;   // the account's data file
-    std::string previous; // where the replaced file was kept (Data/~tmp), when there was one
-    std::string detail;   // why it failed, for a log or the command line
+    std::string target;       // the account's data file
+    std::string previous;     // where the replaced file was kept (Data/~tmp), when there was one
+    std::string detail;       // why it failed, for a log or the command line
+    std::string otherAccount; // for OtherAccount: whose backup it is, when an account of Data/ says so
     bool ok() const { return outcome == RestoreOutcome::Restored; }
 };
 
 /// Restores the backup into the account's data file in Data/ (an existing
 /// file that differs only in case is the account's). The backup is inflated
-/// into Data/ + the data file's name + ".~tmpbak" (RestoreTransientPath) and checked: a complete data file,
-/// and, with a passphrase, one that it opens. Only then does it replace the data file in one rename, the
+/// into Data/ + the data file's name + ".~tmpbak" (RestoreTransientPath), never beyond sizeLimit bytes,
+/// and checked: a complete data file, and, with a passphrase (the account's), one that it opens and whose
+/// name check value is this account's: another account's file is OtherAccount, one the passphrase does not
+/// open OtherPassword (or OtherAccount when another account's data file has its salt). Only then does it
+/// replace the data file in one rename (through a symbolic link, the file it points to), the
 /// previous file kept as Data/~tmp. On any failure the account's data file is as it was and no transient file
 /// is left. The account's lock is held throughout (waiting up to lockWait), and the lock of Data/ while
 /// Data/~tmp is written; what cut-off restores left (the transient copy, temporary files of the data file and
 /// of ~tmp) goes first.
 RestoreResult RestoreBackup(const std::string& programFolder, const std::string& backupPath,
                             const std::string& account, const std::optional<std::string>& passphrase,
-                            std::chrono::milliseconds lockWait = std::chrono::seconds(2));
+                            std::chrono::milliseconds lockWait = std::chrono::seconds(2),
+                            uint64_t sizeLimit = kMaxDataFileSize);
+
+/// Why a restore into the account was refused, for OtherAccount and
+/// OtherPassword (empty for the other outcomes): whose backup it is, or that
+/// it was made with another password and what the user can do.
+std::string RestoreRefusedMessage(const RestoreResult& r, const std::string& account);
 
 /// The texts of the restore.
 extern const char* const kRestoreDamagedInfo;   // "Datafile error."

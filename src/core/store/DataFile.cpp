@@ -48,10 +48,6 @@ constexpr size_t kTagSize = 16;
 // The fixed text whose keyed hash under the file's key is the key check.
 constexpr std::string_view kKeyCheckText = "Tilvaro data file key check";
 
-// A data file is read into memory whole; one larger than this is no data
-// file of a personal organiser, and is refused before memory is taken for it.
-constexpr uint64_t kMaxDataFileSize = uint64_t{2} << 30;
-
 // Bounds on what a file may ask of the key derivation. The program writes
 // 2^15 x 8 x 1 (32 MiB, a tenth of a second); these allow sixty-four times
 // the work and eight times the memory, and refuse a file that would have the
@@ -627,6 +623,26 @@ void DataFile::removeLeftovers() const
     struct stat st {};
     if (::lstat(transient.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::unlink(transient.c_str());
+    // An account's file in Data/ shares the folder with Data/~tmp, the file a
+    // restore replaced; a restore cut off while copying it leaves a temporary
+    // copy that may be sealed under a password given up since. Such copies are
+    // made under the lock of Data/: when another holds it, one may be under
+    // way, and they are left for the next time.
+    if (fs::path(path_).extension() != ".qvdat")
+        return;
+    const fs::path folder = fs::path(path_).parent_path();
+    // Every copy of ~tmp takes that lock first, so without its lock file
+    // there is no such copy, and no lock file is made in a folder that has none.
+    struct stat lockStat {};
+    if (::lstat((folder / ".accounts.lock").c_str(), &lockStat) != 0)
+        return;
+    try {
+        const FileLock accounts((folder / ".accounts.lock").string(), 0);
+        if (accounts.held())
+            RemoveStaleTemporaries((folder / "~tmp").string());
+    } catch (const FileWriteError&) {
+        // No lock file can be made here: nothing is removed.
+    }
 }
 
 std::string RestoreTransientPath(const std::string& dataPath)
@@ -761,6 +777,27 @@ void DataFile::compact()
 {
     // The vacuum is a change like any other: the change hook saves it.
     db_->vacuum();
+}
+
+namespace {
+
+Header readContainerHeader(const std::string& path)
+{
+    size_t size = 0;
+    const Fd fd = openForReading(path, size);
+    uint8_t head[kHeaderSize];
+    const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
+    if (got < 0)
+        throw ioError("Cannot read", path, errno);
+    const size_t have = static_cast<size_t>(got);
+    return readHeader(head, have < kHeaderSize ? have : size, path);
+}
+
+} // namespace
+
+DataFileSalt ReadDataFileSalt(const std::string& path)
+{
+    return readContainerHeader(path).salt;
 }
 
 void CheckDataFileContainer(const std::string& path)

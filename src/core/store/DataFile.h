@@ -31,6 +31,10 @@
 
 namespace tilvaro {
 
+/// A data file is read into memory whole; one larger than this is no data
+/// file of a personal organiser, and is refused before memory is taken for it.
+inline constexpr uint64_t kMaxDataFileSize = uint64_t{2} << 30;
+
 class DataFileError : public db::DbError {
 public:
     enum class Kind {
@@ -175,6 +179,12 @@ private:
 /// the size of a sealed database image. Throws DataFileError (Missing,
 /// NotADataFile, Unsupported, Damaged, Io) for a file that cannot be one.
 void CheckDataFileContainer(const std::string& path);
+
+/// The salt in a data file's header, read without its passphrase: two files
+/// with one salt were sealed under one key setting (saves keep the salt; a
+/// new file or a new password makes a new one). Throws DataFileError as
+/// CheckDataFileContainer does.
+DataFileSalt ReadDataFileSalt(const std::string& path);
 
 /// The lock file that guards a data file.
 std::string DataFileLockPath(const std::string& dataFilePath);

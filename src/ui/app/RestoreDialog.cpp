@@ -138,6 +138,17 @@ void TfrmRestoreData::bt_restoreClick()
             ShowMessageBox(this, QString::fromUtf8(kRestoreInflateFailed), MessageKind::Error);
         reject();
         return;
+    case RestoreOutcome::OtherAccount:
+    case RestoreOutcome::OtherPassword:
+        // A good file that this account cannot use: the reason, not the
+        // damaged file's messages, and the account stays as it was.
+        if (commands_.reconnect())
+            ShowMessageBox(this,
+                           QString::fromStdString(
+                               RestoreRefusedMessage(r, std::filesystem::path(r.target).stem().string())),
+                           MessageKind::Error);
+        reject();
+        return;
     case RestoreOutcome::InUse:
     case RestoreOutcome::InvalidAccount:
         if (commands_.reconnect())

@@ -5,10 +5,14 @@
 #include "core/store/Schema.h"
 #include "core/util/LineCodec.h"
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace tilvaro;
 using namespace tilvaro::test;
@@ -462,6 +466,73 @@ TEST_F(AccountsTest, ChangePasswordLeavesNoCopyUnderTheOldKey)
     const auto bobs = ReadBytes(kept);
     EXPECT_EQ(change("Anna", "new", "newer").code, 0);
     EXPECT_EQ(ReadBytes(kept), bobs);
+}
+
+// A password change killed at any moment: the copy under the old key goes
+// before the new key is written, so a cut never leaves it beside a file
+// under the new key. The change is held at the lock of Data/ (the step that
+// removes the copy) and killed there; before the fix the new key was
+// already written by then.
+TEST_F(AccountsTest, APasswordChangeKilledMidwayLeavesNoCopyUnderTheOldKeyBesideTheNewOne)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    CopyFileSafely(data("Anna.qvdat"), data("~tmp"), IfExists::Replace);
+    const std::string oldKey = AccountPassphrase(kInstall, PasswordDigest("secret"));
+    auto opensWithOldKey = [&](const std::string& file) {
+        try {
+            (void)DataFile::open(data(file), oldKey);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    std::optional<FileLock> held;
+    held.emplace(AccountsLockPath(home.folder()), 0);
+    ASSERT_TRUE(held->held());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        (void)ChangePassword(home.folder(), kInstall, "Anna", "secret", "new");
+        ::_exit(0);
+    }
+    // Long enough for the key derivation and the save of a change that does
+    // not wait for the lock first.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    held.reset();
+    EXPECT_TRUE(opensWithOldKey("Anna.qvdat") || !opensWithOldKey("~tmp"))
+        << "the data file is under the new key and ~tmp still opens with the old one";
+    EXPECT_TRUE(login("Anna", "secret").ok() || login("Anna", "new").ok());
+}
+
+// Whoever takes an account's lock removes what cut-off writes left in Data/:
+// the account's save temporaries, a restore's transient copy, and the
+// temporary copies of ~tmp (made under the lock of Data/, so only while no
+// one else holds that lock).
+TEST_F(AccountsTest, TheLockHolderRemovesEveryKindOfLeftover)
+{
+    ASSERT_TRUE(create("Anna", "secret").ok());
+    const std::vector<std::string> leftovers = {".Anna.qvdat.Ab12Cd", "Anna.~tmpbak", ".~tmp.x1Y2z3"};
+    const std::string key = AccountPassphrase(kInstall, PasswordDigest("secret"));
+    DataFileOptions locked;
+    locked.lock = true;
+    locked.lockWait = std::chrono::milliseconds(50);
+    for (const auto& name : leftovers)
+        CopyFileSafely(data("Anna.qvdat"), data(name), IfExists::Replace);
+    {
+        const FileLock restoreUnderWay(AccountsLockPath(home.folder()), 0);
+        ASSERT_TRUE(restoreUnderWay.held());
+        (void)DataFile::open(data("Anna.qvdat"), key, locked);
+        EXPECT_TRUE(fs::exists(data(".~tmp.x1Y2z3"))) << "another's copy of ~tmp may be under way";
+    }
+    for (const auto& name : leftovers)
+        CopyFileSafely(data("Anna.qvdat"), data(name), IfExists::Replace);
+    (void)DataFile::open(data("Anna.qvdat"), key, locked);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(fs::exists(data(name))) << name;
+    EXPECT_TRUE(fs::exists(data("Anna.qvdat")));
 }
 
 TEST_F(AccountsTest, PasswordsWithBlanksAroundThemStillLogIn)

@@ -99,13 +99,63 @@ TEST_F(BackupTest, ExitsFillTheSlotsThenRotateOldestOut)
     EXPECT_EQ(FolderEntries(settings.BakupDir).size(), 3u);
 }
 
-TEST_F(BackupTest, AMissingSlotIsFilledFirst)
+// Slot 1 is always the oldest: a gap (a slot the user deleted, or a rotation
+// cut off between its moves) is closed by moving the later slots down in
+// order, so the next backup goes above all of them.
+TEST_F(BackupTest, GapsAreClosedInOrderSoTheNextBackupIsTheNewest)
 {
-    WriteBytes(slot(2), Deflate(Bytes("two")));
-    WriteBytes(slot(3), Deflate(Bytes("three")));
-    EXPECT_EQ(NextAutoBackupPath(home.folder(), settings), slot(1));
-    EXPECT_EQ(backedUp(2), "two");
-    EXPECT_EQ(backedUp(3), "three");
+    const struct {
+        const char* what;
+        std::vector<int> present; // slot n holds the backup "bN"
+        std::vector<std::string> after;
+    } cases[] = {
+        {"slot 1 missing", {2, 3}, {"b2", "b3", "new"}},
+        {"cut after the oldest went and 2 moved to 1", {1, 3}, {"b1", "b3", "new"}},
+        {"only the newest left", {3}, {"b3", "new"}},
+    };
+    for (const auto& c : cases) {
+        for (int n = 1; n <= 3; ++n)
+            fs::remove(slot(n));
+        for (int n : c.present)
+            WriteBytes(slot(n), Deflate(Bytes("b" + std::to_string(n))));
+        ASSERT_TRUE(exitWith("new")) << c.what;
+        for (size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(backedUp(static_cast<int>(i) + 1), c.after[i]) << c.what << ", slot " << i + 1;
+        EXPECT_FALSE(fs::exists(slot(static_cast<int>(c.after.size()) + 1))) << c.what;
+    }
+}
+
+// Six backups into three slots, each rotation cut off after its first move:
+// the slots still end with the three newest, oldest first.
+TEST_F(BackupTest, CutOffRotationsStillKeepTheNewestBackups)
+{
+    for (const char* content : {"1st", "2nd", "3rd"})
+        ASSERT_TRUE(exitWith(content));
+    for (const char* content : {"4th", "5th", "6th"}) {
+        // The state a cut leaves: the oldest deleted, slot 2 moved to 1, slot 3 not yet moved.
+        fs::remove(slot(1));
+        fs::rename(slot(2), slot(1));
+        ASSERT_TRUE(exitWith(content));
+    }
+    EXPECT_EQ(backedUp(1), "4th");
+    EXPECT_EQ(backedUp(2), "5th");
+    EXPECT_EQ(backedUp(3), "6th");
+}
+
+// A backup cut off while it is written leaves its temporary file beside the
+// slots; the next automatic backup removes those and nothing else.
+TEST_F(BackupTest, AnAutomaticBackupRemovesTheTemporaryFilesOfCutOffOnes)
+{
+    const std::string dir = settings.BakupDir + "/";
+    const std::vector<std::string> leftovers = {"..Anna_QvdBakupFile_next.qvbak.Ab12Cd",
+                                                "..Anna_QvdBakupFile_next.qvbak.x9Y8z7"};
+    for (const auto& name : leftovers)
+        WriteBytes(dir + name, Bytes("half a backup"));
+    WriteBytes(dir + "..Bert_QvdBakupFile_next.qvbak.Ab12Cd", Bytes("Bert's, not ours"));
+    ASSERT_TRUE(exitWith("first"));
+    EXPECT_EQ(
+        FolderEntries(settings.BakupDir),
+        (std::vector<std::string>{"..Bert_QvdBakupFile_next.qvbak.Ab12Cd", "Anna_QvdBakupFile_1.qvbak"}));
 }
 
 TEST_F(BackupTest, SlotCountsBelowOneKeepOneBackup)
@@ -307,7 +357,6 @@ TEST_F(BackupTest, ABadBackupLeavesTheAccountExactlyAsItWas)
         {"a changed byte", flipped, std::nullopt},
         {"a stream of something else", Deflate(Bytes("hello, world")), std::nullopt},
         {"a stream of a cut data file", Deflate(cutInside), std::nullopt},
-        {"another password's data file", good, passphrase("other")},
     };
     const auto bertBefore = ReadBytes(data("Bert.qvdat"));
     // The restore leaves its lock file behind, as the program does; nothing else.
@@ -395,6 +444,100 @@ TEST_F(BackupTest, TheMainConnectionLetsGoForARestoreAndReadsTheRestoredFileBack
                   .query("select CalKey from Cals where CalKey = '{AFTER}'")
                   .rowCount(),
               1u);
+}
+
+// What the window refuses for the logged-in account, with its reason: a
+// backup the account's password opens only when it is the account's own.
+TEST_F(BackupTest, ARestoreRefusesGoodFilesThatTheAccountCannotUse)
+{
+    makeAccount("Anna");
+    // Bert has Anna's new password, so his file opens with her key: its name check tells.
+    ASSERT_TRUE(CreateAccount(home.folder(), kInstall, "Bert", "newer", "newer").ok());
+    ASSERT_TRUE(CreateAccount(home.folder(), kInstall, "Cleo", "cleos", "cleos").ok());
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna-old.qvbak")), BackupOk);
+    ASSERT_EQ(BackupAccount(home.folder(), "Bert", home.file("bert.qvbak")), BackupOk);
+    ASSERT_EQ(BackupAccount(home.folder(), "Cleo", home.file("cleo.qvbak")), BackupOk);
+    ASSERT_EQ(ChangePassword(home.folder(), kInstall, "Anna", "secret", "newer").code, 0);
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna.qvbak")), BackupOk);
+    // One changed byte inside the data file, in a good zlib stream.
+    auto inner = Inflate(ReadBytes(home.file("anna.qvbak")), 1 << 22);
+    inner[inner.size() / 2] ^= 0x01;
+    WriteBytes(home.file("changed.qvbak"), Deflate(inner));
+
+    const struct {
+        const char* file;
+        RestoreOutcome outcome;
+        std::string other;
+        std::string message;
+    } cases[] = {
+        {"changed.qvbak", RestoreOutcome::Damaged, "", ""},
+        {"bert.qvbak", RestoreOutcome::OtherAccount, "Bert",
+         "This backup is of another account (\"Bert\"), not of the account \"Anna\": nothing was "
+         "restored.\rRestore it into that account, or choose a backup of \"Anna\"."},
+        {"cleo.qvbak", RestoreOutcome::OtherAccount, "Cleo",
+         "This backup is of another account (\"Cleo\"), not of the account \"Anna\": nothing was "
+         "restored.\rRestore it into that account, or choose a backup of \"Anna\"."},
+        {"anna-old.qvbak", RestoreOutcome::OtherPassword, "",
+         "This backup was made with another password of the account \"Anna\": nothing was restored.\rLog in "
+         "with that password and restore it again, or restore from a later backup."},
+    };
+    const auto before = ReadBytes(data("Anna.qvdat"));
+    const auto entries = FolderEntries(home.path() / "Data");
+    for (const auto& c : cases) {
+        const RestoreResult r = RestoreBackup(home.folder(), home.file(c.file), "anna", passphrase("newer"));
+        EXPECT_EQ(r.outcome, c.outcome) << c.file << ": " << r.detail;
+        EXPECT_EQ(r.otherAccount, c.other) << c.file;
+        EXPECT_EQ(RestoreRefusedMessage(r, "Anna"), c.message) << c.file;
+        EXPECT_EQ(ReadBytes(data("Anna.qvdat")), before) << c.file;
+        EXPECT_EQ(FolderEntries(home.path() / "Data"), entries) << c.file;
+    }
+    EXPECT_TRUE(VerifyLogin(home.folder(), kInstall, "Anna", "newer").ok());
+    EXPECT_TRUE(RestoreBackup(home.folder(), home.file("anna.qvbak"), "anna", passphrase("newer")).ok());
+}
+
+// A small stream can stand for gigabytes: the inflation stops at the size
+// of a data file, and a backup larger than that is refused, not written out.
+TEST_F(BackupTest, ARestoreStopsInflatingAtTheSizeLimitOfADataFile)
+{
+    makeAccount("Anna");
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna.qvbak")), BackupOk);
+    const uint64_t size = fs::file_size(data("Anna.qvdat"));
+    WriteBytes(home.file("zeros.qvbak"), Deflate(std::vector<uint8_t>(8u << 20, 0)));
+    const auto before = ReadBytes(data("Anna.qvdat"));
+    for (const char* file : {"anna.qvbak", "zeros.qvbak"}) {
+        const RestoreResult r = RestoreBackup(home.folder(), home.file(file), "Anna", passphrase(),
+                                              std::chrono::seconds(2), size - 1);
+        EXPECT_EQ(r.outcome, RestoreOutcome::Damaged) << file;
+        EXPECT_NE(r.detail.find("inflates to more than " + std::to_string(size - 1) + " bytes"),
+                  std::string::npos)
+            << r.detail;
+        EXPECT_EQ(ReadBytes(data("Anna.qvdat")), before) << file;
+        EXPECT_FALSE(fs::exists(data("Anna.~tmpbak"))) << file;
+    }
+    EXPECT_TRUE(RestoreBackup(home.folder(), home.file("anna.qvbak"), "Anna", passphrase(),
+                              std::chrono::seconds(2), size)
+                    .ok());
+}
+
+// Saves keep a linked data file a link (a sync folder); so does a restore.
+TEST_F(BackupTest, ARestoreKeepsALinkedDataFileALink)
+{
+    makeAccount("Anna");
+    fs::create_directories(home.path() / "sync");
+    const fs::path synced = home.path() / "sync" / "Anna.qvdat";
+    fs::rename(data("Anna.qvdat"), synced);
+    fs::create_symlink(synced, data("Anna.qvdat"));
+    ASSERT_EQ(BackupAccount(home.folder(), "Anna", home.file("anna.qvbak")), BackupOk);
+    const auto backedUpFile = ReadBytes(synced.string());
+    WriteBytes(synced.string(), Bytes("damaged"));
+
+    const RestoreResult r = RestoreBackup(home.folder(), home.file("anna.qvbak"), "Anna", passphrase());
+    ASSERT_TRUE(r.ok()) << r.detail;
+    EXPECT_TRUE(fs::is_symlink(data("Anna.qvdat")));
+    EXPECT_EQ(ReadBytes(synced.string()), backedUpFile);
+    EXPECT_EQ(ReadBytes(data("~tmp")), Bytes("damaged"));
+    EXPECT_TRUE(VerifyLogin(home.folder(), kInstall, "Anna", "secret").ok());
+    EXPECT_FALSE(fs::exists(data("Anna.~tmpbak")));
 }
 
 TEST_F(BackupTest, CompactionDropsDeletedRowsFromTheFileOnDisk)

@@ -4,6 +4,7 @@
 #include "ui/app/DataFileCommands.h"
 
 #include "AppTestSupport.h"
+#include "core/store/Accounts.h"
 #include "core/store/Backup.h"
 #include "core/util/LineCodec.h"
 #include "platform/Services.h"
@@ -80,7 +81,7 @@ protected:
     void connectMain()
     {
         SilentMessageSink sink;
-        main = ConnectDataFile(home.path(), kInstallPassword, "anna", PasswordDigest("secret"), sink,
+        main = ConnectDataFile(home.path(), kInstallPassword, "anna", shell.settings().LoginPassWd, sink,
                                std::chrono::milliseconds(100));
         ASSERT_NE(main, nullptr);
     }
@@ -210,17 +211,38 @@ TEST_F(DataFileCommandsTest, AGoodBackupReplacesTheFileThenTheProgramRestartsOff
 
 TEST_F(DataFileCommandsTest, RestoringTheLoggedInAccountNeedsABackupItsPasswordOpens)
 {
-    // A backup of another password's file would leave the user a file their
-    // password does not open.
+    // Good files that would leave the user a file their password does not
+    // open: refused with the reason, not as a damaged file.
     home.addAccount("bert", "other");
     ASSERT_EQ(BackupAccount(home.path(), "bert", home.path() + "bert.qvbak"), BackupOk);
+    ASSERT_EQ(BackupAccount(home.path(), "anna", home.path() + "anna-old.qvbak"), BackupOk);
+    ASSERT_EQ(ChangePassword(home.path(), kInstallPassword, "anna", "secret", "newer", main.get()).code, 0);
+    shell.settings().LoginPassWd = PasswordDigest("newer");
     const std::string before = ReadAll(dataFile());
+    const struct {
+        const char* file;
+        QString reason;
+    } cases[] = {
+        {"bert.qvbak",
+         "This backup is of another account (\"bert\"), not of the account \"anna\": nothing was "
+         "restored.\rRestore it into that account, or choose a backup of \"anna\"."},
+        {"anna-old.qvbak",
+         "This backup was made with another password of the account \"anna\": nothing was "
+         "restored.\rLog in with that password and restore it again, or restore from a later "
+         "backup."},
+    };
     auto c = commands();
-    restoreFrom(c, home.qpath() + "bert.qvbak", "ANNA");
-    EXPECT_EQ(
-        shownTexts().mid(1),
-        (QStringList{"Datafile error.", "Decompress User's Datafile failed,please reLogin and try again."}));
-    EXPECT_EQ(ReadAll(dataFile()), before);
+    for (const auto& k : cases) {
+        MessageBox::reset();
+        MessageBox::setUnattended(true);
+        restoreFrom(c, home.qpath() + k.file, "ANNA");
+        EXPECT_EQ(shownTexts().mid(1), QStringList{k.reason}) << k.file;
+        ASSERT_EQ(MessageBox::shown().size(), 2u) << k.file;
+        EXPECT_EQ(MessageBox::shown()[1].kind, MessageKind::Error) << k.file;
+        EXPECT_EQ(ReadAll(dataFile()), before) << k.file;
+        EXPECT_TRUE(shell.calls.empty()) << k.file;
+        EXPECT_NE(main, nullptr) << k.file << ": not connected again";
+    }
 
     // Into an account that is not logged in, it is restored as it is.
     MessageBox::reset();
