@@ -269,9 +269,9 @@ void MainWindow::FormCreate()
         PlaceSidebar();
         framesCreated_ = true;
 
-        presence_->setStartBounds(QRect(settings_->formLeft, settings_->formTop,
-                                        std::max(300, settings_->formWidth),
-                                        std::max(250, settings_->formHeight)));
+        presence_->setStartBounds(WindowBounds{settings_->formLeft, settings_->formTop, settings_->formWidth,
+                                               settings_->formHeight},
+                                  QSize(300, 250));
         toolbar_->showPanel(1);
 
         sidebar_->setMiniCalendarHeight(settings_->panel_MiniCalHeigh);
