@@ -6,9 +6,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <vector>
 
 namespace tilvaro::ui {
 
@@ -16,6 +20,8 @@ namespace {
 
 const QColor kGridLine(0x80, 0x80, 0x80);
 const QColor kSelection(0xBF, 0xD9, 0xF4);
+// "+N more": quieter than the entries, which carry their calendars' colours.
+const QColor kMoreText(0x55, 0x55, 0x55);
 constexpr int kHeaderHeight = 22;
 // No line of a cell is lower than this, so a cell of height h shows at most
 // h / kMinLineHeight lines.
@@ -93,6 +99,8 @@ QVariant MonthGridModel::data(const QModelIndex& index, int role) const
         return c.converted.background;
     case DayRole:
         return dayAt(index.column(), index.row());
+    case EntryCountRole:
+        return c.entries;
     case Qt::ToolTipRole:
         if (c.comment.isEmpty())
             return {};
@@ -149,6 +157,7 @@ void MonthGridModel::setMonth(const MonthGridText& text)
             c.converted = ConvertCellMarkup(c.markup, maxLines_);
             c.comment = QString::fromStdString(text.cellComment(col, row));
             c.comment.replace(u'\r', u'\n');
+            c.entries = text.entryCount(col, row);
         }
     }
     emit dataChanged(index(1, 0), index(kGridRows - 1, kGridColumns - 1));
@@ -212,15 +221,22 @@ void MonthGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const int width = std::max(1, r.width() - 2 * kPadding - 1);
     QTextDocument* doc = document(index, width);
+    const Fit f = fit(index, r);
     painter->save();
     painter->translate(r.left() + kPadding, r.top() + kPadding);
-    const QRect clip(0, 0, width, std::max(0, r.height() - 2 * kPadding - 1));
-    painter->setClipRect(clip);
+    painter->setClipRect(f.shown);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = option.palette;
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    ctx.clip = clip;
+    ctx.clip = f.shown;
     doc->documentLayout()->draw(painter, ctx);
+    if (f.hidden > 0) {
+        painter->setClipRect(QRectF(0, 0, width, std::max(0, r.height() - 2 * kPadding - 1)));
+        painter->setFont(cellFont());
+        painter->setPen(kMoreText);
+        const QFontMetricsF fm(cellFont());
+        painter->drawText(f.more + QPointF(0, fm.ascent()), moreText(f.hidden));
+    }
     painter->restore();
 
     // Grid lines at the right and bottom of every cell and left of the first
@@ -235,12 +251,90 @@ void MonthGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
+QString MonthGridDelegate::moreText(int hidden)
+{
+    return QStringLiteral("+%1 more").arg(hidden);
+}
+
+MonthGridDelegate::Fit MonthGridDelegate::fit(const QModelIndex& index, const QRect& cellRect) const
+{
+    const int width = std::max(1, cellRect.width() - 2 * kPadding - 1);
+    const qreal height = std::max(0, cellRect.height() - 2 * kPadding - 1);
+    QTextDocument* doc = document(index, width);
+    Fit f;
+    f.shown = QRectF(0, 0, width, height);
+    const int entries = index.row() == 0 ? 0 : index.data(MonthGridModel::EntryCountRole).toInt();
+    if (entries == 0)
+        return f;
+    // Lays the text out if it has not been yet (its lines are read below).
+    (void)doc->documentLayout()->documentSize();
+    // Every entry ends in a line break; the text may have been cut after a
+    // number of them (MonthGridModel::setMaxLines), so it can hold fewer
+    // entries than the cell has. Where each one ends, in document rows:
+    std::vector<qreal> bottoms;
+    bottoms.reserve(static_cast<size_t>(entries));
+    qreal firstLineBottom = 0;
+    qreal dayNumberRight = width;
+    for (QTextBlock b = doc->begin(); b.isValid() && static_cast<int>(bottoms.size()) < entries;
+         b = b.next()) {
+        const QTextLayout* layout = b.layout();
+        if (!layout || layout->lineCount() == 0)
+            continue;
+        const QPointF at = layout->position();
+        const QString text = b.text();
+        if (b == doc->begin()) {
+            const QTextLine first = layout->lineAt(0);
+            firstLineBottom = at.y() + first.y() + first.height();
+            // The day number leads the first line; the first entry follows it.
+            int digits = 0;
+            while (digits < text.size() && text[digits].isDigit())
+                ++digits;
+            dayNumberRight = at.x() + first.cursorToX(digits);
+        }
+        for (int i = 0; i < text.size() && static_cast<int>(bottoms.size()) < entries; ++i) {
+            if (text[i] != QChar::LineSeparator)
+                continue;
+            const QTextLine line = layout->lineForTextPosition(i);
+            if (line.isValid())
+                bottoms.push_back(at.y() + line.y() + line.height());
+        }
+    }
+    const bool allLaidOut = static_cast<int>(bottoms.size()) == entries;
+    if (allLaidOut && bottoms.back() <= height)
+        return f;
+    // Whole entries down to where the last line of the cell is left for the
+    // count of the others; a partly drawn entry is not drawn.
+    const QFontMetricsF fm(cellFont());
+    const qreal room = height - fm.height();
+    int shown = 0;
+    while (shown < static_cast<int>(bottoms.size()) && bottoms[static_cast<size_t>(shown)] <= room)
+        ++shown;
+    f.hidden = entries - shown;
+    if (shown > 0) {
+        const qreal bottom = bottoms[static_cast<size_t>(shown - 1)];
+        f.shown = QRectF(0, 0, width, bottom);
+        f.more = QPointF(0, bottom);
+    } else {
+        // Not one entry fits: the day number alone, the count beside it.
+        f.shown = QRectF(0, 0, dayNumberRight, std::min(firstLineBottom, height));
+        f.more = QPointF(dayNumberRight + fm.horizontalAdvance(QLatin1Char(' ')),
+                         std::max<qreal>(0, std::min(firstLineBottom, height) - fm.height()));
+    }
+    return f;
+}
+
+int MonthGridDelegate::hiddenEntries(const QModelIndex& index, const QRect& cellRect) const
+{
+    return fit(index, cellRect).hidden;
+}
+
 QString MonthGridDelegate::anchorAt(const QModelIndex& index, const QRect& cellRect, const QPoint& pos) const
 {
     const int width = std::max(1, cellRect.width() - 2 * kPadding - 1);
     QTextDocument* doc = document(index, width);
     const QPointF p = pos - cellRect.topLeft() - QPoint(kPadding, kPadding);
-    if (p.y() > cellRect.height() - 2 * kPadding)
+    // Only what is drawn can be clicked: not an entry cut off at the bottom.
+    if (!fit(index, cellRect).shown.contains(p))
         return {};
     return doc->documentLayout()->anchorAt(p);
 }
@@ -358,6 +452,15 @@ QString MonthGridView::anchorAt(const QPoint& viewportPos) const
     if (!isDayCell(idx))
         return {};
     return delegate_->anchorAt(idx, visualRect(idx), viewportPos);
+}
+
+int MonthGridView::hiddenEntries(int day) const
+{
+    const GridCell cell = DayToCell(model_->layout(), day);
+    if (cell.row == 0)
+        return 0;
+    const QModelIndex idx = model_->index(cell.row, cell.col);
+    return delegate_->hiddenEntries(idx, visualRect(idx));
 }
 
 void MonthGridView::resizeEvent(QResizeEvent* event)
