@@ -60,7 +60,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
       soundPlayer_(std::move(context.soundPlayer)),
       makeReminderPlayer_(std::move(context.makeReminderPlayer)),
       notifications_(std::move(context.notifications)), actions_(std::move(context.actions)),
-      withTray_(context.withTrayIcon), hotKeys_(std::move(context.hotKeys))
+      withTray_(context.withTrayIcon), firstLogin_(context.firstLogin), hotKeys_(std::move(context.hotKeys))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
@@ -502,7 +502,7 @@ void MainWindow::RefreshSkin()
 
 bool MainWindow::showAtStart() const
 {
-    return settings_->bShowMainformOfterStart || !presence_->hasTrayIcon();
+    return settings_->bShowMainformOfterStart || firstLogin_ || !presence_->hasTrayIcon();
 }
 
 // ---------------------------------------------------------------- panels
