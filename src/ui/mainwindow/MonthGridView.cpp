@@ -235,7 +235,11 @@ void MonthGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->setFont(cellFont());
         painter->setPen(kMoreText);
         const QFontMetricsF fm(cellFont());
-        painter->drawText(f.more + QPointF(0, fm.ascent()), moreText(f.hidden));
+        // Where "+N more" does not fit the cell's width, "+N" says it.
+        const QString more = fm.horizontalAdvance(moreText(f.hidden)) <= width - f.more.x()
+                                 ? moreText(f.hidden)
+                                 : QStringLiteral("+%1").arg(f.hidden);
+        painter->drawText(f.more + QPointF(0, fm.ascent()), more);
     }
     painter->restore();
 
@@ -268,57 +272,72 @@ MonthGridDelegate::Fit MonthGridDelegate::fit(const QModelIndex& index, const QR
         return f;
     // Lays the text out if it has not been yet (its lines are read below).
     (void)doc->documentLayout()->documentSize();
-    // Every entry ends in a line break; the text may have been cut after a
-    // number of them (MonthGridModel::setMaxLines), so it can hold fewer
-    // entries than the cell has. Where each one ends, in document rows:
-    std::vector<qreal> bottoms;
-    bottoms.reserve(static_cast<size_t>(entries));
-    qreal firstLineBottom = 0;
+    // The lines of the text in document rows, and the line each entry starts
+    // on: the first follows the day number, every other one the line break
+    // that ends the one before. The text may have been cut after a number of
+    // entries (MonthGridModel::setMaxLines), so it can hold fewer entries
+    // than the cell has.
+    std::vector<qreal> lineBottoms;
+    std::vector<int> entryLines;
+    bool allEnded = false;
+    qreal textBottom = 0;
     qreal dayNumberRight = width;
-    for (QTextBlock b = doc->begin(); b.isValid() && static_cast<int>(bottoms.size()) < entries;
-         b = b.next()) {
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         const QTextLayout* layout = b.layout();
         if (!layout || layout->lineCount() == 0)
             continue;
         const QPointF at = layout->position();
-        const QString text = b.text();
-        if (b == doc->begin()) {
-            const QTextLine first = layout->lineAt(0);
-            firstLineBottom = at.y() + first.y() + first.height();
-            // The day number leads the first line; the first entry follows it.
-            int digits = 0;
-            while (digits < text.size() && text[digits].isDigit())
-                ++digits;
-            dayNumberRight = at.x() + first.cursorToX(digits);
+        const int firstLine = static_cast<int>(lineBottoms.size());
+        for (int l = 0; l < layout->lineCount(); ++l) {
+            const QTextLine line = layout->lineAt(l);
+            lineBottoms.push_back(at.y() + line.y() + line.height());
         }
-        for (int i = 0; i < text.size() && static_cast<int>(bottoms.size()) < entries; ++i) {
+        const QString text = b.text();
+        int from = 0;
+        if (b == doc->begin()) {
+            while (from < text.size() && text[from].isDigit())
+                ++from;
+            dayNumberRight = at.x() + layout->lineAt(0).cursorToX(from);
+            entryLines.push_back(firstLine + layout->lineForTextPosition(from).lineNumber());
+        }
+        for (int i = from; i < text.size(); ++i) {
             if (text[i] != QChar::LineSeparator)
                 continue;
-            const QTextLine line = layout->lineForTextPosition(i);
-            if (line.isValid())
-                bottoms.push_back(at.y() + line.y() + line.height());
+            if (static_cast<int>(entryLines.size()) == entries) {
+                // The break after the last entry: where the text ends.
+                const QTextLine last = layout->lineForTextPosition(i);
+                allEnded = true;
+                textBottom = at.y() + last.y() + last.height();
+                break;
+            }
+            if (i + 1 < text.size())
+                entryLines.push_back(firstLine + layout->lineForTextPosition(i + 1).lineNumber());
         }
     }
-    const bool allLaidOut = static_cast<int>(bottoms.size()) == entries;
-    if (allLaidOut && bottoms.back() <= height)
+    if (allEnded && textBottom <= height)
         return f;
-    // Whole entries down to where the last line of the cell is left for the
-    // count of the others; a partly drawn entry is not drawn.
+    // Whole lines down to where the last line of the cell is left for the
+    // count of the entries not begun; no line is cut through.
     const QFontMetricsF fm(cellFont());
     const qreal room = height - fm.height();
-    int shown = 0;
-    while (shown < static_cast<int>(bottoms.size()) && bottoms[static_cast<size_t>(shown)] <= room)
-        ++shown;
-    f.hidden = entries - shown;
-    if (shown > 0) {
-        const qreal bottom = bottoms[static_cast<size_t>(shown - 1)];
+    int lines = 0;
+    while (lines < static_cast<int>(lineBottoms.size()) && lineBottoms[static_cast<size_t>(lines)] <= room)
+        ++lines;
+    int begun = 0;
+    while (begun < static_cast<int>(entryLines.size()) && entryLines[static_cast<size_t>(begun)] < lines)
+        ++begun;
+    f.hidden = entries - begun;
+    if (lines > 0) {
+        const qreal bottom = lineBottoms[static_cast<size_t>(lines - 1)];
         f.shown = QRectF(0, 0, width, bottom);
         f.more = QPointF(0, bottom);
     } else {
-        // Not one entry fits: the day number alone, the count beside it.
-        f.shown = QRectF(0, 0, dayNumberRight, std::min(firstLineBottom, height));
+        // Not even the first line leaves room below it: the day number
+        // alone, the count beside it.
+        const qreal first = lineBottoms.empty() ? height : std::min(lineBottoms.front(), height);
+        f.shown = QRectF(0, 0, dayNumberRight, first);
         f.more = QPointF(dayNumberRight + fm.horizontalAdvance(QLatin1Char(' ')),
-                         std::max<qreal>(0, std::min(firstLineBottom, height) - fm.height()));
+                         std::max<qreal>(0, first - fm.height()));
     }
     return f;
 }

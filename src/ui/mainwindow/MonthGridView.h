@@ -76,13 +76,13 @@ public:
     static constexpr int kPadding = 2;
 
 private:
-    /// What of a cell's text is drawn: the whole text, or the entries that fit
-    /// whole with a line left below them for "+N more".
+    /// What of a cell's text is drawn: the whole text, or the whole lines that
+    /// fit with a line left below them for "+N more" (N the entries not begun).
     struct Fit {
         int hidden = 0;
-        /// The drawn part of the text: all of it without hidden entries; else
-        /// down to the last whole entry, or only the day number on the first
-        /// line when not even one entry fits.
+        /// The drawn part of the text: all of it when nothing is hidden; else
+        /// down to the last line that fits, or only the day number on the
+        /// first line when not even that line does.
         QRectF shown;
         /// Where "+N more" goes (its text's top left), when hidden > 0.
         QPointF more;

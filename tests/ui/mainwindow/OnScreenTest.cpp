@@ -177,9 +177,9 @@ TEST_F(OnScreen, GridHeaderShowsWholeWeekdayNamesWhereTheyFit)
         EXPECT_TRUE(fits(col)) << "column " << col;
 }
 
-// A day with more entries than its cell can hold shows those that fit whole
-// and "+N more" below them, never an entry cut off mid-line; the hint of the
-// cell lists all of them.
+// A day with more entries than its cell can hold shows the lines that fit
+// whole and "+N more" below them (N the entries not begun), never a line cut
+// through; the hint of the cell lists all of them.
 TEST_F(OnScreen, GridCellThatCannotShowAllItsEntriesSaysHowManyMore)
 {
     const auto cals = addCalendars(db(), {{"Work", "clRed"}});
