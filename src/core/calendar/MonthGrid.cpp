@@ -126,6 +126,7 @@ void MonthGridText::begin(const Date& shown, const Date& today)
     shown_ = shown;
     layout_ = BuildMonthLayout(shown);
     dayToIndex_.fill(-1);
+    entryCounts_.fill(0);
     for (size_t i = 0; i < layout_.size(); ++i) {
         if (layout_[i] != 0 && dayToIndex_[static_cast<size_t>(layout_[i])] < 0)
             dayToIndex_[static_cast<size_t>(layout_[i])] = static_cast<int>(i);
@@ -211,6 +212,7 @@ void MonthGridText::addPlan(const TPlanData& plan)
     comment.append(time, timeLen);
     comment += plan.Subject;
     comment += '\r';
+    ++entryCounts_[static_cast<size_t>(index)];
 }
 
 const std::string& MonthGridText::cellText(int col, int row) const
@@ -228,6 +230,13 @@ std::string MonthGridText::cellComment(int col, int row) const
     if (!c.empty())
         c.pop_back();
     return c;
+}
+
+int MonthGridText::entryCount(int col, int row) const
+{
+    if (col < 0 || col > 6 || row < 1 || row > 6)
+        return 0;
+    return entryCounts_[static_cast<size_t>(indexOf(col, row))];
 }
 
 } // namespace tilvaro

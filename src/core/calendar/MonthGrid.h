@@ -90,6 +90,8 @@ public:
     /// The cell's comment: one line per entry, "." + entry text, lines joined
     /// by a carriage return. Empty when the cell has no entries.
     std::string cellComment(int col, int row) const;
+    /// How many entries the cell holds (the grid says how many it cannot show).
+    int entryCount(int col, int row) const;
 
 private:
     static int indexOf(int col, int row) { return (row - 1) * 7 + col; }
@@ -105,6 +107,7 @@ private:
     Date shown_;
     std::array<std::string, 42> texts_;
     std::array<std::string, 42> comments_;
+    std::array<int, 42> entryCounts_{};
 };
 
 } // namespace tilvaro

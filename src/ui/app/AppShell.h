@@ -63,6 +63,8 @@ public:
     /// The data file the login opened to check the password, so the main
     /// window need not derive its key again; nothing after the first call.
     virtual std::unique_ptr<DataFile> takeLoginConnection() { return nullptr; }
+    /// Whether this is the first login of the account since it was made.
+    virtual bool firstLoginOfAccount() const { return false; }
     /// The clock the windows read the time from.
     virtual std::function<DateTime()> clock() const = 0;
 };

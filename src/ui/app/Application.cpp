@@ -2,6 +2,7 @@
 
 #include "core/store/Accounts.h"
 #include "core/store/Backup.h"
+#include "core/store/DataStore.h"
 #include "core/util/AtomicFile.h"
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
@@ -14,6 +15,7 @@
 #include <QProxyStyle>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -23,6 +25,17 @@
 namespace tilvaro::ui {
 
 namespace {
+
+// The account an account switch starts the new copy for, in the environment
+// the new copy inherits: its login there is the account's first.
+constexpr const char* kNewAccountVariable = "TILVARO_NEW_ACCOUNT";
+
+// Account names are compared without regard to case, as the login does.
+bool SameAccount(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(TrimBlanks(a))
+               .compare(QString::fromStdString(TrimBlanks(b)), Qt::CaseInsensitive) == 0;
+}
 
 // Tooltips (the hints of the image buttons) come up after 100 ms.
 class TilvaroStyle final : public QProxyStyle {
@@ -170,7 +183,10 @@ void Application::SwitchToNewAccount(const QString& name)
     const std::string previous = settings_.LoginName;
     settings_.LoginName = name.toStdString();
     SaveSettings();
+    // The new copy's login to it is the account's first.
+    qputenv(kNewAccountVariable, name.toUtf8());
     StartNewInstance();
+    qunsetenv(kNewAccountVariable);
     if (mainWindow_)
         mainWindow_->hideAll();
     // The new process reads the settings meanwhile; the old one's last writes
@@ -270,8 +286,14 @@ bool Application::loginThroughWindow()
     // A signal that came in before the window existed is not lost.
     if (terminate_)
         QTimer::singleShot(0, login, &QDialog::reject);
+    // An account made in the login window (the first one, or with its
+    // create-account button) is not among these.
+    const std::vector<std::string> before = ListAccounts(DataFolderOf(options_.programFolder));
     const bool ok = login->exec() == QDialog::Accepted && !terminate_;
     if (ok) {
+        const std::string chosen = login->loginName().toStdString();
+        firstLogin_ = std::none_of(before.begin(), before.end(),
+                                   [&chosen](const std::string& name) { return SameAccount(name, chosen); });
         settings_.LoginName = login->loginName().toStdString();
         settings_.bAutoLogin = login->autoLogin();
         sessionDigest_ = login->digest();
@@ -308,6 +330,10 @@ void Application::finalWrites(bool withMainWindow)
 int Application::run()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    // Handed over by the copy that switched to a new account; not passed on
+    // to the copies this one starts.
+    newAccount_ = qEnvironmentVariable(kNewAccountVariable).toStdString();
+    qunsetenv(kNewAccountVariable);
     if (options_.singleInstance && options_.singleInstance->listen())
         connect(options_.singleInstance.get(), &SingleInstance::raiseRequested, this,
                 &Application::onRaiseRequested);
@@ -357,6 +383,8 @@ int Application::run()
     }
 
     TrimWorkingSet();
+    if (!newAccount_.empty() && SameAccount(newAccount_, settings_.LoginName))
+        firstLogin_ = true;
     setStage(Stage::Running);
     options_.services.autoStart->setAutoStart(settings_.bAutoStart);
     options_.services.installPath->writeInstallPath();

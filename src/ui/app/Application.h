@@ -98,6 +98,7 @@ public:
     // For tests and the end of the session.
     Stage stage() const { return stage_; }
     bool splashShown() const { return splashShown_; }
+    bool firstLoginOfAccount() const override { return firstLogin_; }
     SplashWindow* splash() const { return splash_; }
     LoginWindow* loginWindow() const { return login_; }
     MainWindowBase* mainWindow() const { return mainWindow_.get(); }
@@ -132,6 +133,9 @@ private:
     UiMessageSink sink_;
     Stage stage_ = Stage::Starting;
     bool splashShown_ = false;
+    bool firstLogin_ = false;
+    /// The new account an account switch started this copy for.
+    std::string newAccount_;
     bool mainClosed_ = false;
     bool terminate_ = false;
     // Logged in through the window: the account and AutoLogin chosen there

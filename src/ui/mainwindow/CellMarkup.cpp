@@ -234,8 +234,11 @@ CellMarkup ConvertCellMarkup(const QString& text, int maxLines)
         }
         const qsizetype next = text.indexOf(u'<', i);
         const qsizetype end = next < 0 ? n : next;
-        const QString run = decodeEntities(QStringView(text).mid(i, end - i));
+        QString run = decodeEntities(QStringView(text).mid(i, end - i));
         i = end;
+        // Only <BR> ends a line of the cell: the grid counts its entries by
+        // those, so a separator pasted into a subject must not pass for one.
+        run.replace(QChar::LineSeparator, u' ').replace(QChar::ParagraphSeparator, u' ');
         if (run.isEmpty())
             continue;
         const QString css = styleOf(styles.back());

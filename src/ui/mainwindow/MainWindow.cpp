@@ -61,7 +61,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
       soundPlayer_(std::move(context.soundPlayer)),
       makeReminderPlayer_(std::move(context.makeReminderPlayer)),
       notifications_(std::move(context.notifications)), actions_(std::move(context.actions)),
-      withTray_(context.withTrayIcon), hotKeys_(std::move(context.hotKeys))
+      withTray_(context.withTrayIcon), firstLogin_(context.firstLogin), hotKeys_(std::move(context.hotKeys))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
@@ -270,9 +270,9 @@ void MainWindow::FormCreate()
         PlaceSidebar();
         framesCreated_ = true;
 
-        presence_->setStartBounds(QRect(settings_->formLeft, settings_->formTop,
-                                        std::max(300, settings_->formWidth),
-                                        std::max(250, settings_->formHeight)));
+        presence_->setStartBounds(WindowBounds{settings_->formLeft, settings_->formTop, settings_->formWidth,
+                                               settings_->formHeight},
+                                  QSize(300, 250));
         toolbar_->showPanel(1);
 
         sidebar_->setMiniCalendarHeight(settings_->panel_MiniCalHeigh);
@@ -508,7 +508,7 @@ void MainWindow::RefreshSkin()
 
 bool MainWindow::showAtStart() const
 {
-    return settings_->bShowMainformOfterStart || !presence_->hasTrayIcon();
+    return settings_->bShowMainformOfterStart || firstLogin_ || !presence_->hasTrayIcon();
 }
 
 // ---------------------------------------------------------------- panels

@@ -98,6 +98,9 @@ struct MainWindowContext {
     MainWindowActions actions;
     /// Whether the tray icon is made (tests run without one).
     bool withTrayIcon = true;
+    /// The account's first login: the window shows at this start whatever
+    /// bShowMainformOfterStart says, so a new user sees the program start.
+    bool firstLogin = false;
     /// The global hot keys of the tray; grabs on the X display by default.
     std::shared_ptr<platform::GlobalHotKeys> hotKeys;
 };
@@ -130,8 +133,8 @@ public:
     bool created() const { return created_; }
     /// The menu commands' handlers; set before start().
     MainWindowActions& actions() { return actions_; }
-    /// Whether the window shows itself at start (bShowMainformOfterStart, or
-    /// no tray to come back from).
+    /// Whether the window shows itself at start (bShowMainformOfterStart, the
+    /// account's first login, or no tray to come back from).
     bool showAtStart() const;
     const QString& applicationTitle() const { return applicationTitle_; }
 
@@ -272,6 +275,7 @@ private:
     int currentPanel_ = 0;
     bool framesCreated_ = false;
     bool withTray_ = true;
+    bool firstLogin_ = false;
     FrameInsets cuts_{12, 12, 5, 10};
 
     WindowPresence* presence_;

@@ -19,6 +19,7 @@ MainWindowFactory MakeMainWindowFactory()
         ctx.loginName = shell.loginName().toStdString();
         ctx.passwordDigest = shell.passwordDigest();
         ctx.openedAtLogin = shell.takeLoginConnection();
+        ctx.firstLogin = shell.firstLoginOfAccount();
         ctx.clock = shell.clock();
         AppShell* sh = &shell;
         ctx.trimWorkingSet = [sh] { sh->TrimWorkingSet(); };

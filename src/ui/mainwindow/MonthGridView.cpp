@@ -6,9 +6,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
 #include <QWheelEvent>
+
+#include <vector>
 
 namespace tilvaro::ui {
 
@@ -16,6 +20,8 @@ namespace {
 
 const QColor kGridLine(0x80, 0x80, 0x80);
 const QColor kSelection(0xBF, 0xD9, 0xF4);
+// "+N more": quieter than the entries, which carry their calendars' colours.
+const QColor kMoreText(0x55, 0x55, 0x55);
 constexpr int kHeaderHeight = 22;
 // No line of a cell is lower than this, so a cell of height h shows at most
 // h / kMinLineHeight lines.
@@ -93,6 +99,8 @@ QVariant MonthGridModel::data(const QModelIndex& index, int role) const
         return c.converted.background;
     case DayRole:
         return dayAt(index.column(), index.row());
+    case EntryCountRole:
+        return c.entries;
     case Qt::ToolTipRole:
         if (c.comment.isEmpty())
             return {};
@@ -149,6 +157,7 @@ void MonthGridModel::setMonth(const MonthGridText& text)
             c.converted = ConvertCellMarkup(c.markup, maxLines_);
             c.comment = QString::fromStdString(text.cellComment(col, row));
             c.comment.replace(u'\r', u'\n');
+            c.entries = text.entryCount(col, row);
         }
     }
     emit dataChanged(index(1, 0), index(kGridRows - 1, kGridColumns - 1));
@@ -212,15 +221,26 @@ void MonthGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const int width = std::max(1, r.width() - 2 * kPadding - 1);
     QTextDocument* doc = document(index, width);
+    const Fit f = fit(index, r);
     painter->save();
     painter->translate(r.left() + kPadding, r.top() + kPadding);
-    const QRect clip(0, 0, width, std::max(0, r.height() - 2 * kPadding - 1));
-    painter->setClipRect(clip);
+    painter->setClipRect(f.shown);
     QAbstractTextDocumentLayout::PaintContext ctx;
     ctx.palette = option.palette;
     ctx.palette.setColor(QPalette::Text, Qt::black);
-    ctx.clip = clip;
+    ctx.clip = f.shown;
     doc->documentLayout()->draw(painter, ctx);
+    if (f.hidden > 0) {
+        painter->setClipRect(QRectF(0, 0, width, std::max(0, r.height() - 2 * kPadding - 1)));
+        painter->setFont(cellFont());
+        painter->setPen(kMoreText);
+        const QFontMetricsF fm(cellFont());
+        // Where "+N more" does not fit the cell's width, "+N" says it.
+        const QString more = fm.horizontalAdvance(moreText(f.hidden)) <= width - f.more.x()
+                                 ? moreText(f.hidden)
+                                 : QStringLiteral("+%1").arg(f.hidden);
+        painter->drawText(f.more + QPointF(0, fm.ascent()), more);
+    }
     painter->restore();
 
     // Grid lines at the right and bottom of every cell and left of the first
@@ -235,12 +255,105 @@ void MonthGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->restore();
 }
 
+QString MonthGridDelegate::moreText(int hidden)
+{
+    return QStringLiteral("+%1 more").arg(hidden);
+}
+
+MonthGridDelegate::Fit MonthGridDelegate::fit(const QModelIndex& index, const QRect& cellRect) const
+{
+    const int width = std::max(1, cellRect.width() - 2 * kPadding - 1);
+    const qreal height = std::max(0, cellRect.height() - 2 * kPadding - 1);
+    QTextDocument* doc = document(index, width);
+    Fit f;
+    f.shown = QRectF(0, 0, width, height);
+    const int entries = index.row() == 0 ? 0 : index.data(MonthGridModel::EntryCountRole).toInt();
+    if (entries == 0)
+        return f;
+    // Lays the text out if it has not been yet (its lines are read below).
+    (void)doc->documentLayout()->documentSize();
+    // The lines of the text in document rows, and the line each entry starts
+    // on: the first follows the day number, every other one the line break
+    // that ends the one before. The text may have been cut after a number of
+    // entries (MonthGridModel::setMaxLines), so it can hold fewer entries
+    // than the cell has.
+    std::vector<qreal> lineBottoms;
+    std::vector<int> entryLines;
+    bool allEnded = false;
+    qreal textBottom = 0;
+    qreal dayNumberRight = width;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QTextLayout* layout = b.layout();
+        if (!layout || layout->lineCount() == 0)
+            continue;
+        const QPointF at = layout->position();
+        const int firstLine = static_cast<int>(lineBottoms.size());
+        for (int l = 0; l < layout->lineCount(); ++l) {
+            const QTextLine line = layout->lineAt(l);
+            lineBottoms.push_back(at.y() + line.y() + line.height());
+        }
+        const QString text = b.text();
+        int from = 0;
+        if (b == doc->begin()) {
+            while (from < text.size() && text[from].isDigit())
+                ++from;
+            dayNumberRight = at.x() + layout->lineAt(0).cursorToX(from);
+            entryLines.push_back(firstLine + layout->lineForTextPosition(from).lineNumber());
+        }
+        for (int i = from; i < text.size(); ++i) {
+            if (text[i] != QChar::LineSeparator)
+                continue;
+            if (static_cast<int>(entryLines.size()) == entries) {
+                // The break after the last entry: where the text ends.
+                const QTextLine last = layout->lineForTextPosition(i);
+                allEnded = true;
+                textBottom = at.y() + last.y() + last.height();
+                break;
+            }
+            if (i + 1 < text.size())
+                entryLines.push_back(firstLine + layout->lineForTextPosition(i + 1).lineNumber());
+        }
+    }
+    if (allEnded && textBottom <= height)
+        return f;
+    // Whole lines down to where the last line of the cell is left for the
+    // count of the entries not begun; no line is cut through.
+    const QFontMetricsF fm(cellFont());
+    const qreal room = height - fm.height();
+    int lines = 0;
+    while (lines < static_cast<int>(lineBottoms.size()) && lineBottoms[static_cast<size_t>(lines)] <= room)
+        ++lines;
+    int begun = 0;
+    while (begun < static_cast<int>(entryLines.size()) && entryLines[static_cast<size_t>(begun)] < lines)
+        ++begun;
+    f.hidden = entries - begun;
+    if (lines > 0) {
+        const qreal bottom = lineBottoms[static_cast<size_t>(lines - 1)];
+        f.shown = QRectF(0, 0, width, bottom);
+        f.more = QPointF(0, bottom);
+    } else {
+        // Not even the first line leaves room below it: the day number
+        // alone, the count beside it.
+        const qreal first = lineBottoms.empty() ? height : std::min(lineBottoms.front(), height);
+        f.shown = QRectF(0, 0, dayNumberRight, first);
+        f.more = QPointF(dayNumberRight + fm.horizontalAdvance(QLatin1Char(' ')),
+                         std::max<qreal>(0, first - fm.height()));
+    }
+    return f;
+}
+
+int MonthGridDelegate::hiddenEntries(const QModelIndex& index, const QRect& cellRect) const
+{
+    return fit(index, cellRect).hidden;
+}
+
 QString MonthGridDelegate::anchorAt(const QModelIndex& index, const QRect& cellRect, const QPoint& pos) const
 {
     const int width = std::max(1, cellRect.width() - 2 * kPadding - 1);
     QTextDocument* doc = document(index, width);
     const QPointF p = pos - cellRect.topLeft() - QPoint(kPadding, kPadding);
-    if (p.y() > cellRect.height() - 2 * kPadding)
+    // Only what is drawn can be clicked: not an entry cut off at the bottom.
+    if (!fit(index, cellRect).shown.contains(p))
         return {};
     return doc->documentLayout()->anchorAt(p);
 }
@@ -358,6 +471,15 @@ QString MonthGridView::anchorAt(const QPoint& viewportPos) const
     if (!isDayCell(idx))
         return {};
     return delegate_->anchorAt(idx, visualRect(idx), viewportPos);
+}
+
+int MonthGridView::hiddenEntries(int day) const
+{
+    const GridCell cell = DayToCell(model_->layout(), day);
+    if (cell.row == 0)
+        return 0;
+    const QModelIndex idx = model_->index(cell.row, cell.col);
+    return delegate_->hiddenEntries(idx, visualRect(idx));
 }
 
 void MonthGridView::resizeEvent(QResizeEvent* event)

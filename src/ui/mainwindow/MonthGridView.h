@@ -20,7 +20,7 @@ namespace tilvaro::ui {
 class MonthGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Role { MarkupRole = Qt::UserRole + 1, HtmlRole, BackgroundColorRole, DayRole };
+    enum Role { MarkupRole = Qt::UserRole + 1, HtmlRole, BackgroundColorRole, DayRole, EntryCountRole };
 
     explicit MonthGridModel(QObject* parent = nullptr);
 
@@ -46,6 +46,7 @@ private:
         QString markup;
         CellMarkup converted;
         QString comment;
+        int entries = 0;
     };
     std::array<Cell, 49> cells_;
     MonthLayout layout_{};
@@ -66,12 +67,28 @@ public:
                const QModelIndex& index) const override;
     /// The link target under pos (viewport coordinates) in the cell; empty when none.
     QString anchorAt(const QModelIndex& index, const QRect& cellRect, const QPoint& pos) const;
+    /// How many of the cell's entries do not fit its rectangle (0: all are shown).
+    int hiddenEntries(const QModelIndex& index, const QRect& cellRect) const;
+    /// "+N more", drawn where a cell cannot show all of its entries.
+    static QString moreText(int hidden);
     void clearCache();
 
     static constexpr int kPadding = 2;
 
 private:
+    /// What of a cell's text is drawn: the whole text, or the whole lines that
+    /// fit with a line left below them for "+N more" (N the entries not begun).
+    struct Fit {
+        int hidden = 0;
+        /// The drawn part of the text: all of it when nothing is hidden; else
+        /// down to the last line that fits, or only the day number on the
+        /// first line when not even that line does.
+        QRectF shown;
+        /// Where "+N more" goes (its text's top left), when hidden > 0.
+        QPointF more;
+    };
     QTextDocument* document(const QModelIndex& index, int width) const;
+    Fit fit(const QModelIndex& index, const QRect& cellRect) const;
 
     const QList<QPixmap>* images_ = nullptr;
     struct CacheEntry {
@@ -106,6 +123,9 @@ public:
 
     /// Test and automation access: the link in a cell's text at a point.
     QString anchorAt(const QPoint& viewportPos) const;
+    /// Test and automation access: how many entries of a day's cell are not
+    /// shown for want of room (0 when all are).
+    int hiddenEntries(int day) const;
 
 signals:
     /// The user selected a day cell (click, keys, wheel).

@@ -86,19 +86,30 @@ QRect ReachableBounds(const QRect& bounds, const QList<QRect>& workAreas, const 
     if (workAreas.isEmpty())
         return bounds;
     const QRect outer = bounds.marginsAdded(frame);
-    // The top of the window with its caption is where it is taken hold of:
-    // it must lie in a work area for the user to drag the rest into view: all of
-    // the caption's height (20 rows of the window itself without a frame)
-    // over 100 pixels of its width.
-    const QRect top(outer.x(), outer.y(), outer.width(), std::min(outer.height(), std::max(frame.top(), 20)));
+    // A window the work areas cover whole stays where it was, also one that
+    // spans two screens side by side.
+    qint64 covered = 0;
     for (const QRect& area : workAreas) {
-        const QRect seen = area.intersected(top);
-        if (seen.width() >= std::min(100, outer.width()) && seen.height() == top.height())
-            return bounds;
+        const QRect seen = area.intersected(outer);
+        covered += qint64(seen.width()) * seen.height();
     }
-    // Otherwise it comes back onto the first work area as near to where it
-    // was as it fits, with its size unless the area is smaller.
-    const QRect& area = workAreas.front();
+    if (covered >= qint64(outer.width()) * outer.height())
+        return bounds;
+    // Otherwise it goes onto the work area that holds most of it (the first
+    // when none holds any of it), as near to where it was as it fits whole:
+    // a size larger than the area is cut to it, so neither its caption nor
+    // its bottom edge with the resize border is out of reach.
+    const QRect* target = &workAreas.front();
+    qint64 most = 0;
+    for (const QRect& area : workAreas) {
+        const QRect seen = area.intersected(outer);
+        const qint64 part = qint64(seen.width()) * seen.height();
+        if (part > most) {
+            most = part;
+            target = &area;
+        }
+    }
+    const QRect& area = *target;
     const int w = std::min(outer.width(), area.width());
     const int h = std::min(outer.height(), area.height());
     const int x = std::clamp(outer.x(), area.left(), area.left() + area.width() - w);
@@ -106,8 +117,14 @@ QRect ReachableBounds(const QRect& bounds, const QList<QRect>& workAreas, const 
     return QRect(x, y, w, h).marginsRemoved(frame);
 }
 
-void WindowPresence::setStartBounds(const QRect& bounds)
+void WindowPresence::setStartBounds(const WindowBounds& stored, const QSize& minimum)
 {
+    // Any int may stand in the file; within these limits a rectangle's edges
+    // cannot overflow, and no screen is larger.
+    constexpr int kFar = 1 << 24;
+    const QRect bounds(std::clamp(stored.left, -kFar, kFar), std::clamp(stored.top, -kFar, kFar),
+                       std::clamp(stored.width, minimum.width(), kFar),
+                       std::clamp(stored.height, minimum.height(), kFar));
     QList<QRect> areas;
     if (QScreen* primary = QGuiApplication::primaryScreen())
         areas.append(primary->availableGeometry());
@@ -121,7 +138,7 @@ void WindowPresence::setStartBounds(const QRect& bounds)
                    window_.frameGeometry().right() - window_.geometry().right(),
                    window_.frameGeometry().bottom() - window_.geometry().bottom());
     if (frame.isNull())
-        frame = QMargins(0, 30, 0, 0);
+        frame = QMargins(4, 30, 4, 4);
     window_.setGeometry(ReachableBounds(bounds, areas, frame));
     restoreBounds_ = window_.geometry();
 }

@@ -9,6 +9,7 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <string>
@@ -20,9 +21,9 @@ namespace tilvaro::ui {
 
 class TrayController;
 
-/// Bounds whose top, with the window's frame around them, lies far enough
-/// inside one of the work areas (the first is the primary screen's) to be
-/// taken hold of; others are moved onto the first area, as near as they
+/// Bounds that, with the window's frame around them, the work areas (the
+/// first is the primary screen's) cover whole; others are moved onto the
+/// area that holds most of them (the first when none does), as near as they
 /// fit with the frame, and shrunk to it if larger.
 QRect ReachableBounds(const QRect& bounds, const QList<QRect>& workAreas, const QMargins& frame = {});
 
@@ -55,8 +56,9 @@ public:
     bool maximized() const { return maximized_; }
     /// The bounds to save (the restored ones while maximised).
     WindowBounds bounds() const;
-    /// The window's bounds at start, kept as those to go back to.
-    void setStartBounds(const QRect& bounds);
+    /// The window's bounds at start, as config.ini holds them (any number),
+    /// brought onto a screen (ReachableBounds) and kept as those to go back to.
+    void setStartBounds(const WindowBounds& stored, const QSize& minimum);
 
     /// From now on closing ends the window (the program is ending).
     void setExiting() { exiting_ = true; }

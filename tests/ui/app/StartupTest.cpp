@@ -411,6 +411,69 @@ TEST_F(StartupTest, CreateNewAccountFromTheMenuSwitchesAfterYes)
     EXPECT_EQ(readConfig().LoginName, "Anna");
 }
 
+// A new user who has just made an account and logged in must see the
+// program start: its first login shows the main window once, whether the
+// account was made in the login window or from the main window's menu, and
+// the next ones leave it to bShowMainformOfterStart.
+TEST_F(StartupTest, TheFirstLoginOfANewAccountIsToldToTheMainWindowOnce)
+{
+    bool firstSeen = false;
+    const auto factory = [&firstSeen](AppShell& shell) {
+        firstSeen = shell.firstLoginOfAccount();
+        return BareMainWindowFactory()(shell);
+    };
+    const auto loginAs = [](const QString& name, const QString& password) {
+        whenShown<LoginWindow>([name, password](LoginWindow* w) {
+            w->comb_loginname->setEditText(name);
+            w->edt_pwd->setText(password);
+            QTest::keyClick(w->edt_pwd, Qt::Key_Return);
+        });
+    };
+    // Made in the login window, then logged in to there.
+    writeConfig(false, false, "");
+    whenShown<LoginWindow>([](LoginWindow* w) {
+        whenShown<CreateAccountDialog>([w](CreateAccountDialog* d) {
+            d->edt_username->setText("Dora");
+            d->edt_pwd->setText("pw");
+            d->edt_rePwd->setText("pw");
+            d->bt_okClick();
+            QTimer::singleShot(0, w, [w] {
+                w->edt_pwd->setText("pw");
+                w->imgbt_loginClick();
+            });
+        });
+        w->imgbt_addUserClick();
+    });
+    EXPECT_EQ(makeApp(exitWhenRunning, false, factory)->run(), ExitOk);
+    EXPECT_EQ(readConfig().LoginName, "Dora");
+    EXPECT_TRUE(firstSeen);
+    // Its next login, by the window or automatically, is not the first.
+    loginAs("dora", "pw");
+    EXPECT_EQ(makeApp(exitWhenRunning, false, factory)->run(), ExitOk);
+    EXPECT_FALSE(firstSeen);
+    writeConfig(true, false, PasswordDigest("pw"), "Dora");
+    EXPECT_EQ(makeApp(exitWhenRunning, false, factory)->run(), ExitOk);
+    EXPECT_FALSE(firstSeen);
+
+    // Made from the main window's menu: the copy the switch starts (which
+    // inherits this one's environment) logs in to it for the first time.
+    writeConfig(true, false, PasswordDigest("secret"), "Anna");
+    folder.addAccount("Emil", "pw");
+    QByteArray handedOver;
+    fakes.launcher->onStart = [&] { handedOver = qgetenv("TILVARO_NEW_ACCOUNT"); };
+    EXPECT_EQ(makeApp([](Application& a) { a.SwitchToNewAccount("Emil"); }, false, factory)->run(), ExitOk);
+    EXPECT_FALSE(firstSeen);                                        // Anna's login
+    EXPECT_FALSE(qEnvironmentVariableIsSet("TILVARO_NEW_ACCOUNT")); // only for the copy started
+    qputenv("TILVARO_NEW_ACCOUNT", handedOver);
+    loginAs("Emil", "pw");
+    EXPECT_EQ(makeApp(exitWhenRunning, false, factory)->run(), ExitOk);
+    EXPECT_TRUE(firstSeen);
+    EXPECT_FALSE(qEnvironmentVariableIsSet("TILVARO_NEW_ACCOUNT")); // not handed on again
+    loginAs("Emil", "pw");
+    EXPECT_EQ(makeApp(exitWhenRunning, false, factory)->run(), ExitOk);
+    EXPECT_FALSE(firstSeen);
+}
+
 TEST_F(StartupTest, PasswordChangeFromTheMenuIsRememberedAndSaved)
 {
     writeConfig(true, false, PasswordDigest("secret"));

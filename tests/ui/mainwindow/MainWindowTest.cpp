@@ -13,6 +13,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <limits>
+
 using namespace tilvaro;
 using namespace tilvaro::test;
 
@@ -617,14 +619,17 @@ TEST(ReachableBounds, StoredBoundsOutOfReachComeBackOntoTheScreen)
     };
     const Case cases[] = {
         {QRect(230, 70, 650, 450), QRect(230, 70, 650, 450)},      // inside
-        {QRect(1000, 500, 650, 450), QRect(1000, 500, 650, 450)},  // top part inside, rest beyond
         {QRect(1600, 100, 650, 450), QRect(1600, 100, 650, 450)},  // on the second screen
-        {QRect(-550, 70, 650, 450), QRect(-550, 70, 650, 450)},    // 100 pixels of the top seen
-        {QRect(-600, 70, 650, 450), QRect(0, 70, 650, 450)},       // 50 seen: too little
+        {QRect(1000, 100, 650, 450), QRect(1000, 100, 650, 450)},  // across both screens
+        {QRect(800, 500, 650, 450), QRect(630, 350, 650, 450)},    // off the right and bottom
+        {QRect(-550, 70, 650, 450), QRect(0, 70, 650, 450)},       // off the left edge
         {QRect(5000, -3000, 800, 560), QRect(480, 0, 800, 560)},   // far away
         {QRect(300, 790, 650, 450), QRect(300, 350, 650, 450)},    // only 10 pixels of the top seen
         {QRect(300, -440, 650, 450), QRect(300, 0, 650, 450)},     // the top above the screen
         {QRect(-9000, -9000, 3000, 2000), QRect(0, 0, 1280, 800)}, // larger than the screen
+        {QRect(230, 70, 650, 5000), QRect(230, 0, 650, 800)},      // too high, top in reach
+        {QRect(230, 70, 5000, 450), QRect(0, 70, 1280, 450)},      // too wide
+        {QRect(1400, 70, 650, 5000), QRect(1400, 0, 650, 768)},    // too high on the second
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::vector<int>{c.stored.x(), c.stored.y()}));
@@ -637,6 +642,47 @@ TEST(ReachableBounds, StoredBoundsOutOfReachComeBackOntoTheScreen)
     EXPECT_EQ(ui::ReachableBounds(QRect(300, 100, 650, 450), areas, frame), QRect(300, 100, 650, 450));
     EXPECT_EQ(ui::ReachableBounds(QRect(300, 5, 650, 450), areas, frame), QRect(300, 20, 650, 450));
     EXPECT_EQ(ui::ReachableBounds(QRect(5000, -3000, 800, 560), areas, frame), QRect(479, 20, 800, 560));
+    EXPECT_EQ(ui::ReachableBounds(QRect(230, 70, 650, 5000), areas, frame), QRect(230, 20, 650, 775));
+    // The stored 650 x 450 at twice the scale, on a 1280 x 1024 screen of
+    // 640 x 512 device-independent pixels with a taskbar of 15.
+    const QList<QRect> scaled{QRect(0, 0, 640, 497)};
+    EXPECT_EQ(ui::ReachableBounds(QRect(230, 70, 650, 450), scaled, QMargins(0, 30, 0, 0)),
+              QRect(0, 47, 640, 450));
+}
+
+// Sizes in config.ini are taken only as far as the screen has room: the
+// window with its caption lies whole in the work area, whatever the file
+// holds (the largest int gave a black window far above the screen).
+TEST_F(MainWindowTest, StoredSizesLargerThanTheScreenAreCutToIt)
+{
+    const int huge = std::numeric_limits<int>::max();
+    struct Case {
+        int left, top, width, height;
+    };
+    const Case cases[] = {
+        {230, 70, huge, huge},    {230, 70, 5000, 5000}, {huge, huge, huge, huge},
+        {-huge, -huge, 650, 450}, {230, 70, 650, huge},  {230, 70, -huge, -huge},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<int>{c.left, c.top, c.width, c.height}));
+        window.reset();
+        file = NewDataFile(folder.path());
+        settings.formLeft = c.left;
+        settings.formTop = c.top;
+        settings.formWidth = c.width;
+        settings.formHeight = c.height;
+        start();
+        const QRect g = window->geometry();
+        EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
+                                      << " in " << area.width() << "x" << area.height();
+        EXPECT_GE(g.top(), area.top() + 20); // room for a caption above it
+        EXPECT_GE(g.width(), 300);
+        EXPECT_GE(g.height(), 250);
+        const auto b = window->formBounds();
+        ASSERT_TRUE(b);
+        EXPECT_EQ(QRect(b->left, b->top, b->width, b->height), g);
+    }
 }
 
 TEST_F(MainWindowTest, StoredBoundsOffTheScreenStartOnIt)

@@ -177,6 +177,63 @@ TEST_F(OnScreen, GridHeaderShowsWholeWeekdayNamesWhereTheyFit)
         EXPECT_TRUE(fits(col)) << "column " << col;
 }
 
+// A day with more entries than its cell can hold shows the lines that fit
+// whole and "+N more" below them (N the entries not begun), never a line cut
+// through; the hint of the cell lists all of them.
+TEST_F(OnScreen, GridCellThatCannotShowAllItsEntriesSaysHowManyMore)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    constexpr int kEntries = 30;
+    for (int i = 0; i < kEntries; ++i)
+        addPlan(db(), cals[0], DateTime::fromDate(Date{2005, 5, 12}, 8, i), "Meeting " + std::to_string(i));
+    addPlan(db(), cals[0], DateTime::fromDate(Date{2005, 5, 13}), "Alone");
+    start(); // the default window size
+    ui::MonthGridView* grid = part<ui::MonthGridView>("gd_cal");
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex cell = grid->gridModel()->index(2, 4); // Thursday the 12th
+    ASSERT_EQ(grid->gridModel()->dayAt(4, 2), 12);
+    const int hidden = grid->hiddenEntries(12);
+    EXPECT_GT(hidden, 0);
+    EXPECT_LT(hidden, kEntries); // some are shown
+    EXPECT_EQ(grid->hiddenEntries(13), 0);
+    const QString hint = cell.data(Qt::ToolTipRole).toString();
+    for (int i = 0; i < kEntries; ++i)
+        EXPECT_TRUE(hint.contains(QStringLiteral(".Meeting %1<").arg(i)))
+            << "entry " << i << " missing from the hint";
+
+    // As drawn: below the last red entry there is the grey count, and no
+    // red of an entry cut off reaches the cell's bottom.
+    const QRect rect = grid->visualRect(cell);
+    const QImage img = grid->viewport()->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+    const auto red = [](QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110; };
+    const auto grey = [](QRgb p) { return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) < 0x78; };
+    int lastRedRow = -1;
+    for (int y = 0; y < img.height() - 1; ++y)
+        for (int x = 1; x < img.width() - 1; ++x)
+            if (red(img.pixel(x, y)))
+                lastRedRow = y;
+    ASSERT_GT(lastRedRow, 0);
+    int greyBelow = 0;
+    for (int y = lastRedRow + 1; y < img.height() - 1; ++y)
+        for (int x = 1; x < img.width() - 1; ++x)
+            greyBelow += grey(img.pixel(x, y)) ? 1 : 0;
+    EXPECT_GT(greyBelow, 10) << "no \"+" << hidden << " more\" below the entries";
+    const QFontMetrics fm(grid->font());
+    EXPECT_LT(lastRedRow, rect.height() - fm.height()) << "an entry runs into the cell's last line";
+    // The count is no link to an entry it hides.
+    EXPECT_TRUE(grid->anchorAt(rect.topLeft() + QPoint(10, rect.height() - fm.height() / 2 - 2)).isEmpty());
+
+    // In a cell too low for even one entry the day number stays, the count
+    // beside it; in a high one all entries are shown.
+    grid->resize(grid->width(), 22 + 6 * 20);
+    grid->sizeMonthGrid();
+    EXPECT_EQ(grid->hiddenEntries(12), kEntries);
+    EXPECT_EQ(grid->hiddenEntries(13), 1);
+    grid->resize(grid->width(), 22 + 6 * 2000);
+    grid->sizeMonthGrid();
+    EXPECT_EQ(grid->hiddenEntries(12), 0);
+}
+
 TEST_F(OnScreen, MiniCalendarWithWeekNumbersFitsTheDefaultSidebar)
 {
     settings.bMiniCalShowWeeks = true;
