@@ -222,8 +222,11 @@ NotePanel::NotePanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
         updateEnabling();
         menu_->popup(list_->viewport()->mapToGlobal(pos));
     });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &NotePanel::onCurrentChanged);
+    // The selection, not the current row: a press on a row moves the current
+    // row before it selects the row, and a press past the rows takes the
+    // selection away while the current row stays.
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &NotePanel::onSelectionChanged);
     autoSave_ = new QTimer(this);
     autoSave_->setSingleShot(true);
     autoSave_->setInterval(kAutoSaveDelayMs);
@@ -431,14 +434,15 @@ void NotePanel::setHeaderAfterLoad()
     }
 }
 
-void NotePanel::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
+void NotePanel::onSelectionChanged()
 {
     // The editor still holds the note that was shown until now.
     saveCurrentNote();
     updateEnabling();
-    if (!current.isValid())
+    const int row = selectedRow();
+    if (row < 0)
         return;
-    const std::string key = model_.note(current.row()).Key;
+    const std::string key = model_.note(row).Key;
     loadNoteText(key);
     showEditor();
     current_.Key = key;

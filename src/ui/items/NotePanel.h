@@ -154,7 +154,7 @@ protected:
 private:
     void buildToolBar();
     void buildMenu();
-    void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void onSelectionChanged();
     void onTextChanged();
     void updateEnabling();
     void setHeaderAfterLoad();
