@@ -392,8 +392,10 @@ void NotePanel::clearEditor()
 
 void NotePanel::loadNotesList()
 {
-    // What was typed is stored before the rows it belongs to go away.
-    saveCurrentNote();
+    // What was typed is stored before the rows it belongs to go away; while
+    // the file is closed, the rows and the edit stay as they are.
+    if (!saveCurrentNote() && modified_ && !host_.database() && !hostGone_)
+        return;
     const Settings& s = host_.settings();
     std::vector<TNoteData> notes;
     if (db::Database* db = host_.database())
@@ -494,8 +496,12 @@ bool NotePanel::saveCurrentNote()
     if (!modified_ || hostGone_)
         return !modified_;
     db::Database* db = host_.database();
-    if (!db)
+    if (!db) {
+        // The file is closed for a while (a compaction): the edit waits and
+        // is tried again, without a message, until the file is back.
+        autoSave_->start();
         return false;
+    }
     UiMessageSink sink(host_.hostWindow());
     bool ok = false;
     try {

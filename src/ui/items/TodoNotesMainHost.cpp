@@ -60,8 +60,10 @@ StickyNotes* TodoNotesMainHost::stickyNotes() const
 
 db::Database* TodoNotesMainHost::database()
 {
+    // Let go of (a backup, a compaction): nothing may be stored meanwhile,
+    // and what would be waits for the file to come back.
     DataFile* f = main_.connection();
-    return f ? &f->database() : nullptr;
+    return f && !f->released() ? &f->database() : nullptr;
 }
 
 Settings& TodoNotesMainHost::settings()

@@ -4,13 +4,21 @@
 #include "core/items/NoteQueries.h"
 #include "core/items/TodoQueries.h"
 #include "core/tray/HotKeyCodes.h"
+#include "support/FakeGlobalHotKeys.h"
 #include "ui/items/NotePanel.h"
+#include "ui/items/StickyNotes.h"
 #include "ui/items/TodoEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/Fixture.h"
+#include "ui/mainwindow/MiniCalendarPanel.h"
+#include "ui/mainwindow/MonthGridView.h"
+#include "ui/tray/TrayController.h"
+#include "ui/tray/TrayMenu.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -167,4 +175,24 @@ TEST_F(MainWindowPanels, OpenTodoEditorsGoWithTheMainWindow)
     ASSERT_FALSE(b.isNull());
     window.reset();
     EXPECT_TRUE(b.isNull()); // it worked on the window's list and data file
+}
+
+// A compaction lets go of the data file and shows its report meanwhile: the
+// pause after typing that falls into that time stores nothing and says
+// nothing, and the note is stored once the file is taken back.
+TEST_F(MainWindowPanels, ANoteSaveWhileTheFileIsLetGoOfWaitsForTheFile)
+{
+    start();
+    const std::string key = typeNewNote(QStringLiteral("Typed before the compaction"));
+    notes()->setAutoSaveDelay(20);
+    ASSERT_TRUE(window->letGoOfDataFile());
+    QTest::qWait(150); // more than one pause passes
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_TRUE(notes()->noteModified());
+    ASSERT_TRUE(window->takeDataFileBack());
+    for (int i = 0; i < 100 && notes()->noteModified(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(notes()->noteModified());
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(storedText(key), "Typed before the compaction");
 }
