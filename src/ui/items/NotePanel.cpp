@@ -555,6 +555,7 @@ void NotePanel::deleteNote(const std::string& subject, const std::string& key)
     UiMessageSink sink(host_.hostWindow());
     if (!DeleteNote(*db, key, sink))
         return;
+    emit noteDeleted(key);
     host_.reloadDeskNotes();
     const int row = model_.rowOfKey(key);
     if (current_.Key == key)

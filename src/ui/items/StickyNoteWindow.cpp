@@ -499,6 +499,11 @@ void StickyNoteWindow::changeEvent(QEvent* event)
 
 void StickyNoteWindow::closeEvent(QCloseEvent* event)
 {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    closed_ = true;
     // What was typed since the last store is not lost by closing.
     saveTyped();
     finished_ = true;
@@ -711,8 +716,17 @@ void StickyNoteWindow::deleteNote()
     // Stored first, so that a Cancel keeps what was typed.
     saveTyped();
     host_.deleteNote(edtSub->text().toStdString(), key_);
+    if (closed_)
+        return; // the deletion closed it already
     if (!host_.readNote(key_))
         finished_ = true;
+    close();
+}
+
+void StickyNoteWindow::noteGone()
+{
+    finished_ = true;
+    typingTimer_->stop();
     close();
 }
 

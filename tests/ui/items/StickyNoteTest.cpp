@@ -441,3 +441,36 @@ TEST(StickyNote, TheDateAndTimePickersFitOnThePaper)
         EXPECT_FALSE(w->timePanel()->isVisible());
     }
 }
+
+// A note deleted in the notes panel (or the desktop calendar, which deletes
+// through it) takes its open window with it; a Cancel leaves the window.
+TEST(StickyNote, DeletingItsNoteElsewhereClosesTheWindow)
+{
+    StickyHost h;
+    h.add(kNote1, "Gone soon", At(2008, 5, 1, 8), "Gone soon");
+    h.add(kNote2, "Stays", At(2008, 5, 1, 9), "Stays");
+    h.show(3);
+    QPointer<StickyNoteWindow> gone = h.stickies.OpenNoteWindow(kNote1);
+    QPointer<StickyNoteWindow> stays = h.stickies.OpenNoteWindow(kNote2);
+    gone->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(gone->editor(), " typed");
+    h.notes->selectNoteRow(kNote1);
+    ASSERT_EQ(h.notes->selectedRow(), 0);
+
+    ui::MessageBox::setNextAnswer(MessageAnswer::Cancel);
+    h.notes->deleteSelected();
+    ASSERT_FALSE(gone.isNull());
+    EXPECT_TRUE(gone->isVisible());
+
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    h.notes->deleteSelected();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(h.stickies.windows(), QList<StickyNoteWindow*>{stays.data()});
+    EXPECT_EQ(h.stored(kNote1).Key, "<none>");
+    EXPECT_EQ(h.stored(kNote2).Note, "Stays");
+    // The two questions and nothing else: no store of the typed text failed.
+    EXPECT_EQ(ui::MessageBox::shownTexts(),
+              (QStringList{QStringLiteral("Delete the Note?\r.\"Gone soon\""),
+                           QStringLiteral("Delete the Note?\r.\"Gone soon\"")}));
+}
