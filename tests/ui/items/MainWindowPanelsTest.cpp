@@ -196,3 +196,28 @@ TEST_F(MainWindowPanels, ANoteSaveWhileTheFileIsLetGoOfWaitsForTheFile)
     EXPECT_EQ(messages(), QStringList());
     EXPECT_EQ(storedText(key), "Typed before the compaction");
 }
+
+// The new-note hot key and the tray's "New note" open the new note as a
+// sticky note alone: the main window stays in the tray.
+TEST_F(MainWindowPanels, TheNewNoteHotKeyAndTrayItemLeaveTheMainWindowHidden)
+{
+    auto keys = std::make_shared<FakeGlobalHotKeys>();
+    start([keys](ui::MainWindowContext& ctx) {
+        ctx.withTrayIcon = true;
+        ctx.hotKeys = keys;
+    });
+    ASSERT_NE(window->tray(), nullptr);
+    window->HideToTray();
+    ASSERT_FALSE(window->isVisible());
+    ui::StickyNotes* stickies = ui::StickyNotesOf(*window);
+    ASSERT_NE(stickies, nullptr);
+
+    keys->press(settings.CreateNewNoteHotKey);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(stickies->windows().size(), 1);
+    EXPECT_TRUE(stickies->windows().front()->isVisible());
+
+    window->tray()->menu()->nNewNote->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stickies->windows().size(), 2);
+}
