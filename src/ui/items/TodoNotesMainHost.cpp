@@ -125,7 +125,9 @@ Date TodoNotesMainHost::selectedDate()
 
 void TodoNotesMainHost::setSelectedDate(Date date)
 {
-    main_.SetSelectedDate(date);
+    // A sticky note or the todo editor moves the date: the grid, the mini
+    // calendar and the panels show the new one at once.
+    main_.SelectDate(date);
 }
 
 DateTime TodoNotesMainHost::now()

@@ -145,6 +145,10 @@ public:
     void PlaceSidebar();
     DateTime SelectedDate() const;
     void SetSelectedDate(const Date& date);
+    /// SetSelectedDate, and every view that shows the selected date follows:
+    /// the month grid (its month, cell and caption), the mini calendar, and
+    /// the todo and notes panels while they are shown.
+    void SelectDate(const Date& date);
     void ShowMonth(const Date& date);
     void RefreshPanels();
     /// The todo and notes panels fill the central area or stand beside the

@@ -221,3 +221,41 @@ TEST_F(MainWindowPanels, TheNewNoteHotKeyAndTrayItemLeaveTheMainWindowHidden)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(stickies->windows().size(), 2);
 }
+
+// A sticky note makes its date the selected date when it stores; the grid,
+// its caption, the mini calendar and a filtered notes list show that date at
+// once, and "New note" in the panel then dates the note on the day they show.
+TEST_F(MainWindowPanels, TheDateAStickyNoteSelectsIsShownEverywhereAtOnce)
+{
+    start();
+    auto* mini = window->findChild<ui::MiniCalendarPanel*>();
+    ASSERT_NE(mini, nullptr);
+    auto* grid = part<ui::MonthGridView>("gd_cal");
+    window->ShowFuncPanel(1);
+    ASSERT_EQ(window->SelectedDate().date(), (Date{2005, 5, 10}));
+    ui::StickyNotes* stickies = ui::StickyNotesOf(*window);
+    const std::string key = notes()->createNoteAndOpen(*DateTime::make(2005, 5, 10, 9, 0));
+    ui::StickyNoteWindow* sticky = stickies->windowOf(key);
+    ASSERT_NE(sticky, nullptr);
+
+    // Another day in the same month, then one in another month.
+    for (const Date d : {Date{2005, 5, 21}, Date{2005, 7, 4}}) {
+        sticky->datePicker()->setDate(QDate(d.year, d.month, d.day));
+        EXPECT_EQ(window->SelectedDate().date(), d);
+        EXPECT_EQ(window->monthText().shownMonth().month, d.month);
+        EXPECT_EQ(grid->selectedDay(), d.day);
+        EXPECT_EQ(mini->selectedDate(), d);
+    }
+    EXPECT_EQ(part<QLabel>("lb_calCaption")->text(), QStringLiteral("Monday,July 04,2005 "));
+
+    // With the notes panel showing only the selected day's notes, too.
+    settings.bShowAllNote = false;
+    window->ShowFuncPanel(3);
+    sticky->datePicker()->setDate(QDate(2005, 7, 5));
+    EXPECT_EQ(mini->selectedDate(), (Date{2005, 7, 5}));
+    ASSERT_EQ(notes()->model().count(), 1);
+    EXPECT_EQ(part<ui::HeadBar>("img_rightheadbar")->caption(),
+              QStringLiteral("Notes [ Tuesday,July 5,2005 ]"));
+    notes()->newNoteCommand();
+    EXPECT_EQ(ReadNote(window->database(), notes()->currentNote().Key)->Date, *DateTime::make(2005, 7, 5));
+}
