@@ -5,6 +5,7 @@
 #include "core/settings/IniFile.h"
 #include "core/util/FormatDateTime.h"
 #include "ui/widgets/common/ColorText.h"
+#include "ui/widgets/common/DatePickers.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
 
@@ -216,6 +217,7 @@ void StickyNoteWindow::buildWidgets()
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("yyyy年M月dd日 ddd"));
     dtpDate->setCalendarPopup(true);
+    SetUpDatePicker(dtpDate);
     dtpTm = new QTimeEdit(pl_time);
     dtpTm->setObjectName(QStringLiteral("dtpTm"));
     dtpTm->setDisplayFormat(QStringLiteral("HH:mm"));

@@ -5,6 +5,7 @@
 #include "ui/items/StickyNotes.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
@@ -473,4 +474,15 @@ TEST(StickyNote, DeletingItsNoteElsewhereClosesTheWindow)
     EXPECT_EQ(ui::MessageBox::shownTexts(),
               (QStringList{QStringLiteral("Delete the Note?\r.\"Gone soon\""),
                            QStringLiteral("Delete the Note?\r.\"Gone soon\"")}));
+}
+
+// The date picker's month starts the week on Sunday like every other
+// calendar of the program.
+TEST(StickyNote, TheDatePickersMonthStartsOnSunday)
+{
+    StickyHost h;
+    h.add(kNote1, "Week", At(2008, 5, 1, 9, 30), "Week");
+    StickyNoteWindow* w = h.stickies.OpenNoteWindow(kNote1);
+    ASSERT_NE(w->datePicker()->calendarWidget(), nullptr);
+    EXPECT_EQ(w->datePicker()->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
 }
