@@ -420,8 +420,13 @@ bool StickyNoteWindow::store(bool selectDate)
     if (finished_)
         return true;
     db::Database* db = host_.database();
-    if (!db)
+    if (!db) {
+        // The file is let go of for a while (a compaction): what was to be
+        // stored, a chosen date too, waits and is tried again after a pause.
+        modified_ = true;
+        typingTimer_->start();
         return false;
+    }
     QString subject = edtSub->text().trimmed();
     if (subject.isEmpty()) {
         subject = QStringLiteral("[Blank]");

@@ -42,6 +42,9 @@ public:
         TestHost::openNoteWindow(key);
         stickies.OpenNoteWindow(key);
     }
+    /// The data file let go of for a while (a compaction) while true.
+    db::Database* database() override { return letGo ? nullptr : TestHost::database(); }
+    bool letGo = false;
     std::string programFolder() override { return (folder.path() + QLatin1Char('/')).toStdString(); }
 
     void add(const std::string& key, const std::string& sub, DateTime date, const std::string& text,
@@ -485,4 +488,26 @@ TEST(StickyNote, TheDatePickersMonthStartsOnSunday)
     StickyNoteWindow* w = h.stickies.OpenNoteWindow(kNote1);
     ASSERT_NE(w->datePicker()->calendarWidget(), nullptr);
     EXPECT_EQ(w->datePicker()->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+}
+
+// A store that falls while the data file is let go of (a compaction) says
+// nothing and waits: once the file is back, the note is stored on its own.
+TEST(StickyNote, AStoreWhileTheFileIsLetGoOfWaitsForTheFile)
+{
+    StickyHost h;
+    h.add(kNote1, "Later", At(2008, 5, 1), "Later");
+    StickyNoteWindow* w = h.stickies.OpenNoteWindow(kNote1);
+    w->typingTimer()->setInterval(20);
+    h.letGo = true;
+    w->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->editor(), " on");
+    w->datePicker()->setDate(QDate(2008, 5, 2));
+    QTest::qWait(100); // more than one pause passes
+    EXPECT_TRUE(w->modified());
+    EXPECT_EQ(h.stored(kNote1).Note, "Later");
+    h.letGo = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->modified(); }, 5000));
+    EXPECT_EQ(h.stored(kNote1).Note, "Later on");
+    EXPECT_EQ(h.stored(kNote1).Date, At(2008, 5, 2));
+    EXPECT_TRUE(ui::MessageBox::shownTexts().isEmpty());
 }
