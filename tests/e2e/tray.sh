@@ -3,7 +3,8 @@
 # and openbox: the icon is embedded and shows today's day; a right click opens
 # its menu; Ctrl+F8 hides and shows the main window, with NumLock off and on
 # and after a new keyboard map moved F8;
-# F6, F7 and F8 open a new appointment, a new todo item and a new note; the
+# F6, F7 and F8 open a new appointment, a new todo item and a new note (F8
+# as a sticky note alone, the hidden main window staying hidden); the
 # close button and minimising hide the window to the tray; "Exit" in the tray
 # menu ends the program. Then, with another program holding Ctrl+F8, the
 # program starts and its other keys work.
@@ -194,11 +195,18 @@ ed=$(wait_window '^New - Todo Item$') || fail "F7 opened no todo editor"
 close_window "$ed"
 wait_gone '^New - Todo Item$' || fail "the todo editor did not close"
 
-# F8 with the main window hidden: a new note opens, in the window.
+# F8 with the main window hidden: the new note opens as a sticky note alone,
+# and the main window stays in the tray.
 xdotool key ctrl+F8
 wait_gone "$MAIN" || fail "Ctrl+F8 did not hide the main window"
 xdotool key F8
-wait_window "$MAIN" >/dev/null || fail "F8 showed no new note"
+note=$(wait_window ' - Note$') || fail "F8 opened no sticky note"
+sleep 0.5
+visible "$MAIN" && fail "F8 showed the hidden main window"
+close_window "$note"
+wait_gone ' - Note$' || fail "the sticky note did not close"
+xdotool key ctrl+F8
+wait_window "$MAIN" >/dev/null || fail "Ctrl+F8 did not show the main window again"
 
 # The close button hides the window to the tray; the icon brings it back.
 main=$(wait_window "$MAIN")

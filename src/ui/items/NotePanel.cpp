@@ -222,8 +222,11 @@ NotePanel::NotePanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
         updateEnabling();
         menu_->popup(list_->viewport()->mapToGlobal(pos));
     });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &NotePanel::onCurrentChanged);
+    // The selection, not the current row: a press on a row moves the current
+    // row before it selects the row, and a press past the rows takes the
+    // selection away while the current row stays.
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &NotePanel::onSelectionChanged);
     autoSave_ = new QTimer(this);
     autoSave_->setSingleShot(true);
     autoSave_->setInterval(kAutoSaveDelayMs);
@@ -389,8 +392,10 @@ void NotePanel::clearEditor()
 
 void NotePanel::loadNotesList()
 {
-    // What was typed is stored before the rows it belongs to go away.
-    saveCurrentNote();
+    // What was typed is stored before the rows it belongs to go away; while
+    // the file is closed, the rows and the edit stay as they are.
+    if (!saveCurrentNote() && modified_ && !host_.database() && !hostGone_)
+        return;
     const Settings& s = host_.settings();
     std::vector<TNoteData> notes;
     if (db::Database* db = host_.database())
@@ -431,14 +436,15 @@ void NotePanel::setHeaderAfterLoad()
     }
 }
 
-void NotePanel::onCurrentChanged(const QModelIndex& current, const QModelIndex&)
+void NotePanel::onSelectionChanged()
 {
     // The editor still holds the note that was shown until now.
     saveCurrentNote();
     updateEnabling();
-    if (!current.isValid())
+    const int row = selectedRow();
+    if (row < 0)
         return;
-    const std::string key = model_.note(current.row()).Key;
+    const std::string key = model_.note(row).Key;
     loadNoteText(key);
     showEditor();
     current_.Key = key;
@@ -490,8 +496,12 @@ bool NotePanel::saveCurrentNote()
     if (!modified_ || hostGone_)
         return !modified_;
     db::Database* db = host_.database();
-    if (!db)
+    if (!db) {
+        // The file is closed for a while (a compaction): the edit waits and
+        // is tried again, without a message, until the file is back.
+        autoSave_->start();
         return false;
+    }
     UiMessageSink sink(host_.hostWindow());
     bool ok = false;
     try {
@@ -545,6 +555,7 @@ void NotePanel::deleteNote(const std::string& subject, const std::string& key)
     UiMessageSink sink(host_.hostWindow());
     if (!DeleteNote(*db, key, sink))
         return;
+    emit noteDeleted(key);
     host_.reloadDeskNotes();
     const int row = model_.rowOfKey(key);
     if (current_.Key == key)

@@ -146,6 +146,9 @@ public:
 signals:
     /// The "Fullsize" button or menu item: the todo panel toggles for both.
     void fullSizeRequested();
+    /// A note was deleted (from the panel, a sticky note or the desktop
+    /// calendar): its sticky note goes with it.
+    void noteDeleted(const std::string& key);
 
 protected:
     void hideEvent(QHideEvent* event) override;
@@ -155,7 +158,7 @@ protected:
 private:
     void buildToolBar();
     void buildMenu();
-    void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
+    void onSelectionChanged();
     void onTextChanged();
     void updateEnabling();
     void setHeaderAfterLoad();

@@ -5,6 +5,7 @@
 #include "core/settings/IniFile.h"
 #include "core/util/FormatDateTime.h"
 #include "ui/widgets/common/ColorText.h"
+#include "ui/widgets/common/DatePickers.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
 
@@ -216,6 +217,7 @@ void StickyNoteWindow::buildWidgets()
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
     dtpDate->setDisplayFormat(QStringLiteral("yyyy年M月dd日 ddd"));
     dtpDate->setCalendarPopup(true);
+    SetUpDatePicker(dtpDate);
     dtpTm = new QTimeEdit(pl_time);
     dtpTm->setObjectName(QStringLiteral("dtpTm"));
     dtpTm->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -418,8 +420,13 @@ bool StickyNoteWindow::store(bool selectDate)
     if (finished_)
         return true;
     db::Database* db = host_.database();
-    if (!db)
+    if (!db) {
+        // The file is let go of for a while (a compaction): what was to be
+        // stored, a chosen date too, waits and is tried again after a pause.
+        modified_ = true;
+        typingTimer_->start();
         return false;
+    }
     QString subject = edtSub->text().trimmed();
     if (subject.isEmpty()) {
         subject = QStringLiteral("[Blank]");
@@ -499,6 +506,11 @@ void StickyNoteWindow::changeEvent(QEvent* event)
 
 void StickyNoteWindow::closeEvent(QCloseEvent* event)
 {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    closed_ = true;
     // What was typed since the last store is not lost by closing.
     saveTyped();
     finished_ = true;
@@ -711,8 +723,17 @@ void StickyNoteWindow::deleteNote()
     // Stored first, so that a Cancel keeps what was typed.
     saveTyped();
     host_.deleteNote(edtSub->text().toStdString(), key_);
+    if (closed_)
+        return; // the deletion closed it already
     if (!host_.readNote(key_))
         finished_ = true;
+    close();
+}
+
+void StickyNoteWindow::noteGone()
+{
+    finished_ = true;
+    typingTimer_->stop();
     close();
 }
 

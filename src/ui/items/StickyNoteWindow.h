@@ -109,6 +109,10 @@ public:
     /// window's date (the pause after typing).
     bool saveTyped();
 
+    /// The note was deleted: the window closes without storing anything, so
+    /// nothing is typed into a note that is no longer there.
+    void noteGone();
+
     /// The note loses the activation: read-only, then stored.
     void deactivate();
     /// Editable again, focused; with selectAll the whole text selected.
@@ -182,6 +186,7 @@ private:
     bool modified_ = false;
     bool loading_ = false;
     bool finished_ = false; // deleted or closed: nothing more is stored
+    bool closed_ = false;
     QRect clientBounds_;
     int dateWidth_ = 0; // the date picker's width for the longest date
     QColor color_;

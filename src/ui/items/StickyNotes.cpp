@@ -13,6 +13,10 @@ StickyNotes::StickyNotes(TodoNotesHost& host, NotePanel& panel, QObject* parent)
     : QObject(parent), host_(host), panel_(panel)
 {
     setObjectName(QStringLiteral("stickyNotes"));
+    connect(&panel_, &NotePanel::noteDeleted, this, [this](const std::string& key) {
+        if (StickyNoteWindow* w = windowOf(key))
+            w->noteGone();
+    });
 }
 
 StickyNotes::~StickyNotes()

@@ -51,9 +51,10 @@ QFrame* separator(QWidget* parent, const char* name)
 } // namespace
 
 // A window of its own, transient for the main window so that a click on that
-// does not bury it; not modal, several may stay open.
+// does not bury it; not modal, several may stay open. A dialog, not a plain
+// window: only for dialogs does Qt give the window manager WM_TRANSIENT_FOR.
 TodoEditor::TodoEditor(TodoNotesHost& host, TodoPanel& panel)
-    : QWidget(host.hostWindow(), Qt::Window), host_(host), panel_(panel)
+    : QWidget(host.hostWindow(), Qt::Dialog), host_(host), panel_(panel)
 {
     setObjectName(QStringLiteral("frmEditTodo"));
     setAttribute(Qt::WA_DeleteOnClose);

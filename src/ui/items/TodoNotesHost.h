@@ -55,7 +55,8 @@ class TodoNotesHost {
 public:
     virtual ~TodoNotesHost() = default;
 
-    /// The open data file; null while it is closed (around a backup).
+    /// The open data file; null while it is closed or let go of (around a
+    /// backup, a restore or a compaction).
     virtual db::Database* database() = 0;
     virtual Settings& settings() = 0;
     /// The main window: owner of message boxes, the editors open centred on it.

@@ -61,8 +61,10 @@ StickyNotes* TodoNotesMainHost::stickyNotes() const
 
 db::Database* TodoNotesMainHost::database()
 {
+    // Let go of (a backup, a compaction): nothing may be stored meanwhile,
+    // and what would be waits for the file to come back.
     DataFile* f = main_.connection();
-    return f ? &f->database() : nullptr;
+    return f && !f->released() ? &f->database() : nullptr;
 }
 
 Settings& TodoNotesMainHost::settings()
@@ -124,7 +126,9 @@ Date TodoNotesMainHost::selectedDate()
 
 void TodoNotesMainHost::setSelectedDate(Date date)
 {
-    main_.SetSelectedDate(date);
+    // A sticky note or the todo editor moves the date: the grid, the mini
+    // calendar and the panels show the new one at once.
+    main_.SelectDate(date);
 }
 
 DateTime TodoNotesMainHost::now()

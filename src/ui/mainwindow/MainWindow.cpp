@@ -620,6 +620,25 @@ void MainWindow::SetSelectedDate(const Date& date)
     selected_ = date;
 }
 
+void MainWindow::SelectDate(const Date& date)
+{
+    if (date == selected_)
+        return;
+    SetSelectedDate(date);
+    // A hidden month grid shows the selected date's month when it is next
+    // switched to.
+    if (panels_->monthShown()) {
+        if (inShownMonth(date)) {
+            grid_->selectDay(date.day);
+            panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", date));
+        } else {
+            ShowMonth(date);
+        }
+    }
+    sidebar_->miniCalendar()->syncDate(date);
+    reloadItemPanels(true);
+}
+
 void MainWindow::SizeMonthGrid()
 {
     grid_->sizeMonthGrid();
@@ -785,17 +804,6 @@ void MainWindow::PreviousClick()
 void MainWindow::NextClick()
 {
     step(1);
-}
-
-void MainWindow::SelectDate(const Date& d)
-{
-    if (inShownMonth(d)) {
-        grid_->selectDay(d.day);
-        onGridDaySelected(d.day);
-        selected_ = d;
-    } else {
-        ShowMonth(d);
-    }
 }
 
 bool MainWindow::inShownMonth(const Date& d) const

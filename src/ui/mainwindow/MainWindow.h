@@ -149,8 +149,9 @@ public:
     void PlaceSidebar();
     DateTime SelectedDate() const;
     void SetSelectedDate(const Date& date);
-    /// Moves the month grid to a date: its cell selected when the date is in
-    /// the shown month, else that month shown; either way the selected date.
+    /// SetSelectedDate, and every view that shows the selected date follows:
+    /// the month grid (its month, cell and caption), the mini calendar, and
+    /// the todo and notes panels while they are shown.
     void SelectDate(const Date& date);
     void ShowMonth(const Date& date);
     void RefreshPanels();

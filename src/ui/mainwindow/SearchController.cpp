@@ -207,9 +207,9 @@ void SearchController::select(const SearchRow& row)
         const auto d = ParseSub(row.sub1);
         if (!d)
             return;
-        if (panels_.monthShown())
-            main_.SelectDate(d->date());
-        main_.SetSelectedDate(d->date());
+        // The views that show the date follow it; the list is read again
+        // in any case, as the item was not in it.
+        main_.SelectDate(d->date());
         todo->loadTodoList();
         selectListed();
         break;
@@ -221,9 +221,9 @@ void SearchController::select(const SearchRow& row)
         const auto d = ParseSub(row.sub2);
         if (!d)
             return;
-        if (panels_.monthShown())
-            main_.SelectDate(d->date());
-        main_.SetSelectedDate(d->date());
+        // The views that show the date follow it; the list is read again
+        // in any case, as the item was not in it.
+        main_.SelectDate(d->date());
         notes->loadNotesList();
         notes->selectNoteRow(key);
         break;

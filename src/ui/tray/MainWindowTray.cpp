@@ -24,12 +24,10 @@ TrayController* AttachTray(MainWindow& main, platform::GlobalHotKeys& keys,
             todo->newTodoItem(clock());
     };
     m.newNote = [w, clock] {
-        // A new note opens in the main window's notes panel, so the window
-        // comes up first.
-        if (NotePanel* notes = NotePanelOf(*w)) {
-            w->ShowMainWindow();
+        // The new note opens as a sticky note of its own; the main window
+        // stays where it is (in the tray, when it is there).
+        if (NotePanel* notes = NotePanelOf(*w))
             notes->createNoteAndOpen(clock());
-        }
     };
     const MainWindowActions& a = main.actions();
     m.options = a.options;

@@ -4,13 +4,21 @@
 #include "core/items/NoteQueries.h"
 #include "core/items/TodoQueries.h"
 #include "core/tray/HotKeyCodes.h"
+#include "support/FakeGlobalHotKeys.h"
 #include "ui/items/NotePanel.h"
+#include "ui/items/StickyNotes.h"
 #include "ui/items/TodoEditor.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/Fixture.h"
+#include "ui/mainwindow/MiniCalendarPanel.h"
+#include "ui/mainwindow/MonthGridView.h"
+#include "ui/tray/TrayController.h"
+#include "ui/tray/TrayMenu.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -167,4 +175,87 @@ TEST_F(MainWindowPanels, OpenTodoEditorsGoWithTheMainWindow)
     ASSERT_FALSE(b.isNull());
     window.reset();
     EXPECT_TRUE(b.isNull()); // it worked on the window's list and data file
+}
+
+// A compaction lets go of the data file and shows its report meanwhile: the
+// pause after typing that falls into that time stores nothing and says
+// nothing, and the note is stored once the file is taken back.
+TEST_F(MainWindowPanels, ANoteSaveWhileTheFileIsLetGoOfWaitsForTheFile)
+{
+    start();
+    const std::string key = typeNewNote(QStringLiteral("Typed before the compaction"));
+    notes()->setAutoSaveDelay(20);
+    ASSERT_TRUE(window->letGoOfDataFile());
+    QTest::qWait(150); // more than one pause passes
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_TRUE(notes()->noteModified());
+    ASSERT_TRUE(window->takeDataFileBack());
+    for (int i = 0; i < 100 && notes()->noteModified(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(notes()->noteModified());
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(storedText(key), "Typed before the compaction");
+}
+
+// The new-note hot key and the tray's "New note" open the new note as a
+// sticky note alone: the main window stays in the tray.
+TEST_F(MainWindowPanels, TheNewNoteHotKeyAndTrayItemLeaveTheMainWindowHidden)
+{
+    auto keys = std::make_shared<FakeGlobalHotKeys>();
+    start([keys](ui::MainWindowContext& ctx) {
+        ctx.withTrayIcon = true;
+        ctx.hotKeys = keys;
+    });
+    ASSERT_NE(window->tray(), nullptr);
+    window->HideToTray();
+    ASSERT_FALSE(window->isVisible());
+    ui::StickyNotes* stickies = ui::StickyNotesOf(*window);
+    ASSERT_NE(stickies, nullptr);
+
+    keys->press(settings.CreateNewNoteHotKey);
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_EQ(stickies->windows().size(), 1);
+    EXPECT_TRUE(stickies->windows().front()->isVisible());
+
+    window->tray()->menu()->nNewNote->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(stickies->windows().size(), 2);
+}
+
+// A sticky note makes its date the selected date when it stores; the grid,
+// its caption, the mini calendar and a filtered notes list show that date at
+// once, and "New note" in the panel then dates the note on the day they show.
+TEST_F(MainWindowPanels, TheDateAStickyNoteSelectsIsShownEverywhereAtOnce)
+{
+    start();
+    auto* mini = window->findChild<ui::MiniCalendarPanel*>();
+    ASSERT_NE(mini, nullptr);
+    auto* grid = part<ui::MonthGridView>("gd_cal");
+    window->ShowFuncPanel(1);
+    ASSERT_EQ(window->SelectedDate().date(), (Date{2005, 5, 10}));
+    ui::StickyNotes* stickies = ui::StickyNotesOf(*window);
+    const std::string key = notes()->createNoteAndOpen(*DateTime::make(2005, 5, 10, 9, 0));
+    ui::StickyNoteWindow* sticky = stickies->windowOf(key);
+    ASSERT_NE(sticky, nullptr);
+
+    // Another day in the same month, then one in another month.
+    for (const Date d : {Date{2005, 5, 21}, Date{2005, 7, 4}}) {
+        sticky->datePicker()->setDate(QDate(d.year, d.month, d.day));
+        EXPECT_EQ(window->SelectedDate().date(), d);
+        EXPECT_EQ(window->monthText().shownMonth().month, d.month);
+        EXPECT_EQ(grid->selectedDay(), d.day);
+        EXPECT_EQ(mini->selectedDate(), d);
+    }
+    EXPECT_EQ(part<QLabel>("lb_calCaption")->text(), QStringLiteral("Monday,July 04,2005 "));
+
+    // With the notes panel showing only the selected day's notes, too.
+    settings.bShowAllNote = false;
+    window->ShowFuncPanel(3);
+    sticky->datePicker()->setDate(QDate(2005, 7, 5));
+    EXPECT_EQ(mini->selectedDate(), (Date{2005, 7, 5}));
+    ASSERT_EQ(notes()->model().count(), 1);
+    EXPECT_EQ(part<ui::HeadBar>("img_rightheadbar")->caption(),
+              QStringLiteral("Notes [ Tuesday,July 5,2005 ]"));
+    notes()->newNoteCommand();
+    EXPECT_EQ(ReadNote(window->database(), notes()->currentNote().Key)->Date, *DateTime::make(2005, 7, 5));
 }

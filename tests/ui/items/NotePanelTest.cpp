@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -355,4 +356,45 @@ TEST(NotePanel, ATypedNoteSurvivesTheProgramClosing)
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].Sub, "Half-typed thought");
     EXPECT_EQ(ReadNote(reopened->database(), notes[0].Key)->Note, "Half-typed thought");
+}
+
+// A press on the empty part of the list takes the selection away; the next
+// press on a row must show that row's note, and what is typed then belongs to
+// it. The actions that need a row follow the selection, not the current row.
+TEST(NotePanel, ClickingPastTheRowsAndBackShowsAndStoresTheClickedNote)
+{
+    TestHost h;
+    AddNote(h, "apple", "Apple", At(2008, 5, 1, 8), "Apple text");
+    AddNote(h, "banana", "Banana", At(2008, 5, 1, 9), "Banana text");
+    h.show(3);
+    h.notes->setAutoSaveDelay(40);
+    QListView* list = h.notes->list();
+    const QRect apple = list->visualRect(h.notes->model().index(0));
+    const QRect banana = list->visualRect(h.notes->model().index(1));
+    const QPoint empty(banana.center().x(), banana.bottom() + 3 * banana.height());
+    ASSERT_FALSE(list->indexAt(empty).isValid());
+    QAction* del = h.notes->listMenu()->actions().at(1);
+    QAction* edit = h.notes->listMenu()->actions().at(2);
+    ASSERT_EQ(del->text(), QStringLiteral("Delete"));
+    ASSERT_EQ(edit->text(), QStringLiteral("Edit..."));
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, banana.center());
+    ASSERT_EQ(h.notes->editor()->toPlainText(), QStringLiteral("Banana text"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(h.notes->selectedRow(), -1);
+    EXPECT_FALSE(del->isEnabled());
+    EXPECT_FALSE(edit->isEnabled());
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, apple.center());
+    ASSERT_EQ(h.notes->selectedRow(), 0);
+    EXPECT_TRUE(del->isEnabled());
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_EQ(h.notes->editor()->toPlainText(), QStringLiteral("Apple text"));
+    EXPECT_EQ(h.notes->currentNote().Key, "apple");
+
+    QTest::keyClick(h.notes->editor(), Qt::Key_End, Qt::ControlModifier);
+    Type(h, QStringLiteral(" X"));
+    ASSERT_TRUE(WaitForStored(h));
+    EXPECT_EQ(StoredText(h, "apple"), "Apple text X");
+    EXPECT_EQ(StoredText(h, "banana"), "Banana text");
 }

@@ -5,6 +5,7 @@
 #include "ui/items/StickyNotes.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDateEdit>
@@ -41,6 +42,9 @@ public:
         TestHost::openNoteWindow(key);
         stickies.OpenNoteWindow(key);
     }
+    /// The data file let go of for a while (a compaction) while true.
+    db::Database* database() override { return letGo ? nullptr : TestHost::database(); }
+    bool letGo = false;
     std::string programFolder() override { return (folder.path() + QLatin1Char('/')).toStdString(); }
 
     void add(const std::string& key, const std::string& sub, DateTime date, const std::string& text,
@@ -440,4 +444,70 @@ TEST(StickyNote, TheDateAndTimePickersFitOnThePaper)
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(size.width() / 2, 10));
         EXPECT_FALSE(w->timePanel()->isVisible());
     }
+}
+
+// A note deleted in the notes panel (or the desktop calendar, which deletes
+// through it) takes its open window with it; a Cancel leaves the window.
+TEST(StickyNote, DeletingItsNoteElsewhereClosesTheWindow)
+{
+    StickyHost h;
+    h.add(kNote1, "Gone soon", At(2008, 5, 1, 8), "Gone soon");
+    h.add(kNote2, "Stays", At(2008, 5, 1, 9), "Stays");
+    h.show(3);
+    QPointer<StickyNoteWindow> gone = h.stickies.OpenNoteWindow(kNote1);
+    QPointer<StickyNoteWindow> stays = h.stickies.OpenNoteWindow(kNote2);
+    gone->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(gone->editor(), " typed");
+    h.notes->selectNoteRow(kNote1);
+    ASSERT_EQ(h.notes->selectedRow(), 0);
+
+    ui::MessageBox::setNextAnswer(MessageAnswer::Cancel);
+    h.notes->deleteSelected();
+    ASSERT_FALSE(gone.isNull());
+    EXPECT_TRUE(gone->isVisible());
+
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    h.notes->deleteSelected();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(h.stickies.windows(), QList<StickyNoteWindow*>{stays.data()});
+    EXPECT_EQ(h.stored(kNote1).Key, "<none>");
+    EXPECT_EQ(h.stored(kNote2).Note, "Stays");
+    // The two questions and nothing else: no store of the typed text failed.
+    EXPECT_EQ(ui::MessageBox::shownTexts(),
+              (QStringList{QStringLiteral("Delete the Note?\r.\"Gone soon\""),
+                           QStringLiteral("Delete the Note?\r.\"Gone soon\"")}));
+}
+
+// The date picker's month starts the week on Sunday like every other
+// calendar of the program.
+TEST(StickyNote, TheDatePickersMonthStartsOnSunday)
+{
+    StickyHost h;
+    h.add(kNote1, "Week", At(2008, 5, 1, 9, 30), "Week");
+    StickyNoteWindow* w = h.stickies.OpenNoteWindow(kNote1);
+    ASSERT_NE(w->datePicker()->calendarWidget(), nullptr);
+    EXPECT_EQ(w->datePicker()->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
+}
+
+// A store that falls while the data file is let go of (a compaction) says
+// nothing and waits: once the file is back, the note is stored on its own.
+TEST(StickyNote, AStoreWhileTheFileIsLetGoOfWaitsForTheFile)
+{
+    StickyHost h;
+    h.add(kNote1, "Later", At(2008, 5, 1), "Later");
+    StickyNoteWindow* w = h.stickies.OpenNoteWindow(kNote1);
+    w->typingTimer()->setInterval(20);
+    h.letGo = true;
+    w->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->editor(), " on");
+    w->datePicker()->setDate(QDate(2008, 5, 2));
+    QTest::qWait(100); // more than one pause passes
+    EXPECT_TRUE(w->modified());
+    EXPECT_EQ(h.stored(kNote1).Note, "Later");
+    h.letGo = false;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->modified(); }, 5000));
+    EXPECT_EQ(h.stored(kNote1).Note, "Later on");
+    EXPECT_EQ(h.stored(kNote1).Date, At(2008, 5, 2));
+    EXPECT_TRUE(ui::MessageBox::shownTexts().isEmpty());
 }
