@@ -130,21 +130,25 @@ TEST_F(OnScreen, TestSoundWithoutASoundDeviceSaysSo)
     todo->close();
 }
 
-TEST_F(OnScreen, TheSearchBoxIsShownDisabledAndTakesNoKeys)
+TEST_F(OnScreen, TheSearchBoxSaysWhatEachPanelSearchesAndKeepsTheEnterToItself)
 {
     start();
     auto* search = part<QLineEdit>("edt_search");
     ASSERT_NE(search, nullptr);
-    for (int panel : {1, 2, 3, 1}) {
+    const std::pair<int, const char*> hints[] = {{1, "Please input keyword to search Appointments"},
+                                                 {2, "Please input keywork to search Todo-items"},
+                                                 {3, "Pleas input keyword to search Notes"}};
+    for (const auto& [panel, hint] : hints) {
         window->ShowFuncPanel(panel);
-        EXPECT_FALSE(search->isEnabled());
-        EXPECT_TRUE(search->toolTip().contains("coming")) << search->toolTip().toStdString();
+        EXPECT_TRUE(search->isEnabled());
+        EXPECT_EQ(search->toolTip(), hint);
     }
+    window->ShowFuncPanel(1);
     search->setFocus();
     QTest::keyClicks(search, "milk");
     QTest::keyClick(search, Qt::Key_Return);
-    EXPECT_EQ(search->text(), QString());
-    EXPECT_TRUE(window->openEditors().isEmpty()); // Enter opened nothing
+    EXPECT_EQ(search->text(), "milk") << "what is typed lands in the box";
+    EXPECT_TRUE(window->openEditors().isEmpty()) << "Enter searched and opened nothing";
 }
 
 TEST_F(OnScreen, GridHeaderShowsWholeWeekdayNamesWhereTheyFit)
