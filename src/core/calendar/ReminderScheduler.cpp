@@ -198,13 +198,41 @@ void ReminderScheduler::BuildTodayAppointments(db::Database& db, DateTime day,
                                                const std::vector<std::string>& visibleCalKeys)
 {
     TodayAppointments.clear();
+    planSnoozes_.clear();
     TodayAppointments = AppointmentsOfDay(db, day, visibleCalKeys);
+    changed();
 }
 
 void ReminderScheduler::BuildTodoReminders(db::Database& db, const std::vector<std::string>& visibleCalKeys)
 {
     PendingTodoReminders.clear();
     PendingTodoReminders = TodoRemindersOf(db, visibleCalKeys);
+    for (TTodoData& t : PendingTodoReminders)
+        applyHold(t);
+    changed();
+}
+
+void ReminderScheduler::applyHold(TTodoData& t)
+{
+    const auto it = todoHolds_.find(t.Key);
+    if (it == todoHolds_.end())
+        return;
+    TodoHold& h = it->second;
+    if (t.AlarmDate != h.stored) {
+        // The user set another reminder time: that one counts.
+        todoHolds_.erase(it);
+        return;
+    }
+    if (h.snoozedTo)
+        t.AlarmDate = *h.snoozedTo;
+    else if (h.openWindows > 0)
+        t.Alarm = false; // its window is on the screen already
+}
+
+void ReminderScheduler::changed() const
+{
+    if (OnListsChanged)
+        OnListsChanged();
 }
 
 void ReminderScheduler::AddTodoReminder(const TodoListItem& item)
@@ -212,24 +240,31 @@ void ReminderScheduler::AddTodoReminder(const TodoListItem& item)
     TTodoData t;
     t.Key = item.Key;
     CopyItem(item, t);
+    applyHold(t);
     PendingTodoReminders.push_back(std::move(t));
+    changed();
 }
 
 void ReminderScheduler::UpdateTodoReminder(const TodoListItem& item)
 {
     const auto it = FindKey(PendingTodoReminders, item.Key);
-    if (it != PendingTodoReminders.end())
+    if (it != PendingTodoReminders.end()) {
         CopyItem(item, *it);
-    else if (!item.Complete && ItemTextAsBool(item.Category))
+        applyHold(*it);
+        changed();
+    } else if (!item.Complete && ItemTextAsBool(item.Category)) {
         AddTodoReminder(item);
+    }
 }
 
 void ReminderScheduler::DropReminder(bool isTodo, const std::string& key)
 {
     if (isTodo) {
+        todoHolds_.erase(key);
         if (const auto it = FindKey(PendingTodoReminders, key); it != PendingTodoReminders.end())
             PendingTodoReminders.erase(it);
     } else {
+        planSnoozes_.erase(key);
         if (const auto it = FindKey(TodayAppointments, key); it != TodayAppointments.end())
             TodayAppointments.erase(it);
     }
@@ -255,20 +290,50 @@ void ReminderScheduler::SnoozeReminder(bool isTodo, const std::string& key, int6
 {
     const DateTime at = now.addSeconds(delaySeconds);
     if (isTodo) {
-        if (const auto it = FindKey(PendingTodoReminders, key); it != PendingTodoReminders.end()) {
-            it->AlarmDate = at;
-            it->Alarm = true;
-        }
+        const auto it = FindKey(PendingTodoReminders, key);
+        if (it == PendingTodoReminders.end())
+            return;
+        const auto [hold, fresh] = todoHolds_.try_emplace(key);
+        if (fresh)
+            hold->second.stored = it->AlarmDate;
+        hold->second.snoozedTo = at;
+        it->AlarmDate = at;
+        it->Alarm = true;
     } else {
-        if (const auto it = FindKey(TodayAppointments, key); it != TodayAppointments.end()) {
-            it->Start = at;
-            it->Alarm = true;
-        }
+        const auto it = FindKey(TodayAppointments, key);
+        if (it == TodayAppointments.end())
+            return;
+        planSnoozes_[key] = at;
+        it->Alarm = true;
     }
+    changed();
+}
+
+void ReminderScheduler::ReminderClosed(bool isTodo, const std::string& key)
+{
+    if (!isTodo)
+        return;
+    const auto it = todoHolds_.find(key);
+    if (it == todoHolds_.end())
+        return;
+    TodoHold& h = it->second;
+    if (h.openWindows > 0)
+        --h.openWindows;
+    if (h.openWindows == 0 && !h.snoozedTo)
+        todoHolds_.erase(it);
+}
+
+std::optional<DateTime> ReminderScheduler::NextTodoReminderAfter(DateTime now) const
+{
+    std::optional<DateTime> next;
+    for (const TTodoData& t : PendingTodoReminders)
+        if (t.Alarm && now < t.AlarmDate && (!next || t.AlarmDate < *next))
+            next = t.AlarmDate;
+    return next;
 }
 
 void ReminderScheduler::dueAppointments(Date day, DateTime after, DateTime upTo,
-                                        std::vector<DueReminder>& out) const
+                                        std::vector<DueReminder>& out)
 {
     if (upTo <= after)
         return;
@@ -276,10 +341,16 @@ void ReminderScheduler::dueAppointments(Date day, DateTime after, DateTime upTo,
     for (const TPlanData& p : TodayAppointments) {
         if (!p.Alarm)
             continue;
-        const DateTime due = DateTime::fromSeconds(dayStart + p.Start.hour() * 3600 + p.Start.minute() * 60);
+        const int64_t startOfDay = p.Start.hour() * 3600 + p.Start.minute() * 60;
+        DateTime due = DateTime::fromSeconds(dayStart + startOfDay);
+        if (const auto snoozed = planSnoozes_.find(p.Key); snoozed != planSnoozes_.end()) {
+            // Hour and minute of the snooze, as for a start.
+            due = snoozed->second.addSeconds(-snoozed->second.second());
+        }
         if (after < due && due <= upTo) {
             DueReminder r;
             r.plan = p;
+            r.at = DateTime::fromSeconds(dayStart + startOfDay + p.Start.second());
             out.push_back(std::move(r));
         }
     }
@@ -310,9 +381,17 @@ TickResult ReminderScheduler::Tick(std::optional<DateTime> previousTick, DateTim
     for (TTodoData& t : PendingTodoReminders) {
         if (t.Alarm && t.AlarmDate <= now) {
             t.Alarm = false;
+            // Until its window closes, a rebuild of the list does not fire
+            // it again.
+            const auto [hold, fresh] = todoHolds_.try_emplace(t.Key);
+            if (fresh)
+                hold->second.stored = t.AlarmDate;
+            hold->second.snoozedTo.reset();
+            ++hold->second.openWindows;
             DueReminder r;
             r.isTodo = true;
             r.todo = t;
+            r.at = t.AlarmDate;
             result.due.push_back(std::move(r));
         }
     }

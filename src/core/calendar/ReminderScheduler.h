@@ -21,6 +21,7 @@
 #include "core/util/Messages.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ struct DueReminder {
     bool isTodo = false;
     TPlanData plan; // for an appointment
     TTodoData todo; // for a todo item
+    /// The moment the reminder stands for: an appointment's occurrence (the
+    /// day it fired for at its start's hour and minute, which for a series is
+    /// not the stored first date), a todo item's reminder date-time. None:
+    /// the record's own start or reminder date-time.
+    std::optional<DateTime> at;
 };
 
 struct TickResult {
@@ -87,8 +93,13 @@ public:
     std::vector<TPlanData> TodayAppointments;
     std::vector<TTodoData> PendingTodoReminders;
 
+    /// Rebuilds today's appointments; their snoozes are forgotten.
     void BuildTodayAppointments(db::Database& db, DateTime day,
                                 const std::vector<std::string>& visibleCalKeys);
+    /// Rebuilds the todo reminders. An item whose reminder window is still
+    /// open does not fire again, and one that was snoozed keeps its snooze,
+    /// as long as its stored reminder time is the one that fired or was
+    /// snoozed (a new time set meanwhile counts as it is).
     void BuildTodoReminders(db::Database& db, const std::vector<std::string>& visibleCalKeys);
 
     /// Appends a record made from the item; its reminder flag is off when the
@@ -103,9 +114,18 @@ public:
     /// also when the update fails ("Update Todo item error" or "Update
     /// Appointment error" then goes to the sink).
     void DismissReminder(db::Database& db, bool isTodo, const std::string& key, MessageSink& messages);
-    /// Moves the first record with the key to now + delay and turns its
-    /// reminder on; only in memory, so a rebuild of the list forgets it.
+    /// The reminder comes back at now + delay (its hour and minute for an
+    /// appointment, whose start stays what it is: the tray summary shows it).
+    /// Only in memory: a rebuild of today's appointments forgets an
+    /// appointment's snooze; a todo item's outlives rebuilds of its list.
     void SnoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds, DateTime now);
+    /// The window of a fired reminder closed (after a dismiss, a snooze or
+    /// just so): from now on a rebuild of the list may bring it back.
+    void ReminderClosed(bool isTodo, const std::string& key);
+
+    /// Called after every change of the lists made here (rebuilds, adds,
+    /// updates, snoozes), so that whoever ticks can look again at once.
+    std::function<void()> OnListsChanged;
 
     /// The day the appointment list stands for; the first tick sets it when
     /// nobody has.
@@ -124,10 +144,28 @@ public:
     TickResult Tick(std::optional<DateTime> previousTick, DateTime now,
                     const std::function<void(DateTime now)>& onDayChange = {});
 
+    /// The earliest reminder date-time of a todo record that is on and lies
+    /// after `now`; none when there is none.
+    std::optional<DateTime> NextTodoReminderAfter(DateTime now) const;
+
 private:
-    void dueAppointments(Date day, DateTime after, DateTime upTo, std::vector<DueReminder>& out) const;
+    // What a todo item's reminder has become since it last fired or was
+    // snoozed, which the data file does not know.
+    struct TodoHold {
+        DateTime stored;                   // its reminder time in the data file
+        std::optional<DateTime> snoozedTo; // snoozed: fires again then
+        int openWindows = 0;               // fired and its window still open
+    };
+
+    void dueAppointments(Date day, DateTime after, DateTime upTo, std::vector<DueReminder>& out);
+    /// Brings what the holds say into a record freshly made from the data
+    /// file or the todo panel.
+    void applyHold(TTodoData& t);
+    void changed() const;
 
     std::optional<Date> today_;
+    std::map<std::string, DateTime> planSnoozes_;
+    std::map<std::string, TodoHold> todoHolds_;
 };
 
 } // namespace tilvaro

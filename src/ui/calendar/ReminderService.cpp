@@ -9,11 +9,21 @@
 namespace tilvaro::ui {
 
 ReminderService::ReminderService(ReminderServiceParts parts, QObject* parent)
-    : QObject(parent), parts_(std::move(parts)), timer_(*parts_.scheduler, parts_.clock)
+    : QObject(parent), parts_(std::move(parts)),
+      timer_(*parts_.scheduler, parts_.clock, parts_.makeMinuteAlarm ? parts_.makeMinuteAlarm() : nullptr)
 {
     windows_ = std::make_unique<ReminderWindows>(static_cast<ReminderHost&>(*this), parts_.programFolder,
                                                  parts_.makePlayer, parts_.notifications.get());
-    connect(&timer_, &ReminderTimer::reminderDue, windows_.get(), &ReminderWindows::show);
+    connect(&timer_, &ReminderTimer::reminderDue, this, [this](const DueReminder& due) {
+        ReminderWindow* w = windows_->show(due);
+        // While the window is open a rebuild of the list does not fire the
+        // same reminder again.
+        ReminderScheduler* scheduler = parts_.scheduler;
+        const bool isTodo = due.isTodo;
+        const std::string key = isTodo ? due.todo.Key : due.plan.Key;
+        connect(w, &QObject::destroyed, this,
+                [scheduler, isTodo, key] { scheduler->ReminderClosed(isTodo, key); });
+    });
 }
 
 ReminderService::~ReminderService()

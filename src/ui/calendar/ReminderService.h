@@ -40,6 +40,8 @@ struct ReminderServiceParts {
     ReminderWindows::PlayerFactory makePlayer;
     /// Desktop notifications; null for none.
     std::shared_ptr<DesktopNotifications> notifications;
+    /// The minute alarm of the reminder timer; empty: the system's.
+    std::function<std::unique_ptr<platform::MinuteAlarm>()> makeMinuteAlarm;
 };
 
 class ReminderService : public QObject, private ReminderHost {

@@ -34,33 +34,44 @@ QString Shown(const std::string& text)
     return QString::fromStdString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// The occurrence's moment where the scheduler gave one, so that a series
+// shows the day it reminds on, not its first day.
+DateTime ReminderMoment(const DueReminder& r)
+{
+    return r.at.value_or(r.isTodo ? r.todo.AlarmDate : r.plan.Start);
+}
+
 } // namespace
 
 std::string ReminderTimeText(const DueReminder& reminder)
 {
-    return TrimText(FormatDateTime("dddd,mmmm d,yyyy HH:nn ",
-                                   reminder.isTodo ? reminder.todo.AlarmDate : reminder.plan.Start));
+    return TrimText(FormatDateTime("dddd,mmmm d,yyyy HH:nn ", ReminderMoment(reminder)));
 }
 
 std::string ReminderText(const DueReminder& r)
 {
+    const std::string at = FormatDateTime("dddd,mmmm d,yyyy HH:nn ", ReminderMoment(r));
     if (r.isTodo)
-        return "Todo-Item:" + r.todo.Subject +
-               "\r\rReminder DateTime:" + FormatDateTime("dddd,mmmm d,yyyy HH:nn ", r.todo.AlarmDate) +
+        return "Todo-Item:" + r.todo.Subject + "\r\rReminder DateTime:" + at +
                "\rEndDateTime:" + FormatDateTime("dddd,mmmm d,yyyy ", r.todo.CompletionDate);
-    return "Appointment:" + r.plan.Subject +
-           "\rReminder DateTime:" + FormatDateTime("dddd,mmmm d,yyyy HH:nn ", r.plan.Start);
+    return "Appointment:" + r.plan.Subject + "\rReminder DateTime:" + at;
 }
 
 ReminderWindow::ReminderWindow(ReminderHost& host, DueReminder reminder, std::string programFolder,
                                std::unique_ptr<SoundPlayer> player)
-    : QWidget(nullptr,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       host_(host), reminder_(std::move(reminder)), programFolder_(std::move(programFolder)),
       mp1_(std::move(player))
 {
     setObjectName(QStringLiteral("TfrmAlarmForm"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A reminder is usable whatever dialog is open when it falls due (an
+    // editor, the options, a file dialog): a window shown while a modal one
+    // runs is blocked unless it is modal itself, and window-modal without a
+    // parent window it blocks none of the others. It opens above the
+    // program's windows and its message boxes, which stay on top.
+    setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Reminder"));
     const QString icon = QString::fromStdString(programFolder_ + "Res/alarm.ico");
     if (QFile::exists(icon))
@@ -201,7 +212,13 @@ void ReminderWindow::stopSound()
 
 void ReminderWindow::openItem()
 {
-    // The window stays, and so does its sound.
+    // The window stays, and so does its sound, but no longer above the
+    // editor it opens.
+    if (windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        overrideWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
+        if (windowHandle())
+            windowHandle()->setFlags(windowFlags());
+    }
     if (reminder_.isTodo)
         host_.editTodoItem(key());
     else

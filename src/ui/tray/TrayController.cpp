@@ -33,9 +33,10 @@ TrayController::TrayController(Settings& settings, platform::GlobalHotKeys& keys
     hotKeys_.OnHotKeyPressed = [this](int value, int id) { hotKeyPressed(value, id); };
     menu_ = std::make_unique<TrayMenu>(
         settings_, [this] { return hotKeys_.available(); }, hooks_.menu);
-    // Handing memory back every half second costs next to nothing when
-    // there is none to give.
-    tm_men.setInterval(500);
+    // Memory is handed back once after a burst of work, not on a clock: an
+    // idle program in the tray does not wake for it.
+    tm_men.setSingleShot(true);
+    tm_men.setInterval(kTrimDelayMs);
     connect(&tm_men, &QTimer::timeout, this, [this] {
         if (trimWorkingSet_)
             trimWorkingSet_();
@@ -65,7 +66,6 @@ void TrayController::createIcon(int dayOfMonth)
             hooks_.menu.showMainWindow)
             hooks_.menu.showMainWindow();
     });
-    tm_men.start();
     summaryTimer_.start();
     qApp->installEventFilter(this);
     refreshSummary();
@@ -134,8 +134,33 @@ void TrayController::hover(bool entered)
     balloon_ = balloons_.ShowAtRect(at);
 }
 
+void TrayController::memoryFreed()
+{
+    tm_men.start();
+}
+
 bool TrayController::eventFilter(QObject* watched, QEvent* event)
 {
+    // Where large frees happen: a window goes (an editor, a dialog, a
+    // reminder, the main window to the tray; its widgets and pictures with
+    // it), or the user has just made the program work. Menus and tooltips
+    // come and go too often to count.
+    switch (event->type()) {
+    case QEvent::Hide:
+        if (watched->isWidgetType()) {
+            const auto* w = static_cast<const QWidget*>(watched);
+            if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                memoryFreed();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+        if (watched->isWidgetType())
+            memoryFreed();
+        break;
+    default:
+        break;
+    }
     if (icon_ && isTrayIconWindow(watched)) {
         switch (event->type()) {
         case QEvent::Enter:

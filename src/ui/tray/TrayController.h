@@ -1,7 +1,8 @@
 #pragma once
 // What keeps the program reachable while its main window is hidden: the tray
 // icon with today's day, its menu and its hover summary, the four global hot
-// keys and the timer that hands unused memory back to the system.
+// keys and the timer that hands unused memory back to the system after work
+// that freed it.
 #include "ui/tray/TrayMenu.h"
 #include "ui/widgets/common/BalloonTip.h"
 #include "ui/widgets/common/HotKeyManager.h"
@@ -74,6 +75,13 @@ public:
     void hover(bool entered);
     /// Stops the timers and hides the icon (the end of the program).
     void shutDown();
+
+    /// Memory may have been freed: it is handed back kTrimDelayMs after the
+    /// last such report (one trim for a burst of them). A window hidden or
+    /// closed, a click or a key in the program reports it by itself.
+    void memoryFreed();
+    bool trimPending() const { return tm_men.isActive(); }
+    static constexpr int kTrimDelayMs = 1000;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

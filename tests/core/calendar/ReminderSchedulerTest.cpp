@@ -2,6 +2,7 @@
 
 #include "Fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -221,33 +222,117 @@ TEST_F(SchedulerTest, SnoozeAnAppointmentByFiveMinutes)
     Build(At(2008, 3, 12, 8, 0));
     EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 10, 2, 59), At(2008, 3, 12, 10, 3, 0))), Strings{"A"});
     s.SnoozeReminder(false, "A", 5 * 60, At(2008, 3, 12, 10, 3, 27));
-    EXPECT_EQ(s.TodayAppointments[0].Start, At(2008, 3, 12, 10, 8, 27));
-    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 10, 7, 58), At(2008, 3, 12, 10, 7, 59))), Strings{});
-    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 10, 7, 59), At(2008, 3, 12, 10, 8, 0))), Strings{"A"});
-    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 10, 8, 0), At(2008, 3, 12, 10, 8, 27))), Strings{});
-    // A rebuild forgets the snooze.
-    s.BuildTodayAppointments(db, At(2008, 3, 12, 10, 9), cals);
+    // The record keeps the appointment's own start: the tray summary shows it.
     EXPECT_EQ(s.TodayAppointments[0].Start, At(2008, 3, 12, 10, 3));
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 10, 7, 58), At(2008, 3, 12, 10, 7, 59))), Strings{});
+    const TickResult again = s.Tick(At(2008, 3, 12, 10, 7, 59), At(2008, 3, 12, 10, 8, 0));
+    EXPECT_EQ(Fired(again), Strings{"A"});
+    // It still stands for the appointment at 10:03.
+    EXPECT_EQ(again.due[0].at, At(2008, 3, 12, 10, 3));
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 10, 8, 0), At(2008, 3, 12, 10, 8, 27))), Strings{});
+    // A rebuild of today's appointments forgets the snooze.
+    s.SnoozeReminder(false, "A", 5 * 60, At(2008, 3, 12, 10, 9));
+    s.BuildTodayAppointments(db, At(2008, 3, 12, 10, 9), cals);
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 10, 13, 59), At(2008, 3, 12, 10, 14, 0))), Strings{});
     // Snoozing an unknown key changes nothing.
     s.SnoozeReminder(false, "nope", 60, At(2008, 3, 12, 10, 10));
-    EXPECT_EQ(s.TodayAppointments[0].Start, At(2008, 3, 12, 10, 3));
+    EXPECT_EQ(Keys(s.TodayAppointments), Strings{"A 2008-03-12 10:03:00"});
 }
 
-// A todo reminder snoozed by "1 Day" stays quiet until the change of day, when
-// the rebuilt list brings the stored, past reminder time back.
-TEST_F(SchedulerTest, SnoozeATodoByOneDay)
+// A todo reminder snoozed by "1 Day" comes back a day later: the rebuilds of
+// its list in between (a new item, a calendar ticked, the change of day) do
+// not bring the stored, past reminder time back.
+TEST_F(SchedulerTest, ATodoSnoozeOutlivesTheRebuildsOfItsList)
 {
     Insert(db, Todo{"T", At(2008, 3, 12, 9, 0)});
     Build(At(2008, 3, 12, 8, 0));
     EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 8, 59, 59), At(2008, 3, 12, 9, 0))), Strings{"T:T"});
     s.SnoozeReminder(true, "T", 86400, At(2008, 3, 12, 9, 0, 20));
+    s.ReminderClosed(true, "T"); // the window closes on the snooze
     EXPECT_TRUE(s.PendingTodoReminders[0].Alarm);
     EXPECT_EQ(s.PendingTodoReminders[0].AlarmDate, At(2008, 3, 13, 9, 0, 20));
+    s.BuildTodoReminders(db, cals);
     EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 23, 59, 58), At(2008, 3, 12, 23, 59, 59))), Strings{});
     const TickResult midnight = s.Tick(At(2008, 3, 12, 23, 59, 59), At(2008, 3, 13, 0, 0, 0), Rebuild());
     EXPECT_TRUE(midnight.dayChanged);
     EXPECT_EQ(rebuilds, 1);
-    EXPECT_EQ(Fired(midnight), Strings{"T:T"});
+    EXPECT_EQ(Fired(midnight), Strings{});
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 9, 0, 19), At(2008, 3, 13, 9, 0, 20))), Strings{"T:T"});
+
+    // Snoozed again, then given another reminder time in the editor: the new
+    // time counts, not the snooze.
+    s.SnoozeReminder(true, "T", 3600, At(2008, 3, 13, 9, 1));
+    s.ReminderClosed(true, "T");
+    db.exec("update todolist set AlarmDate=? where \"Key\"='T'", {At(2008, 3, 13, 9, 30)});
+    s.BuildTodoReminders(db, cals);
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 9, 29, 59), At(2008, 3, 13, 9, 30))), Strings{"T:T"});
+}
+
+// A todo item whose reminder window is still open does not fire again when
+// its list is rebuilt, however it is rebuilt; once the window is closed
+// without a dismiss or a snooze, the next rebuild brings it back.
+TEST_F(SchedulerTest, AFiredTodoIsNotFiredAgainWhileItsWindowIsOpen)
+{
+    const TodoListItem asListed = [] {
+        TodoListItem item;
+        item.Key = "T";
+        item.CalKey = kCalA;
+        item.Subject = "todo T";
+        item.Category = "True";
+        item.DueDate = At(2008, 3, 12, 9, 0);
+        return item;
+    }();
+    const struct {
+        const char* what;
+        std::function<void()> rebuild;
+    } cases[] = {
+        {"the list rebuilt (a new item, a calendar ticked)", [&] { s.BuildTodoReminders(db, cals); }},
+        {"the item updated from the todo panel", [&] { s.UpdateTodoReminder(asListed); }},
+        {"the change of day",
+         [&] {
+             EXPECT_TRUE(s.Tick(At(2008, 3, 12, 10, 0), At(2008, 3, 13, 0, 0, 5), Rebuild()).dayChanged);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s = ReminderScheduler{};
+        db.exec("delete from todolist");
+        Insert(db, Todo{"T", At(2008, 3, 12, 9, 0)});
+        Build(At(2008, 3, 12, 8, 0));
+        EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 8, 59, 59), At(2008, 3, 12, 9, 0))), Strings{"T:T"});
+        c.rebuild();
+        EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 0, 0, 5), At(2008, 3, 13, 0, 0, 6))), Strings{});
+        s.ReminderClosed(true, "T");
+        EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 0, 0, 6), At(2008, 3, 13, 0, 0, 7))), Strings{});
+        s.BuildTodoReminders(db, cals);
+        EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 0, 0, 7), At(2008, 3, 13, 0, 0, 8))), Strings{"T:T"});
+    }
+
+    // A new reminder time set while the window is open counts as it is.
+    s.ReminderClosed(true, "T");
+    s.BuildTodoReminders(db, cals);
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 0, 0, 8), At(2008, 3, 13, 0, 0, 9))), Strings{"T:T"});
+    db.exec("update todolist set AlarmDate=? where \"Key\"='T'", {At(2008, 3, 13, 8, 0)});
+    s.BuildTodoReminders(db, cals);
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 7, 59, 59), At(2008, 3, 13, 8, 0))), Strings{"T:T"});
+}
+
+// A series' reminder stands for today's occurrence, not for the series' first
+// date that the record keeps.
+TEST_F(SchedulerTest, ARecurringReminderStandsForTheOccurrence)
+{
+    Insert(db, Timed("daily", At(2008, 3, 5, 17, 10, 30), 1));
+    Appointment lunar = Timed("lunarYearly", At(1999, 2, 5, 19, 0), 4); // lunar 2/5 = 12 March 2008
+    lunar.style = 1;
+    Insert(db, lunar);
+    Insert(db, Timed("single", At(2008, 3, 12, 14, 0)));
+    Build(At(2008, 3, 12, 8, 0));
+    const TickResult r = s.Tick(At(2008, 3, 12, 8, 0), At(2008, 3, 12, 20, 0));
+    ASSERT_EQ(Fired(r), (Strings{"lunarYearly", "daily", "single"}));
+    EXPECT_EQ(r.due[0].at, At(2008, 3, 12, 19, 0));
+    EXPECT_EQ(r.due[1].at, At(2008, 3, 12, 17, 10, 30));
+    EXPECT_EQ(r.due[1].plan.Start, At(2008, 3, 5, 17, 10, 30));
+    EXPECT_EQ(r.due[2].at, At(2008, 3, 12, 14, 0));
 }
 
 TEST_F(SchedulerTest, ChangeOfDay)

@@ -3,10 +3,13 @@
 // the change of day as the one place that notices it.
 #include "ui/calendar/ReminderTimer.h"
 
+#include "support/FakeMinuteAlarm.h"
+
 #include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tilvaro;
 
@@ -142,14 +145,63 @@ TEST_F(ReminderTimerTest, StoppedWhileTheDataFileIsClosedCatchesUpOnStart)
     EXPECT_EQ(tickAt(At(2005, 5, 10, 9, 31, 1)), Keys{"A"});
 }
 
-TEST_F(ReminderTimerTest, ItsOwnTimerTicks)
+// The timer looks at the turns of the minute (its alarm) and not every
+// second; between two turns only when the lists change or a todo reminder
+// falls due.
+TEST(ReminderTimerWakeUps, TurnsOfTheMinuteListChangesAndTodoSecondsOnly)
 {
-    scheduler.TodayAppointments = {Plan("A", At(2005, 5, 10, 9, 30))};
-    now = At(2005, 5, 10, 9, 29, 59);
-    timer.start();
-    now = At(2005, 5, 10, 9, 30, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !fired.empty(); }, 5000)) << "no tick within five seconds";
-    EXPECT_EQ(fired, Keys{"A"});
+    ReminderScheduler s;
+    s.TodayAppointments = {Plan("A", At(2005, 5, 10, 9, 30))};
+    DateTime clock = At(2005, 5, 10, 9, 29, 0);
+    auto fake = std::make_unique<tilvaro::testing::FakeMinuteAlarm>();
+    tilvaro::testing::FakeMinuteAlarm* alarm = fake.get();
+    ui::ReminderTimer t(
+        s, [&] { return clock; }, std::move(fake));
+    Keys got;
+    QObject::connect(&t, &ui::ReminderTimer::reminderDue,
+                     [&](const DueReminder& r) { got.push_back(r.isTodo ? "T:" + r.todo.Key : r.plan.Key); });
+    t.start();
+    EXPECT_TRUE(alarm->running);
+    QApplication::processEvents(); // the look at the start
+    EXPECT_EQ(t.nextLookMs(), std::nullopt) << "a look planned with nothing due before the minute turns";
+
+    clock = At(2005, 5, 10, 9, 30, 0);
+    QTest::qWait(1500);
+    EXPECT_EQ(got, Keys{}) << "a look without the minute alarm";
+    alarm->ring();
+    QApplication::processEvents();
+    EXPECT_EQ(got, Keys{"A"});
+
+    // A todo reminder due in 20 s is looked at in its second; one due after
+    // the next turn of the minute waits for that turn.
+    s.PendingTodoReminders = {TodoAt("soon", At(2005, 5, 10, 9, 30, 20)),
+                              TodoAt("later", At(2005, 5, 10, 9, 31, 30))};
+    got.clear();
+    alarm->ring();
+    ASSERT_TRUE(t.nextLookMs().has_value());
+    EXPECT_GT(*t.nextLookMs(), 19000);
+    EXPECT_LE(*t.nextLookMs(), 20100);
+    clock = At(2005, 5, 10, 9, 30, 20);
+    t.tick();
+    QApplication::processEvents();
+    EXPECT_EQ(got, Keys{"T:soon"});
+    EXPECT_EQ(t.nextLookMs(), std::nullopt);
+
+    // A todo item added overdue is looked at at once.
+    got.clear();
+    TodoListItem item;
+    item.Key = "overdue";
+    item.Category = "True";
+    item.DueDate = At(2005, 5, 10, 8, 0);
+    s.AddTodoReminder(item);
+    EXPECT_EQ(t.nextLookMs(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !got.empty(); }, 1000));
+    EXPECT_EQ(got, Keys{"T:overdue"});
+
+    t.stop();
+    EXPECT_FALSE(alarm->running);
+    s.AddTodoReminder(item);
+    EXPECT_EQ(t.nextLookMs(), std::nullopt) << "a look while stopped";
 }
 
 TEST_F(ReminderTimerTest, TheChangeOfDayComesOnceAndItsRebuiltListsAreLookedAt)

@@ -9,17 +9,21 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tilvaro;
@@ -349,4 +353,70 @@ TEST_F(ReminderWindowTest, SeveralAtOnceCascadeAndOnlyTheNewestSounds)
     EXPECT_TRUE(watch.isNull());
     EXPECT_EQ(notes.closed.size(), 4u);
     EXPECT_TRUE(host.calls.empty());
+}
+
+namespace {
+
+// A click as the window system delivers it, which a modal window blocks.
+void ClickAsTheUserWould(QWidget* button)
+{
+    QWidget* top = button->window();
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+}
+
+} // namespace
+
+// A reminder that falls due while a dialog is open, whatever dialog, opens
+// above it and takes clicks at once.
+TEST_F(ReminderWindowTest, UsableOverAnyDialogOpenWhenItFallsDue)
+{
+    ui::ReminderWindows windows(
+        host, folder(), [this] { return sounds.make(); }, nullptr);
+    QWidget owner;
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ui::MessageBox::setUnattended(false);
+    const struct {
+        const char* what;
+        std::function<void()> runDialog; // returns when the dialog is closed
+        std::function<void()> closeDialog;
+    } cases[] = {
+        {"an application-modal dialog (an editor, the options, a file dialog)",
+         [&] {
+             QDialog dialog(&owner);
+             dialog.setObjectName(QStringLiteral("editor"));
+             dialog.exec();
+         },
+         [] {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (w->objectName() == QStringLiteral("editor") && w->isVisible())
+                     static_cast<QDialog*>(w)->reject();
+         }},
+        {"the program's message box",
+         [&] { ui::ShowMessageBox(&owner, QStringLiteral("Save notes erro"), MessageKind::Error); },
+         [] {
+             for (QWidget* w : QApplication::topLevelWidgets())
+                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                     box->button(QMessageBox::Ok)->click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.calls.clear();
+        QPointer<ui::ReminderWindow> reminder;
+        bool onTop = false;
+        QTimer::singleShot(50, [&] {
+            reminder = windows.show(Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31)));
+            onTop = reminder->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            if (QTest::qWaitForWindowExposed(reminder))
+                ClickAsTheUserWould(reminder->sb_close);
+            c.closeDialog();
+        });
+        c.runDialog();
+        EXPECT_TRUE(onTop);
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"dismiss todo {T}"})) << "the reminder took no click";
+        QApplication::processEvents();
+        EXPECT_TRUE(reminder.isNull() || !reminder->isVisible());
+        delete reminder.data();
+    }
 }

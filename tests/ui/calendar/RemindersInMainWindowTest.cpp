@@ -3,6 +3,7 @@
 // to the data file and the lists, and the change of day refreshing what
 // shows "today" once.
 #include "core/items/TodoQueries.h"
+#include "core/tray/TraySummary.h"
 #include "support/FakeDesktopNotifications.h"
 #include "support/SoundLog.h"
 #include "ui/calendar/ReminderService.h"
@@ -189,12 +190,66 @@ TEST_F(RemindersInMainWindow, SnoozeAndWhatARebuildDoesToIt)
     tickAt(At(2005, 5, 10, 10, 14, 0));
     EXPECT_TRUE(open().empty());
 
-    // The todo item stays quiet until the change of day, when the rebuilt
-    // list brings its stored, past reminder time back.
+    // The todo item stays quiet for its day: the change of day, which
+    // rebuilds its list, does not bring its stored, past time back.
     tickAt(At(2005, 5, 10, 23, 59, 59));
     EXPECT_TRUE(open().empty());
     tickAt(At(2005, 5, 11, 0, 0, 0));
+    EXPECT_TRUE(open().empty());
+    tickAt(At(2005, 5, 11, 10, 3, 27));
     EXPECT_EQ(openSubjects(), Strings{"T:Pay rent"});
+}
+
+// A todo reminder whose window is still open is not raised a second time by
+// what rebuilds its list: a calendar ticked, a new todo item, the change of
+// day. Closed without an answer, it comes back at the next rebuild.
+TEST_F(RemindersInMainWindow, AnOpenTodoReminderIsNotRaisedAgainByARebuild)
+{
+    now = At(2005, 5, 10, 9, 0, 0);
+    addTodoReminder("Pay rent", At(2005, 5, 10, 9, 30));
+    startWithReminders();
+    tickAt(At(2005, 5, 10, 9, 30, 0));
+    ASSERT_EQ(openSubjects(), Strings{"T:Pay rent"});
+
+    window->RebuildReminders(); // what ticking a calendar does
+    tickAt(At(2005, 5, 10, 9, 30, 1));
+    auto* host = window->findChild<ui::TodoNotesMainHost*>();
+    ASSERT_NE(host, nullptr);
+    host->buildTodoReminders(); // what the todo editor does after a new item
+    tickAt(At(2005, 5, 10, 9, 30, 2));
+    tickAt(At(2005, 5, 11, 0, 0, 1));
+    EXPECT_EQ(openSubjects(), Strings{"T:Pay rent"});
+    EXPECT_EQ(notifications->posted.size(), 1u);
+
+    closeAll();
+    QApplication::processEvents();
+    window->RebuildReminders();
+    tickAt(At(2005, 5, 11, 0, 0, 2));
+    EXPECT_EQ(openSubjects(), Strings{"T:Pay rent"});
+    EXPECT_EQ(notifications->posted.size(), 2u);
+}
+
+// A daily appointment that began a week ago reminds with today's date, in the
+// window and the notification; snoozed, the tray summary keeps its own time.
+TEST_F(RemindersInMainWindow, ARecurringReminderShowsTheOccurrence)
+{
+    now = At(2005, 5, 10, 9, 0, 0);
+    addPlan(db(), calendarKey(), At(2005, 5, 3, 9, 30), "Daily stand-up", true, 1);
+    startWithReminders();
+    tickAt(At(2005, 5, 10, 9, 30, 0));
+    ASSERT_EQ(open().size(), 1);
+    EXPECT_EQ(open()[0]->lb_text->text(),
+              QStringLiteral("Appointment:Daily stand-up\nReminder DateTime:Tuesday,May 10,2005 09:30 "));
+    ASSERT_EQ(notifications->posted.size(), 1u);
+    EXPECT_EQ(notifications->posted[0].body, "Tuesday,May 10,2005 09:30");
+
+    QTest::mouseClick(open()[0]->sb_DelayAlarm, Qt::LeftButton); // 5 minutes
+    QApplication::processEvents();
+    const Strings summary = TraySummaryLines(now, {}, window->reminders().TodayAppointments);
+    EXPECT_EQ(summary.back(), "[9:30]Daily stand-up");
+    tickAt(At(2005, 5, 10, 9, 35, 0));
+    ASSERT_EQ(open().size(), 1);
+    EXPECT_TRUE(open()[0]->lb_text->text().endsWith(QStringLiteral("Tuesday,May 10,2005 09:30 ")));
 }
 
 TEST_F(RemindersInMainWindow, EscNeitherDismissesNorSnoozes)

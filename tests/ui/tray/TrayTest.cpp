@@ -6,8 +6,10 @@
 #include "ui/tray/TrayMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -302,4 +304,48 @@ TEST(TrayController, WithoutXThereAreNoHotKeysAndNothingBreaks)
     EXPECT_EQ(tray.menu()->nNewPlan->text(), "New Appointment...");
     tray.menu()->nNewPlan->trigger();
     EXPECT_EQ(ran, std::vector<std::string>{"appointment"});
+}
+
+// Memory is handed back once after work that freed some, never on a clock:
+// an idle program in the tray is not woken for it.
+TEST(TrayController, MemoryIsHandedBackAfterWorkNotOnAClock)
+{
+    Settings settings;
+    test::FakeGlobalHotKeys keys;
+    int trims = 0;
+    TrayController tray(
+        settings, keys, [&trims] { ++trims; }, TrayHooks{});
+    tray.createIcon(3);
+    QApplication::processEvents();
+    EXPECT_FALSE(tray.trimPending()) << "a trim planned while nothing happens";
+
+    // A menu that goes is no work done.
+    QMenu menu;
+    menu.addAction(QStringLiteral("item"));
+    menu.popup(QPoint(10, 10));
+    QApplication::processEvents();
+    menu.hide();
+    EXPECT_FALSE(tray.trimPending());
+
+    // Windows that go (an editor closed, the main window hidden): one trim a
+    // moment later for the lot.
+    QWidget editor;
+    QWidget main;
+    editor.show();
+    main.show();
+    QApplication::processEvents();
+    trims = 0;
+    editor.close();
+    main.hide();
+    EXPECT_TRUE(tray.trimPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trims > 0; }, 5000));
+    EXPECT_EQ(trims, 1);
+    EXPECT_FALSE(tray.trimPending());
+
+    // A click in the program.
+    QPushButton button(QStringLiteral("OK"));
+    button.show();
+    QApplication::processEvents();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    EXPECT_TRUE(tray.trimPending());
 }

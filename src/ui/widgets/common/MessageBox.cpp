@@ -106,6 +106,10 @@ MessageAnswer MessageBox::show(QWidget* owner, const QString& text, MessageKind 
     QMessageBox box(look.icon, caption, displayText(text), look.buttons, owner);
     // The texts hold characters such as < and > that must show as they are.
     box.setTextFormat(Qt::PlainText);
+    // Modal to its owner only: the other windows, a reminder window opening
+    // meanwhile above all, stay usable while the box waits for its answer.
+    // (Set before the flags: the message box sets its window type anew.)
+    box.setWindowModality(Qt::WindowModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setDefaultButton(look.defaultButton);
     box.setEscapeButton(look.escapeButton);

@@ -22,8 +22,8 @@ public:
         QString caption = QStringLiteral("Tilvaro");
     };
 
-    /// Shows the box (caption "Tilvaro", always on top, owned by owner) and
-    /// returns the button pressed. A question counts as answered yes only by
+    /// Shows the box (caption "Tilvaro", always on top, owned by owner and
+    /// modal to it alone) and returns the button pressed. A question counts as answered yes only by
     /// Ok or Yes; see IsYes.
     static MessageAnswer show(QWidget* owner, const QString& text, MessageKind kind);
     /// The same box under a caption of its own, for the few boxes that have

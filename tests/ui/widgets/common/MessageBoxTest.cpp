@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -153,4 +154,38 @@ TEST(FileDialogsTest, QueuedAnswersAndUnattendedCancel)
     EXPECT_EQ(FileDialogs::asked()[1].filter, "*.html");
     EXPECT_EQ(FileDialogs::asked()[2].kind, FileDialogs::Kind::ChooseFolder);
     FileDialogs::reset();
+}
+
+// The box waits for its answer over its owner alone: the owner takes no
+// clicks meanwhile, every other window of the program does.
+TEST_F(MessageBoxTest, ModalToItsOwnerOnly)
+{
+    QWidget owner;
+    auto* ownerButton = new QPushButton(QStringLiteral("owner's"), &owner);
+    QWidget other;
+    auto* otherButton = new QPushButton(QStringLiteral("other's"), &other);
+    other.move(500, 300);
+    owner.show();
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    int ownerClicks = 0;
+    int otherClicks = 0;
+    QObject::connect(ownerButton, &QPushButton::clicked, [&] { ++ownerClicks; });
+    QObject::connect(otherButton, &QPushButton::clicked, [&] { ++otherClicks; });
+    // A click as the window system delivers it, which a modal window blocks.
+    const auto click = [](QPushButton* b) {
+        QTest::mouseClick(b->window()->windowHandle(), Qt::LeftButton, {},
+                          b->mapTo(b->window(), b->rect().center()));
+    };
+    QTimer::singleShot(0, [&] {
+        click(ownerButton);
+        click(otherButton);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(ShowMessageBox(&owner, "text", MessageKind::Information), MessageAnswer::Ok);
+    EXPECT_EQ(ownerClicks, 0) << "the owner took a click under its box";
+    EXPECT_EQ(otherClicks, 1) << "another window was blocked by the box";
 }
