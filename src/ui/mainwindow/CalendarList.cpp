@@ -9,6 +9,7 @@
 #include "ui/mainwindow/Prompts.h"
 #include "ui/widgets/common/ColorText.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,9 +33,7 @@ QString trimmedText(const std::string& s)
 // file is missing or unreadable.
 QPixmap loadIcon(const QString& file, int side)
 {
-    if (!QFileInfo(file).isFile())
-        return {};
-    const QIcon icon(file);
+    const QIcon icon = ReadIconFile(file);
     if (icon.availableSizes().isEmpty())
         return {};
     QPixmap pm = icon.pixmap(QSize(side, side));
@@ -280,7 +279,7 @@ void CalendarList::openCalendar()
     const QString oldIcon =
         QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), it->text().toStdString()));
     if (QFileInfo(oldIcon).isFile())
-        ed.setPicture(QImageReader(oldIcon).read());
+        ed.setPicture(ReadPictureFile(oldIcon));
     const QColor c = ColorFromText(it->data(ColorRole).toString());
     if (c.isValid())
         ed.setColor(c);

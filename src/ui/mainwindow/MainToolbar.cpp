@@ -1,6 +1,7 @@
 #include "ui/mainwindow/MainToolbar.h"
 
 #include "ui/widgets/common/ImageButton.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -117,10 +118,10 @@ QString MainToolbar::loadButtonPictures(const QString& skinFolder)
                 return f;
         }
         ImageButton* b = button(which);
-        b->setPicUp(QImage(up));
-        b->setPicDown(QImage(down));
-        b->setPicHot(QImage(hot));
-        b->setPicDis(QImage(dis));
+        b->setPicUp(ReadPictureFile(up));
+        b->setPicDown(ReadPictureFile(down));
+        b->setPicHot(ReadPictureFile(hot));
+        b->setPicDis(ReadPictureFile(dis));
         b->resize(b->sizeHint());
     }
     return {};
@@ -128,7 +129,7 @@ QString MainToolbar::loadButtonPictures(const QString& skinFolder)
 
 void MainToolbar::loadSearchPictures(const QString& skinFolder)
 {
-    searchBackground_->setPixmap(QPixmap(skinFolder + QStringLiteral("Searchbar1.png")));
+    searchBackground_->setPixmap(ReadPixmapFile(skinFolder + QStringLiteral("Searchbar1.png")));
     if (!searchButton_->loadPictureFile(skinFolder + QStringLiteral("bt_search.png")))
         searchButton_->resize(24, 22);
     else
