@@ -4,6 +4,8 @@
 #include "core/store/Calendars.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
+#include "core/util/AtomicFile.h"
+#include "core/util/ResourceFile.h"
 #include "ui/mainwindow/CalendarEditor.h"
 #include "ui/mainwindow/CellMarkup.h"
 #include "ui/mainwindow/Prompts.h"
@@ -50,11 +52,17 @@ bool copyIconFile(const QString& from, const QString& to)
 {
     if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
         return false;
-    if (!QFileInfo(from).isFile())
+    const std::optional<std::string> bytes = ReadResourceFile(from.toStdString(), ResourceKind::Picture);
+    if (!bytes)
         return false;
     QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    return QFile::copy(from, to);
+    try {
+        // Replaced whole or not at all: a failed copy keeps the old icon.
+        WriteFileAtomically(to.toStdString(), std::string_view(*bytes));
+    } catch (const FileWriteError&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
