@@ -1,5 +1,7 @@
 #include "core/desktop/DeskCalSkin.h"
 
+#include "core/util/ResourceFile.h"
+
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -266,8 +268,7 @@ SkinChoice ChooseSkin(const std::string& baseFolder, const std::string& name)
     c.name = name;
     std::error_code ec;
     // A name that leaves the skins folder is no skin of it.
-    const bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-    if (!plain || !fs::is_regular_file(fs::path(base + name) / "skin.ini", ec)) {
+    if (!IsSkinFolderName(name) || !fs::is_regular_file(fs::path(base + name) / "skin.ini", ec)) {
         c.message = "Cannot find the select skin.";
         c.name = kDefaultCalSkin;
     }

@@ -15,10 +15,20 @@ namespace {
 using T = SettingType;
 using S = Settings;
 
-SettingKey intKey(const char* sec, const char* key, int S::*f, SettingSource src = SettingSource::Field)
+SettingKey intKey(const char* sec, const char* key, int S::*f, IntRange range,
+                  SettingSource src = SettingSource::Field)
 {
-    return {sec, key, T::Integer, src, f, nullptr, nullptr};
+    return {sec, key, T::Integer, src, f, nullptr, nullptr, range};
 }
+// Read and written back unchanged: any int.
+SettingKey carriedIntKey(const char* sec, const char* key, int S::*f)
+{
+    return {sec, key, T::Integer, SettingSource::Field, f, nullptr, nullptr};
+}
+
+constexpr auto Default = OutOfRange::Default;
+// A shortcut word: the low byte a key code, above it the Shift, Ctrl and Alt bits.
+constexpr IntRange kHotKeyRange{0, 0xFFFF, Default};
 SettingKey boolKey(const char* sec, const char* key, bool S::*f)
 {
     return {sec, key, T::Boolean, SettingSource::Field, nullptr, f, nullptr};
@@ -90,13 +100,19 @@ std::string storedText(const Settings& s, const SettingKey& k)
 
 } // namespace
 
+// The ranges are those of the settings table and the options dialog. Where
+// they give none: window bounds as an X11 window can have them, pixel sizes of
+// the panels up to 4096, icons 8 to 128 pixels (a size the icon list cannot
+// use falls back to 16), ports 1 to 65535, hot keys a 16-bit shortcut word.
+// A code outside its choices takes the default, as the options dialog does
+// with a backup count outside 1 to 100; a quantity is clamped.
 const std::vector<SettingKey>& SettingKeys()
 {
     static const std::vector<SettingKey> keys = {
-        intKey("FORM", "formWidth", &S::formWidth, SettingSource::WindowBounds),
-        intKey("FORM", "formHeight", &S::formHeight, SettingSource::WindowBounds),
-        intKey("FORM", "formLeft", &S::formLeft, SettingSource::WindowBounds),
-        intKey("FORM", "formTop", &S::formTop, SettingSource::WindowBounds),
+        intKey("FORM", "formWidth", &S::formWidth, kWindowSizeRange, SettingSource::WindowBounds),
+        intKey("FORM", "formHeight", &S::formHeight, kWindowSizeRange, SettingSource::WindowBounds),
+        intKey("FORM", "formLeft", &S::formLeft, kCoordinateRange, SettingSource::WindowBounds),
+        intKey("FORM", "formTop", &S::formTop, kCoordinateRange, SettingSource::WindowBounds),
         insetKey("LeftCut"),
         insetKey("RightCut"),
         insetKey("TopCut"),
@@ -115,23 +131,23 @@ const std::vector<SettingKey>& SettingKeys()
         boolKey("CUSTOM_CONFIG", "bOnlycurrentdateTodo", &S::bOnlycurrentdateTodo),
         boolKey("CUSTOM_CONFIG", "bShowUnCompletedTodo", &S::bShowUnCompletedTodo),
         boolKey("CUSTOM_CONFIG", "bShowCompletedTodo", &S::bShowCompletedTodo),
-        intKey("CUSTOM_CONFIG", "SortTodoType", &S::SortTodoType),
+        intKey("CUSTOM_CONFIG", "SortTodoType", &S::SortTodoType, {0, 6, Default}),
         boolKey("CUSTOM_CONFIG", "bAsceSortTodo", &S::bAsceSortTodo),
-        intKey("CUSTOM_CONFIG", "calIconSize", &S::calIconSize),
-        intKey("CUSTOM_CONFIG", "ShowMainWindowHotKey", &S::ShowMainWindowHotKey),
-        intKey("CUSTOM_CONFIG", "CreateNewNoteHotKey", &S::CreateNewNoteHotKey),
-        intKey("CUSTOM_CONFIG", "AddPlanHotKey", &S::AddPlanHotKey),
-        intKey("CUSTOM_CONFIG", "AddTodoHotKey", &S::AddTodoHotKey),
-        intKey("CUSTOM_CONFIG", "currentShowingFuncPanel", &S::currentShowingFuncPanel),
+        intKey("CUSTOM_CONFIG", "calIconSize", &S::calIconSize, {8, 128, Default}),
+        intKey("CUSTOM_CONFIG", "ShowMainWindowHotKey", &S::ShowMainWindowHotKey, kHotKeyRange),
+        intKey("CUSTOM_CONFIG", "CreateNewNoteHotKey", &S::CreateNewNoteHotKey, kHotKeyRange),
+        intKey("CUSTOM_CONFIG", "AddPlanHotKey", &S::AddPlanHotKey, kHotKeyRange),
+        intKey("CUSTOM_CONFIG", "AddTodoHotKey", &S::AddTodoHotKey, kHotKeyRange),
+        intKey("CUSTOM_CONFIG", "currentShowingFuncPanel", &S::currentShowingFuncPanel, {1, 3, Default}),
         boolKey("CUSTOM_CONFIG", "bShowMainformOfterStart", &S::bShowMainformOfterStart),
         boolKey("CUSTOM_CONFIG", "bNavPanelLeft", &S::bNavPanelLeft),
-        intKey("CUSTOM_CONFIG", "panel_MiniCalHeigh", &S::panel_MiniCalHeigh),
-        intKey("CUSTOM_CONFIG", "panel_SlideBarWidth", &S::panel_SlideBarWidth),
+        intKey("CUSTOM_CONFIG", "panel_MiniCalHeigh", &S::panel_MiniCalHeigh, {1, 4096}),
+        intKey("CUSTOM_CONFIG", "panel_SlideBarWidth", &S::panel_SlideBarWidth, {100, 300}),
         boolKey("CUSTOM_CONFIG", "bShowSlideBar", &S::bShowSlideBar),
         boolKey("CUSTOM_CONFIG", "bAutoBakupData", &S::bAutoBakupData),
         textKey("CUSTOM_CONFIG", "BakupDir", &S::BakupDir),
-        intKey("CUSTOM_CONFIG", "AutoBakupSum", &S::AutoBakupSum),
-        intKey("CUSTOM_CONFIG", "notesListHeight", &S::notesListHeight),
+        intKey("CUSTOM_CONFIG", "AutoBakupSum", &S::AutoBakupSum, {1, 100, Default}),
+        intKey("CUSTOM_CONFIG", "notesListHeight", &S::notesListHeight, {1, 4096}),
         textKey("CUSTOM_CONFIG", "noteDefaultDirID", &S::noteDefaultDirID),
         textKey("NOTE", "noteFontStr", &S::noteFontStr, T::FontString),
         boolKey("CUSTOM_CONFIG", "bMiniCalShowWeeks", &S::bMiniCalShowWeeks),
@@ -141,28 +157,28 @@ const std::vector<SettingKey>& SettingKeys()
         boolKey("CUSTOM_CONFIG", "bShowAllNote", &S::bShowAllNote),
         boolKey("CUSTOM_CONFIG", "bShowSplash", &S::bShowSplash),
         boolKey("CUSTOM_CONFIG", "bShowTrayHintBallon", &S::bShowTrayHintBallon),
-        intKey("CUSTOM_CONFIG", "dbclickDayAction", &S::dbclickDayAction),
+        intKey("CUSTOM_CONFIG", "dbclickDayAction", &S::dbclickDayAction, {0, 2, Default}),
         boolKey("NETCONN", "bProxy", &S::bProxy),
         textKey("NETCONN", "ProxyIP", &S::ProxyIP),
         textKey("NETCONN", "ProxyUserName", &S::ProxyUserName),
         textKey("NETCONN", "ProxyPwd", &S::ProxyPwd, T::Secret),
-        intKey("NETCONN", "ProxyPort", &S::ProxyPort),
+        intKey("NETCONN", "ProxyPort", &S::ProxyPort, {1, 65535, Default}),
         textKey("DESKCAL", "DeskCalCapFontStr", &S::DeskCalCapFontStr, T::FontString),
         textKey("DESKCAL", "DeskCalTxtFontStr", &S::DeskCalTxtFontStr, T::FontString),
-        intKey("DESKCAL", "ShowPlanDaysNum", &S::ShowPlanDaysNum),
-        intKey("DESKCAL", "ShowOldCnHDNum", &S::ShowOldCnHDNum),
-        intKey("DESKCAL", "formPos", &S::DESKCAL_formPos),
+        intKey("DESKCAL", "ShowPlanDaysNum", &S::ShowPlanDaysNum, {0, 364}),
+        carriedIntKey("DESKCAL", "ShowOldCnHDNum", &S::ShowOldCnHDNum),
+        intKey("DESKCAL", "formPos", &S::DESKCAL_formPos, {0, 2, Default}),
         boolKey("DESKCAL", "BMOUSETHROUGH", &S::DESKCAL_BMOUSETHROUGH),
         boolKey("DESKCAL", "bLockPosition_cal", &S::bLockPosition_cal),
         textKey("DESKCAL", "CalSkinName", &S::CalSkinName),
-        intKey("DESKCAL", "CalAlphaValue", &S::CalAlphaValue),
-        intKey("DESKCLOCK", "formPos", &S::DESKCLOCK_formPos),
+        intKey("DESKCAL", "CalAlphaValue", &S::CalAlphaValue, {1, 255}),
+        intKey("DESKCLOCK", "formPos", &S::DESKCLOCK_formPos, {0, 2, Default}),
         boolKey("DESKCLOCK", "BMOUSETHROUGH", &S::DESKCLOCK_BMOUSETHROUGH),
         textKey("DESKCLOCK", "ClockSkinName", &S::ClockSkinName),
         boolKey("DESKCLOCK", "bLockPosition_clock", &S::bLockPosition_clock),
         boolKey("DESKCLOCK", "b24HourTime", &S::b24HourTime),
-        intKey("DESKCLOCK", "ClockAlphaValue", &S::ClockAlphaValue),
-        intKey("DESKCLOCK", "ClockSizePercent", &S::ClockSizePercent),
+        intKey("DESKCLOCK", "ClockAlphaValue", &S::ClockAlphaValue, {1, 255}),
+        intKey("DESKCLOCK", "ClockSizePercent", &S::ClockSizePercent, {1, 800}),
         textKey("NOTE", "NoteBgColor", &S::NoteBgColor, T::ColourText),
         textKey("DATABASE", "DataFilePassword", &S::DataFilePassword),
     };
@@ -208,7 +224,7 @@ int ReadWindowKey(const IniFile& ini, const WindowKey& k)
 {
     if (k.type == SettingType::Boolean)
         return ini.readBool(k.section, k.key, k.defaultValue != 0) ? 1 : 0;
-    return ini.readInteger(k.section, k.key, k.defaultValue);
+    return k.range.keep(ini.readInteger(k.section, k.key, k.defaultValue), k.defaultValue);
 }
 
 bool WriteWindowKey(IniFile& ini, const WindowKey& k, int value)
@@ -240,7 +256,7 @@ Settings ReadSettings(const IniFile& ini, const std::string& programFolder, Secr
         if (k.source == SettingSource::FrameInset)
             continue;
         if (k.intField)
-            s.*k.intField = ini.readInteger(k.section, k.key, s.*k.intField);
+            s.*k.intField = k.range.keep(ini.readInteger(k.section, k.key, s.*k.intField), s.*k.intField);
         else if (k.boolField)
             s.*k.boolField = ini.readBool(k.section, k.key, s.*k.boolField);
         else if (k.type == SettingType::Secret)

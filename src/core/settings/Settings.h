@@ -6,6 +6,7 @@
 // the rest of the program reads and changes the record directly.
 #include "core/settings/IniFile.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,8 +120,35 @@ enum class SettingSource {
     FrameInset,   // from the main skin's frame insets; never read (the Cut keys)
 };
 
+/// What reading does with an integer outside its range.
+enum class OutOfRange {
+    Clamp,   // a quantity: the nearest end of the range
+    Default, // a choice among codes: the key's default, as for text that is no integer
+};
+
+/// The values an integer setting may take, both ends included. Every integer
+/// read from config.ini is kept inside its key's range, so that no hand edit
+/// makes a window vanish, hang the program or open it off the screen.
+struct IntRange {
+    int min;
+    int max;
+    OutOfRange outside = OutOfRange::Clamp;
+
+    /// The value as reading keeps it; defaultValue for a choice outside.
+    [[nodiscard]] constexpr int keep(int value, int defaultValue) const
+    {
+        if (value >= min && value <= max)
+            return value;
+        if (outside == OutOfRange::Default)
+            return defaultValue;
+        return value < min ? min : max;
+    }
+};
+
 /// One key of config.ini that LoadSettings and SaveSettings handle. Exactly one
 /// of the field pointers is set, except for the frame insets, which have none.
+/// An integer key has its range; a carried key's range is every int, as it is
+/// written back unchanged.
 struct SettingKey {
     const char* section;
     const char* key;
@@ -129,6 +157,7 @@ struct SettingKey {
     int Settings::*intField;
     bool Settings::*boolField;
     std::string Settings::*textField;
+    IntRange range{std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 };
 
 /// The keys in the order they are written.
@@ -148,24 +177,33 @@ struct WindowKey {
     const char* key;
     SettingType type; // Integer or Boolean
     int defaultValue; // booleans: 1 or 0
+    IntRange range{0, 1};
 };
 
-inline constexpr WindowKey kDeskCalLeft{"DESKCAL", "Left", SettingType::Integer, 5};
-inline constexpr WindowKey kDeskCalTop{"DESKCAL", "Top", SettingType::Integer, 120};
+// Window coordinates and sizes: what an X11 window can have (16 bits); the
+// windows themselves move what lies off the screen back onto it.
+inline constexpr IntRange kCoordinateRange{-32768, 32767};
+inline constexpr IntRange kWindowSizeRange{1, 32767};
+
+inline constexpr WindowKey kDeskCalLeft{"DESKCAL", "Left", SettingType::Integer, 5, kCoordinateRange};
+inline constexpr WindowKey kDeskCalTop{"DESKCAL", "Top", SettingType::Integer, 120, kCoordinateRange};
 inline constexpr WindowKey kDeskCalShowTodo{"DESKCAL", "bShowTodo", SettingType::Boolean, 1};
 inline constexpr WindowKey kDeskCalShowPlan{"DESKCAL", "bShowPlan", SettingType::Boolean, 1};
 inline constexpr WindowKey kDeskCalShowNote{"DESKCAL", "bShowNote", SettingType::Boolean, 1};
-inline constexpr WindowKey kDeskClockLeft{"DESKCLOCK", "Left", SettingType::Integer, 5};
-inline constexpr WindowKey kDeskClockTop{"DESKCLOCK", "Top", SettingType::Integer, 40};
-inline constexpr WindowKey kNoteFormWidth{"NOTE", "noteFormWidth", SettingType::Integer, 211};
-inline constexpr WindowKey kNoteFormHeight{"NOTE", "noteFormHeight", SettingType::Integer, 159};
+inline constexpr WindowKey kDeskClockLeft{"DESKCLOCK", "Left", SettingType::Integer, 5, kCoordinateRange};
+inline constexpr WindowKey kDeskClockTop{"DESKCLOCK", "Top", SettingType::Integer, 40, kCoordinateRange};
+inline constexpr WindowKey kNoteFormWidth{"NOTE", "noteFormWidth", SettingType::Integer, 211,
+                                          kWindowSizeRange};
+inline constexpr WindowKey kNoteFormHeight{"NOTE", "noteFormHeight", SettingType::Integer, 159,
+                                           kWindowSizeRange};
 
 /// All window keys, in the order above.
 const std::vector<WindowKey>& WindowKeys();
 /// The window key of that section and name (any letter case), or null.
 const WindowKey* FindWindowKey(std::string_view section, std::string_view key);
 
-/// The key's value with the reading rules (booleans as 1 or 0).
+/// The key's value with the reading rules (booleans as 1 or 0), an integer
+/// kept in the key's range.
 int ReadWindowKey(const IniFile& ini, const WindowKey& k);
 /// Writes an integer in decimal, a boolean as "1"/"0" (any value but 0 is true).
 bool WriteWindowKey(IniFile& ini, const WindowKey& k, int value);
@@ -180,7 +218,8 @@ std::string ResolveBackupFolder(const std::string& programFolder, const std::str
 /// programFolder + "config.ini" (a missing trailing '/' is added).
 std::string ConfigPath(const std::string& programFolder);
 
-/// The record from an already read file, with the reading rules: the protected
+/// The record from an already read file, with the reading rules: every
+/// integer kept in its key's range (SettingKey::range), the protected
 /// secrets opened, a legacy plain LoginPassWd decoded (and dropped when
 /// bAutoLogin is off: the digest is remembered only for automatic login),
 /// BakupDir without one

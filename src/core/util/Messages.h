@@ -13,6 +13,7 @@ enum class MessageKind {
     Question = 2,    // OK and Cancel; OK counts as yes
     YesNoCancel = 3, // Cancel is the default
     OkCancel = 4,    // as Question
+    Plain = 5,       // OK, and no icon
 };
 
 /// The button that answered a message.

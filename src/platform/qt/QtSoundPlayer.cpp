@@ -1,8 +1,10 @@
 #include "platform/qt/QtSoundPlayer.h"
 
+#include "core/util/ResourceFile.h"
+
 #include <QAudioDevice>
 #include <QAudioOutput>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
@@ -30,12 +32,18 @@ void QtSoundPlayer::ensurePlayer()
 
 void QtSoundPlayer::play(const std::string& path)
 {
-    const QString file = QString::fromStdString(path);
-    if (!QFileInfo(file).isFile())
+    std::optional<std::string> bytes = ReadResourceFile(path, ResourceKind::Sound);
+    if (!bytes)
         return;
     ensurePlayer();
     player_->stop();
-    player_->setSource(QUrl::fromLocalFile(file));
+    auto source = std::make_unique<QBuffer>();
+    source->setData(bytes->data(), static_cast<qsizetype>(bytes->size()));
+    source->open(QIODevice::ReadOnly);
+    // The file's URL tells the back end the format by its name; the bytes
+    // come from the buffer.
+    player_->setSourceDevice(source.get(), QUrl::fromLocalFile(QString::fromStdString(path)));
+    source_ = std::move(source);
     player_->play();
 }
 
@@ -50,6 +58,7 @@ void QtSoundPlayer::stop()
         return;
     player_->stop();
     player_->setSource(QUrl());
+    source_.reset();
 }
 
 } // namespace tilvaro

@@ -8,6 +8,7 @@
 
 class QMediaPlayer;
 class QAudioOutput;
+class QBuffer;
 
 namespace tilvaro {
 
@@ -23,6 +24,9 @@ private:
     void ensurePlayer();
 
     std::unique_ptr<QAudioOutput> output_;
+    // The sound being played, read into memory first: the player never opens
+    // a file itself, so a named pipe or device in a sound folder cannot block it.
+    std::unique_ptr<QBuffer> source_;
     std::unique_ptr<QMediaPlayer> player_;
 };
 

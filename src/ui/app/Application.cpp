@@ -7,6 +7,7 @@
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 #include "ui/app/BareMainWindow.h"
+#include "ui/mainwindow/MainSkin.h"
 #include "ui/mainwindow/MainWindowFactory.h"
 #include "ui/widgets/common/QtDates.h"
 
@@ -83,8 +84,7 @@ void Application::setStage(Stage s)
 AccountContext Application::accountContext() const
 {
     return {options_.programFolder, settings_.DataFilePassword,
-            QString::fromStdString(options_.programFolder) + QStringLiteral("mainskins/") +
-                QString::fromStdString(settings_.current_mainskin_Name) + QLatin1Char('/'),
+            MainSkinFolder(options_.programFolder, settings_),
             ResolveBackupFolder(options_.programFolder, settings_.BakupDir)};
 }
 

@@ -5,6 +5,7 @@
 #include "core/util/SoundFiles.h"
 #include "platform/SoundPlayer.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -74,8 +75,8 @@ ReminderWindow::ReminderWindow(ReminderHost& host, DueReminder reminder, std::st
     setWindowModality(Qt::WindowModal);
     setWindowTitle(QStringLiteral("Reminder"));
     const QString icon = QString::fromStdString(programFolder_ + "Res/alarm.ico");
-    if (QFile::exists(icon))
-        setWindowIcon(QIcon(icon));
+    if (const QIcon read = ReadIconFile(icon); !read.isNull())
+        setWindowIcon(read);
 
     lb_text = new QLabel(this);
     lb_text->setObjectName(QStringLiteral("lb_text"));

@@ -1,5 +1,7 @@
 #include "ui/items/TodoNoteIcons.h"
 
+#include "ui/widgets/common/ResourcePictures.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QPainter>
@@ -16,12 +18,7 @@ QIcon fromFile(const QString& path)
     auto it = cache.find(path);
     if (it != cache.end())
         return *it;
-    QIcon icon;
-    if (QFileInfo::exists(path)) {
-        QPixmap pm(path);
-        if (!pm.isNull())
-            icon = QIcon(path);
-    }
+    const QIcon icon = ReadIconFile(path);
     cache.insert(path, icon);
     return icon;
 }

@@ -3,6 +3,7 @@
 #include "core/calendar/CalendarNames.h"
 #include "ui/mainwindow/Prompts.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -175,8 +176,7 @@ void CalendarEditor::pickPicture()
                     QStringLiteral("Icons (*.ico)|*.ico"));
     if (!file)
         return;
-    QImageReader reader(*file);
-    const QImage img = reader.read();
+    const QImage img = ReadPictureFile(*file);
     if (!img.isNull())
         setPicture(img);
 }

@@ -4,11 +4,14 @@
 #include "core/store/Calendars.h"
 #include "core/store/Database.h"
 #include "core/store/Schema.h"
+#include "core/util/AtomicFile.h"
+#include "core/util/ResourceFile.h"
 #include "ui/mainwindow/CalendarEditor.h"
 #include "ui/mainwindow/CellMarkup.h"
 #include "ui/mainwindow/Prompts.h"
 #include "ui/widgets/common/ColorText.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,9 +35,7 @@ QString trimmedText(const std::string& s)
 // file is missing or unreadable.
 QPixmap loadIcon(const QString& file, int side)
 {
-    if (!QFileInfo(file).isFile())
-        return {};
-    const QIcon icon(file);
+    const QIcon icon = ReadIconFile(file);
     if (icon.availableSizes().isEmpty())
         return {};
     QPixmap pm = icon.pixmap(QSize(side, side));
@@ -51,11 +52,17 @@ bool copyIconFile(const QString& from, const QString& to)
 {
     if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
         return false;
-    if (!QFileInfo(from).isFile())
+    const std::optional<std::string> bytes = ReadResourceFile(from.toStdString(), ResourceKind::Picture);
+    if (!bytes)
         return false;
     QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    return QFile::copy(from, to);
+    try {
+        // Replaced whole or not at all: a failed copy keeps the old icon.
+        WriteFileAtomically(to.toStdString(), std::string_view(*bytes));
+    } catch (const FileWriteError&) {
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -280,7 +287,7 @@ void CalendarList::openCalendar()
     const QString oldIcon =
         QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), it->text().toStdString()));
     if (QFileInfo(oldIcon).isFile())
-        ed.setPicture(QImageReader(oldIcon).read());
+        ed.setPicture(ReadPictureFile(oldIcon));
     const QColor c = ColorFromText(it->data(ColorRole).toString());
     if (c.isValid())
         ed.setColor(c);

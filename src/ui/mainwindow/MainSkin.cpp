@@ -1,11 +1,13 @@
 #include "ui/mainwindow/MainSkin.h"
 
+#include "core/util/ResourceFile.h"
 #include "ui/app/SkinIni.h"
 #include "ui/mainwindow/MainToolbar.h"
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/ResourcePictures.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
 
 #include <QBoxLayout>
@@ -17,10 +19,7 @@ namespace {
 
 QPixmap loadPixmap(const QString& path)
 {
-    QPixmap pm;
-    if (QFileInfo(path).isFile())
-        pm.load(path);
-    return pm;
+    return ReadPixmapFile(path);
 }
 
 // The first of the files that does not exist; empty when all do.
@@ -37,7 +36,11 @@ QString firstMissing(std::initializer_list<QString> files)
 
 QString MainSkinFolder(const std::string& programFolder, const Settings& settings)
 {
-    return QString::fromStdString(programFolder + "mainskins/" + settings.current_mainskin_Name + "/");
+    // A name is a folder inside mainskins/: one that would lead out of it
+    // (or name mainskins/ itself) gives the default skin.
+    const std::string& name = settings.current_mainskin_Name;
+    return QString::fromStdString(programFolder + "mainskins/" +
+                                  (IsSkinFolderName(name) ? name : Settings{}.current_mainskin_Name) + "/");
 }
 
 MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& settings, const MainSkinParts& parts,
@@ -45,7 +48,10 @@ MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& setting
 {
     QString folder = MainSkinFolder(programFolder, settings);
     QString iniPath = folder + QStringLiteral("skin.ini");
-    if (!QFileInfo(iniPath).isFile()) {
+    if (!IsSkinFolderName(settings.current_mainskin_Name) || !QFileInfo(iniPath).isFile()) {
+        // The message names the file the setting asks for; nothing is opened there.
+        iniPath = QString::fromStdString(programFolder + "mainskins/" + settings.current_mainskin_Name +
+                                         "/skin.ini");
         ShowMessageBox(messageOwner,
                        QStringLiteral("Can not find skin config file  \"") + iniPath +
                            QStringLiteral("\" \r") +
@@ -78,6 +84,14 @@ MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& setting
             firstMissing({folder + QStringLiteral("Searchbar1.png"),
                           folder + QStringLiteral("Searchbar2.png"), folder + QStringLiteral("bt_up.png"),
                           folder + QStringLiteral("bt_today.png"), folder + QStringLiteral("bt_down.png")});
+    if (!missing.isEmpty() && settings.current_mainskin_Name != Settings{}.current_mainskin_Name) {
+        // A window without its buttons cannot be used: one box, then the
+        // default skin in place of this one.
+        ShowMessageBox(messageOwner, SkinLacksPictureMessage(settings.current_mainskin_Name, missing),
+                       MessageKind::Information);
+        settings.current_mainskin_Name = Settings{}.current_mainskin_Name;
+        return ApplyMainSkin(programFolder, settings, parts, messageOwner);
+    }
     if (!missing.isEmpty()) {
         LoadImageFile(missing); // reports the missing picture
         parts.toolbar->arrange();

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/MainToolbar.h"
 
 #include "ui/widgets/common/ImageButton.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -122,10 +123,10 @@ QString MainToolbar::loadButtonPictures(const QString& skinFolder)
                 return f;
         }
         ImageButton* b = button(which);
-        b->setPicUp(QImage(up));
-        b->setPicDown(QImage(down));
-        b->setPicHot(QImage(hot));
-        b->setPicDis(QImage(dis));
+        b->setPicUp(ReadPictureFile(up));
+        b->setPicDown(ReadPictureFile(down));
+        b->setPicHot(ReadPictureFile(hot));
+        b->setPicDis(ReadPictureFile(dis));
         b->resize(b->sizeHint());
     }
     return {};
@@ -133,8 +134,8 @@ QString MainToolbar::loadButtonPictures(const QString& skinFolder)
 
 void MainToolbar::loadSearchPictures(const QString& skinFolder)
 {
-    searchUp_ = QPixmap(skinFolder + QStringLiteral("Searchbar1.png"));
-    searchDown_ = QPixmap(skinFolder + QStringLiteral("Searchbar2.png"));
+    searchUp_ = ReadPixmapFile(skinFolder + QStringLiteral("Searchbar1.png"));
+    searchDown_ = ReadPixmapFile(skinFolder + QStringLiteral("Searchbar2.png"));
     setSearchPressed(searchEdit_->hasFocus());
     if (!searchButton_->loadPictureFile(skinFolder + QStringLiteral("bt_search.png")))
         searchButton_->resize(24, 22);

@@ -108,6 +108,58 @@ TEST(Settings, ReadingRulesPerType)
     EXPECT_EQ(s.DataFilePassword, "other");
 }
 
+TEST(Settings, EveryIntegerIsKeptInItsRange)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* text;
+        int Settings::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        // quantities are clamped to the nearer end
+        {"DESKCAL", "ShowPlanDaysNum", "2147483647", &Settings::ShowPlanDaysNum, 364},
+        {"DESKCAL", "ShowPlanDaysNum", "-3", &Settings::ShowPlanDaysNum, 0},
+        {"DESKCAL", "ShowPlanDaysNum", "364", &Settings::ShowPlanDaysNum, 364},
+        {"DESKCAL", "CalAlphaValue", "-100", &Settings::CalAlphaValue, 1},
+        {"DESKCAL", "CalAlphaValue", "256", &Settings::CalAlphaValue, 255},
+        {"DESKCLOCK", "ClockAlphaValue", "0", &Settings::ClockAlphaValue, 1},
+        {"DESKCLOCK", "ClockSizePercent", "-100", &Settings::ClockSizePercent, 1},
+        {"DESKCLOCK", "ClockSizePercent", "$7FFFFFFF", &Settings::ClockSizePercent, 800},
+        {"CUSTOM_CONFIG", "panel_SlideBarWidth", "5", &Settings::panel_SlideBarWidth, 100},
+        {"CUSTOM_CONFIG", "notesListHeight", "-1", &Settings::notesListHeight, 1},
+        {"FORM", "formWidth", "2147483647", &Settings::formWidth, 32767},
+        {"FORM", "formTop", "-2147483648", &Settings::formTop, -32768},
+        // a code outside its choices takes the default
+        {"CUSTOM_CONFIG", "currentShowingFuncPanel", "7", &Settings::currentShowingFuncPanel, 1},
+        {"CUSTOM_CONFIG", "SortTodoType", "-1", &Settings::SortTodoType, 0},
+        {"CUSTOM_CONFIG", "AutoBakupSum", "101", &Settings::AutoBakupSum, 5},
+        {"CUSTOM_CONFIG", "dbclickDayAction", "3", &Settings::dbclickDayAction, 2},
+        {"CUSTOM_CONFIG", "calIconSize", "100000", &Settings::calIconSize, 16},
+        {"CUSTOM_CONFIG", "AddPlanHotKey", "-117", &Settings::AddPlanHotKey, 117},
+        {"DESKCLOCK", "formPos", "9", &Settings::DESKCLOCK_formPos, 1},
+        {"NETCONN", "ProxyPort", "70000", &Settings::ProxyPort, 8080},
+        // a carried key is written back unchanged, so it is read unchanged
+        {"DESKCAL", "ShowOldCnHDNum", "-2147483648", &Settings::ShowOldCnHDNum, -2147483647 - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "." + c.key + "=" + c.text);
+        TempFolder dir;
+        WriteBytes(dir.file("config.ini"),
+                   std::string("[") + c.section + "]\n" + c.key + "=" + c.text + "\n");
+        FakeSecretProtection secrets;
+        EXPECT_EQ(LoadSettings(dir.str(), secrets).*c.field, c.expected);
+    }
+
+    TempFolder dir;
+    WriteBytes(dir.file("config.ini"), "[DESKCAL]\nTop=99999\n[NOTE]\nnoteFormWidth=-5\n");
+    const IniFile ini(dir.file("config.ini"));
+    EXPECT_EQ(ReadWindowKey(ini, kDeskCalTop), 32767);
+    EXPECT_EQ(ReadWindowKey(ini, kNoteFormWidth), 1);
+    EXPECT_EQ(ReadWindowKey(ini, kDeskClockLeft), 5);
+}
+
 TEST(Settings, BackupFolderLosesOneTrailingSeparatorOrFallsBack)
 {
     TempFolder dir;
@@ -212,8 +264,10 @@ TEST(Settings, EveryFieldSurvivesSaveAndLoad)
     Settings s = defaultsFor(dir);
     // Change every key's field away from its default.
     for (const SettingKey& k : SettingKeys()) {
-        if (k.intField)
-            s.*k.intField += 1000;
+        if (k.intField) {
+            int& v = s.*k.intField;
+            v = v < k.range.max ? v + 1 : v - 1;
+        }
         if (k.boolField)
             s.*k.boolField = !(s.*k.boolField);
         if (k.textField)

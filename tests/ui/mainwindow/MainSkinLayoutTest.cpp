@@ -1,6 +1,7 @@
 #include "ui/mainwindow/MainSkinLayout.h"
 
 #include "ui/app/SkinIni.h"
+#include "ui/mainwindow/MainSkin.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,4 +85,21 @@ TEST(MainSkinLayout, ListsSkinFoldersWithASkinIni)
     }
     EXPECT_EQ(AvailableMainSkins(dir.path() + QLatin1Char('/')),
               (QStringList{QStringLiteral("Amber"), QStringLiteral("Blue")}));
+}
+
+TEST(MainSkinLayout, ASkinNameNeverLeadsOutOfTheSkinsFolder)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+    };
+    for (const Case& c :
+         {Case{"Longhorn", "/p/mainskins/Longhorn/"}, Case{"Blue Sky", "/p/mainskins/Blue Sky/"},
+          Case{"../../../../evilskin", "/p/mainskins/Longhorn/"},
+          Case{"/tmp/evilskin", "/p/mainskins/Longhorn/"}, Case{"..", "/p/mainskins/Longhorn/"},
+          Case{"", "/p/mainskins/Longhorn/"}}) {
+        tilvaro::Settings s;
+        s.current_mainskin_Name = c.name;
+        EXPECT_EQ(tilvaro::ui::MainSkinFolder("/p/", s).toStdString(), c.folder) << c.name;
+    }
 }

@@ -145,6 +145,24 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Longhorn"}));
 }
 
+TEST_F(MainWindowTest, ASkinWithoutItsPicturesIsToldOnceAndLonghornIsShown)
+{
+    QDir(folder.qpath() + "mainskins").mkdir("Bare");
+    QFile ini(folder.qpath() + "mainskins/Bare/skin.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[ToolBar]\nonTop=0\n");
+    ini.close();
+    settings.current_mainskin_Name = "Bare";
+    start();
+    ASSERT_EQ(messages().size(), 1) << messages().join('|').toStdString();
+    EXPECT_TRUE(messages()[0].contains("Bare")) << messages()[0].toStdString();
+    EXPECT_EQ(settings.current_mainskin_Name, "Longhorn");
+    // Longhorn's toolbar, at the top, with its pictures.
+    const QWidget* body = window->findChild<QWidget*>("body");
+    ASSERT_TRUE(body);
+    EXPECT_LT(part("pl_tools")->y(), body->y());
+}
+
 TEST_F(MainWindowTest, F1AndHelpOpenTheHelpPage)
 {
     // The desktop's opener (xdg-open) is stood in for by a shell that notes

@@ -1,5 +1,7 @@
 #include "ui/widgets/common/ImageButton.h"
 
+#include "ui/widgets/common/ResourcePictures.h"
+
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -65,9 +67,7 @@ void ImageButton::setPicDis(const QImage& picture)
 
 bool ImageButton::loadPictureFile(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
-    QImage img(path);
+    const QImage img = ReadPictureFile(path);
     if (img.isNull())
         return false;
     const QPixmap pm = QPixmap::fromImage(TransparentPicture(img));

@@ -37,6 +37,9 @@ bool lookOf(MessageKind kind, KindLook& look)
     case MessageKind::Error:
         look = {QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
         return true;
+    case MessageKind::Plain:
+        look = {QMessageBox::NoIcon, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+        return true;
     case MessageKind::Question:
     case MessageKind::OkCancel:
         look = {QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok,

@@ -2,6 +2,7 @@
 
 #include "core/settings/FontColor.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/ResourcePictures.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
 
 #include <QFileInfo>
@@ -20,11 +21,7 @@ namespace {
 
 QImage ReadPicture(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        return QImage();
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QImage img = reader.read();
+    const QImage img = ReadPictureFile(path);
     return img.isNull() ? img : img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
@@ -42,7 +39,7 @@ void Tell(const desk::SkinPicture& p)
     if (p.missing == desk::MissingNotice::InfoBox)
         ShowMessageBox(nullptr, text, MessageKind::Information);
     else if (p.missing == desk::MissingNotice::PlainBox)
-        ShowMessageBox(nullptr, text, MessageKind::Information, QGuiApplication::applicationDisplayName());
+        ShowMessageBox(nullptr, text, MessageKind::Plain, QGuiApplication::applicationDisplayName());
 }
 
 // A transparent surface of the size, reusing the buffer of the last
@@ -124,6 +121,18 @@ QFont FontOfString(const std::string& fontText, QColor* colour)
     if (colour)
         *colour = FromColorValue(spec.color);
     return f;
+}
+
+QString MissingVitalDeskCalPicture(const std::string& folder)
+{
+    const desk::DeskCalSkinKeys keys = desk::ReadDeskCalSkin(IniFile(folder + "skin.ini"));
+    for (const std::string* file :
+         {&keys.BackgroundBitmapName, &keys.DaysBitmapName, &keys.BgTextBitmapName}) {
+        const QString path = QString::fromStdString(folder + *file);
+        if (ReadPictureFile(path).isNull())
+            return path;
+    }
+    return {};
 }
 
 DeskCalSkinPictures LoadDeskCalSkin(const std::string& folder)
@@ -277,6 +286,13 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
         std::min<long long>(scratchHeight, static_cast<long long>(std::ceil(std::max(reach, 1.0))));
     // Longer than any screen: what falls below is cut off.
     scratchHeight = std::min<long long>(scratchHeight, 16000);
+    if (view.maxHeight > 0) {
+        // The window is S + the panel's height (HT, stretched by what the
+        // content needs beyond bgText_height): the content may take what the
+        // screen leaves of that.
+        const long long room = static_cast<long long>(view.maxHeight) - S - HT + k.bgText_height;
+        scratchHeight = std::min<long long>(scratchHeight, std::max<long long>(room, k.bgText_height));
+    }
     QImage& content = Scratch(skin.scratchContent,
                               QSize(std::max(WT, 1), std::max<int>(static_cast<int>(scratchHeight), 1)));
     const int windowYOffset = k.bgText_top + S;
@@ -316,6 +332,10 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
             y += capLine + k.TodoTextSplit;
             for (size_t i = 0; i < counts[l]; ++i) {
                 const int ry = RoundHalfEven(y);
+                // Rows below the surface would never be seen: the surface
+                // is full, so the rest of the list is cut.
+                if (ry >= content.height())
+                    break;
                 const QImage* icon = &skin.item;
                 QString text;
                 const QFont* font = &rowFont;

@@ -35,6 +35,12 @@ struct DeskCalSkinPictures {
 /// order, telling the user of every missing one as the skin format says.
 DeskCalSkinPictures LoadDeskCalSkin(const std::string& folder);
 
+/// The first picture of the skin in the folder (ending in '/') without which
+/// the calendar cannot be used: its background (the window's shape, where
+/// its menu is reached), the day strip and the lists' panel. Empty when the
+/// skin has them all, readable.
+QString MissingVitalDeskCalPicture(const std::string& folder);
+
 enum DeskCalList { TodoList = 0, PlanList = 1, NoteList = 2 };
 
 /// What one composition shows besides the skin.
@@ -50,6 +56,10 @@ struct DeskCalView {
     std::string captionFont = "clWhite/-16/Tahoma/11/1000";
     std::string rowFont = "clWhite/-12/Tahoma/8/0000";
     bool antiAlias = true;
+    /// The tallest picture the screen can show (its available height); the
+    /// lists are cut to fit it rather than the window grown past the screen.
+    /// 0: no limit but the surface's own.
+    int maxHeight = 0;
 };
 
 /// Click areas of the last composition, in window coordinates.

@@ -4,12 +4,15 @@
 #include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QToolTip>
 
 namespace tilvaro::ui {
@@ -66,9 +69,18 @@ void DeskCalWindow::create()
 
 void DeskCalWindow::loadSkin()
 {
-    const desk::SkinChoice choice = desk::ChooseSkin(skinsFolder(), settings().CalSkinName);
-    if (choice.message)
+    desk::SkinChoice choice = desk::ChooseSkin(skinsFolder(), settings().CalSkinName);
+    if (choice.message) {
         ShowMessageBox(nullptr, QString::fromStdString(*choice.message), MessageKind::Information);
+    } else if (choice.name != desk::kDefaultCalSkin) {
+        // Without these the window would be a sliver out of reach, after a
+        // box for every picture: one box, and the default skin instead.
+        const QString missing = MissingVitalDeskCalPicture(choice.folder);
+        if (!missing.isEmpty()) {
+            ShowMessageBox(nullptr, SkinLacksPictureMessage(choice.name, missing), MessageKind::Information);
+            choice = desk::ChooseSkin(skinsFolder(), desk::kDefaultCalSkin);
+        }
+    }
     settings().CalSkinName = choice.name;
     skin_ = LoadDeskCalSkin(choice.folder);
 }
@@ -81,8 +93,15 @@ void DeskCalWindow::Compose(const Date& date)
     view_.captionFont = settings().DeskCalCapFontStr;
     view_.rowFont = settings().DeskCalTxtFontStr;
     view_.antiAlias = settings().bAntiAlias;
+    QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect work = shownOn ? shownOn->availableGeometry() : QRect();
+    view_.maxHeight = work.height();
     if (auto pic = ComposeDeskCal(skin_, view_, areas_))
         composed_ = std::move(*pic);
+    // A picture that now reaches below the work area moves up until it fits:
+    // the notes at its bottom stay reachable.
+    if (!work.isEmpty() && y() + composed_.height() > work.bottom() + 1)
+        move(x(), std::max(work.top(), work.bottom() + 1 - composed_.height()));
 }
 
 void DeskCalWindow::Redraw()
@@ -596,7 +615,9 @@ QMenu* DeskCalWindow::makeMenu(QWidget* parent, QPoint at)
     std::string res = configPath();
     res.resize(res.size() - std::string("config.ini").size());
     res += "Res/";
-    auto picture = [&res](const std::string& name) { return QIcon(QString::fromStdString(res + name)); };
+    auto picture = [&res](const std::string& name) {
+        return ReadIconFile(QString::fromStdString(res + name));
+    };
     const QIcon appointmentIcon = picture("kind_appointment.png");
     const QIcon todoIcon = picture("kind_todo.png");
     const QIcon noteIcon = picture("kind_note.png");

@@ -1,7 +1,9 @@
 #include "ui/widgets/desktop/DeskClockWindow.h"
 
 #include "core/desktop/DeskCalSkin.h"
+#include "core/util/ResourceFile.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -45,6 +47,19 @@ ClockSkinPictures LoadClockSkinPictures(const std::string& folder)
     return s;
 }
 
+QString MissingVitalClockPicture(const std::string& folder)
+{
+    QStringList files{QString::fromLatin1(desk::kClockBackground)};
+    for (int d = 0; d < 10; ++d)
+        files << QString::number(d) + QStringLiteral(".png");
+    for (const QString& file : files) {
+        const QString path = QString::fromStdString(folder) + file;
+        if (ReadPictureFile(path).isNull())
+            return path;
+    }
+    return {};
+}
+
 ClockPictures LoadClockDetail(const ClockSkinPictures& skin, int factor)
 {
     ClockPictures large = skin;
@@ -53,7 +68,7 @@ ClockPictures LoadClockDetail(const ClockSkinPictures& skin, int factor)
         // A drawing of any other size belongs to another picture than the
         // one loaded (or to none, when that file was missing or unreadable).
         const QSize size = picture.size() * factor;
-        const QImage drawn(dir + stem + QStringLiteral("@%1x.png").arg(factor));
+        const QImage drawn = ReadPictureFile(dir + stem + QStringLiteral("@%1x.png").arg(factor));
         picture = drawn.size() == size
                       ? drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                       : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
@@ -148,10 +163,17 @@ void DeskClockWindow::LoadClockSkin()
     namespace fs = std::filesystem;
     std::error_code ec;
     const std::string& name = settings().ClockSkinName;
-    const bool plain = !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-    if (!plain || !fs::is_regular_file(fs::path(skinsFolder() + name) / "skin.ini", ec)) {
+    if (!IsSkinFolderName(name) || !fs::is_regular_file(fs::path(skinsFolder() + name) / "skin.ini", ec)) {
         ShowMessageBox(nullptr, QStringLiteral("Cannot find the selected skin."), MessageKind::Information);
         settings().ClockSkinName = desk::kDefaultClockSkin;
+    } else if (name != desk::kDefaultClockSkin) {
+        // Without these the clock would be a sliver out of reach, after a
+        // box for every picture: one box, and the default skin instead.
+        const QString missing = MissingVitalClockPicture(skinsFolder() + name + "/");
+        if (!missing.isEmpty()) {
+            ShowMessageBox(nullptr, SkinLacksPictureMessage(name, missing), MessageKind::Information);
+            settings().ClockSkinName = desk::kDefaultClockSkin;
+        }
     }
     skin_ = LoadClockSkinPictures(skinsFolder() + settings().ClockSkinName + "/");
     detailFactor_ = 1;

@@ -30,6 +30,11 @@ struct ClockSkinPictures : ClockPictures {
 /// loader's message and stays transparent.
 ClockSkinPictures LoadClockSkinPictures(const std::string& folder);
 
+/// The first picture of the skin in the folder (ending in '/') without which
+/// the clock cannot be used: its background (the window's shape, where its
+/// menu is reached) and the ten digits. Empty when all are readable.
+QString MissingVitalClockPicture(const std::string& folder);
+
 /// The skin's pictures `factor` times as large: "<name>@<factor>x.png" where
 /// the skin has one of exactly that size, else the 100 % picture enlarged.
 /// These files are optional, so their absence is not reported.

@@ -1,6 +1,7 @@
 #include "ui/widgets/desktop/LayeredWindow.h"
 
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/ResourcePictures.h"
 
 #include <QBitmap>
 #include <QFileInfo>
@@ -21,17 +22,18 @@ QImage NewTransparentImage(QSize size)
 
 QImage LoadImageFile(const QString& path)
 {
-    QImage loaded;
-    if (QFileInfo(path).isFile()) {
-        QImageReader reader(path);
-        reader.setAutoTransform(false);
-        loaded = reader.read();
-    }
+    const QImage loaded = ReadPictureFile(path);
     if (loaded.isNull()) {
         ShowMessageBox(nullptr, QStringLiteral("未找到文件 \"%1\"").arg(path), MessageKind::Information);
         return NewTransparentImage(QSize(10, 12));
     }
     return loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QString SkinLacksPictureMessage(const std::string& skin, const QString& picture)
+{
+    return QStringLiteral("The skin \"%1\" cannot be used without \"%2\"; the default skin is used instead.")
+        .arg(QString::fromStdString(skin), picture);
 }
 
 QRegion OpaqueRegion(const QImage& image)

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tilvaro::ui {
@@ -18,6 +19,10 @@ namespace tilvaro::ui {
 /// quotation marks in the information box and gives a fully transparent
 /// 10 x 12 picture.
 QImage LoadImageFile(const QString& path);
+
+/// The one box of a desktop widget's skin that lacks a picture the widget
+/// cannot be used without; the default skin is then taken.
+QString SkinLacksPictureMessage(const std::string& skin, const QString& picture);
 
 /// A new, fully transparent ARGB image.
 QImage NewTransparentImage(QSize size);

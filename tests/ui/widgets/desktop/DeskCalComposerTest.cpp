@@ -3,11 +3,17 @@
 #include "ui/widgets/common/MessageBox.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 using namespace tilvaro;
 using namespace tilvaro::ui;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -59,4 +65,61 @@ TEST(DeskCalComposer, RowsWithChineseCharactersKeepTheBaselineOfTheirNeighbours)
     ASSERT_NE(latin, kNoInk) << "the first row's text was not drawn";
     for (size_t i = 1; i < rows.size(); ++i)
         EXPECT_EQ(FirstInkRow(*picture, rows[i]), latin) << "row " << i << ": " << lists.notes[i].Sub;
+}
+
+TEST(DeskCalComposer, AMissingMonthStripIsToldInAPlainBoxUnderTheApplicationTitle)
+{
+    QTemporaryDir dir;
+    const fs::path skin = fs::path(dir.path().toStdString()) / "Months";
+    fs::copy(fs::path(TILVARO_STAGE_DIR) / "PluginSkins/Cal/AeroGlass", skin, fs::copy_options::recursive);
+    std::string ini;
+    {
+        std::ifstream in(skin / "skin.ini");
+        ini.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t at = ini.find("bShowPicMonth=0");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, 15, "bShowPicMonth=1");
+    std::ofstream(skin / "skin.ini", std::ios::trunc) << ini;
+    MessageBox::reset();
+    MessageBox::setUnattended(true);
+    LoadDeskCalSkin(skin.string() + "/");
+    MessageBox::setUnattended(false);
+    const std::vector<MessageBox::Shown> shown = MessageBox::shown();
+    MessageBox::reset();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("MonthS.png Picture not founded."));
+    EXPECT_EQ(shown[0].kind, MessageKind::Plain);
+    EXPECT_EQ(shown[0].caption, QGuiApplication::applicationDisplayName());
+}
+
+TEST(DeskCalComposer, ListsAreCutAtTheScreensHeightAndNoRowIsLaidOutBelowIt)
+{
+    MessageBox::setUnattended(true);
+    DeskCalSkinPictures skin =
+        LoadDeskCalSkin(std::string(TILVARO_STAGE_DIR) + "/PluginSkins/Cal/AeroGlass/");
+    MessageBox::setUnattended(false);
+    desk::DeskCalLists lists;
+    for (int i = 0; i < 100000; ++i) {
+        TPlanData a;
+        a.Subject = "Daily";
+        a.Start = DateTime::fromDate(Date{2027, 1, 3});
+        lists.appointments.push_back(a);
+    }
+    DeskCalView view;
+    view.selected = view.today = Date{2027, 1, 3};
+    view.lists = &lists;
+    for (int maxHeight : {1024, 600}) {
+        SCOPED_TRACE(maxHeight);
+        view.maxHeight = maxHeight;
+        DeskCalHitAreas areas;
+        const std::optional<QImage> picture = ComposeDeskCal(skin, view, areas);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_LE(picture->height(), maxHeight);
+        EXPECT_GT(picture->height(), maxHeight - 60) << "the lists fill what the screen offers";
+        const std::vector<QRect>& rows = areas.lists[PlanList].rows;
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LT(rows.size(), 100u);
+        EXPECT_LE(rows.back().top(), picture->height());
+    }
 }

@@ -312,22 +312,64 @@ TEST_F(DeskCalTest, SkinSwitchAndMissingSkinFallBack)
     EXPECT_NE(window->picture(), glass);
 }
 
-TEST_F(DeskCalTest, SkinWithoutPicturesTellsAndStillComposes)
+TEST_F(DeskCalTest, ASkinWithoutItsPicturesIsToldOnceAndTheDefaultSkinShows)
 {
     fs::create_directories(fs::path(folder) / "PluginSkins/Cal/Bare");
     std::ofstream(folder + "PluginSkins/Cal/Bare/skin.ini") << "[SKIN]\nbShowPicWeek=1\n";
     settings.CalSkinName = "Bare";
     created();
     const QStringList texts = MessageBox::shownTexts();
-    for (const char* t : {"Days.png Picture not founded.", "Today.png Picture not founded.",
-                          "weekdayS.png Picture not founded.", "button-up.png Picture not founded."})
+    ASSERT_EQ(texts.size(), 1) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.front().contains("Bare") && texts.front().contains("bg.png"))
+        << texts.front().toStdString();
+    EXPECT_EQ(settings.CalSkinName, "AeroGlass");
+    EXPECT_EQ(window->skin().background.size(),
+              LoadDeskCalSkin(folder + "PluginSkins/Cal/AeroGlass/").background.size());
+}
+
+TEST_F(DeskCalTest, ASkinLackingLesserPicturesTellsEachAndStillComposes)
+{
+    const fs::path part = fs::path(folder) / "PluginSkins/Cal/Part";
+    fs::copy(fs::path(folder) / "PluginSkins/Cal/AeroGlass", part, fs::copy_options::recursive);
+    for (const char* gone : {"today.png", "weekdays.png", "button-up.png", "alarm.png"})
+        fs::remove(part / gone);
+
+    settings.CalSkinName = "Part";
+    created();
+    EXPECT_EQ(settings.CalSkinName, "Part");
+    const QStringList texts = MessageBox::shownTexts();
+    for (const char* t : {"Today.png Picture not founded.", "weekdayS.png Picture not founded.",
+                          "button-up.png Picture not founded."})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
     EXPECT_FALSE(texts.contains("Years.png Picture not founded."));
     bool fileMessage = false;
     for (const QString& t : texts)
-        fileMessage |= t.startsWith(QStringLiteral("未找到文件 \"")) && t.contains("bg.png");
+        fileMessage |= t.startsWith(QStringLiteral("未找到文件 \"")) && t.contains("alarm.png");
     EXPECT_TRUE(fileMessage);
     EXPECT_FALSE(window->picture().isNull());
+}
+
+TEST_F(DeskCalTest, TheWindowStaysWithinTheScreenHowEverManyDaysItLists)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    writeConfig("[DESKCAL]\nTop=120\n");
+    // One appointment each day: hundreds of rows, far taller than the screen.
+    test::Appointment a;
+    a.key = "D";
+    a.subject = "Daily";
+    a.start = test::At(2024, 3, 5, 9, 0);
+    a.cal = test::kCalA;
+    a.type = 1; // daily
+    a.jump = 1;
+    test::Insert(db, a);
+    settings.ShowPlanDaysNum = 364;
+    created();
+    EXPECT_GT(window->lists().appointments.size(), 300u);
+    EXPECT_LE(window->picture().height(), work.height());
+    EXPECT_GE(window->y(), work.top());
+    EXPECT_LE(window->y() + window->picture().height(), work.bottom() + 1);
+    // The rows the screen cannot show are not laid out.
+    EXPECT_LT(window->areas().lists[PlanList].rows.size(), window->lists().appointments.size());
 }
 
 TEST_F(DeskCalTest, UnreadableColourKeepsThePreviousPicture)

@@ -11,9 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tilvaro;
 using namespace tilvaro::ui;
@@ -360,4 +365,38 @@ TEST(DeskClockSkins, EveryPictureIsDrawnAtTwoFourAndEightTimesItsSize)
         EXPECT_EQ(pictures, 22)
             << name << ": the background, the plate, ten digits, AM, PM, seven days, the reflection";
     }
+}
+
+TEST_F(DeskClockTest, ANamedPipeAmongTheLargeDrawingsNeverBlocksTheClock)
+{
+    const ClockSkinPictures skin = LoadClockSkinPictures(folder + "PluginSkins/MiniClock/myGlass/");
+    const std::string pipe = folder + "PluginSkins/MiniClock/myGlass/Background@2x.png";
+    fs::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto loading = std::async(std::launch::async, [&] { return LoadClockDetail(skin, 2); });
+    const bool returned = loading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) {
+        // Blocked opening the pipe: a writer lets it go on, so the test ends.
+        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const ClockPictures large = loading.get();
+    EXPECT_TRUE(returned) << "reading the pipe blocked the clock";
+    // The pipe is no drawing: the 100 % background is enlarged instead.
+    EXPECT_EQ(large.background.size(), skin.background.size() * 2);
+}
+
+TEST_F(DeskClockTest, ASkinWithoutItsPicturesIsToldOnceAndTheDefaultSkinShows)
+{
+    const fs::path bare = fs::path(folder) / "PluginSkins/MiniClock/Bare";
+    fs::create_directories(bare);
+    fs::copy_file(fs::path(folder) / "PluginSkins/MiniClock/Paper/skin.ini", bare / "skin.ini");
+    settings.ClockSkinName = "Bare";
+    created();
+    ASSERT_EQ(MessageBox::shownTexts().size(), 1) << MessageBox::shownTexts().join("|").toStdString();
+    EXPECT_TRUE(MessageBox::shownTexts().front().contains(QStringLiteral("Background.png")));
+    EXPECT_EQ(settings.ClockSkinName, "myGlass");
+    const ClockSkinPictures glass = LoadClockSkinPictures(folder + "PluginSkins/MiniClock/myGlass/");
+    EXPECT_EQ(window->picture().size(), glass.background.size());
 }
