@@ -76,6 +76,16 @@ void DeskCalWindow::loadSkin()
 void DeskCalWindow::Compose(const Date& date)
 {
     view_.selected = date;
+    // The lists belong to the selected date: whatever moved it (the skin
+    // refresh, the change of day, a caller's date), rows of another day must
+    // not be drawn relabelled as this one's.
+    if (listsDate_ != date) {
+        try {
+            ReloadLists();
+        } catch (const std::exception&) {
+            // Drawn with what was read; the next composition tries again.
+        }
+    }
     view_.lists = &lists_;
     view_.active = activeOverrideSet_ ? activeOverride_ : isActiveWindow();
     view_.captionFont = settings().DeskCalCapFontStr;
@@ -148,9 +158,11 @@ void DeskCalWindow::ReloadAppointments()
 void DeskCalWindow::ReloadLists()
 {
     db::Database* db = source_.database ? source_.database() : nullptr;
-    if (db)
-        lists_.ReloadLists(*db, filter(), view_.selected, view_.listShown[TodoList],
-                           view_.listShown[NoteList]);
+    if (!db)
+        return;
+    listsDate_.reset();
+    lists_.ReloadLists(*db, filter(), view_.selected, view_.listShown[TodoList], view_.listShown[NoteList]);
+    listsDate_ = view_.selected;
 }
 
 void DeskCalWindow::setActiveForTest(bool on)
