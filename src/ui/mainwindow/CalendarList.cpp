@@ -116,7 +116,7 @@ void CalendarList::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 QListWidgetItem* CalendarList::addCalendarItem(const QString& name, const QString& key, const QString& color,
-                                               bool shown)
+                                               bool shown, int row)
 {
     auto* item = new QListWidgetItem(name);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
@@ -125,7 +125,10 @@ QListWidgetItem* CalendarList::addCalendarItem(const QString& name, const QStrin
     item->setData(ShownRole, shown);
     item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     applyColor(item);
-    addItem(item);
+    if (row < 0)
+        addItem(item);
+    else
+        insertItem(row, item);
     return item;
 }
 
@@ -244,8 +247,14 @@ void CalendarList::newCalendar()
     const QString key = QString::fromStdString(NewKey());
     const QString name = ed.name();
     const QString color = ColorText(ed.color());
+    // Where the next load of the list will put it, so that the calendars (and
+    // the icon indexes that follow their positions) do not move later.
+    std::vector<std::string> keys;
+    for (int i = 0; i < count(); ++i)
+        keys.push_back(item(i)->data(KeyRole).toString().toStdString());
+    const auto row = static_cast<int>(ListPositionForNewKey(keys, key.toStdString()));
     loading_ = true;
-    addCalendarItem(name, key, color, ed.showItems());
+    addCalendarItem(name, key, color, ed.showItems(), row);
     loading_ = false;
     const QString iconFile =
         QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), name.toStdString()));

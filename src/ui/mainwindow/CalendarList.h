@@ -80,8 +80,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    /// At the end, or at `row` when it is 0 or more.
     QListWidgetItem* addCalendarItem(const QString& name, const QString& key, const QString& color,
-                                     bool shown);
+                                     bool shown, int row = -1);
     void onItemChanged(QListWidgetItem* item);
     std::vector<std::string> namesExcept(int row) const;
     void applyColor(QListWidgetItem* item);

@@ -421,7 +421,7 @@ TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
         EXPECT_EQ(box.caption, "Infomation");
     EXPECT_EQ(captions, std::vector<QString>{"New - Calendar "});
     ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(2)->text(), "Home");
+    EXPECT_EQ(list->names().count("Home"), 1);
     EXPECT_TRUE(QFile::exists(folder.qpath() + "icon/Home.ico"));
     const db::Query q = window->database().query("select * from Cals where CalName='Home'");
     ASSERT_EQ(q.rowCount(), 1u);
@@ -429,6 +429,31 @@ TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
     EXPECT_EQ(q.row(0)["Color"].asText(), "clSkyBlue");
     EXPECT_EQ(q.row(0)["Show"].asText(), "True");
     EXPECT_EQ(list->smallImages().size(), 4);
+}
+
+// New calendars take their places in the list's order at once: "Refresh"
+// (the same load as a restart's) finds them where they already stand, so
+// neither the list nor the icon indexes of the views move. The keys are
+// random: six new calendars come in key order by chance once in 5,040 runs.
+TEST_F(MainWindowTest, NewCalendarsStandWhereTheNextLoadPutsThem)
+{
+    addCalendars(db(), {{"Work", "clRed"}});
+    start();
+    auto* list = part<ui::CalendarList>("list_cal");
+    for (int i = 0; i < 6; ++i) {
+        QTimer::singleShot(0, [] {
+            auto* ed = qobject_cast<ui::CalendarEditor*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(ed);
+            ed->accept();
+        });
+        list->newCalendar();
+    }
+    ASSERT_EQ(list->count(), 8);
+    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(kDefaultCalendarName));
+    const QStringList atOnce = list->names();
+    list->loadCalendarList();
+    EXPECT_EQ(list->names(), atOnce);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
 
 TEST_F(MainWindowTest, RenameInPlace)
