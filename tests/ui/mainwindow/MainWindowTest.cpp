@@ -152,6 +152,49 @@ TEST_F(MainWindowTest, MonthButtonsWrapTheYearAndSelectDayOne)
     EXPECT_EQ(window->SelectedDate(), At(2005, 6, 1));
 }
 
+// Each key a mini calendar button's hint names does what the button does in
+// the main window, and none of them is taken first by a global hot key of
+// the default settings (those would open an editor instead).
+TEST_F(MainWindowTest, TheMonthButtonsHintsNameKeysThatMoveTheMonth)
+{
+    start();
+    const struct {
+        const char* name;
+        int qtKey;
+        int virtualKey;
+    } keys[] = {{"PageUp", Qt::Key_PageUp, 0x21},
+                {"PageDown", Qt::Key_PageDown, 0x22},
+                {"F4", Qt::Key_F4, 0x73},
+                {"F5", Qt::Key_F5, 0x74},
+                {"F6", Qt::Key_F6, 0x75}};
+    const int hotKeys[] = {settings.ShowMainWindowHotKey, settings.CreateNewNoteHotKey,
+                           settings.AddPlanHotKey, settings.AddTodoHotKey};
+    const struct {
+        const char* button;
+        Date after; // from 20 January 2005
+    } buttons[] = {{"bt_minical_up", D(2004, 12, 1)}, {"bt_minical_down", D(2005, 2, 1)}};
+    for (const auto& b : buttons) {
+        const QString hint = part(b.button)->toolTip();
+        SCOPED_TRACE(hint.toStdString());
+        const qsizetype open = hint.indexOf('('), close = hint.indexOf(')');
+        ASSERT_TRUE(open > 0 && close > open);
+        const QStringList named = hint.mid(open + 1, close - open - 1).split('/');
+        ASSERT_FALSE(named.isEmpty());
+        for (const QString& n : named) {
+            SCOPED_TRACE(n.toStdString());
+            const auto* k = std::find_if(std::begin(keys), std::end(keys),
+                                         [&](const auto& e) { return n.trimmed() == QLatin1String(e.name); });
+            ASSERT_NE(k, std::end(keys));
+            EXPECT_EQ(std::count(std::begin(hotKeys), std::end(hotKeys), k->virtualKey), 0)
+                << "a global hot key, not the month";
+            window->ShowMonth(D(2005, 1, 20));
+            window->SetMiniCalendarDate(D(2005, 1, 20));
+            QTest::keyClick(window.get(), static_cast<Qt::Key>(k->qtKey));
+            EXPECT_EQ(window->monthText().shownMonth(), b.after);
+        }
+    }
+}
+
 TEST_F(MainWindowTest, GoToDateSetsTheMiniCalendarAndTheMonth)
 {
     start();
