@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tilvaro::ui {
 
 namespace {
@@ -171,18 +174,30 @@ QString CalendarList::iconFileOf(const QString& name) const
 
 void CalendarList::reloadCalendarIcons()
 {
+    reloadCalendarIcons(devicePixelRatioF());
+}
+
+void CalendarList::reloadCalendarIcons(qreal screenRatio)
+{
     const QImage builtIn = CalendarEditor::DefaultPicture();
     const auto fallback = [&](int side) {
         return QPixmap::fromImage(builtIn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     };
+    // The pictures have the screen's pixels (a 16 x 16 icon is 32 x 32 at a
+    // device pixel ratio of 2), so the views draw them sharp at their size.
+    const qreal ratio = std::clamp(screenRatio, 1.0, 8.0);
     // One image per calendar always, so positions and image indexes agree
     // even when icon files are missing.
-    const auto picture = [&](const QString& file, int side) {
+    const auto picture = [&](const QString& file, int logicalSide) {
+        const auto side = static_cast<int>(std::lround(logicalSide * ratio));
         QPixmap pm = loadIcon(file, side);
         if (pm.isNull())
             pm =
                 loadIcon(QString::fromStdString(DefaultCalendarIconPath(programFolder_.toStdString())), side);
-        return pm.isNull() ? fallback(side) : pm;
+        if (pm.isNull())
+            pm = fallback(side);
+        pm.setDevicePixelRatio(ratio);
+        return pm;
     };
     smallImages_.clear();
     const bool wasLoading = loading_;

@@ -35,8 +35,11 @@ public:
 
     /// LoadCalendarList: the calendars from the data file, first one selected.
     void loadCalendarList();
-    /// ReloadCalendarIcons: both image lists from the icon files.
+    /// ReloadCalendarIcons: both image lists from the icon files, with the
+    /// pixels of the list's screen.
     void reloadCalendarIcons();
+    /// The same for a screen of this device pixel ratio.
+    void reloadCalendarIcons(qreal screenRatio);
     /// SaveCalendarShown: stores an item's check state.
     void saveCalendarShown(QListWidgetItem* item);
 

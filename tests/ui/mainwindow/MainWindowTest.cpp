@@ -499,6 +499,24 @@ TEST_F(MainWindowTest, NewCalendarsStandWhereTheNextLoadPutsThem)
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
 }
 
+// On a screen of ratio 2 the calendar icons the views draw at 16 x 16 have
+// 32 x 32 pixels, read from the icon file at that size.
+TEST_F(MainWindowTest, CalendarIconsHaveTheScreensPixels)
+{
+    addCalendars(db(), {{"Work", "clRed"}});
+    start();
+    auto* list = part<ui::CalendarList>("list_cal");
+    list->reloadCalendarIcons(2.0);
+    ASSERT_EQ(list->smallImages().size(), 3);
+    for (const QPixmap& pm : list->smallImages()) {
+        EXPECT_EQ(pm.size(), QSize(32, 32));
+        EXPECT_EQ(pm.devicePixelRatio(), 2.0);
+        EXPECT_EQ(pm.deviceIndependentSize(), QSizeF(16, 16));
+    }
+    list->reloadCalendarIcons(1.0);
+    EXPECT_EQ(list->smallImages().at(0).size(), QSize(16, 16));
+}
+
 TEST_F(MainWindowTest, RenameInPlace)
 {
     const auto cals = addCalendars(db(), {{"Work", "clRed"}});

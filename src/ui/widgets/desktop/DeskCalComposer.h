@@ -50,6 +50,9 @@ struct DeskCalView {
     std::string captionFont = "clWhite/-16/Tahoma/11/1000";
     std::string rowFont = "clWhite/-12/Tahoma/8/0000";
     bool antiAlias = true;
+    /// The screen's device pixel ratio: the picture has this many pixels per
+    /// unit of its layout, so its text stays sharp on a HiDPI screen.
+    qreal devicePixelRatio = 1.0;
 };
 
 /// Click areas of the last composition, in window coordinates.

@@ -91,6 +91,7 @@ void DeskCalWindow::Compose(const Date& date)
     view_.captionFont = settings().DeskCalCapFontStr;
     view_.rowFont = settings().DeskCalTxtFontStr;
     view_.antiAlias = settings().bAntiAlias;
+    view_.devicePixelRatio = devicePixelRatioF();
     if (auto pic = ComposeDeskCal(skin_, view_, areas_))
         composed_ = std::move(*pic);
 }

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cmath>
+
 namespace tilvaro::ui {
 
 QImage NewTransparentImage(QSize size)
@@ -32,6 +34,15 @@ QImage LoadImageFile(const QString& path)
         return NewTransparentImage(QSize(10, 12));
     }
     return loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QSize LogicalSize(const QImage& image)
+{
+    const qreal ratio = image.devicePixelRatio();
+    if (ratio == 1.0)
+        return image.size();
+    return QSize(static_cast<int>(std::ceil(image.width() / ratio)),
+                 static_cast<int>(std::ceil(image.height() / ratio)));
 }
 
 QRegion OpaqueRegion(const QImage& image)
@@ -79,13 +90,18 @@ void LayeredWindow::present(const QImage& image, int alpha)
                        ? image
                        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    if (size() != picture_.size())
-        setFixedSize(picture_.size());
+    // A picture composed at the screen's device pixel ratio covers its
+    // pixels divided by the ratio, in the window's own units.
+    const QSize logical = LogicalSize(picture_);
+    if (size() != logical)
+        setFixedSize(logical);
     // Pixels of alpha 0 are no part of the window: they take no mouse input,
     // and without a compositor they do not cover what lies below.
     if (maskKey_ != picture_.cacheKey()) {
         maskKey_ = picture_.cacheKey();
-        const QRegion shape = OpaqueRegion(picture_);
+        QRegion shape = OpaqueRegion(picture_);
+        if (picture_.devicePixelRatio() != 1.0)
+            shape = OpaqueRegion(picture_.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         if (shape.isEmpty())
             clearMask();
         else
