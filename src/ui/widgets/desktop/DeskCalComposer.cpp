@@ -375,7 +375,7 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                                QPoint(k.bgText_left + k.bgText_width - k.TodoTextOffset, RoundHalfEven(y))));
         }
     }
-    const int C = std::min(RoundHalfEven(y), std::max(contentHeight, 1));
+    const int C = std::min(RoundHalfEven(y), contentHeight);
 
     // 3. Panel picture.
     const int P = std::max(HT, HT + C - k.bgText_height);

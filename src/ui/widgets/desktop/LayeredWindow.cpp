@@ -99,9 +99,10 @@ void LayeredWindow::present(const QImage& image, int alpha)
     // and without a compositor they do not cover what lies below.
     if (maskKey_ != picture_.cacheKey()) {
         maskKey_ = picture_.cacheKey();
-        QRegion shape = OpaqueRegion(picture_);
-        if (picture_.devicePixelRatio() != 1.0)
-            shape = OpaqueRegion(picture_.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        const QRegion shape =
+            OpaqueRegion(picture_.devicePixelRatio() == 1.0
+                             ? picture_
+                             : picture_.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         if (shape.isEmpty())
             clearMask();
         else
