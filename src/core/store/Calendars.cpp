@@ -19,6 +19,15 @@ std::vector<CalendarEntry> ListCalendars(db::Database& db)
     return out;
 }
 
+size_t ListPositionForNewKey(const std::vector<std::string>& keys, const std::string& key)
+{
+    // The first calendar is the file's own (kCalendarListSql), whatever its key.
+    for (size_t i = 1; i < keys.size(); ++i)
+        if (key < keys[i])
+            return i;
+    return keys.size();
+}
+
 std::vector<std::string> ShownCalendarKeys(db::Database& db)
 {
     std::vector<std::string> keys;

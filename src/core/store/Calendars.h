@@ -4,6 +4,7 @@
 // (undeletable, chosen for new items when none is selected).
 #include "core/store/Database.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct CalendarEntry {
 
 /// The calendars in the list's order (kCalendarListSql).
 std::vector<CalendarEntry> ListCalendars(db::Database& db);
+
+/// Where a new calendar with `key` stands among `keys` (the list's keys, in
+/// the list's order): after the first calendar, before the first later key.
+/// Put there at once, it stays there when the list is next read.
+size_t ListPositionForNewKey(const std::vector<std::string>& keys, const std::string& key);
 
 /// The keys of the shown calendars, in the list's order.
 std::vector<std::string> ShownCalendarKeys(db::Database& db);

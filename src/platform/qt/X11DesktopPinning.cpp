@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -40,6 +41,10 @@ public:
         setState(c, w, kAdd, atom(c, "_NET_WM_STATE_SKIP_TASKBAR"), atom(c, "_NET_WM_STATE_SKIP_PAGER"));
         if (desktop)
             setDesktop(c, w, kAllDesktops);
+        else if (windowDesktop(c, w) == kAllDesktops)
+            // Taken off the desktop, the widget is no longer on every
+            // workspace: it stays on the one the user is looking at.
+            setDesktop(c, w, currentDesktop(c, root(c, w)));
         if (mode == 2)
             xcbRaise(c, w);
         else if (desktop)
@@ -134,6 +139,30 @@ private:
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
                                 static_cast<uint32_t>(atoms.size()), atoms.data());
         clientMessage(c, w, state, {action, a1, a2, 1, 0});
+    }
+
+    static std::optional<uint32_t> cardinal(xcb_connection_t* c, xcb_window_t w, const char* name)
+    {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, atom(c, name), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        std::optional<uint32_t> value;
+        if (reply && reply->format == 32 && reply->type == XCB_ATOM_CARDINAL &&
+            xcb_get_property_value_length(reply) >= 4)
+            value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return value;
+    }
+
+    /// The workspace the window manager (or, before it took the window on,
+    /// the program) put the window on; none when neither said.
+    static std::optional<uint32_t> windowDesktop(xcb_connection_t* c, xcb_window_t w)
+    {
+        return cardinal(c, w, "_NET_WM_DESKTOP");
+    }
+
+    static uint32_t currentDesktop(xcb_connection_t* c, xcb_window_t rootWindow)
+    {
+        return cardinal(c, rootWindow, "_NET_CURRENT_DESKTOP").value_or(0);
     }
 
     static void setDesktop(xcb_connection_t* c, xcb_window_t w, uint32_t desktop)

@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tilvaro::ui {
 
 namespace {
@@ -123,7 +126,7 @@ void CalendarList::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 QListWidgetItem* CalendarList::addCalendarItem(const QString& name, const QString& key, const QString& color,
-                                               bool shown)
+                                               bool shown, int row)
 {
     auto* item = new QListWidgetItem(name);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
@@ -132,7 +135,10 @@ QListWidgetItem* CalendarList::addCalendarItem(const QString& name, const QStrin
     item->setData(ShownRole, shown);
     item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     applyColor(item);
-    addItem(item);
+    if (row < 0)
+        addItem(item);
+    else
+        insertItem(row, item);
     return item;
 }
 
@@ -175,18 +181,30 @@ QString CalendarList::iconFileOf(const QString& name) const
 
 void CalendarList::reloadCalendarIcons()
 {
+    reloadCalendarIcons(devicePixelRatioF());
+}
+
+void CalendarList::reloadCalendarIcons(qreal screenRatio)
+{
     const QImage builtIn = CalendarEditor::DefaultPicture();
     const auto fallback = [&](int side) {
         return QPixmap::fromImage(builtIn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     };
+    // The pictures have the screen's pixels (a 16 x 16 icon is 32 x 32 at a
+    // device pixel ratio of 2), so the views draw them sharp at their size.
+    const qreal ratio = std::clamp(screenRatio, 1.0, 8.0);
     // One image per calendar always, so positions and image indexes agree
     // even when icon files are missing.
-    const auto picture = [&](const QString& file, int side) {
+    const auto picture = [&](const QString& file, int logicalSide) {
+        const auto side = static_cast<int>(std::lround(logicalSide * ratio));
         QPixmap pm = loadIcon(file, side);
         if (pm.isNull())
             pm =
                 loadIcon(QString::fromStdString(DefaultCalendarIconPath(programFolder_.toStdString())), side);
-        return pm.isNull() ? fallback(side) : pm;
+        if (pm.isNull())
+            pm = fallback(side);
+        pm.setDevicePixelRatio(ratio);
+        return pm;
     };
     smallImages_.clear();
     const bool wasLoading = loading_;
@@ -251,8 +269,14 @@ void CalendarList::newCalendar()
     const QString key = QString::fromStdString(NewKey());
     const QString name = ed.name();
     const QString color = ColorText(ed.color());
+    // Where the next load of the list will put it, so that the calendars (and
+    // the icon indexes that follow their positions) do not move later.
+    std::vector<std::string> keys;
+    for (int i = 0; i < count(); ++i)
+        keys.push_back(item(i)->data(KeyRole).toString().toStdString());
+    const auto row = static_cast<int>(ListPositionForNewKey(keys, key.toStdString()));
     loading_ = true;
-    addCalendarItem(name, key, color, ed.showItems());
+    addCalendarItem(name, key, color, ed.showItems(), row);
     loading_ = false;
     const QString iconFile =
         QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), name.toStdString()));

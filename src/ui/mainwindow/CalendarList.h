@@ -35,8 +35,11 @@ public:
 
     /// LoadCalendarList: the calendars from the data file, first one selected.
     void loadCalendarList();
-    /// ReloadCalendarIcons: both image lists from the icon files.
+    /// ReloadCalendarIcons: both image lists from the icon files, with the
+    /// pixels of the list's screen.
     void reloadCalendarIcons();
+    /// The same for a screen of this device pixel ratio.
+    void reloadCalendarIcons(qreal screenRatio);
     /// SaveCalendarShown: stores an item's check state.
     void saveCalendarShown(QListWidgetItem* item);
 
@@ -80,8 +83,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    /// At the end, or at `row` when it is 0 or more.
     QListWidgetItem* addCalendarItem(const QString& name, const QString& key, const QString& color,
-                                     bool shown);
+                                     bool shown, int row = -1);
     void onItemChanged(QListWidgetItem* item);
     std::vector<std::string> namesExcept(int row) const;
     void applyColor(QListWidgetItem* item);

@@ -36,7 +36,9 @@ MiniCalendarPanel::MiniCalendarPanel(QWidget* parent) : QWidget(parent)
     };
     up_ = makeButton("bt_minical_up", QStringLiteral("Prev month (PageUp/F4)"), QStringLiteral("<"));
     today_ = makeButton("bt_minical_today", QStringLiteral("Today ( F5 )"), QStringLiteral("Today"));
-    down_ = makeButton("bt_minical_down", QStringLiteral("Next month (F6/PageDown)"), QStringLiteral(">"));
+    // F6 is also the default hot key for a new appointment, which takes the
+    // key first: the hint names only the key that moves the month.
+    down_ = makeButton("bt_minical_down", QStringLiteral("Next month (PageDown)"), QStringLiteral(">"));
     connect(up_, &ImageButton::clicked, this, &MiniCalendarPanel::previousMonthRequested);
     connect(down_, &ImageButton::clicked, this, &MiniCalendarPanel::nextMonthRequested);
     connect(today_, &ImageButton::clicked, this, &MiniCalendarPanel::todayRequested);

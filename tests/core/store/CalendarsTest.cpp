@@ -49,3 +49,34 @@ TEST(CalendarList, TheCalendarTheFileWasMadeWithStaysFirstWhateverLaterKeys)
     db->vacuum();
     EXPECT_EQ(Names(*db), (std::vector<std::string>{kDefaultCalendarName, "Early", "Middle", "Late"}));
 }
+
+// A calendar put where ListPositionForNewKey says is where the next read of
+// the list finds it, whatever its key, so the list never reorders itself.
+TEST(CalendarList, ANewCalendarsPositionIsTheOneTheListIsReadIn)
+{
+    auto db = MakeTemplateDatabase();
+    const struct {
+        const char* key;
+        size_t position; // in the list as it stands before the calendar is added
+    } cases[] = {
+        {"{80000000-0000-4000-8000-000000000001}", 1}, // the list holds only the file's own calendar
+        {"{00000000-0000-4000-8000-000000000002}", 1}, // before every key, still after the first
+        {"{FFFFFFFF-0000-4000-8000-000000000003}", 3}, // after every key
+        {"{80000000-0000-4000-8000-000000000000}", 2}, // between two
+        {"{80000000-0000-4000-8000-000000000002}", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::vector<std::string> keys;
+        for (const CalendarEntry& e : ListCalendars(*db))
+            keys.push_back(e.key);
+        EXPECT_EQ(ListPositionForNewKey(keys, c.key), c.position);
+        AddCalendar(*db, c.key, c.key);
+        keys.insert(keys.begin() + static_cast<std::ptrdiff_t>(ListPositionForNewKey(keys, c.key)), c.key);
+        std::vector<std::string> read;
+        for (const CalendarEntry& e : ListCalendars(*db))
+            read.push_back(e.key);
+        EXPECT_EQ(read, keys);
+    }
+    EXPECT_EQ(ListPositionForNewKey({}, "{00000000-0000-4000-8000-000000000009}"), 0u);
+}

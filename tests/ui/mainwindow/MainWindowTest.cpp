@@ -154,6 +154,49 @@ TEST_F(MainWindowTest, MonthButtonsWrapTheYearAndSelectDayOne)
     EXPECT_EQ(window->SelectedDate(), At(2005, 6, 1));
 }
 
+// Each key a mini calendar button's hint names does what the button does in
+// the main window, and none of them is taken first by a global hot key of
+// the default settings (those would open an editor instead).
+TEST_F(MainWindowTest, TheMonthButtonsHintsNameKeysThatMoveTheMonth)
+{
+    start();
+    const struct {
+        const char* name;
+        int qtKey;
+        int virtualKey;
+    } keys[] = {{"PageUp", Qt::Key_PageUp, 0x21},
+                {"PageDown", Qt::Key_PageDown, 0x22},
+                {"F4", Qt::Key_F4, 0x73},
+                {"F5", Qt::Key_F5, 0x74},
+                {"F6", Qt::Key_F6, 0x75}};
+    const int hotKeys[] = {settings.ShowMainWindowHotKey, settings.CreateNewNoteHotKey,
+                           settings.AddPlanHotKey, settings.AddTodoHotKey};
+    const struct {
+        const char* button;
+        Date after; // from 20 January 2005
+    } buttons[] = {{"bt_minical_up", D(2004, 12, 1)}, {"bt_minical_down", D(2005, 2, 1)}};
+    for (const auto& b : buttons) {
+        const QString hint = part(b.button)->toolTip();
+        SCOPED_TRACE(hint.toStdString());
+        const qsizetype open = hint.indexOf('('), close = hint.indexOf(')');
+        ASSERT_TRUE(open > 0 && close > open);
+        const QStringList named = hint.mid(open + 1, close - open - 1).split('/');
+        ASSERT_FALSE(named.isEmpty());
+        for (const QString& n : named) {
+            SCOPED_TRACE(n.toStdString());
+            const auto* k = std::find_if(std::begin(keys), std::end(keys),
+                                         [&](const auto& e) { return n.trimmed() == QLatin1String(e.name); });
+            ASSERT_NE(k, std::end(keys));
+            EXPECT_EQ(std::count(std::begin(hotKeys), std::end(hotKeys), k->virtualKey), 0)
+                << "a global hot key, not the month";
+            window->ShowMonth(D(2005, 1, 20));
+            window->SetMiniCalendarDate(D(2005, 1, 20));
+            QTest::keyClick(window.get(), static_cast<Qt::Key>(k->qtKey));
+            EXPECT_EQ(window->monthText().shownMonth(), b.after);
+        }
+    }
+}
+
 TEST_F(MainWindowTest, GoToDateSetsTheMiniCalendarAndTheMonth)
 {
     start();
@@ -423,7 +466,7 @@ TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
         EXPECT_EQ(box.caption, "Infomation");
     EXPECT_EQ(captions, std::vector<QString>{"New - Calendar "});
     ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(2)->text(), "Home");
+    EXPECT_EQ(list->names().count("Home"), 1);
     EXPECT_TRUE(QFile::exists(folder.qpath() + "icon/Home.ico"));
     const db::Query q = window->database().query("select * from Cals where CalName='Home'");
     ASSERT_EQ(q.rowCount(), 1u);
@@ -431,6 +474,49 @@ TEST_F(MainWindowTest, NewCalendarChecksNamesAndStoresIconAndRow)
     EXPECT_EQ(q.row(0)["Color"].asText(), "clSkyBlue");
     EXPECT_EQ(q.row(0)["Show"].asText(), "True");
     EXPECT_EQ(list->smallImages().size(), 4);
+}
+
+// New calendars take their places in the list's order at once: "Refresh"
+// (the same load as a restart's) finds them where they already stand, so
+// neither the list nor the icon indexes of the views move. The keys are
+// random: six new calendars come in key order by chance once in 5,040 runs.
+TEST_F(MainWindowTest, NewCalendarsStandWhereTheNextLoadPutsThem)
+{
+    addCalendars(db(), {{"Work", "clRed"}});
+    start();
+    auto* list = part<ui::CalendarList>("list_cal");
+    for (int i = 0; i < 6; ++i) {
+        QTimer::singleShot(0, [] {
+            auto* ed = qobject_cast<ui::CalendarEditor*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(ed);
+            ed->accept();
+        });
+        list->newCalendar();
+    }
+    ASSERT_EQ(list->count(), 8);
+    EXPECT_EQ(list->item(0)->text(), QString::fromStdString(kDefaultCalendarName));
+    const QStringList atOnce = list->names();
+    list->loadCalendarList();
+    EXPECT_EQ(list->names(), atOnce);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+}
+
+// On a screen of ratio 2 the calendar icons the views draw at 16 x 16 have
+// 32 x 32 pixels, read from the icon file at that size.
+TEST_F(MainWindowTest, CalendarIconsHaveTheScreensPixels)
+{
+    addCalendars(db(), {{"Work", "clRed"}});
+    start();
+    auto* list = part<ui::CalendarList>("list_cal");
+    list->reloadCalendarIcons(2.0);
+    ASSERT_EQ(list->smallImages().size(), 3);
+    for (const QPixmap& pm : list->smallImages()) {
+        EXPECT_EQ(pm.size(), QSize(32, 32));
+        EXPECT_EQ(pm.devicePixelRatio(), 2.0);
+        EXPECT_EQ(pm.deviceIndependentSize(), QSizeF(16, 16));
+    }
+    list->reloadCalendarIcons(1.0);
+    EXPECT_EQ(list->smallImages().at(0).size(), QSize(16, 16));
 }
 
 TEST_F(MainWindowTest, RenameInPlace)

@@ -45,10 +45,14 @@ void Tell(const desk::SkinPicture& p)
 // A transparent surface of the size, reusing the buffer of the last
 // composition: fresh buffers of this size cost more in page faults than
 // the drawing on them.
-QImage& Scratch(QImage& buffer, QSize size)
+// Size in layout units; the buffer has `ratio` pixels per unit.
+QImage& Scratch(QImage& buffer, QSize size, qreal ratio)
 {
-    if (buffer.size() != size)
-        buffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const QSize pixels(static_cast<int>(std::ceil(size.width() * ratio)),
+                       static_cast<int>(std::ceil(size.height() * ratio)));
+    if (buffer.size() != pixels)
+        buffer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    buffer.setDevicePixelRatio(ratio);
     buffer.fill(Qt::transparent);
     return buffer;
 }
@@ -293,8 +297,11 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
         const long long room = static_cast<long long>(view.maxHeight) - S - HT + k.bgText_height;
         scratchHeight = std::min<long long>(scratchHeight, std::max<long long>(room, k.bgText_height));
     }
-    QImage& content = Scratch(skin.scratchContent,
-                              QSize(std::max(WT, 1), std::max<int>(static_cast<int>(scratchHeight), 1)));
+    const qreal ratio = std::clamp(view.devicePixelRatio, 1.0, 8.0);
+    QImage& content =
+        Scratch(skin.scratchContent,
+                QSize(std::max(WT, 1), std::max<int>(static_cast<int>(scratchHeight), 1)), ratio);
+    const int contentHeight = static_cast<int>(scratchHeight > 0 ? scratchHeight : 1);
     const int windowYOffset = k.bgText_top + S;
     double y = 0;
     {
@@ -334,7 +341,7 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                 const int ry = RoundHalfEven(y);
                 // Rows below the surface would never be seen: the surface
                 // is full, so the rest of the list is cut.
-                if (ry >= content.height())
+                if (ry >= contentHeight)
                     break;
                 const QImage* icon = &skin.item;
                 QString text;
@@ -388,11 +395,11 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                                QPoint(k.bgText_left + k.bgText_width - k.TodoTextOffset, RoundHalfEven(y))));
         }
     }
-    const int C = std::min(RoundHalfEven(y), content.height());
+    const int C = std::min(RoundHalfEven(y), contentHeight);
 
     // 3. Panel picture.
     const int P = std::max(HT, HT + C - k.bgText_height);
-    QImage& panel = Scratch(skin.scratchPanel, QSize(std::max(WT, 1), std::max(P, 1)));
+    QImage& panel = Scratch(skin.scratchPanel, QSize(std::max(WT, 1), std::max(P, 1)), ratio);
     {
         QPainter p(&panel);
         p.setRenderHint(QPainter::SmoothPixmapTransform, true);
@@ -405,13 +412,17 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
         p.drawImage(QRect(0, band + stretched, WT, HT - band - middle), skin.panel,
                     QRect(0, band + middle, WT, HT - band - middle));
         if (C > 0)
-            p.drawImage(QRect(0, k.bgText_top, WT, C), content, QRect(0, 0, WT, C));
+            // The source rectangle is in the content's own pixels.
+            p.drawImage(
+                QRect(0, k.bgText_top, WT, C), content,
+                QRect(0, 0, static_cast<int>(std::ceil(WT * ratio)), static_cast<int>(std::ceil(C * ratio))));
     }
 
     // 4. Window picture.
     const int WB = skin.background.width();
     const int HB = skin.background.height();
-    QImage pic = NewTransparentImage(QSize(std::max(WB, 1), std::max(S + std::max(HB - S, P), 1)));
+    QImage pic;
+    Scratch(pic, QSize(std::max(WB, 1), std::max(S + std::max(HB - S, P), 1)), ratio);
     QPainter p(&pic);
     p.setRenderHint(QPainter::TextAntialiasing, view.antiAlias);
     p.setRenderHint(QPainter::Antialiasing, view.antiAlias);

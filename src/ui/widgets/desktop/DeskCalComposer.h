@@ -60,6 +60,9 @@ struct DeskCalView {
     /// lists are cut to fit it rather than the window grown past the screen.
     /// 0: no limit but the surface's own.
     int maxHeight = 0;
+    /// The screen's device pixel ratio: the picture has this many pixels per
+    /// unit of its layout, so its text stays sharp on a HiDPI screen.
+    qreal devicePixelRatio = 1.0;
 };
 
 /// Click areas of the last composition, in window coordinates.

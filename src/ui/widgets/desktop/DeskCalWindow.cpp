@@ -88,6 +88,16 @@ void DeskCalWindow::loadSkin()
 void DeskCalWindow::Compose(const Date& date)
 {
     view_.selected = date;
+    // The lists belong to the selected date: whatever moved it (the skin
+    // refresh, the change of day, a caller's date), rows of another day must
+    // not be drawn relabelled as this one's.
+    if (listsDate_ != date) {
+        try {
+            ReloadLists();
+        } catch (const std::exception&) {
+            // Drawn with what was read; the next composition tries again.
+        }
+    }
     view_.lists = &lists_;
     view_.active = activeOverrideSet_ ? activeOverride_ : isActiveWindow();
     view_.captionFont = settings().DeskCalCapFontStr;
@@ -96,12 +106,13 @@ void DeskCalWindow::Compose(const Date& date)
     QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect work = shownOn ? shownOn->availableGeometry() : QRect();
     view_.maxHeight = work.height();
+    view_.devicePixelRatio = devicePixelRatioF();
     if (auto pic = ComposeDeskCal(skin_, view_, areas_))
         composed_ = std::move(*pic);
     // A picture that now reaches below the work area moves up until it fits:
     // the notes at its bottom stay reachable.
-    if (!work.isEmpty() && y() + composed_.height() > work.bottom() + 1)
-        move(x(), std::max(work.top(), work.bottom() + 1 - composed_.height()));
+    if (!work.isEmpty() && y() + LogicalSize(composed_).height() > work.bottom() + 1)
+        move(x(), std::max(work.top(), work.bottom() + 1 - LogicalSize(composed_).height()));
 }
 
 void DeskCalWindow::Redraw()
@@ -167,9 +178,11 @@ void DeskCalWindow::ReloadAppointments()
 void DeskCalWindow::ReloadLists()
 {
     db::Database* db = source_.database ? source_.database() : nullptr;
-    if (db)
-        lists_.ReloadLists(*db, filter(), view_.selected, view_.listShown[TodoList],
-                           view_.listShown[NoteList]);
+    if (!db)
+        return;
+    listsDate_.reset();
+    lists_.ReloadLists(*db, filter(), view_.selected, view_.listShown[TodoList], view_.listShown[NoteList]);
+    listsDate_ = view_.selected;
 }
 
 void DeskCalWindow::setActiveForTest(bool on)

@@ -9,6 +9,7 @@
 #include "ui/widgets/desktop/DesktopWidget.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ private:
     DeskCalSkinPictures skin_;
     DeskCalView view_;
     DeskCalHitAreas areas_;
+    /// The date the lists were last loaded whole for; none before that or
+    /// after a failed load.
+    std::optional<Date> listsDate_;
     QImage composed_;
     bool activeOverride_ = false;
     bool activeOverrideSet_ = false;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <cmath>
 #include <filesystem>
 
 namespace tilvaro::ui {
@@ -189,7 +190,23 @@ void DeskClockWindow::compose(DateTime now)
 
 QImage DeskClockWindow::sizedPicture()
 {
-    const int percent = settings().ClockSizePercent;
+    // On a HiDPI screen the picture has the screen's pixels: 100 % at a
+    // ratio of 2 is drawn like 200 %, from the large drawings, and shown at
+    // the size of 100 %.
+    return pictureFor(devicePixelRatioF());
+}
+
+QImage DeskClockWindow::pictureFor(qreal screenRatio)
+{
+    const qreal ratio = std::clamp(screenRatio, 1.0, 8.0);
+    QImage picture = sizedPicture(static_cast<int>(std::lround(settings().ClockSizePercent * ratio)));
+    if (ratio != 1.0)
+        picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+QImage DeskClockWindow::sizedPicture(int percent)
+{
     const int factor = desk::ClockDetailFactor(percent);
     if (factor != detailFactor_) {
         // Only the drawings for the size shown are kept: at 800 % they are

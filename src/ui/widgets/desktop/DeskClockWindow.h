@@ -76,14 +76,21 @@ public:
     int recompositions() const { return recompositions_; }
     std::string skinsFolder() const;
     QMenu* makeMenu(QWidget* parent);
+    /// The picture at the configured size for a screen of this device pixel
+    /// ratio: its pixels are the screen's, its device pixel ratio the ratio.
+    QImage pictureFor(qreal screenRatio);
+    /// The picture with `percent` % of the skin's pixels: up to 100 % the
+    /// composed one made smaller, above it composed again from the skin's
+    /// large drawings.
+    QImage sizedPicture(int percent);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void compose(DateTime now);
-    /// The picture at the configured size: up to 100 % the composed one
-    /// made smaller, above it composed again from the skin's large drawings.
+    /// The picture at the configured size in the screen's pixels (its
+    /// device pixel ratio set to the screen's).
     QImage sizedPicture();
 
     std::function<DateTime()> clock_;

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cmath>
+
 namespace tilvaro::ui {
 
 QImage NewTransparentImage(QSize size)
@@ -34,6 +36,15 @@ QString SkinLacksPictureMessage(const std::string& skin, const QString& picture)
 {
     return QStringLiteral("The skin \"%1\" cannot be used without \"%2\"; the default skin is used instead.")
         .arg(QString::fromStdString(skin), picture);
+}
+
+QSize LogicalSize(const QImage& image)
+{
+    const qreal ratio = image.devicePixelRatio();
+    if (ratio == 1.0)
+        return image.size();
+    return QSize(static_cast<int>(std::ceil(image.width() / ratio)),
+                 static_cast<int>(std::ceil(image.height() / ratio)));
 }
 
 QRegion OpaqueRegion(const QImage& image)
@@ -81,13 +92,19 @@ void LayeredWindow::present(const QImage& image, int alpha)
                        ? image
                        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    if (size() != picture_.size())
-        setFixedSize(picture_.size());
+    // A picture composed at the screen's device pixel ratio covers its
+    // pixels divided by the ratio, in the window's own units.
+    const QSize logical = LogicalSize(picture_);
+    if (size() != logical)
+        setFixedSize(logical);
     // Pixels of alpha 0 are no part of the window: they take no mouse input,
     // and without a compositor they do not cover what lies below.
     if (maskKey_ != picture_.cacheKey()) {
         maskKey_ = picture_.cacheKey();
-        const QRegion shape = OpaqueRegion(picture_);
+        const QRegion shape =
+            OpaqueRegion(picture_.devicePixelRatio() == 1.0
+                             ? picture_
+                             : picture_.scaled(logical, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         if (shape.isEmpty())
             clearMask();
         else

@@ -27,6 +27,10 @@ QString SkinLacksPictureMessage(const std::string& skin, const QString& picture)
 /// A new, fully transparent ARGB image.
 QImage NewTransparentImage(QSize size);
 
+/// The size the picture covers on screen: its pixels divided by its device
+/// pixel ratio (rounded up).
+QSize LogicalSize(const QImage& image);
+
 /// The pixels with alpha above 0, as a region (what takes mouse input).
 QRegion OpaqueRegion(const QImage& image);
 
@@ -37,7 +41,9 @@ public:
     explicit LayeredWindow(Qt::WindowFlags extraFlags = {}, QWidget* parent = nullptr);
 
     /// Shows the composed image with a constant alpha 0-255 on top of its own
-    /// per-pixel alpha; the window takes the image's size.
+    /// per-pixel alpha; the window takes the image's size (LogicalSize: an
+    /// image composed at a device pixel ratio of 2 is drawn pixel for pixel
+    /// on a screen of that ratio).
     void present(const QImage& image, int alpha);
     /// Forgets the picture (the window then shows nothing).
     void releasePicture();

@@ -123,3 +123,50 @@ TEST(DeskCalComposer, ListsAreCutAtTheScreensHeightAndNoRowIsLaidOutBelowIt)
         EXPECT_LE(rows.back().top(), picture->height());
     }
 }
+
+// On a screen of ratio 2 the picture is composed with twice the pixels, its
+// layout (and so every click area) unchanged: text is drawn at the screen's
+// resolution, not scaled up from a 1x picture.
+TEST(DeskCalComposer, AtTheScreensDevicePixelRatioThePictureHasItsPixelsAndTheSameLayout)
+{
+    MessageBox::setUnattended(true);
+    DeskCalSkinPictures skin =
+        LoadDeskCalSkin(std::string(TILVARO_STAGE_DIR) + "/PluginSkins/Cal/AeroGlass/");
+    MessageBox::setUnattended(false);
+    desk::DeskCalLists lists;
+    TNoteData n;
+    n.Sub = "Hotel booking";
+    lists.notes.push_back(n);
+    DeskCalView view;
+    view.selected = view.today = Date{2027, 1, 3};
+    view.lists = &lists;
+    DeskCalHitAreas areas1, areas2;
+    const std::optional<QImage> once = ComposeDeskCal(skin, view, areas1);
+    view.devicePixelRatio = 2.0;
+    const std::optional<QImage> twice = ComposeDeskCal(skin, view, areas2);
+    ASSERT_TRUE(once && twice);
+    EXPECT_EQ(once->devicePixelRatio(), 1.0);
+    EXPECT_EQ(twice->devicePixelRatio(), 2.0);
+    EXPECT_EQ(twice->size(), once->size() * 2);
+    EXPECT_EQ(areas2.days, areas1.days);
+    ASSERT_EQ(areas2.lists[NoteList].rows.size(), 1u);
+    EXPECT_EQ(areas2.lists[NoteList].rows, areas1.lists[NoteList].rows);
+    EXPECT_EQ(areas2.lists[NoteList].caption, areas1.lists[NoteList].caption);
+
+    // The note's text drawn at 2x is not the 1x text made larger: its
+    // strokes have hard edges where the enlarged ones are blurred. Counted
+    // as the pixels of the row that are nearly opaque white or nearly clear
+    // of the text's colour, against the enlarged 1x row.
+    const QRect row = areas1.lists[NoteList].rows[0];
+    const QImage big = once->scaled(once->size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto soft = [&](const QImage& img) {
+        int count = 0;
+        for (int y = row.top() * 2; y < row.bottom() * 2; ++y)
+            for (int x = row.left() * 2; x < row.right() * 2; ++x) {
+                const int g = qGray(img.pixel(x, y));
+                count += g > 90 && g < 200;
+            }
+        return count;
+    };
+    EXPECT_LT(soft(*twice), soft(big));
+}

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tilvaro;
@@ -280,6 +281,45 @@ TEST_F(DeskCalTest, ListsFollowEditsAndTheChangeOfDay)
     visible.clear();
     window->ReloadLists();
     EXPECT_TRUE(window->lists().appointments.empty());
+}
+
+// The lists are always those of the date drawn, whoever moved the date back.
+TEST_F(DeskCalTest, ListsAreReloadedWhenTheSkinRefreshMovesTheDate)
+{
+    addAppointment("today", test::At(2024, 3, 5, 9, 5));
+    addAppointment("soon", test::At(2024, 3, 20, 8, 0));
+    addAppointment("april", test::At(2024, 4, 6, 8, 0));
+    created();
+    auto keys = [this] {
+        std::vector<std::string> out;
+        for (const TPlanData& p : window->lists().appointments)
+            out.push_back(p.Key);
+        return out;
+    };
+    const struct {
+        const char* how;
+        std::function<void()> moveBack;
+    } cases[] = {
+        {"Refresh skin", [this] { window->RefreshSkin(); }},
+        {"another skin",
+         [this] {
+             settings.CalSkinName = "Paper";
+             window->RefreshSkin();
+         }},
+        {"Compose",
+         [this] {
+             window->Compose({2024, 3, 5});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        QTest::mouseClick(window, Qt::LeftButton, {}, window->skin().buttonRects[desk::BtDown].center());
+        ASSERT_EQ(window->SelectedDate(), (Date{2024, 4, 5}));
+        ASSERT_EQ(keys(), std::vector<std::string>{"april"});
+        c.moveBack();
+        EXPECT_EQ(window->SelectedDate(), (Date{2024, 3, 5}));
+        EXPECT_EQ(keys(), (std::vector<std::string>{"today", "soon"}));
+    }
 }
 
 TEST_F(DeskCalTest, MonthButtonsAndDayClicks)

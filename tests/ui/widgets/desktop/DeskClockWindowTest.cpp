@@ -325,6 +325,33 @@ TEST_F(DeskClockTest, LargeSizesShowTheSkinsLargeDrawingsUnblurred)
     EXPECT_EQ(window->picture(), window->composed());
 }
 
+// On a screen of ratio 2 the clock at 100 % is drawn from the skin's 2x
+// drawings with the screen's pixels, not from the 1x ones scaled up.
+TEST_F(DeskClockTest, OnAHiDpiScreenTheClockHasTheScreensPixels)
+{
+    const std::string glass = folder + "PluginSkins/MiniClock/myGlass/";
+    const ClockSkinPictures skin = LoadClockSkinPictures(glass);
+    const QSize zero = skin.digits[0].size();
+    ASSERT_TRUE(Checkerboard(zero * 2).save(QString::fromStdString(glass + "0@2x.png")));
+    settings.ClockSizePercent = 100;
+    now = *DateTime::make(2024, 3, 5, 9, 5); // a 0 in the first place
+    created();
+    const QImage once = window->pictureFor(1.0);
+    const QImage twice = window->pictureFor(2.0);
+    EXPECT_EQ(once.devicePixelRatio(), 1.0);
+    EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+    ASSERT_EQ(twice.size(), once.size() * 2);
+    const QImage shown = twice.convertToFormat(QImage::Format_ARGB32);
+    const int below = skin.keys.RefTop + skin.reflection.height();
+    const QRect digit(QPoint(skin.keys.numLeft[0], skin.keys.numTop[0]) * 2, zero * 2);
+    int wrong = 0;
+    for (int y = std::max(digit.top(), below * 2); y <= digit.bottom(); ++y)
+        for (int x = digit.left(); x <= digit.right(); ++x)
+            wrong +=
+                shown.pixel(x, y) != ((x - digit.left() + y - digit.top()) % 2 ? 0xffffffffu : 0xff000000u);
+    EXPECT_EQ(wrong, 0) << "pixels of the 2x drawing not shown as drawn";
+}
+
 TEST_F(DeskClockTest, ASkinWithoutLargeDrawingsIsEnlargedWithoutComplaint)
 {
     const fs::path paper = fs::path(folder) / "PluginSkins/MiniClock/Paper";

@@ -103,6 +103,22 @@ TEST_F(LayeredTest, PresentTakesTheImageSizeAndCutsAwayTransparentPixels)
     EXPECT_EQ(shape.boundingRect(), QRect(10, 5, 20, 20));
 }
 
+// A picture with twice the pixels for a screen of ratio 2 covers the same
+// place as its 1x form, and its transparent pixels are cut away there too.
+TEST_F(LayeredTest, APictureAtTwiceTheDevicePixelRatioCoversHalfItsPixels)
+{
+    LayeredWindow w;
+    QImage twice = discPicture().scaled(80, 60);
+    twice.setDevicePixelRatio(2.0);
+    PresentLayered(&w, twice, 255);
+    EXPECT_EQ(w.size(), QSize(40, 30));
+    EXPECT_EQ(w.picture().devicePixelRatio(), 2.0);
+    const QRegion shape = w.mask();
+    EXPECT_TRUE(shape.contains(QPoint(15, 10)));
+    EXPECT_FALSE(shape.contains(QPoint(2, 2)));
+    EXPECT_EQ(shape.boundingRect(), QRect(10, 5, 20, 20));
+}
+
 TEST_F(LayeredTest, ConstantAlphaScalesThePixelAlpha)
 {
     LayeredWindow w;
