@@ -110,9 +110,12 @@ int main(int argc, char** argv)
     write(corpus / "data_file" / "empty-image", withKind(0, {}));
     write(corpus / "data_file" / "sealed-file", withKind(1, sealed));
 
-    // The last byte of a backup picks the check with the passphrase when even.
-    write(corpus / "backup" / "account", deflated(sealed));
-    write(corpus / "backup" / "not-a-data-file", deflated(image));
+    // The first byte picks the kind (fuzz/backup_fuzzer.cpp), the last one
+    // the check with the passphrase when even.
+    write(corpus / "backup" / "account-backup", withKind(0, deflated(sealed)));
+    write(corpus / "backup" / "account-file", withKind(1, sealed));
+    write(corpus / "backup" / "account-image", withKind(2, image));
+    write(corpus / "backup" / "not-a-data-file", withKind(0, deflated(image)));
 
     for (const auto& [name, text] : {std::pair<const char*, std::string>{"empty", ""},
                                      {"lines", "milk\r\neggs\r\n\r\n"},
