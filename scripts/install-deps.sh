@@ -8,6 +8,7 @@ PACKAGES=(
   cmake g++ pkg-config make
   ninja-build                 # fast incremental builds (scripts honour CMAKE_GENERATOR)
   clang-format                # scripts/format.sh: the house style, checked by the tests
+  clang libclang-rt-14-dev    # fuzz/: libFuzzer and the sanitizer runtimes come with clang
   # Qt: widgets, sound playback for reminders, SVG icons; qt6-tools-dev and the
   # l10n tools for the translation and resource tooling; the image plugins for
   # the BMP/ICO pictures skins and calendar icons use.

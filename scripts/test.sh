@@ -3,7 +3,9 @@
 # once in an ordinary hardened build with warnings as errors, once with
 # AddressSanitizer and UndefinedBehaviorSanitizer (set TILVARO_SKIP_SANITIZE=1
 # to skip that pass), and the tests of the threaded code (the data file and the
-# login check) once more under ThreadSanitizer.
+# login check) once more under ThreadSanitizer; last, the fuzz targets replay
+# their regression inputs and run a fixed number of new ones (set
+# TILVARO_SKIP_FUZZ=1 to skip that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -44,4 +46,9 @@ if [ "${TILVARO_SKIP_SANITIZE:-0}" != "1" ]; then
   cmake --build build-tsan -j "$JOBS" --target test_core_store
   (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ctest --output-on-failure -j "$JOBS" --timeout 300 -R '^test_core_store\.')
+fi
+
+if [ "${TILVARO_SKIP_FUZZ:-0}" != "1" ]; then
+  # clang with libFuzzer, ASan and UBSan; only the core and fuzz/ are built.
+  BUILD_DIR=build-fuzz fuzz/run.sh
 fi
