@@ -48,7 +48,8 @@ void SearchToList(benchmark::State& state, SearchKind kind, const char* keyword)
 
 BENCHMARK_CAPTURE(SearchToList, appointments_rare, SearchKind::Appointments, "dentist")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchToList, appointments_all, SearchKind::Appointments, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchToList, appointments_all, SearchKind::Appointments, "")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SearchToList, notes_rare, SearchKind::Notes, "Wi-Fi")->Unit(benchmark::kMillisecond);
 
 } // namespace
