@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace tilvaro::fuzz {
@@ -25,6 +27,16 @@ const std::string& ScratchFolder();
 /// kPassphrase with kCheapParams and a fixed salt and nonce, so that the same
 /// image always gives the same bytes.
 db::Bytes SealImage(const uint8_t* image, size_t size);
+
+/// A property the target holds every input to: when it fails, the input is
+/// a finding (the message says which property, libFuzzer keeps the input).
+inline void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "broken: %s\n", what);
+        std::abort();
+    }
+}
 
 /// Writes the bytes to the file, replacing it; aborts when it cannot.
 void WriteFile(const std::string& path, const uint8_t* data, size_t size);

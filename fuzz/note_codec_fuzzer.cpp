@@ -1,4 +1,5 @@
 // The note text codec: any stored value, and the round trip of any text.
+#include "FuzzSupport.h"
 #include "core/store/NoteCodec.h"
 
 #include <cstdio>
@@ -6,18 +7,7 @@
 #include <string>
 
 using namespace tilvaro;
-
-namespace {
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
+using tilvaro::fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

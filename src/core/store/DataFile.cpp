@@ -781,9 +781,9 @@ void DataFile::compact()
 
 namespace {
 
-Header readContainerHeader(const std::string& path)
+// The header's own bytes checked, and the file's size for its length.
+Header readContainerHeader(const std::string& path, size_t& size)
 {
-    size_t size = 0;
     const Fd fd = openForReading(path, size);
     uint8_t head[kHeaderSize];
     const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
@@ -797,20 +797,14 @@ Header readContainerHeader(const std::string& path)
 
 DataFileSalt ReadDataFileSalt(const std::string& path)
 {
-    return readContainerHeader(path).salt;
+    size_t size = 0;
+    return readContainerHeader(path, size).salt;
 }
 
 void CheckDataFileContainer(const std::string& path)
 {
     size_t size = 0;
-    const Fd fd = openForReading(path, size);
-    uint8_t head[kHeaderSize];
-    const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
-    if (got < 0)
-        throw ioError("Cannot read", path, errno);
-    // The header's own bytes, and the file's size for its length.
-    const size_t have = static_cast<size_t>(got);
-    (void)readHeader(head, have < kHeaderSize ? have : size, path);
+    (void)readContainerHeader(path, size);
     // SQLite's images are whole pages of at least 512 bytes: a file cut
     // anywhere else cannot be one.
     if ((size - kHeaderSize - kTagSize) % 512 != 0)
