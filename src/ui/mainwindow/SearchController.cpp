@@ -1,6 +1,7 @@
 #include "ui/mainwindow/SearchController.h"
 
 #include "core/calendar/ReminderScheduler.h"
+#include "core/items/NoteQueries.h"
 #include "core/search/ItemSearch.h"
 #include "core/util/FormatDateTime.h"
 #include "ui/items/NotePanel.h"
@@ -14,6 +15,7 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/widgets/common/BalloonTip.h"
+#include "ui/widgets/common/MessageBox.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -243,10 +245,22 @@ void SearchController::open(const SearchRow& row)
         if (TodoPanel* todo = TodoPanelOf(main_))
             todo->editTodoItem(row.sub2.toStdString());
         break;
-    case 3:
-        if (StickyNotes* stickies = StickyNotesOf(main_))
-            stickies->OpenNoteWindow(row.sub1.toStdString());
+    case 3: {
+        // A note deleted since the search would open as an empty paper whose
+        // typing has nowhere to go; it is said instead, as the editors say it.
+        const std::string key = row.sub1.toStdString();
+        bool gone = false;
+        try {
+            gone = !ReadNote(main_.database(), key);
+        } catch (const std::exception&) {
+            gone = false; // a damaged text: the sticky note says so itself
+        }
+        if (gone)
+            ShowMessageBox(&main_, QStringLiteral("Can not find the note."), MessageKind::Information);
+        else if (StickyNotes* stickies = StickyNotesOf(main_))
+            stickies->OpenNoteWindow(key);
         break;
+    }
     default:
         break;
     }

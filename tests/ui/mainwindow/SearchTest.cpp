@@ -177,3 +177,32 @@ TEST_F(SearchTest, TheSplitterGrowsThePanelOnlyWhileItStaysHighEnough)
     emit bar->dragged(0, before - 100);
     EXPECT_EQ(results()->height(), 100);
 }
+
+TEST_F(SearchTest, AResultDeletedMeanwhileIsSaidWhenOpened)
+{
+    const std::string cal = db().query("select CalKey from Cals").row(0)["CalKey"].asText();
+    addPlan(db(), cal, *DateTime::make(2005, 5, 3, 9), "Gone appointment");
+    start();
+    addNote("Gone note", *DateTime::make(2005, 5, 3, 9), "gone for good");
+    AddTodoItem(db(), "{T9}", "Gone todo", *DateTime::make(2005, 5, 3), *DateTime::make(2005, 5, 4));
+    struct Case {
+        int panel;
+        const char* table;
+        const char* message;
+    };
+    const Case cases[] = {{1, "Schedules", "Can not find the appointment"},
+                          {2, "todolist", "Can not find the Todo-item. "},
+                          {3, "notes", "Can not find the note."}};
+    for (const Case& c : cases) {
+        window->ShowFuncPanel(c.panel);
+        type(QStringLiteral("gone"));
+        ASSERT_EQ(results()->rowCount(), 1) << c.table;
+        db().exec(std::string("update ") + c.table + " set delflag=1");
+        ui::MessageBox::reset();
+        ui::MessageBox::setUnattended(true);
+        emit results()->rowOpened(results()->row(0));
+        EXPECT_EQ(messages(), QStringList{c.message}) << c.table;
+        EXPECT_TRUE(window->openEditors().isEmpty());
+    }
+    EXPECT_TRUE(ui::StickyNotesOf(*window)->windows().isEmpty()) << "no empty paper for a deleted note";
+}
