@@ -18,6 +18,7 @@
 #include "ui/widgets/common/MessageBox.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QTreeWidget>
 
 namespace tilvaro::ui {
@@ -34,6 +35,29 @@ std::optional<DateTime> ParseSub(const QString& text)
     return ParseDateTime(text.toStdString());
 }
 
+// A small clock face: an appointment is a time. Drawn at twice the size as
+// well, so that it stays sharp on a HiDPI screen.
+QIcon AppointmentKindIcon()
+{
+    QIcon icon;
+    for (int scale : {1, 2}) {
+        QPixmap pic(16 * scale, 16 * scale);
+        pic.fill(Qt::transparent);
+        QPainter p(&pic);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        p.setPen(QPen(QColor(0x2B, 0x4A, 0x78), 1.4));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        p.drawLine(QPointF(8, 8), QPointF(8, 4));
+        p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+        p.end();
+        pic.setDevicePixelRatio(scale);
+        icon.addPixmap(pic);
+    }
+    return icon;
+}
+
 const char* KindLabel(int kind)
 {
     return kind == 2 ? "[Todo-Items]" : kind == 3 ? "[Notes]" : "[Appointments]";
@@ -47,8 +71,7 @@ SearchController::SearchController(MainWindow& main, MainToolbar& toolbar, Panel
 {
     SearchPanel* panel = panels_.searchPanel();
     // The kinds' pictures: note 0, appointment 1, todo item 2.
-    panel->setKindIcons(
-        {NoteStateIcon(folder), ToolbarIcon(folder, QStringLiteral("new")), PriorityIcon(folder, 2)});
+    panel->setKindIcons({NoteStateIcon(folder), AppointmentKindIcon(), PriorityIcon(folder, 2)});
     connect(&toolbar_, &MainToolbar::searchRequested, this, &SearchController::SearchItems);
     connect(&toolbar_, &MainToolbar::searchBoxPressed, this, [this] { delete balloon_.data(); });
     connect(panel, &SearchPanel::closeRequested, this, &SearchController::CloseSearchPanel);

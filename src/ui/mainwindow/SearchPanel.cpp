@@ -107,9 +107,13 @@ void SearchPanel::addRows(const std::vector<SearchRow>& rows, const QList<QPixma
 {
     // One picture of the kind, then the calendar's icon.
     auto iconOf = [&](const SearchRow& r) {
-        QPixmap pic(34, 16);
+        // At the screen's pixels, so the pictures are not enlarged on HiDPI.
+        const qreal ratio = list_->devicePixelRatioF();
+        QPixmap pic(QSize(34, 16) * ratio);
+        pic.setDevicePixelRatio(ratio);
         pic.fill(Qt::transparent);
         QPainter painter(&pic);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const int state = r.kind == 1 ? 1 : r.kind == 2 ? 2 : 0;
         if (state < kindIcons_.size())
             kindIcons_[state].paint(&painter, QRect(0, 0, 16, 16));
