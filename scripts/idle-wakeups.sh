@@ -54,7 +54,7 @@ kill -0 "$APP_PID" 2>/dev/null || die "the program ended"
 echo "windows of the program: $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | while read -r w; do
     printf '"%s" ' "$(xdotool getwindowname "$w" 2>/dev/null)"
 done)"
-echo "threads: $(ls /proc/"$APP_PID"/task | wc -l); traced for $SECONDS_TRACED s"
+echo "threads: $(find /proc/"$APP_PID"/task -mindepth 1 -maxdepth 1 | wc -l); traced for $SECONDS_TRACED s"
 timeout -s INT "$SECONDS_TRACED" strace -f -c -p "$APP_PID" \
     -e trace=poll,ppoll,select,pselect6,epoll_wait,epoll_pwait,nanosleep,clock_nanosleep,futex,madvise,read,recvmsg \
     2>&1 | sed '/^strace: Process/d' || true

@@ -3,7 +3,9 @@
 //
 // Two lists are kept: today's appointments of the visible calendars and the
 // todo items with a reminder. The owner (the main window) ticks the scheduler
-// about once a second with the time of the previous tick and now; the tick
+// at each turn of the minute, when the lists change and when a todo reminder
+// falls due (NextTodoReminderAfter), with the time of the previous tick and
+// now; the tick
 // reports the change of day and hands back the reminders that fell due, in
 // firing order (appointments first, each list in its order). Showing them, the
 // timer and the refreshes of the views are the owner's.
@@ -13,7 +15,8 @@
 // previous tick lay before it and now lies at or after it, so a busy second,
 // a late timer or a suspended computer does not lose it, and a sleep over
 // several reminder times fires each of them once on waking. A todo item
-// reminds once its reminder date-time has come; firing clears its flag.
+// reminds once its reminder date-time has come; firing clears its flag, and
+// until its window closes a rebuild of the list does not set it again.
 #include "core/calendar/RowStatement.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
