@@ -958,6 +958,10 @@ void MainWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         presence_->handleWindowStateChange();
+    // Another window of the program took the focus: an empty search box
+    // shows its hint again and the balloon goes, as when the program does.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && search_)
+        search_->restoreSearchBox();
 }
 
 void MainWindow::OpenHelp()

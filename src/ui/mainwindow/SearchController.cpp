@@ -188,8 +188,7 @@ void SearchController::CloseSearchPanel()
 
 void SearchController::restoreSearchBox()
 {
-    if (!toolbar_.searchBox()->hasFocus() || !main_.isActiveWindow())
-        toolbar_.restoreSearchHint();
+    toolbar_.restoreSearchHint();
     delete balloon_.data();
 }
 

@@ -206,3 +206,19 @@ TEST_F(SearchTest, AResultDeletedMeanwhileIsSaidWhenOpened)
     }
     EXPECT_TRUE(ui::StickyNotesOf(*window)->windows().isEmpty()) << "no empty paper for a deleted note";
 }
+
+TEST_F(SearchTest, AnEmptyBoxShowsItsHintAgainOnDeactivationAndATypedOneIsKept)
+{
+    start();
+    QTest::mouseClick(box(), Qt::LeftButton);
+    EXPECT_EQ(box()->text(), "") << "a press clears the hint";
+    window->searchController()->ShowSearchHint(QStringLiteral("Please inputs keyword searches Notes..."));
+    ASSERT_NE(window->searchController()->balloon(), nullptr);
+    window->searchController()->restoreSearchBox();
+    EXPECT_EQ(box()->text(), "Please input keyword");
+    QApplication::processEvents();
+    EXPECT_EQ(window->searchController()->balloon(), nullptr) << "the balloon goes";
+    box()->setText(QStringLiteral("kept"));
+    window->searchController()->restoreSearchBox();
+    EXPECT_EQ(box()->text(), "kept") << "a keyword typed is never taken away";
+}
