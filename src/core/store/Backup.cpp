@@ -122,11 +122,15 @@ private:
     Fd fd_;
 };
 
-/// Deflates everything readable from `in` into `out` at level 9.
+/// Deflates everything readable from `in` into `out` as stored blocks (level
+/// 0). A data file is sealed, so its bytes are ciphertext, which no level
+/// makes smaller: level 9 spent about 300 ms on 10 MB to gain nothing. The
+/// stream stays an ordinary zlib stream, and restores read every level, so
+/// backups written at level 9 before restore as they did.
 bool deflateInto(int in, int out, bool& readFailed)
 {
     z_stream zs{};
-    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
+    if (deflateInit(&zs, Z_NO_COMPRESSION) != Z_OK)
         return false;
     std::vector<unsigned char> src(kBlock), dst(kBlock);
     bool ok = true;

@@ -1,8 +1,9 @@
 #pragma once
 // Backups of an account's data file, restoring one, and compaction.
 //
-// A backup file is the data file's bytes as one zlib stream at level 9 and
-// nothing else. The data file is sealed, so a backup is as private as the file
+// A backup file is the data file's bytes as one zlib stream and nothing else:
+// written as stored blocks (the sealed bytes do not compress), read at any
+// level. The data file is sealed, so a backup is as private as the file
 // and needs no password to make. The automatic backups rotate through
 // numbered slots in the backup folder, slot 1 the oldest.
 #include "core/settings/Settings.h"

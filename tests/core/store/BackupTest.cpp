@@ -20,11 +20,11 @@ std::vector<uint8_t> Bytes(const std::string& s)
     return {s.begin(), s.end()};
 }
 
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in)
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& in, int level = 9)
 {
     uLongf size = compressBound(static_cast<uLong>(in.size()));
     std::vector<uint8_t> out(size);
-    EXPECT_EQ(compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), 9), Z_OK);
+    EXPECT_EQ(compress2(out.data(), &size, in.data(), static_cast<uLong>(in.size()), level), Z_OK);
     out.resize(size);
     return out;
 }
@@ -251,7 +251,9 @@ TEST_F(BackupTest, TheBackupFolderFallsBackToDataBackupAndRelativePathsCountFrom
     EXPECT_EQ(PrepareBackupFolder(home.folder(), settings), (home.path() / "mine").string());
 }
 
-TEST_F(BackupTest, ABackupIsTheWholeFileAsOneLevelNineZlibStream)
+// The sealed bytes do not compress: the backup stores them as they are, in
+// one zlib stream any inflater reads, and costs no deflating.
+TEST_F(BackupTest, ABackupIsTheWholeFileAsOneZlibStreamOfStoredBlocks)
 {
     std::vector<uint8_t> content(3 << 20);
     for (size_t i = 0; i < content.size(); ++i)
@@ -261,8 +263,26 @@ TEST_F(BackupTest, ABackupIsTheWholeFileAsOneLevelNineZlibStream)
     const auto stream = ReadBytes(home.file("b.qvbak"));
     ASSERT_GE(stream.size(), 2u);
     EXPECT_EQ(stream[0], 0x78);
-    EXPECT_EQ(stream[1], 0xDA); // the header of level 9
+    EXPECT_EQ(stream[1], 0x01); // the header of level 0
+    // Five bytes for each stored block of at most 64 KiB, and the stream's own six.
+    EXPECT_LE(stream.size(), content.size() + 5 * (content.size() / 16384 + 1) + 6);
     EXPECT_EQ(Inflate(stream, content.size()), content);
+}
+
+// Backups written before (level 9) and by other tools (any level) restore.
+TEST_F(BackupTest, BackupsOfEveryLevelRestore)
+{
+    makeAccount("Anna");
+    const auto good = ReadBytes(data("Anna.qvdat"));
+    for (int level : {0, 1, 6, 9}) {
+        SCOPED_TRACE(level);
+        const std::string file = home.file("level" + std::to_string(level) + ".qvbak");
+        WriteBytes(file, Deflate(good, level));
+        WriteBytes(data("Anna.qvdat"), Bytes("damaged"));
+        const RestoreResult r = RestoreBackup(home.folder(), file, "Anna", passphrase());
+        ASSERT_TRUE(r.ok()) << r.detail;
+        EXPECT_EQ(ReadBytes(data("Anna.qvdat")), good);
+    }
 }
 
 TEST_F(BackupTest, BackupFailuresKeepAnEarlierFileOfThatName)
