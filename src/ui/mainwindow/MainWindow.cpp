@@ -20,6 +20,7 @@
 #include "ui/mainwindow/MainToolbar.h"
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/MonthGridView.h"
+#include "ui/mainwindow/MonthHtmlExport.h"
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/SearchController.h"
 #include "ui/mainwindow/Sidebar.h"
@@ -470,6 +471,9 @@ void MainWindow::bindMenus()
     m.bind(C::ViewAllAppointments, [this] { search_->ViewAll(); });
     m.bind(C::NewAppointment,
            [this] { NewAppointment(SelectedDate().withSecondOfDay(now().secondOfDay())); });
+    m.bind(C::ExportCalendarToHtml, [this] {
+        ExportMonthToHtml(this, *grid_->gridModel(), now().date(), QString::fromStdString(programFolder_));
+    });
 }
 
 void MainWindow::buildShortcuts()

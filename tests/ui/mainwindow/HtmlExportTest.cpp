@@ -1,0 +1,192 @@
+// The month grid's "Export Current Calendar to Html file...", run from its
+// menu. The pages are read back with a real HTML parser (html5lib, as a
+// browser reads them).
+#include "Fixture.h"
+#include "ui/mainwindow/MainMenus.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <map>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+DateTime At(int y, int m, int d, int h = 0, int mi = 0)
+{
+    return *DateTime::make(y, m, d, h, mi);
+}
+
+// Prints the page's table cells and body text as JSON. Text is whitespace
+// collapsed as a browser shows it, a <br> is a line break and an <hr> a line
+// "----". The file is given to the parser as bytes: it finds the encoding
+// where a browser would, in the page's head.
+const char* const kReadPage = R"(
+import html5lib, json, re, sys
+doc = html5lib.parse(open(sys.argv[1], 'rb').read(), namespaceHTMLElements=False)
+def walk(e, out):
+    if e.tag == 'br': out.append('\x01')
+    elif e.tag == 'hr': out.append('\x02')
+    if e.text: out.append(e.text)
+    for c in e:
+        walk(c, out)
+        if c.tail: out.append(c.tail)
+def text(e):
+    out = []
+    walk(e, out)
+    s = re.sub(r'[ \t\r\n]+', ' ', ''.join(out))
+    s = s.replace('\x01', '\n').replace('\x02', '\n----\n')
+    return re.sub(r' *\n *', '\n', s).strip(' ')
+print(json.dumps({
+    'rows': [[text(td) for td in tr.iter('td')] for tr in doc.iter('tr')],
+    'body': text(doc.find('body')),
+    'charset': [m.get('charset') for m in doc.iter('meta')],
+}))
+)";
+
+QJsonObject ReadPage(const QString& target)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kReadPage), target});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QStringList Strings(const QJsonValue& array)
+{
+    QStringList out;
+    for (const QJsonValue& v : array.toArray())
+        out << v.toString();
+    return out;
+}
+
+QByteArray ReadAll(const QString& target)
+{
+    QFile f(target);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << target.toStdString();
+    return f.readAll();
+}
+
+class HtmlExportTest : public MainWindowTest {
+protected:
+    QString pageFile(const char* name) const { return out.path() + "/" + name; }
+    QTemporaryDir out;
+};
+
+const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+} // namespace
+
+TEST_F(HtmlExportTest, TheMonthPageHoldsTheShownMonthUnderTodaysMonth)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    // Every Wednesday from 4 May on; June 2005 begins on a Wednesday.
+    addPlan(db(), cals[0], At(2005, 5, 4, 9), "Gym & swim", true, 2);
+    addPlan(db(), cals[0], At(2005, 6, 10, 9), "a < b", false);
+    addPlan(db(), cals[0], At(2005, 6, 20, 14), "会议 <i>not italic</i>", true);
+    addPlan(db(), cals[0], At(2005, 7, 1, 9), "July");
+    start();
+    window->SelectDate(Date{2005, 6, 15});
+    const QString target = pageFile("june.html");
+    ui::FileDialogs::setNextAnswer(target);
+    QAction* exportItem = window->menus()->action(ui::MenuCommand::ExportCalendarToHtml);
+    ASSERT_TRUE(exportItem->isEnabled());
+    exportItem->trigger();
+
+    ASSERT_EQ(ui::FileDialogs::asked().size(), 1u);
+    const auto& asked = ui::FileDialogs::asked()[0];
+    EXPECT_EQ(asked.kind, ui::FileDialogs::Kind::SaveFile);
+    EXPECT_EQ(asked.caption, "Export Appointments of current month to HTML webpage:");
+    EXPECT_EQ(asked.startPath, folder.qpath());
+    EXPECT_EQ(asked.filter, "HTML WebPage File (*.html)");
+    EXPECT_EQ(asked.defaultSuffix, "html");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+
+    const QByteArray bytes = ReadAll(target);
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[0], "<head><meta charset=\"utf-8\"></head>\r");
+    // Today (10 May) names the title, not the shown June.
+    EXPECT_EQ(lines[1], "<br><P align=center><FONT face=Tahoma color=#000000 size=5>May,2005\t Appointmens</FONT>\r");
+    EXPECT_TRUE(lines[2].startsWith("<TABLE borderColorDark=#ffffff  borderColorLight=#000000 cellSpacing=0 "
+                                    "cellPadding=0 width=\"90%\" height=\"90%\" border=1>"))
+        << lines[2].toStdString();
+    EXPECT_TRUE(bytes.endsWith("</table>\r\n</p>\r\n"));
+    // The links, the icons and the point sizes are gone; escaped once only.
+    for (const char* gone : {"<a ", "</a>", "<IMG", "idx:", "key:", "size=\"9\"", "size=\"10\"", "clBlack", "&amp;amp;",
+                             "&amp;lt;", "<BODY"})
+        EXPECT_FALSE(bytes.contains(gone)) << gone;
+    EXPECT_TRUE(bytes.contains(".<FONT face=\"Tahoma\" size=\"2\" color=\"#FF0000\">a &lt; b</font><BR>"));
+    EXPECT_EQ(bytes.count("Gym &amp; swim</font><BR>"), 5);
+    // A weekend day number keeps its colour name.
+    EXPECT_TRUE(bytes.contains("<font face=\"Tahoma\" size=\"2\" color=\"clred\">4</font>"));
+
+    // As a browser reads it: the cells are the grid's, row by row.
+    const QJsonObject page = ReadPage(target);
+    EXPECT_EQ(Strings(page["charset"]), QStringList{"utf-8"});
+    const QJsonArray rows = page["rows"].toArray();
+    ASSERT_EQ(rows.size(), 7);
+    const bool shortNames = part<ui::MonthGridView>("gd_cal")->gridModel()->shortWeekdayNames();
+    QStringList header;
+    for (const char* name : kWeekdays)
+        header << (shortNames ? QString::fromLatin1(name).left(3) : QString::fromLatin1(name));
+    EXPECT_EQ(Strings(rows[0]), header);
+    const std::map<int, QString> entries = {{1, "Gym & swim"},  {8, "Gym & swim"},
+                                            {10, "a < b"},      {15, "Gym & swim"},
+                                            {20, "会议 <i>not italic</i>"}, {22, "Gym & swim"},
+                                            {29, "Gym & swim"}};
+    const int firstColumn = QDate(2005, 6, 1).dayOfWeek() % 7; // Wednesday: 3
+    for (int row = 1; row < 7; ++row) {
+        QStringList want;
+        for (int col = 0; col < 7; ++col) {
+            const int day = (row - 1) * 7 + col - firstColumn + 1;
+            if (day < 1 || day > 30) {
+                want << QStringLiteral("\n"); // an empty cell is one line break
+                continue;
+            }
+            const auto e = entries.find(day);
+            want << QString::number(day) + (e == entries.end() ? QString() : "." + e->second + "\n");
+        }
+        EXPECT_EQ(Strings(rows[row]), want) << "row " << row;
+    }
+    EXPECT_TRUE(page["body"].toString().startsWith("\nMay,2005 Appointmens ")) << page["body"].toString().toStdString();
+}
+
+TEST_F(HtmlExportTest, TheMonthPageReplacesAFileWholeOrReportsWhyItCannot)
+{
+    start();
+    const QString target = pageFile("month.html");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(100000, 'x'));
+    }
+    const QString missing = pageFile("no such folder/month.html");
+    ui::FileDialogs::setNextAnswers({QString(), target, missing});
+    QAction* exportItem = window->menus()->action(ui::MenuCommand::ExportCalendarToHtml);
+
+    exportItem->trigger(); // Cancel
+    EXPECT_EQ(ReadAll(target), QByteArray(100000, 'x'));
+    EXPECT_TRUE(messages().isEmpty());
+
+    exportItem->trigger();
+    const QByteArray page = ReadAll(target);
+    EXPECT_TRUE(page.startsWith("<head><meta charset=\"utf-8\"></head>\r\n")) << page.left(80).toStdString();
+    EXPECT_FALSE(page.contains(QByteArray(5, 'x'))) << "nothing of the old file is left";
+    EXPECT_TRUE(messages().isEmpty());
+
+    exportItem->trigger();
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].contains(missing)) << messages()[0].toStdString();
+    EXPECT_TRUE(messages()[0].contains("No such file or directory")) << messages()[0].toStdString();
+    EXPECT_EQ(ui::MessageBox::shown()[0].kind, MessageKind::Error);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"month.html"})
+        << "no temporary file is left";
+}
