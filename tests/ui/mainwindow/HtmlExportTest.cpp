@@ -1,7 +1,10 @@
-// The month grid's "Export Current Calendar to Html file...", run from its
-// menu. The pages are read back with a real HTML parser (html5lib, as a
-// browser reads them).
+// The month grid's "Export Current Calendar to Html file..." and the todo
+// panel's "Export Todo-Items to HTML Webpage...", run from their menus. The
+// pages are read back with a real HTML parser (html5lib, as a browser reads
+// them).
 #include "Fixture.h"
+#include "ui/items/TodoNotesMainHost.h"
+#include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/MainMenus.h"
 
 #include <QDate>
@@ -73,13 +76,23 @@ QByteArray ReadAll(const QString& target)
     return f.readAll();
 }
 
+QAction* FindAction(const QWidget* menu, const QString& text)
+{
+    for (QAction* a : menu->findChildren<QAction*>()) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
 class HtmlExportTest : public MainWindowTest {
 protected:
     QString pageFile(const char* name) const { return out.path() + "/" + name; }
     QTemporaryDir out;
 };
 
-const char* const kWeekdays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char* const kWeekdays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                 "Thursday", "Friday", "Saturday"};
 
 } // namespace
 
@@ -113,14 +126,15 @@ TEST_F(HtmlExportTest, TheMonthPageHoldsTheShownMonthUnderTodaysMonth)
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[0], "<head><meta charset=\"utf-8\"></head>\r");
     // Today (10 May) names the title, not the shown June.
-    EXPECT_EQ(lines[1], "<br><P align=center><FONT face=Tahoma color=#000000 size=5>May,2005\t Appointmens</FONT>\r");
+    EXPECT_EQ(lines[1],
+              "<br><P align=center><FONT face=Tahoma color=#000000 size=5>May,2005\t Appointmens</FONT>\r");
     EXPECT_TRUE(lines[2].startsWith("<TABLE borderColorDark=#ffffff  borderColorLight=#000000 cellSpacing=0 "
                                     "cellPadding=0 width=\"90%\" height=\"90%\" border=1>"))
         << lines[2].toStdString();
     EXPECT_TRUE(bytes.endsWith("</table>\r\n</p>\r\n"));
     // The links, the icons and the point sizes are gone; escaped once only.
-    for (const char* gone : {"<a ", "</a>", "<IMG", "idx:", "key:", "size=\"9\"", "size=\"10\"", "clBlack", "&amp;amp;",
-                             "&amp;lt;", "<BODY"})
+    for (const char* gone : {"<a ", "</a>", "<IMG", "idx:", "key:", "size=\"9\"", "size=\"10\"", "clBlack",
+                             "&amp;amp;", "&amp;lt;", "<BODY"})
         EXPECT_FALSE(bytes.contains(gone)) << gone;
     EXPECT_TRUE(bytes.contains(".<FONT face=\"Tahoma\" size=\"2\" color=\"#FF0000\">a &lt; b</font><BR>"));
     EXPECT_EQ(bytes.count("Gym &amp; swim</font><BR>"), 5);
@@ -137,9 +151,12 @@ TEST_F(HtmlExportTest, TheMonthPageHoldsTheShownMonthUnderTodaysMonth)
     for (const char* name : kWeekdays)
         header << (shortNames ? QString::fromLatin1(name).left(3) : QString::fromLatin1(name));
     EXPECT_EQ(Strings(rows[0]), header);
-    const std::map<int, QString> entries = {{1, "Gym & swim"},  {8, "Gym & swim"},
-                                            {10, "a < b"},      {15, "Gym & swim"},
-                                            {20, "会议 <i>not italic</i>"}, {22, "Gym & swim"},
+    const std::map<int, QString> entries = {{1, "Gym & swim"},
+                                            {8, "Gym & swim"},
+                                            {10, "a < b"},
+                                            {15, "Gym & swim"},
+                                            {20, "会议 <i>not italic</i>"},
+                                            {22, "Gym & swim"},
                                             {29, "Gym & swim"}};
     const int firstColumn = QDate(2005, 6, 1).dayOfWeek() % 7; // Wednesday: 3
     for (int row = 1; row < 7; ++row) {
@@ -155,7 +172,8 @@ TEST_F(HtmlExportTest, TheMonthPageHoldsTheShownMonthUnderTodaysMonth)
         }
         EXPECT_EQ(Strings(rows[row]), want) << "row " << row;
     }
-    EXPECT_TRUE(page["body"].toString().startsWith("\nMay,2005 Appointmens ")) << page["body"].toString().toStdString();
+    EXPECT_TRUE(page["body"].toString().startsWith("\nMay,2005 Appointmens "))
+        << page["body"].toString().toStdString();
 }
 
 TEST_F(HtmlExportTest, TheMonthPageReplacesAFileWholeOrReportsWhyItCannot)
@@ -189,4 +207,108 @@ TEST_F(HtmlExportTest, TheMonthPageReplacesAFileWholeOrReportsWhyItCannot)
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{"month.html"})
         << "no temporary file is left";
+}
+
+TEST_F(HtmlExportTest, TheTodoPageListsThePanelsItemsInItsOrder)
+{
+    settings.bOnlycurrentdateTodo = false;
+    const auto cals = addCalendars(db(), {{"Home & <Garden>", "clGreen"}});
+    struct Item {
+        const char* key;
+        const char* subject;
+        const char* notes;
+        int priority;
+        int percent;
+        DateTime created, end;
+        const char* dates; // as the page writes them: start, then end
+        const char* priorityName;
+    };
+    const Item items[] = {
+        {"{T0}", "Buy <milk> & eggs", "first line\r\nsecond <script>alert(1)</script>\r\nthird", 0, 0,
+         At(2005, 5, 1, 8, 5), At(2005, 5, 2), "Sunday,May 1,2005 08:05\n.EndDate: Monday,May 2,2005 00:00",
+         "最低"},
+        {"{T1}", "买菜", "", 1, 25, At(2005, 5, 3), At(2005, 5, 4),
+         "Tuesday,May 3,2005 00:00\n.EndDate: Wednesday,May 4,2005 00:00", "低"},
+        {"{T2}", "Normal", "n", 2, 50, At(2005, 5, 5), At(2005, 5, 6),
+         "Thursday,May 5,2005 00:00\n.EndDate: Friday,May 6,2005 00:00", "普通"},
+        {"{T3}", "High", "h", 3, 75, At(2005, 5, 7), At(2005, 5, 8),
+         "Saturday,May 7,2005 00:00\n.EndDate: Sunday,May 8,2005 00:00", "高"},
+        {"{T4}", "Highest", "x", 4, 100, At(2005, 5, 9), At(2005, 5, 10),
+         "Monday,May 9,2005 00:00\n.EndDate: Tuesday,May 10,2005 00:00", "最高"},
+    };
+    for (const Item& i : items) {
+        TTodoData t;
+        t.Key = i.key;
+        t.CalKey = cals[0];
+        t.Subject = i.subject;
+        t.Notes = i.notes;
+        t.Priority = i.priority;
+        t.Completion = i.percent;
+        t.CreationDate = i.created;
+        t.CompletionDate = i.end;
+        SilentMessageSink sink;
+        ASSERT_TRUE(InsertTodoItem(db(), t, sink));
+    }
+    start();
+    window->ShowFuncPanel(2);
+    ui::TodoPanel* todo = ui::TodoPanelOf(*window);
+    ASSERT_NE(todo, nullptr);
+    ASSERT_EQ(todo->model().count(), 5);
+    QAction* exportItem =
+        FindAction(todo->listMenu(), QStringLiteral("Export Todo-Items to HTML Webpage..."));
+    ASSERT_NE(exportItem, nullptr);
+    ASSERT_TRUE(exportItem->isEnabled());
+    const QString target = pageFile("todo.html");
+    ui::FileDialogs::setNextAnswer(target);
+    exportItem->trigger();
+
+    ASSERT_EQ(ui::FileDialogs::asked().size(), 1u);
+    EXPECT_EQ(ui::FileDialogs::asked()[0].caption, "Save \"Todo List \" to file:");
+    EXPECT_EQ(ui::FileDialogs::asked()[0].startPath, folder.qpath());
+    EXPECT_EQ(ui::FileDialogs::asked()[0].filter, "HTML WebPage File (*.html)");
+    EXPECT_EQ(ui::FileDialogs::asked()[0].defaultSuffix, "html");
+    EXPECT_EQ(messages(), QStringList{"Export Todo list succeed :\r\"\r" + target + "\""});
+
+    // The three lines of the notes are three lines of the file.
+    const QByteArray bytes = ReadAll(target);
+    EXPECT_TRUE(bytes.contains(".<STRONG>Description</STRONG>: first line<br>\r\nsecond "
+                               "&lt;script&gt;alert(1)&lt;/script&gt;<br>\r\nthird<br>\r\n</FONT>\r\n"));
+
+    // In the panel's order, as a browser shows it.
+    std::map<std::string, const Item*> byKey;
+    for (const Item& i : items)
+        byKey[i.key] = &i;
+    QString want;
+    for (int row = 0; row < todo->model().count(); ++row) {
+        const Item& i = *byKey.at(todo->model().item(row).Key);
+        const QString subject = QString::fromUtf8(i.subject);
+        want += QStringLiteral("Todo Item %1 - %2\n.Subject: %2\n.StartDate: %3\n.Percent: %4%\n"
+                               ".Priority: %5\n.Calendar: Home & <Garden>\n.Description:%6\n\n----\n")
+                    .arg(row + 1)
+                    .arg(subject, QString::fromUtf8(i.dates))
+                    .arg(i.percent)
+                    .arg(QString::fromUtf8(i.priorityName),
+                         // A browser shows no blank before the line break of empty notes.
+                         (*i.notes ? " " : "") + QString::fromUtf8(i.notes).replace(QStringLiteral("\r\n"),
+                                                                                    QStringLiteral("\n")));
+    }
+    const QJsonObject page = ReadPage(target);
+    EXPECT_EQ(Strings(page["charset"]), QStringList{"utf-8"});
+    EXPECT_EQ(page["body"].toString().toStdString(), want.toStdString());
+}
+
+TEST_F(HtmlExportTest, AnEmptyTodoListIsNotExported)
+{
+    settings.bOnlycurrentdateTodo = false;
+    start();
+    window->ShowFuncPanel(2);
+    ui::TodoPanel* todo = ui::TodoPanelOf(*window);
+    ASSERT_NE(todo, nullptr);
+    ASSERT_EQ(todo->model().count(), 0);
+    QAction* exportItem =
+        FindAction(todo->listMenu(), QStringLiteral("Export Todo-Items to HTML Webpage..."));
+    ASSERT_NE(exportItem, nullptr);
+    exportItem->trigger();
+    EXPECT_EQ(messages(), QStringList{"No Todo-item to export"});
+    EXPECT_TRUE(ui::FileDialogs::asked().empty());
 }
