@@ -16,8 +16,9 @@ namespace {
 constexpr std::string_view kEol = "\r\n";
 constexpr std::string_view kTableStart =
     "<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">";
-constexpr std::string_view kPageTableStart = "<TABLE borderColorDark=#ffffff  borderColorLight=#000000 "
-                                             "cellSpacing=0 cellPadding=0 width=\"90%\" height=\"90%\" border=1>";
+constexpr std::string_view kPageTableStart =
+    "<TABLE borderColorDark=#ffffff  borderColorLight=#000000 "
+    "cellSpacing=0 cellPadding=0 width=\"90%\" height=\"90%\" border=1>";
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to)
 {
@@ -145,9 +146,8 @@ std::string MonthHtmlPage(const MonthGridCells& cells, const Date& today)
 void ExportMonthToHtml(QWidget* owner, const QAbstractItemModel& grid, const Date& today,
                        const QString& programFolder)
 {
-    const QString file =
-        AskHtmlPageFile(owner, QStringLiteral("Export Appointments of current month to HTML webpage:"),
-                        programFolder);
+    const QString file = AskHtmlPageFile(
+        owner, QStringLiteral("Export Appointments of current month to HTML webpage:"), programFolder);
     if (file.isEmpty())
         return;
     WriteHtmlPageFile(owner, file, MonthHtmlPage(MonthGridCellTexts(grid), today));

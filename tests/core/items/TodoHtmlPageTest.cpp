@@ -39,7 +39,8 @@ TEST(TodoHtmlPage, WritesTheNineLinesOfEveryItemInListOrder)
 
     const std::string page = TodoHtmlPage({{&first, 1, "Home & <Work>"}, {&second, 2, "日历"}});
     const std::vector<std::string> want = {
-        "<html> <head><meta charset=\"utf-8\"><TITLE>Export Todo list ( Tilvaro 2.3)</TITLE></head>  <BODY>  ",
+        "<html> <head><meta charset=\"utf-8\"><TITLE>Export Todo list ( Tilvaro 2.3)</TITLE></head>  <BODY> "
+        " ",
         "<FONT face=Tahoma size=4>Todo Item 1 - Buy &lt;milk&gt; &amp; &quot;eggs&quot;</FONT><br>",
         "<FONT size=2>.<STRONG>Subject</STRONG>: Buy &lt;milk&gt; &amp; &quot;eggs&quot;<br>",
         ".<STRONG>StartDate</STRONG>: Thursday,May 1,2008 09:05<br>",
@@ -79,4 +80,3 @@ TEST(TodoHtmlPage, NamesEveryPriority)
         EXPECT_EQ(lines[6], std::string(".<STRONG>Priority</STRONG>: ") + name + "<br>") << priority;
     }
 }
-
