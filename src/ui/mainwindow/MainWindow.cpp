@@ -21,6 +21,7 @@
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/mainwindow/MonthHtmlExport.h"
+#include "ui/mainwindow/MonthPrint.h"
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/SearchController.h"
 #include "ui/mainwindow/Sidebar.h"
@@ -471,6 +472,7 @@ void MainWindow::bindMenus()
     m.bind(C::ViewAllAppointments, [this] { search_->ViewAll(); });
     m.bind(C::NewAppointment,
            [this] { NewAppointment(SelectedDate().withSecondOfDay(now().secondOfDay())); });
+    m.bind(C::Print, [this] { PrintMonth(this, *grid_); });
     m.bind(C::ExportCalendarToHtml, [this] {
         ExportMonthToHtml(this, *grid_->gridModel(), now().date(), QString::fromStdString(programFolder_));
     });

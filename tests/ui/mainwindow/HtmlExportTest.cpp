@@ -1,17 +1,21 @@
-// The month grid's "Export Current Calendar to Html file..." and the todo
-// panel's "Export Todo-Items to HTML Webpage...", run from their menus. The
-// pages are read back with a real HTML parser (html5lib, as a browser reads
-// them).
+// The month grid's "Export Current Calendar to Html file..." and "Print", and
+// the todo panel's "Export Todo-Items to HTML Webpage...", run from their menus.
+// The pages are read back with a real HTML parser (html5lib, as a browser
+// reads them) and the printed page with poppler's tools.
 #include "Fixture.h"
 #include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/MainMenus.h"
+#include "ui/mainwindow/MonthPrint.h"
 
 #include <QDate>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -59,6 +63,15 @@ QJsonObject ReadPage(const QString& target)
     EXPECT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QByteArray RunTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
 }
 
 QStringList Strings(const QJsonValue& array)
@@ -311,4 +324,79 @@ TEST_F(HtmlExportTest, AnEmptyTodoListIsNotExported)
     exportItem->trigger();
     EXPECT_EQ(messages(), QStringList{"No Todo-item to export"});
     EXPECT_TRUE(ui::FileDialogs::asked().empty());
+}
+
+TEST_F(HtmlExportTest, PrintPutsTheWholeGridOnOnePortraitPage)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    addPlan(db(), cals[0], At(2005, 5, 4, 9), "Gym", true, 2);
+    addPlan(db(), cals[0], At(2005, 5, 12, 9), "Dentist");
+    start();
+    window->resize(900, 700);
+    QApplication::processEvents();
+    const QString pdf = pageFile("month.pdf");
+    int asked = 0;
+    ui::printing::SetPrinterHook([&](QPrinter& printer) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    window->menus()->action(ui::MenuCommand::Print)->trigger();
+    ui::printing::SetPrinterHook(nullptr);
+    ASSERT_EQ(asked, 1);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(" | ").toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    const QString info = QString::fromUtf8(RunTool("pdfinfo", {pdf}));
+    EXPECT_TRUE(info.contains(
+        QRegularExpression(QStringLiteral("^Pages:\\s+1$"), QRegularExpression::MultilineOption)))
+        << info.toStdString();
+    const QString text = QString::fromUtf8(RunTool("pdftotext", {"-layout", pdf, "-"}));
+    // Every number on the page is a day of May, each once: no page number,
+    // date or time was added.
+    std::map<int, int> numbers;
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("\\d+")).globalMatch(text))
+        ++numbers[m.captured().toInt()];
+    std::map<int, int> days;
+    for (int d = 1; d <= 31; ++d)
+        days[d] = 1;
+    EXPECT_EQ(numbers, days) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("Gym")), 4) << "the Wednesdays of May 2005";
+    EXPECT_EQ(text.count(QStringLiteral("Dentist")), 1);
+    for (const char* name : kWeekdays)
+        EXPECT_TRUE(text.contains(QString::fromLatin1(name).left(3))) << name;
+
+    // The picture of the page: portrait, and the grid's lines, 8 across and 8
+    // down for 7 rows and 7 columns, in the middle of the page.
+    RunTool("pdftoppm", {"-r", "60", "-png", "-singlefile", pdf, out.path() + "/page"});
+    const QImage page(out.path() + "/page.png");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LT(page.width(), page.height());
+    auto dark = [&](int x, int y) { return qGray(page.pixel(x, y)) < 160; };
+    auto lines = [](const std::vector<int>& counts, int atLeast) {
+        std::vector<int> at;
+        for (size_t i = 0; i < counts.size(); ++i) {
+            if (counts[i] >= atLeast && (i == 0 || counts[i - 1] < atLeast))
+                at.push_back(static_cast<int>(i));
+        }
+        return at;
+    };
+    std::vector<int> perRow(static_cast<size_t>(page.height())), perColumn(static_cast<size_t>(page.width()));
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (dark(x, y)) {
+                ++perRow[static_cast<size_t>(y)];
+                ++perColumn[static_cast<size_t>(x)];
+            }
+        }
+    }
+    const std::vector<int> across = lines(perRow, page.width() / 2);
+    const std::vector<int> down = lines(perColumn, page.height() / 4);
+    ASSERT_EQ(across.size(), 8u) << "horizontal lines";
+    ASSERT_EQ(down.size(), 8u) << "vertical lines";
+    const int left = down.front(), right = page.width() - 1 - down.back();
+    const int top = across.front(), bottom = page.height() - 1 - across.back();
+    EXPECT_LE(std::abs(left - right), 3) << left << " " << right;
+    EXPECT_LE(std::abs(top - bottom), 3) << top << " " << bottom;
 }
