@@ -9,7 +9,8 @@ PACKAGES=(
   ninja-build                 # fast incremental builds (scripts honour CMAKE_GENERATOR)
   clang-format                # scripts/format.sh: the house style, checked by the tests
   clang libclang-rt-14-dev    # fuzz/: libFuzzer and the sanitizer runtimes come with clang
-  # Qt: widgets, sound playback for reminders, SVG icons; qt6-tools-dev and the
+  # Qt: widgets, sound playback for reminders, SVG icons, printing (Qt Print
+  # Support comes with qt6-base-dev); qt6-tools-dev and the
   # l10n tools for the translation and resource tooling; the image plugins for
   # the BMP/ICO pictures skins and calendar icons use.
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
@@ -36,6 +37,8 @@ PACKAGES=(
   trayer                      # a system tray (XEmbed) for the tray icon tests
   faketime                    # the desktop clock's test runs the program on a clock set just before midnight
   python3                     # the tests read data files back with sqlite3 and zlib
+  python3-html5lib            # the exported HTML pages are read back as a browser parses them
+  poppler-utils               # the printed month is read back from its PDF (pdfinfo, pdftotext, pdftoppm)
 )
 
 missing=()

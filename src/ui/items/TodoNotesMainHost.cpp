@@ -3,6 +3,7 @@
 #include "core/tray/HotKeyCodes.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
+#include "ui/items/TodoHtmlExport.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -222,6 +223,12 @@ void TodoNotesMainHost::reloadDeskTodos()
 {
     if (DesktopWidgets* desk = main_.desktopWidgets())
         desk->todosChanged();
+}
+
+void TodoNotesMainHost::exportTodosToHtml()
+{
+    if (todo_)
+        ExportTodosToHtml(*this, todo_->model());
 }
 
 void TodoNotesMainHost::viewAllTodos()

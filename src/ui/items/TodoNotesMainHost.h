@@ -54,6 +54,8 @@ public:
     void openNoteWindow(const std::string& key) override;
     void reloadDeskTodos() override;
     void reloadDeskNotes() override;
+    bool hasTodoHtmlExport() override { return true; }
+    void exportTodosToHtml() override;
     bool hasViewAllTodos() override { return true; }
     void viewAllTodos() override;
     std::string programFolder() override { return programFolder_; }

@@ -20,6 +20,8 @@
 #include "ui/mainwindow/MainToolbar.h"
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/MonthGridView.h"
+#include "ui/mainwindow/MonthHtmlExport.h"
+#include "ui/mainwindow/MonthPrint.h"
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/SearchController.h"
 #include "ui/mainwindow/Sidebar.h"
@@ -470,6 +472,10 @@ void MainWindow::bindMenus()
     m.bind(C::ViewAllAppointments, [this] { search_->ViewAll(); });
     m.bind(C::NewAppointment,
            [this] { NewAppointment(SelectedDate().withSecondOfDay(now().secondOfDay())); });
+    m.bind(C::Print, [this] { PrintMonth(this, *grid_); });
+    m.bind(C::ExportCalendarToHtml, [this] {
+        ExportMonthToHtml(this, *grid_->gridModel(), now().date(), QString::fromStdString(programFolder_));
+    });
 }
 
 void MainWindow::buildShortcuts()

@@ -63,6 +63,11 @@ int cellIndex(const QModelIndex& index)
 
 } // namespace
 
+QFont MonthGridCellFont()
+{
+    return cellFont();
+}
+
 // ---------------------------------------------------------------- model
 
 MonthGridModel::MonthGridModel(QObject* parent) : QAbstractTableModel(parent)

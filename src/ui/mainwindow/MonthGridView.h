@@ -17,6 +17,9 @@ class QTextDocument;
 
 namespace tilvaro::ui {
 
+/// The font the cells' texts are drawn in (their markup sets sizes of its own).
+QFont MonthGridCellFont();
+
 class MonthGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -43,24 +43,34 @@ QString FileDialogs::openFile(QWidget* owner, const QString& caption, const QStr
                               const QString& filter)
 {
     QString answer;
-    if (takeAnswer({Kind::OpenFile, caption, startPath, filter}, answer))
+    if (takeAnswer({Kind::OpenFile, caption, startPath, filter, QString()}, answer))
         return answer;
     return QFileDialog::getOpenFileName(owner, caption, startPath, filter);
 }
 
 QString FileDialogs::saveFile(QWidget* owner, const QString& caption, const QString& startPath,
-                              const QString& filter)
+                              const QString& filter, const QString& defaultSuffix)
 {
     QString answer;
-    if (takeAnswer({Kind::SaveFile, caption, startPath, filter}, answer))
+    if (takeAnswer({Kind::SaveFile, caption, startPath, filter, defaultSuffix}, answer))
         return answer;
-    return QFileDialog::getSaveFileName(owner, caption, startPath, filter);
+    if (defaultSuffix.isEmpty())
+        return QFileDialog::getSaveFileName(owner, caption, startPath, filter);
+    // The static dialog has no default suffix: the dialog must add it itself,
+    // so that its overwrite question asks about the file that is written.
+    QFileDialog dialog(owner, caption, startPath, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString FileDialogs::chooseFolder(QWidget* owner, const QString& caption, const QString& startPath)
 {
     QString answer;
-    if (takeAnswer({Kind::ChooseFolder, caption, startPath, QString()}, answer))
+    if (takeAnswer({Kind::ChooseFolder, caption, startPath, QString(), QString()}, answer))
         return answer;
     return QFileDialog::getExistingDirectory(owner, caption, startPath);
 }

@@ -17,13 +17,17 @@ public:
         QString caption;
         QString startPath;
         QString filter;
+        /// Added to a chosen save file name that has no extension.
+        QString defaultSuffix;
     };
 
     /// The chosen file, or an empty text when the dialog was cancelled.
     static QString openFile(QWidget* owner, const QString& caption, const QString& startPath,
                             const QString& filter);
+    /// Asks before replacing an existing file; a name typed without an
+    /// extension gets defaultSuffix (when one is given).
     static QString saveFile(QWidget* owner, const QString& caption, const QString& startPath,
-                            const QString& filter);
+                            const QString& filter, const QString& defaultSuffix = QString());
     /// The chosen folder, or an empty text when cancelled.
     static QString chooseFolder(QWidget* owner, const QString& caption, const QString& startPath);
 
