@@ -229,6 +229,31 @@ std::string LunarStyleText(const Date& date)
     return std::string(kMonthNames[date.month - 1]) + kMonthWord + kDayNames[date.day - 1];
 }
 
+std::string LunarMonthName(int month)
+{
+    return month >= 1 && month <= 12 ? std::string(kMonthNames[month - 1]) : std::string();
+}
+
+std::string LunarDayName(int day)
+{
+    return day >= 1 && day <= 30 ? std::string(kDayNames[day - 1]) : std::string();
+}
+
+std::optional<int> LunarLeapMonthOf(int lunarYear)
+{
+    if (lunarYear < kLunarFirstYear || lunarYear > kLunarLastYear)
+        return std::nullopt;
+    // A lunar year begins between 21 January and 20 February of its Gregorian
+    // year and lasts at most 385 days.
+    const int64_t first = DayNumberOf(Date{lunarYear, 1, 1});
+    for (int64_t d = first; d < first + 420; ++d) {
+        const int packed = LunarPackedOfDay(d);
+        if (packed < 0 && LunarYearNumber(DateOfDayNumber(d)) == lunarYear)
+            return -packed / 100;
+    }
+    return std::nullopt;
+}
+
 bool LunarDateMatches(const Date& date, int month, int day)
 {
     const auto l = LunarDateOf(date);
