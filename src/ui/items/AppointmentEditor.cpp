@@ -248,7 +248,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     grid->addWidget(comb_cal, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("DateTime"), page), 2, 0);
     grid->addLayout(when, 2, 1);
-    grid->addWidget(comb_dateKind, 3, 0);
+    grid->addWidget(comb_dateKind, 3, 0, Qt::AlignTop);
     grid->addWidget(lunarArea, 3, 1);
     grid->addWidget(groupBox, 4, 0, 1, 2);
     grid->addWidget(NotesMemo, 5, 0, 1, 2);
