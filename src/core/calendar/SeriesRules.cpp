@@ -262,6 +262,23 @@ std::vector<DateTime> OccurrencesOf(const SeriesFields& row, Date first, Date la
     return out;
 }
 
+std::vector<DateTime> NextOccurrences(const SeriesFields& row, Date from, int count)
+{
+    std::vector<DateTime> out;
+    constexpr int kMonthsAhead = 50 * 12;
+    for (int i = 0; i < kMonthsAhead && static_cast<int>(out.size()) < count; ++i) {
+        if (row.style == kLunarDated && from.year > kLunarLastYear)
+            break;
+        const Date last{from.year, from.month, DaysInMonth(from.year, from.month)};
+        ForEachOccurrence(row, from, last, OccurrenceRules::Window, [&](DateTime at) {
+            if (static_cast<int>(out.size()) < count)
+                out.push_back(at);
+        });
+        from = from.month == 12 ? Date{from.year + 1, 1, 1} : Date{from.year, from.month + 1, 1};
+    }
+    return out;
+}
+
 bool SeriesMayOccur(const SeriesFields& row, Date first, Date last)
 {
     if (row.type == 0)

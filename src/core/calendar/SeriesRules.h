@@ -81,6 +81,12 @@ void ForEachOccurrence(const SeriesFields& row, Date first, Date last, Occurrenc
 /// The same, collected.
 std::vector<DateTime> OccurrencesOf(const SeriesFields& row, Date first, Date last, OccurrenceRules rules);
 
+/// The first `count` occurrences from `from` on, as the month grid places them
+/// month by month (Window rules), looked for up to fifty years ahead and not
+/// beyond the lunar table for a lunar row: for showing what a new appointment
+/// will do.
+std::vector<DateTime> NextOccurrences(const SeriesFields& row, Date from, int count);
+
 /// False only when the Gregorian series surely has nothing in the window
 /// under the Window or DesktopList rules; cheap, for leaving rows out before
 /// their texts are read.

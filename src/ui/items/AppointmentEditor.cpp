@@ -379,18 +379,8 @@ std::vector<Date> AppointmentEditor::nextLunarDays(int count) const
     row.start = f.start;
     row.type = f.recurrenceType;
     row.rang = f.recurrenceEnd;
-    // Month by month, as the month grid asks, up to the table's last year.
-    Date from = today_;
-    for (int i = 0; i < 12 * 12 && static_cast<int>(days.size()) < count; ++i) {
-        if (from.year > kLunarLastYear)
-            break;
-        const Date last{from.year, from.month, DaysInMonth(from.year, from.month)};
-        for (const DateTime at : OccurrencesOf(row, from, last, OccurrenceRules::Window)) {
-            if (static_cast<int>(days.size()) < count)
-                days.push_back(at.date());
-        }
-        from = from.month == 12 ? Date{from.year + 1, 1, 1} : Date{from.year, from.month + 1, 1};
-    }
+    for (const DateTime at : NextOccurrences(row, today_, count))
+        days.push_back(at.date());
     return days;
 }
 
