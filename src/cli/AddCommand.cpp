@@ -19,7 +19,8 @@ namespace tilvaro::cli {
 namespace {
 
 constexpr const char* kAddUsage =
-    "Usage: tilvaro-cli add [--account NAME] [--calendar NAME] [--lunar] [--yearly|--monthly|--weekly|--daily]\n"
+    "Usage: tilvaro-cli add [--account NAME] [--calendar NAME] [--lunar] "
+    "[--yearly|--monthly|--weekly|--daily]\n"
     "                       [--remind] DATE [TIME] SUBJECT\n"
     "  DATE is YYYY-MM-DD; with --lunar a lunar month and day (8-15), optionally after\n"
     "  the lunar year (2026-8-15, the year it begins in; else the current one).\n"
@@ -162,7 +163,8 @@ int AddCommand(Context& ctx, const Args& args)
     if (lunar) {
         const auto l = ParseLunarDay(rest[0]);
         if (!l) {
-            ctx.err << "tilvaro-cli: add: not a lunar month and day (M-D, 1-12 and 1-30): " << rest[0] << "\n";
+            ctx.err << "tilvaro-cli: add: not a lunar month and day (M-D, 1-12 and 1-30): " << rest[0]
+                    << "\n";
             return 2;
         }
         if (l->leap) {
@@ -208,8 +210,8 @@ int AddCommand(Context& ctx, const Args& args)
     if (lunar && f.recurrenceType == 0) {
         // A single lunar date is looked for in the lunar year of its start
         // read as a Gregorian date: early in the year that one has not begun.
-        const auto at = OccurrencesOf(row, Date{f.start.date().year - 1, 1, 1}, Date{f.start.date().year + 1, 12, 31},
-                                      OccurrenceRules::Window);
+        const auto at = OccurrencesOf(row, Date{f.start.date().year - 1, 1, 1},
+                                      Date{f.start.date().year + 1, 12, 31}, OccurrenceRules::Window);
         if (at.empty() || !LunarDateMatches(at.front().date(), f.start.month(), f.start.day())) {
             ctx.err << "tilvaro-cli: add: the lunar year " << f.start.date().year
                     << " has no such day, or it cannot be stored as a single lunar date; use --yearly\n";

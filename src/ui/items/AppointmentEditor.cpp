@@ -91,25 +91,30 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
 
     comb_dateKind = new QComboBox(page);
     comb_dateKind->setObjectName(QStringLiteral("comb_dateKind"));
+    comb_dateKind->setAccessibleName(QStringLiteral("Date kind"));
     comb_dateKind->addItems({QStringLiteral("Gregorian date"), QStringLiteral("Lunar date")});
     lunarArea = new QWidget(page);
     lunarArea->setObjectName(QStringLiteral("lunarArea"));
     sp_lunarYear = new QSpinBox(lunarArea);
     sp_lunarYear->setObjectName(QStringLiteral("sp_lunarYear"));
+    sp_lunarYear->setAccessibleName(QStringLiteral("Lunar year"));
     sp_lunarYear->setRange(kLunarFirstYear, kLunarLastYear);
     sp_lunarYear->setToolTip(QStringLiteral("Lunar year (by the year it begins in)"));
     comb_lunarMonth = new QComboBox(lunarArea);
     comb_lunarMonth->setObjectName(QStringLiteral("comb_lunarMonth"));
+    comb_lunarMonth->setAccessibleName(QStringLiteral("Lunar month"));
     for (int m = 1; m <= 12; ++m)
         comb_lunarMonth->addItem(QString::number(m) + QChar(u' ') +
                                      QString::fromStdString(LunarMonthName(m)) + QStringLiteral("月"),
                                  m);
     comb_lunarDay = new QComboBox(lunarArea);
     comb_lunarDay->setObjectName(QStringLiteral("comb_lunarDay"));
+    comb_lunarDay->setAccessibleName(QStringLiteral("Lunar day"));
     for (int d = 1; d <= 30; ++d)
         comb_lunarDay->addItem(QString::number(d) + QChar(u' ') + QString::fromStdString(LunarDayName(d)), d);
     comb_lunarRepeat = new QComboBox(lunarArea);
     comb_lunarRepeat->setObjectName(QStringLiteral("comb_lunarRepeat"));
+    comb_lunarRepeat->setAccessibleName(QStringLiteral("Lunar recurrence"));
     comb_lunarRepeat->addItem(QStringLiteral("Lunar yearly"), static_cast<int>(kLunarYearlyType));
     comb_lunarRepeat->addItem(QStringLiteral("Lunar monthly"), static_cast<int>(kLunarMonthlyType));
     comb_lunarRepeat->addItem(QStringLiteral("None"), 0);
@@ -117,6 +122,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     cb_lunarEnd->setObjectName(QStringLiteral("cb_lunarEnd"));
     dt_lunarEnd = new QDateEdit(lunarArea);
     dt_lunarEnd->setObjectName(QStringLiteral("dt_lunarEnd"));
+    dt_lunarEnd->setAccessibleName(QStringLiteral("Lunar series end date"));
     dt_lunarEnd->setLocale(english);
     dt_lunarEnd->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dt_lunarEnd->setCalendarPopup(true);

@@ -512,6 +512,8 @@ TEST_F(EditorTest, EditingALunarRowShowsItsLunarFields)
     EXPECT_EQ(ed->comb_lunarDay->currentData().toInt(), 15);
     EXPECT_EQ(ed->comb_lunarRepeat->currentText(), "Lunar yearly");
     EXPECT_EQ(ed->dt_startTm->time(), QTime(19, 0));
+    // From the program's today, 10 May 2005.
+    EXPECT_EQ(ed->lb_lunarNext->text(), "Next: Sun 2005-09-18, Fri 2006-10-06, Tue 2007-09-25");
     ed->close();
     QApplication::processEvents();
     ed = openEdit(monthly);
