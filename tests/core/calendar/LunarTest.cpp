@@ -89,6 +89,21 @@ TEST(Lunar, FestivalsOfTheMendedMonths)
     }
 }
 
+TEST(Lunar, LeapMonthOfALunarYearAndNames)
+{
+    EXPECT_EQ(LunarLeapMonthOf(2020), 4);
+    EXPECT_EQ(LunarLeapMonthOf(2023), 2);
+    EXPECT_EQ(LunarLeapMonthOf(2025), 6);
+    // Its leap eleventh month runs into January 2034, of the same lunar year.
+    EXPECT_EQ(LunarLeapMonthOf(2033), 11);
+    EXPECT_EQ(LunarLeapMonthOf(2034), std::nullopt);
+    EXPECT_EQ(LunarLeapMonthOf(2026), std::nullopt);
+    EXPECT_EQ(LunarLeapMonthOf(1900), std::nullopt);
+    EXPECT_EQ(LunarMonthName(11), "冬");
+    EXPECT_EQ(LunarDayName(30), "三十");
+    EXPECT_EQ(LunarDayName(31), "");
+}
+
 TEST(Lunar, OutsideTheTableNothing)
 {
     for (const Date d :
