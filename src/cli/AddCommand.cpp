@@ -207,16 +207,12 @@ int AddCommand(Context& ctx, const Args& args)
     row.start = f.start;
     row.type = f.recurrenceType;
     const Date from = std::max(today, f.start.date());
-    if (lunar && f.recurrenceType == 0) {
-        // A single lunar date is looked for in the lunar year of its start
-        // read as a Gregorian date: early in the year that one has not begun.
-        const auto at = OccurrencesOf(row, Date{f.start.date().year - 1, 1, 1},
-                                      Date{f.start.date().year + 1, 12, 31}, OccurrenceRules::Window);
-        if (at.empty() || !LunarDateMatches(at.front().date(), f.start.month(), f.start.day())) {
-            ctx.err << "tilvaro-cli: add: the lunar year " << f.start.date().year
-                    << " has no such day, or it cannot be stored as a single lunar date; use --yearly\n";
-            return 2;
-        }
+    // A single lunar date is looked for in the lunar year of its start read
+    // as a Gregorian date: early in the year that one has not begun.
+    if (lunar && f.recurrenceType == 0 && !LunarOnceLiesOnItsDate(f.start)) {
+        ctx.err << "tilvaro-cli: add: the lunar year " << f.start.date().year
+                << " has no such day, or it cannot be stored as a single lunar date; use --yearly\n";
+        return 2;
     }
 
     const auto file = OpenAccountFile(ctx, account);

@@ -279,6 +279,15 @@ std::vector<DateTime> NextOccurrences(const SeriesFields& row, Date from, int co
     return out;
 }
 
+bool LunarOnceLiesOnItsDate(DateTime start)
+{
+    SeriesFields once;
+    once.style = kLunarDated;
+    once.start = start;
+    const DateTime at = LunarOnceInStartYear(once);
+    return LunarDateMatches(at.date(), start.month(), start.day());
+}
+
 bool SeriesMayOccur(const SeriesFields& row, Date first, Date last)
 {
     if (row.type == 0)

@@ -87,6 +87,14 @@ std::vector<DateTime> OccurrencesOf(const SeriesFields& row, Date first, Date la
 /// will do.
 std::vector<DateTime> NextOccurrences(const SeriesFields& row, Date from, int count);
 
+/// Whether a single lunar appointment stored with `start` (its month and day
+/// a lunar month and day) lies on that lunar date as the month grid places
+/// it. It does not when the start read as a Gregorian date lies before the
+/// lunar new year of its year (the date is looked for in the lunar year that
+/// day belongs to, where it has passed), or when that lunar month has no such
+/// day: the appointment would then lie on the Gregorian day itself.
+bool LunarOnceLiesOnItsDate(DateTime start);
+
 /// False only when the Gregorian series surely has nothing in the window
 /// under the Window or DesktopList rules; cheap, for leaving rows out before
 /// their texts are read.

@@ -416,6 +416,11 @@ void AppointmentEditor::updateLunarInfo()
             QStringLiteral("This lunar date cannot be stored for the lunar year %1.").arg(s.year));
         return;
     }
+    if (type == 0 && !LunarOnceLiesOnItsDate(fieldsToSave().start)) {
+        lb_lunarNext->setText(
+            QStringLiteral("This single lunar date cannot be stored for the lunar year %1.").arg(s.year));
+        return;
+    }
     QStringList next;
     for (const Date& d : nextLunarDays(3))
         next << LunarDayLabel(d);
@@ -700,16 +705,7 @@ void AppointmentEditor::bt_okClick()
             return;
         }
         if (comb_lunarRepeat->currentData().toInt() == 0) {
-            // A single lunar date is looked for in the lunar year of its start
-            // read as a Gregorian date; early in the year that one has not
-            // begun yet, and the appointment would lie on that Gregorian day.
-            const AppointmentFields probe = fieldsToSave();
-            SeriesFields once;
-            once.style = kLunarDated;
-            once.start = probe.start;
-            const auto at =
-                OccurrencesOf(once, Date{y - 1, 1, 1}, Date{y + 1, 12, 31}, OccurrenceRules::Window);
-            if (at.empty() || !LunarDateMatches(at.front().date(), m, day)) {
+            if (!LunarOnceLiesOnItsDate(fieldsToSave().start)) {
                 ShowMessageBox(
                     this,
                     QStringLiteral("The lunar year %1 has no such day, or it cannot be stored as a "

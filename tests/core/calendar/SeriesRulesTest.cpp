@@ -305,6 +305,18 @@ TEST(SeriesRules, LunarMonthlySeries)
         });
 }
 
+// Lunar 1/10 of the year that began on 7 February 2008 was 16 February; 10
+// January 2008 still lay in the previous lunar year. In the lunar year 2008
+// the fourth month had 30 days, the third only 29.
+TEST(SeriesRules, WhereASingleLunarDateCanBeStored)
+{
+    EXPECT_TRUE(LunarOnceLiesOnItsDate(At(2008, 8, 15, 9, 0)));
+    EXPECT_TRUE(LunarOnceLiesOnItsDate(At(2008, 12, 20, 9, 0))); // lies in January 2009
+    EXPECT_FALSE(LunarOnceLiesOnItsDate(At(2008, 1, 10, 9, 0)));
+    EXPECT_TRUE(LunarOnceLiesOnItsDate(At(2008, 4, 30, 9, 0)));
+    EXPECT_FALSE(LunarOnceLiesOnItsDate(At(2008, 3, 30, 9, 0)));
+}
+
 TEST(SeriesRules, DayRemindersKeepTheStoredStart)
 {
     ExpectOccurrences(

@@ -484,6 +484,7 @@ TEST_F(EditorTest, LunarNotesAndRefusedDates)
     EXPECT_TRUE(messages().back().startsWith("This lunar date cannot be stored for the lunar year 2025"));
     // A single date early in the lunar year would lie on its Gregorian namesake.
     ChooseLunar(ed, 2025, 1, 10, "None");
+    EXPECT_EQ(ed->lb_lunarNext->text(), "This single lunar date cannot be stored for the lunar year 2025.");
     ed->bt_okClick();
     EXPECT_TRUE(messages().back().contains("cannot be stored as a single lunar date"));
     EXPECT_TRUE(ed->isVisible());
