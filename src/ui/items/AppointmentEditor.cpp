@@ -482,6 +482,14 @@ void AppointmentEditor::setupEdit(const std::string& key, const AppointmentField
         dt_lunarEnd->setDate(dt_alarmend->date());
         // The Gregorian part shows a day of the series rather than the stored
         // lunar month and day read as a Gregorian date.
+        SeriesFields series;
+        series.style = kLunarDated;
+        series.start = row.start;
+        series.type = row.recurrenceType;
+        series.rang = row.recurrenceEnd;
+        const std::vector<DateTime> next = NextOccurrences(series, selectedDate, 1);
+        if (!next.empty())
+            dt_startdt->setDate(ToQDate(next.front().date()));
         cb_realarm->setChecked(false);
         comb_repeatType->setCurrentIndex(0);
         cb_alarmend->setChecked(false);

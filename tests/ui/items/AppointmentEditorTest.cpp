@@ -515,6 +515,9 @@ TEST_F(EditorTest, EditingALunarRowShowsItsLunarFields)
     EXPECT_EQ(ed->dt_startTm->time(), QTime(19, 0));
     // From the program's today, 10 May 2005.
     EXPECT_EQ(ed->lb_lunarNext->text(), "Next: Sun 2005-09-18, Fri 2006-10-06, Tue 2007-09-25");
+    // Turned into a Gregorian date, it starts on its next day from the
+    // selected one, not on 15 August.
+    EXPECT_EQ(ed->dt_startdt->date(), QDate(2005, 9, 18));
     ed->close();
     QApplication::processEvents();
     ed = openEdit(monthly);
