@@ -73,7 +73,7 @@ void BM_MonthGridRedraw(benchmark::State& state)
     for (const auto& k : d.calendars)
         cals.push_back({k, "#FF0000"});
     grid.setCalendars(cals);
-    grid.setOptions({.wantIcon = true, .wantTime = true});
+    grid.setOptions({.wantIcon = true, .wantTime = true, .wantLunar = true});
     size_t entries = 0;
     for (auto _ : state) {
         entries = 0;

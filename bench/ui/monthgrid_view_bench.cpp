@@ -17,7 +17,7 @@ MonthGridText monthOf(int entries)
 {
     MonthGridText text;
     text.setCalendars({{"{A}", "#FF0000"}, {"{B}", "#00AA00"}, {"{C}", "#0000FF"}});
-    text.setOptions({.wantIcon = true, .wantTime = true});
+    text.setOptions({.wantIcon = true, .wantTime = true, .wantLunar = true});
     text.begin({2005, 5, 10}, {2005, 5, 10});
     const char* const cals[] = {"{A}", "{B}", "{C}"};
     for (int i = 0; i < entries; ++i) {

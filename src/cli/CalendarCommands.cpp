@@ -399,4 +399,9 @@ int SearchCommand(Context& ctx, const Args& args)
     return found > 0 ? 0 : 1;
 }
 
+std::unique_ptr<DataFile> OpenAccountFile(Context& ctx, const std::string& account)
+{
+    return OpenAccount(ctx, ReadConfig(ctx), account);
+}
+
 } // namespace tilvaro::cli

@@ -5,8 +5,13 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace tilvaro {
+class DataFile;
+}
 
 namespace tilvaro::cli {
 
@@ -32,6 +37,14 @@ int RestoreCommand(Context& ctx, const Args& args);   // restore FILE ACCOUNT
 /// search [--account N] [--kind appointments|todo|notes|all] KEYWORD: 0 with
 /// results, 1 without (or when the account cannot be read), 2 on a usage error.
 int SearchCommand(Context& ctx, const Args& args);
+/// add [--account N] [--calendar N] [--lunar] [--yearly|--monthly|--weekly|--daily]
+/// [--remind] DATE [TIME] SUBJECT: prints the new key and the next occurrences.
+int AddCommand(Context& ctx, const Args& args);
+
+/// Logs in to an account as agenda does (the account config.ini names when
+/// empty) and opens its data file without its lock; nothing, with the reason
+/// on ctx.err, when the login fails.
+std::unique_ptr<DataFile> OpenAccountFile(Context& ctx, const std::string& account);
 
 /// A password: the first line of the input, without its line end. When the
 /// input is the process's terminal, the prompt goes to ctx.err first and the

@@ -48,6 +48,11 @@ const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "                          the items of the visible calendars that hold\n"
                            "                          KEYWORD: date, kind, calendar and subject; exit\n"
                            "                          status 0 with results, 1 without\n"
+                           "  add [--account NAME] [--calendar NAME] [--lunar]\n"
+                           "      [--yearly|--monthly|--weekly|--daily] [--remind] DATE [TIME] SUBJECT\n"
+                           "                          add an appointment: DATE YYYY-MM-DD, with --lunar\n"
+                           "                          a lunar month and day (8-15); all-day without TIME.\n"
+                           "                          Prints its key and its next three occurrences\n"
                            "  restore FILE ACCOUNT    restore a backup into the account's data file; the\n"
                            "                          previous file is kept as Data/~tmp. For an account\n"
                            "                          that has a data file the password is read as for\n"
@@ -82,6 +87,7 @@ int main(int argc, char** argv)
         {"account", AccountCommand}, {"config", ConfigCommand},   {"lunar", LunarCommand},
         {"agenda", AgendaCommand},   {"today", TodayCommand},     {"calendars", CalendarsCommand},
         {"backup", BackupCommand},   {"restore", RestoreCommand}, {"search", SearchCommand},
+        {"add", AddCommand},
     };
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {

@@ -43,8 +43,8 @@ std::string InsertAppointment(db::Database& db, const AppointmentFields& f)
     const std::string key = NewKey();
     db.exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
             "BeforeStyle, recurrenceType, recurrenceRang, alarm, AlarmText) "
-            "values (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
-            {key, f.calKey, f.subject, f.notes, f.start, f.start, f.allDay, f.recurrenceType,
+            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {key, f.calKey, f.subject, f.notes, f.start, f.start, f.allDay, f.beforeStyle, f.recurrenceType,
              optionalTime(f.recurrenceEnd), f.alarm,
              f.alarmText ? db::Param(*f.alarmText) : db::Param(nullptr)});
     return key;

@@ -16,7 +16,8 @@ struct AppointmentFields {
     DateTime start;
     bool allDay = false;
     bool alarm = false;
-    /// 0 none, 1 daily, 2 weekly, 3 monthly, 4 yearly.
+    /// 0 none, 1 daily, 2 weekly, 3 monthly, 4 yearly; for a lunar-dated row
+    /// 0 none, kLunarMonthlyType monthly, any other yearly.
     int recurrenceType = 0;
     /// Last moment of the series; none when it has no end.
     std::optional<DateTime> recurrenceEnd;
@@ -30,7 +31,8 @@ struct AppointmentFields {
 /// row with that key that is not deleted.
 std::optional<AppointmentFields> ReadAppointment(db::Database& db, const std::string& key);
 
-/// Appends a Gregorian-dated row with a new key; endtime = starttime. Returns
+/// Appends a row with a new key, dated as BeforeStyle says; endtime =
+/// starttime. Returns
 /// the key. Throws db::DbError when the row cannot be stored.
 std::string InsertAppointment(db::Database& db, const AppointmentFields& f);
 

@@ -15,6 +15,10 @@ namespace {
 //          (else the 11th); bits 0-6 the lunar day of 1 January;
 //  bytes 1-2: month lengths from that month on, bit 15 first (set: 30 days);
 //  byte 3: the month a leap month follows, 0 for none.
+// Two entries were mended against the astronomical calendar: in 1989 the 6th
+// month has 30 days and the 7th 29 (the 7th begins on 2 August), in 2013 the
+// 4th has 29 and the 5th 30 (the 5th begins on 8 June, so the Dragon Boat
+// festival falls on 12 June).
 constexpr std::array<uint32_t, 150> kYearTable = {
     0x0B52BA00, 0x16A95D00, 0x83A93705, 0x0E749B00, 0x1AB65500, 0x87B55504, 0x1155AA00, 0x1CA6B500,
     0x8AA57502, 0x1452BA00, 0x81526E06, 0x0DE93700, 0x18749700, 0x86EA9605, 0x106D5500, 0x1A35AA00,
@@ -27,10 +31,10 @@ constexpr std::array<uint32_t, 150> kYearTable = {
     0x1DD49B00, 0x8A749B03, 0x15B65500, 0x82AD5507, 0x0D55AA00, 0x18A5B500, 0x85A57505, 0x0F52B600,
     0x1B693700, 0x89E93704, 0x13749700, 0x81EA9608, 0x0C6D5200, 0x162DAA00, 0x834B6A06, 0x0EA56D00,
     0x1AD26E00, 0x87D25E04, 0x12E92E00, 0x1DEC960A, 0x0BDA9500, 0x155B5200, 0x8256D206, 0x0C2ADA00,
-    0x18A4DD00, 0x85A4BD05, 0x10D25D00, 0x1BD92D00, 0x89B52B03, 0x14BA9500, 0x81B59508, 0x0B56B200,
+    0x18A55D00, 0x85A4BD05, 0x10D25D00, 0x1BD92D00, 0x89B52B03, 0x14BA9500, 0x81B59508, 0x0B56B200,
     0x162ADA00, 0x8349B605, 0x0E64BB00, 0x19B25B00, 0x876A5704, 0x12752B00, 0x1DB69500, 0x8AAD5502,
     0x1555AA00, 0x82556C07, 0x0DC97600, 0x1764B700, 0x86E4AE05, 0x11EA5600, 0x1B6D2A00, 0x885AAA04,
-    0x14AD5500, 0x81AAD509, 0x0B52EA00, 0x16A96D00, 0x84A95D06, 0x0FD4AE00, 0x1AEA4D00, 0x87BA5504,
+    0x14AB5500, 0x81AAD509, 0x0B52EA00, 0x16A96D00, 0x84A95D06, 0x0FD4AE00, 0x1AEA4D00, 0x87BA5504,
     0x125AAA00, 0x1DAB5500, 0x8AA6D502, 0x1452DA00, 0x8252BA06, 0x0DA93B00, 0x18B49B00, 0x85749B05,
     0x11B54D00, 0x1CD6A900, 0x8835AA03, 0x13A5B500, 0x81A5750B, 0x0B52B600, 0x16693700, 0x84E92F06,
     0x10F49700, 0x1A754B00, 0x876D5205, 0x112D6900, 0x1D95B500, 0x8AA56D02, 0x15D26E00, 0x82D25E07,
@@ -223,6 +227,31 @@ std::string LunarStyleText(const Date& date)
     if (!InRange(date) || !IsValidDate(date.year, date.month, date.day))
         return {};
     return std::string(kMonthNames[date.month - 1]) + kMonthWord + kDayNames[date.day - 1];
+}
+
+std::string LunarMonthName(int month)
+{
+    return month >= 1 && month <= 12 ? std::string(kMonthNames[month - 1]) : std::string();
+}
+
+std::string LunarDayName(int day)
+{
+    return day >= 1 && day <= 30 ? std::string(kDayNames[day - 1]) : std::string();
+}
+
+std::optional<int> LunarLeapMonthOf(int lunarYear)
+{
+    if (lunarYear < kLunarFirstYear || lunarYear > kLunarLastYear)
+        return std::nullopt;
+    // A lunar year begins between 21 January and 20 February of its Gregorian
+    // year and lasts at most 385 days.
+    const int64_t first = DayNumberOf(Date{lunarYear, 1, 1});
+    for (int64_t d = first; d < first + 420; ++d) {
+        const int packed = LunarPackedOfDay(d);
+        if (packed < 0 && LunarYearNumber(DateOfDayNumber(d)) == lunarYear)
+            return -packed / 100;
+    }
+    return std::nullopt;
 }
 
 bool LunarDateMatches(const Date& date, int month, int day)

@@ -82,6 +82,16 @@ std::optional<int> LunarYearNumber(const Date& date);
 /// dt itself when none matches (a leap month and day 31 never match).
 DateTime LunarSearch(DateTime dt);
 
+/// The Chinese name of lunar month 1 to 12 (正 ... 腊) and of lunar day 1 to 30
+/// (初一 ... 三十); empty outside those numbers.
+std::string LunarMonthName(int month);
+std::string LunarDayName(int day);
+
+/// The month followed by a leap month in the lunar year that begins in the
+/// Gregorian year `lunarYear`; none when it has no leap month or lies outside
+/// the table.
+std::optional<int> LunarLeapMonthOf(int lunarYear);
+
 /// True when the day's lunar date is the non-leap month `month`, day `day`:
 /// how a lunar-dated appointment stored as month/day finds its days.
 bool LunarDateMatches(const Date& date, int month, int day);

@@ -1,5 +1,7 @@
 #include "core/calendar/MonthGrid.h"
 
+#include "core/calendar/Lunar.h"
+
 #include <charconv>
 
 namespace tilvaro {
@@ -145,6 +147,14 @@ void MonthGridText::begin(const Date& shown, const Date& today)
                        : "<font face=\"Tahoma\" size=\"9\" color=\"clBlack\">";
         appendInt(text, day);
         text += "</font>";
+        if (options_.wantLunar) {
+            const Date d{shown.year, shown.month, day};
+            if (const auto lunar = LunarDateOf(d)) {
+                text += "<font face=\"Tahoma\" size=\"8\" color=\"#808080\"> ";
+                text += lunar->day == 1 ? LunarMonthText(d) : LunarDayText(d);
+                text += "</font>";
+            }
+        }
         if (today == Date{shown.year, shown.month, day})
             text = "<BODY bgcolor=\"#ECF3FB\">" + text + "</BODY>";
     }

@@ -63,6 +63,9 @@ struct MonthGridOptions {
     bool wantIcon = true;
     /// Start time before each timed entry.
     bool wantTime = false;
+    /// Each day's lunar day beside its number (the month's name on the first
+    /// day of a lunar month), in grey and a point smaller.
+    bool wantLunar = false;
 };
 
 /// The 42 day cells of one month: their texts and comments.
@@ -75,8 +78,8 @@ public:
     const MonthGridOptions& options() const { return options_; }
 
     /// Lays out the month of `shown` and writes each day cell's number (red on
-    /// weekends), with the cell of `today` on a light blue background. Clears
-    /// all comments.
+    /// weekends; with its lunar day when the options want it), with the cell of `today` on a light blue
+    /// background. Clears all comments.
     void begin(const Date& shown, const Date& today);
 
     /// Appends one occurrence to the cell of its day. Occurrences outside the

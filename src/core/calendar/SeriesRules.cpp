@@ -29,12 +29,72 @@ Window MakeWindow(Date first, Date last)
 
 using Yield = std::function<void(DateTime)>;
 
+// The day of a single lunar appointment under the month grid's reading: the
+// first of the 401 days from its start in the start's lunar year with its
+// lunar date; else its start.
+DateTime LunarOnceInStartYear(const SeriesFields& row)
+{
+    const Date s = row.start.date();
+    const int wanted = 100 * s.month + s.day;
+    if (const auto year = LunarYearNumber(s)) {
+        const int64_t sDay = row.start.dayNumber();
+        for (int k = 0; k <= 400; ++k) {
+            if (LunarPackedOfDay(sDay + k) == wanted && LunarYearNumber(DateOfDayNumber(sDay + k)) == year)
+                return row.start.addDays(k);
+        }
+    }
+    return row.start;
+}
+
+// The first day of a lunar monthly series: the first day of the (non-leap)
+// lunar month of its start in the lunar year numbered by its start's year
+// (the Gregorian year in which that lunar year begins). Every lunar year has
+// each of the twelve months, so only a year outside the table falls back to
+// the start's own day. Unlike a single appointment's search, this finds a
+// month early in the lunar year although its stored Gregorian date lies
+// before the lunar new year.
+int64_t LunarMonthlyFirstDay(const SeriesFields& row)
+{
+    const Date s = row.start.date();
+    const int wanted = 100 * s.month + 1;
+    const int64_t yearStart = DayNumberOf(Date{s.year, 1, 1});
+    for (int k = 0; k <= 400; ++k) {
+        const int64_t d = yearStart + k;
+        if (LunarPackedOfDay(d) == wanted && LunarYearNumber(DateOfDayNumber(d)) == s.year)
+            return d;
+    }
+    return row.start.dayNumber();
+}
+
+// A lunar monthly series occurs on its lunar day of every non-leap month (a
+// month of 29 days has no 30th) from the month of its start on, up to its end.
+void LunarMonthly(const SeriesFields& row, const Window& w, int64_t timeOfDay, const Yield& yield)
+{
+    const int wantedDay = row.start.day();
+    const int64_t firstDay = LunarMonthlyFirstDay(row);
+    const int64_t from = std::max({w.firstDay, firstDay, DayNumberOf(Date{kLunarFirstYear, 1, 1})});
+    const int64_t to = std::min(w.lastDay, DayNumberOf(Date{kLunarLastYear, 12, 31}));
+    for (int64_t d = from; d <= to; ++d) {
+        const int packed = LunarPackedOfDay(d);
+        if (packed <= 0 || packed % 100 != wantedDay)
+            continue;
+        const DateTime at = DateTime::fromSeconds(d * kDay + timeOfDay);
+        if (row.rang && at > *row.rang)
+            return;
+        yield(at);
+    }
+}
+
 // A lunar series occurs on the first day of the window with its lunar date;
 // a single lunar appointment on its next lunar namesake.
 void LunarRow(const SeriesFields& row, const Window& w, OccurrenceRules rules, const Yield& yield)
 {
     const Date s = row.start.date();
     const int wanted = 100 * s.month + s.day; // a non-leap lunar month and day
+    if (row.type == kLunarMonthlyType) {
+        LunarMonthly(row, w, rules == OccurrenceRules::DesktopList ? row.start.secondOfDay() : 0, yield);
+        return;
+    }
     if (row.type != 0) {
         const int64_t timeOfDay = rules == OccurrenceRules::DesktopList ? row.start.secondOfDay() : 0;
         // Days outside the table have no lunar date: only its years can match.
@@ -48,18 +108,8 @@ void LunarRow(const SeriesFields& row, const Window& w, OccurrenceRules rules, c
         }
         return;
     }
-    DateTime when = row.start;
-    if (rules == OccurrenceRules::DesktopList) {
-        when = LunarSearch(row.start);
-    } else if (const auto year = LunarYearNumber(s)) {
-        const int64_t sDay = row.start.dayNumber();
-        for (int k = 0; k <= 400; ++k) {
-            if (LunarPackedOfDay(sDay + k) == wanted && LunarYearNumber(DateOfDayNumber(sDay + k)) == year) {
-                when = row.start.addDays(k);
-                break;
-            }
-        }
-    }
+    const DateTime when =
+        rules == OccurrenceRules::DesktopList ? LunarSearch(row.start) : LunarOnceInStartYear(row);
     if (w.start <= when && when <= w.end)
         yield(when);
 }
@@ -153,6 +203,11 @@ void DayReminder(const SeriesFields& row, Date day, const Yield& yield)
     const DateTime d0 = DateTime::fromDate(day);
     const DateTime d1 = d0.endOfDay();
     const DateTime s = row.start;
+    if (row.style == kLunarDated && row.type == kLunarMonthlyType) {
+        const Window w = MakeWindow(day, day);
+        LunarMonthly(row, w, s.secondOfDay(), yield);
+        return;
+    }
     if (row.style == kLunarDated) {
         const DateTime found = LunarSearch(s);
         const bool occurs =
@@ -205,6 +260,32 @@ std::vector<DateTime> OccurrencesOf(const SeriesFields& row, Date first, Date la
     std::vector<DateTime> out;
     ForEachOccurrence(row, first, last, rules, [&out](DateTime at) { out.push_back(at); });
     return out;
+}
+
+std::vector<DateTime> NextOccurrences(const SeriesFields& row, Date from, int count)
+{
+    std::vector<DateTime> out;
+    constexpr int kMonthsAhead = 50 * 12;
+    for (int i = 0; i < kMonthsAhead && static_cast<int>(out.size()) < count; ++i) {
+        if (row.style == kLunarDated && from.year > kLunarLastYear)
+            break;
+        const Date last{from.year, from.month, DaysInMonth(from.year, from.month)};
+        ForEachOccurrence(row, from, last, OccurrenceRules::Window, [&](DateTime at) {
+            if (static_cast<int>(out.size()) < count)
+                out.push_back(at);
+        });
+        from = from.month == 12 ? Date{from.year + 1, 1, 1} : Date{from.year, from.month + 1, 1};
+    }
+    return out;
+}
+
+bool LunarOnceLiesOnItsDate(DateTime start)
+{
+    SeriesFields once;
+    once.style = kLunarDated;
+    once.start = start;
+    const DateTime at = LunarOnceInStartYear(once);
+    return LunarDateMatches(at.date(), start.month(), start.day());
 }
 
 bool SeriesMayOccur(const SeriesFields& row, Date first, Date last)

@@ -158,6 +158,7 @@ const std::vector<SettingKey>& SettingKeys()
         boolKey("CUSTOM_CONFIG", "bShowSplash", &S::bShowSplash),
         boolKey("CUSTOM_CONFIG", "bShowTrayHintBallon", &S::bShowTrayHintBallon),
         intKey("CUSTOM_CONFIG", "dbclickDayAction", &S::dbclickDayAction, {0, 2, Default}),
+        boolKey("CUSTOM_CONFIG", "bShowLunarDays", &S::bShowLunarDays),
         boolKey("NETCONN", "bProxy", &S::bProxy),
         textKey("NETCONN", "ProxyIP", &S::ProxyIP),
         textKey("NETCONN", "ProxyUserName", &S::ProxyUserName),

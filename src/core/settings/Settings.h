@@ -67,6 +67,9 @@ struct Settings {
     bool bShowSplash = true;
     bool bShowTrayHintBallon = true;
     int dbclickDayAction = 2;
+    // The lunar day beside each day number of the month grid and in the mini
+    // calendar's tooltips.
+    bool bShowLunarDays = true;
 
     // NETCONN: kept for the options dialog; nothing connects with them.
     bool bProxy = false;

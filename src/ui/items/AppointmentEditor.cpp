@@ -1,5 +1,7 @@
 #include "ui/items/AppointmentEditor.h"
 
+#include "core/calendar/Lunar.h"
+#include "core/calendar/SeriesRules.h"
 #include "core/util/SoundFiles.h"
 #include "platform/SoundPlayer.h"
 #include "ui/mainwindow/Prompts.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -34,6 +37,14 @@ constexpr int kReminderOpen = 64;
 constexpr int kReminderClosed = 34;
 constexpr int kRecurrenceOpen = 96;
 constexpr int kRecurrenceClosed = 32;
+
+// The recurrences of a lunar date, as the lunar repeat box lists them.
+constexpr int kLunarYearlyType = 4;
+
+QString LunarDayLabel(const Date& d)
+{
+    return ToQDate(d).toString(QStringLiteral("ddd yyyy-MM-dd"));
+}
 
 } // namespace
 
@@ -77,6 +88,66 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     dt_startTm->setDisplayFormat(QStringLiteral("HH:mm"));
     chb_allday = new QCheckBox(QStringLiteral("Holiday/AllDayEvent"), page);
     chb_allday->setObjectName(QStringLiteral("chb_allday"));
+
+    comb_dateKind = new QComboBox(page);
+    comb_dateKind->setObjectName(QStringLiteral("comb_dateKind"));
+    comb_dateKind->setAccessibleName(QStringLiteral("Date kind"));
+    comb_dateKind->addItems({QStringLiteral("Gregorian date"), QStringLiteral("Lunar date")});
+    lunarArea = new QWidget(page);
+    lunarArea->setObjectName(QStringLiteral("lunarArea"));
+    sp_lunarYear = new QSpinBox(lunarArea);
+    sp_lunarYear->setObjectName(QStringLiteral("sp_lunarYear"));
+    sp_lunarYear->setAccessibleName(QStringLiteral("Lunar year"));
+    sp_lunarYear->setRange(kLunarFirstYear, kLunarLastYear);
+    sp_lunarYear->setToolTip(QStringLiteral("Lunar year (by the year it begins in)"));
+    comb_lunarMonth = new QComboBox(lunarArea);
+    comb_lunarMonth->setObjectName(QStringLiteral("comb_lunarMonth"));
+    comb_lunarMonth->setAccessibleName(QStringLiteral("Lunar month"));
+    for (int m = 1; m <= 12; ++m)
+        comb_lunarMonth->addItem(QString::number(m) + QChar(u' ') +
+                                     QString::fromStdString(LunarMonthName(m)) + QStringLiteral("月"),
+                                 m);
+    comb_lunarDay = new QComboBox(lunarArea);
+    comb_lunarDay->setObjectName(QStringLiteral("comb_lunarDay"));
+    comb_lunarDay->setAccessibleName(QStringLiteral("Lunar day"));
+    for (int d = 1; d <= 30; ++d)
+        comb_lunarDay->addItem(QString::number(d) + QChar(u' ') + QString::fromStdString(LunarDayName(d)), d);
+    comb_lunarRepeat = new QComboBox(lunarArea);
+    comb_lunarRepeat->setObjectName(QStringLiteral("comb_lunarRepeat"));
+    comb_lunarRepeat->setAccessibleName(QStringLiteral("Lunar recurrence"));
+    comb_lunarRepeat->addItem(QStringLiteral("Lunar yearly"), static_cast<int>(kLunarYearlyType));
+    comb_lunarRepeat->addItem(QStringLiteral("Lunar monthly"), static_cast<int>(kLunarMonthlyType));
+    comb_lunarRepeat->addItem(QStringLiteral("None"), 0);
+    cb_lunarEnd = new QCheckBox(QStringLiteral("EndDate"), lunarArea);
+    cb_lunarEnd->setObjectName(QStringLiteral("cb_lunarEnd"));
+    dt_lunarEnd = new QDateEdit(lunarArea);
+    dt_lunarEnd->setObjectName(QStringLiteral("dt_lunarEnd"));
+    dt_lunarEnd->setAccessibleName(QStringLiteral("Lunar series end date"));
+    dt_lunarEnd->setLocale(english);
+    dt_lunarEnd->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
+    dt_lunarEnd->setCalendarPopup(true);
+    dt_lunarEnd->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    SetUpDatePicker(dt_lunarEnd);
+    lb_lunarNote = new QLabel(lunarArea);
+    lb_lunarNote->setObjectName(QStringLiteral("lb_lunarNote"));
+    lb_lunarNote->setWordWrap(true);
+    lb_lunarNext = new QLabel(lunarArea);
+    lb_lunarNext->setObjectName(QStringLiteral("lb_lunarNext"));
+    lb_lunarNext->setWordWrap(true);
+    auto* lunarGrid = new QGridLayout(lunarArea);
+    lunarGrid->setContentsMargins(0, 0, 0, 0);
+    auto* lunarDate = new QHBoxLayout;
+    lunarDate->addWidget(sp_lunarYear);
+    lunarDate->addWidget(comb_lunarMonth);
+    lunarDate->addWidget(comb_lunarDay);
+    lunarDate->addWidget(comb_lunarRepeat, 1);
+    lunarGrid->addLayout(lunarDate, 0, 0, 1, 2);
+    lunarGrid->addWidget(cb_lunarEnd, 1, 0);
+    lunarGrid->addWidget(dt_lunarEnd, 1, 1);
+    lunarGrid->addWidget(lb_lunarNote, 2, 0, 1, 2);
+    lunarGrid->addWidget(lb_lunarNext, 3, 0, 1, 2);
+    lunarGrid->setColumnStretch(1, 1);
+    lunarArea->setVisible(false);
 
     groupBox = new QGroupBox(page);
     reminderArea = new QWidget(groupBox);
@@ -183,9 +254,11 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     grid->addWidget(comb_cal, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("DateTime"), page), 2, 0);
     grid->addLayout(when, 2, 1);
-    grid->addWidget(groupBox, 3, 0, 1, 2);
-    grid->addWidget(NotesMemo, 4, 0, 1, 2);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(comb_dateKind, 3, 0, Qt::AlignTop);
+    grid->addWidget(lunarArea, 3, 1);
+    grid->addWidget(groupBox, 4, 0, 1, 2);
+    grid->addWidget(NotesMemo, 5, 0, 1, 2);
+    grid->setRowStretch(5, 1);
     grid->setColumnStretch(1, 1);
 
     bt_ok = new QPushButton(QStringLiteral("OK(Ctrl+Enter)"), this);
@@ -224,6 +297,15 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     connect(cb_alarmSound, &QComboBox::editTextChanged, this,
             [this](const QString&) { chb_alarmSoundEnable->setChecked(true); });
 
+    connect(comb_dateKind, &QComboBox::currentIndexChanged, this, [this] { applyDateKind(); });
+    for (QComboBox* box : {comb_lunarMonth, comb_lunarDay, comb_lunarRepeat})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] { updateLunarInfo(); });
+    connect(sp_lunarYear, &QSpinBox::valueChanged, this, [this] { updateLunarInfo(); });
+    connect(cb_lunarEnd, &QCheckBox::toggled, this, [this] { updateLunarInfo(); });
+    connect(dt_lunarEnd, &QDateEdit::dateChanged, this, [this] { updateLunarInfo(); });
+    connect(dt_startTm, &QTimeEdit::timeChanged, this, [this] { updateLunarInfo(); });
+    today_ = FromQDate(QDate::currentDate());
+
     // Enter, Ctrl+Enter and Esc reach the window whichever control has the focus.
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
@@ -251,7 +333,99 @@ void AppointmentEditor::setupNew(DateTime at, DateTime now, int calendarRow)
     chb_allday->setChecked(false);
     comb_repeatType->setCurrentIndex(0);
     comb_cal->setCurrentIndex(calendarRow >= 0 && calendarRow < comb_cal->count() ? calendarRow : 0);
+    today_ = now.date();
+    // The lunar choice starts at the lunar date of the chosen day.
+    const auto lunar = LunarDateOf(at.date());
+    sp_lunarYear->setValue(
+        LunarYearNumber(at.date()).value_or(std::clamp(at.date().year, kLunarFirstYear, kLunarLastYear)));
+    comb_lunarMonth->setCurrentIndex(lunar ? lunar->month - 1 : 0);
+    comb_lunarDay->setCurrentIndex(lunar ? lunar->day - 1 : 0);
+    comb_lunarRepeat->setCurrentIndex(0);
+    cb_lunarEnd->setChecked(false);
+    dt_lunarEnd->setDate(ToQDate(at.addDays(365).date()));
+    comb_dateKind->setCurrentIndex(0);
+    applyDateKind();
     bt_del->setVisible(false);
+}
+
+void AppointmentEditor::setToday(const Date& today)
+{
+    today_ = today;
+    updateLunarInfo();
+}
+
+bool AppointmentEditor::lunarChosen() const
+{
+    return comb_dateKind->currentIndex() == 1;
+}
+
+void AppointmentEditor::applyDateKind()
+{
+    const bool lunar = lunarChosen();
+    const int before = lunarArea->isVisible() ? lunarArea->sizeHint().height() : 0;
+    dt_startdt->setVisible(!lunar);
+    lunarArea->setVisible(lunar);
+    // A lunar date has its own recurrences; the Gregorian ones stay as they
+    // were for when the user goes back.
+    recurrenceArea->setEnabled(!lunar);
+    updateLunarInfo();
+    const int after = lunar ? lunarArea->sizeHint().height() : 0;
+    if (layoutActive_ && before != after)
+        resize(width(), height() + (after - before));
+}
+
+std::vector<Date> AppointmentEditor::nextLunarDays(int count) const
+{
+    std::vector<Date> days;
+    if (!lunarChosen())
+        return days;
+    const AppointmentFields f = fieldsToSave();
+    SeriesFields row;
+    row.style = kLunarDated;
+    row.start = f.start;
+    row.type = f.recurrenceType;
+    row.rang = f.recurrenceEnd;
+    for (const DateTime at : NextOccurrences(row, today_, count))
+        days.push_back(at.date());
+    return days;
+}
+
+void AppointmentEditor::updateLunarInfo()
+{
+    if (!lunarChosen())
+        return;
+    const int type = comb_lunarRepeat->currentData().toInt();
+    cb_lunarEnd->setEnabled(type == kLunarMonthlyType);
+    dt_lunarEnd->setEnabled(type == kLunarMonthlyType && cb_lunarEnd->isChecked());
+    QString note = QStringLiteral("A lunar date never falls in a leap month.");
+    if (const auto leap = LunarLeapMonthOf(sp_lunarYear->value()))
+        note += QStringLiteral(" The lunar year %1 has a leap month after its month %2 (闰%3).")
+                    .arg(sp_lunarYear->value())
+                    .arg(*leap)
+                    .arg(QString::fromStdString(LunarMonthName(*leap)));
+    if (comb_lunarDay->currentData().toInt() == 30)
+        note += type == 0 ? QStringLiteral(" A lunar month of 29 days has no 30th.")
+                          : QStringLiteral(" A lunar month of 29 days has no 30th: the series skips it.");
+    if (type == kLunarYearlyType)
+        note += QStringLiteral(" A lunar yearly appointment has no end date.");
+    lb_lunarNote->setText(note);
+    const Date s{sp_lunarYear->value(), comb_lunarMonth->currentData().toInt(),
+                 comb_lunarDay->currentData().toInt()};
+    if (!IsValidDate(s.year, s.month, s.day)) {
+        lb_lunarNext->setText(
+            QStringLiteral("This lunar date cannot be stored for the lunar year %1.").arg(s.year));
+        return;
+    }
+    if (type == 0 && !LunarOnceLiesOnItsDate(fieldsToSave().start)) {
+        lb_lunarNext->setText(
+            QStringLiteral("This single lunar date cannot be stored for the lunar year %1.").arg(s.year));
+        return;
+    }
+    QStringList next;
+    for (const Date& d : nextLunarDays(3))
+        next << LunarDayLabel(d);
+    lb_lunarNext->setText(next.isEmpty() ? QStringLiteral("Next: none from today on")
+                                         : QStringLiteral("Next: ") + next.join(QStringLiteral(", ")));
 }
 
 void AppointmentEditor::setupEdit(const std::string& key, const AppointmentFields& row,
@@ -295,6 +469,35 @@ void AppointmentEditor::setupEdit(const std::string& key, const AppointmentField
     }
     chb_allday->setChecked(row.allDay);
     beforeStyle_ = row.beforeStyle;
+    if (row.beforeStyle == kLunarDated) {
+        const Date s = row.start.date();
+        sp_lunarYear->setValue(s.year);
+        comb_lunarMonth->setCurrentIndex(s.month - 1);
+        comb_lunarDay->setCurrentIndex(std::clamp(s.day, 1, 30) - 1);
+        const int type = row.recurrenceType == 0                   ? 0
+                         : row.recurrenceType == kLunarMonthlyType ? static_cast<int>(kLunarMonthlyType)
+                                                                   : kLunarYearlyType;
+        comb_lunarRepeat->setCurrentIndex(comb_lunarRepeat->findData(type));
+        cb_lunarEnd->setChecked(type == kLunarMonthlyType && row.recurrenceEnd.has_value());
+        dt_lunarEnd->setDate(dt_alarmend->date());
+        // The Gregorian part shows a day of the series rather than the stored
+        // lunar month and day read as a Gregorian date.
+        SeriesFields series;
+        series.style = kLunarDated;
+        series.start = row.start;
+        series.type = row.recurrenceType;
+        series.rang = row.recurrenceEnd;
+        const std::vector<DateTime> next = NextOccurrences(series, selectedDate, 1);
+        if (!next.empty())
+            dt_startdt->setDate(ToQDate(next.front().date()));
+        cb_realarm->setChecked(false);
+        comb_repeatType->setCurrentIndex(0);
+        cb_alarmend->setChecked(false);
+        comb_dateKind->setCurrentIndex(1);
+    } else {
+        comb_dateKind->setCurrentIndex(0);
+    }
+    applyDateKind();
     bt_del->setVisible(true);
 }
 
@@ -456,6 +659,23 @@ AppointmentFields AppointmentEditor::fieldsToSave() const
             f.alarmText = std::string();
     }
     f.beforeStyle = editMode_ ? beforeStyle_ : 0;
+    if (lunarChosen()) {
+        f.beforeStyle = static_cast<int>(kLunarDated);
+        const int y = sp_lunarYear->value();
+        const int m = comb_lunarMonth->currentData().toInt();
+        const int day = comb_lunarDay->currentData().toInt();
+        // The lunar month and day are kept as the month and day of the start
+        // (the 30th of the 2nd month cannot be, see bt_okClick).
+        if (IsValidDate(y, m, day))
+            f.start = DateTime::fromDate(Date{y, m, day}, t.hour(), t.minute(), 0);
+        f.recurrenceType = comb_lunarRepeat->currentData().toInt();
+        f.recurrenceEnd.reset();
+        if (f.recurrenceType == kLunarMonthlyType && cb_lunarEnd->isChecked())
+            f.recurrenceEnd = DateTime::fromDate(FromQDate(dt_lunarEnd->date()), 23, 59, 59);
+    } else if (f.beforeStyle == kLunarDated) {
+        // Turned into a Gregorian date by the user.
+        f.beforeStyle = static_cast<int>(kGregorianDated);
+    }
     return f;
 }
 
@@ -475,6 +695,34 @@ void AppointmentEditor::bt_okClick()
                            MessageKind::Information);
             chb_alarmSoundEnable->setFocus();
             return;
+        }
+    }
+    if (lunarChosen()) {
+        const int y = sp_lunarYear->value();
+        const int m = comb_lunarMonth->currentData().toInt();
+        const int day = comb_lunarDay->currentData().toInt();
+        if (!IsValidDate(y, m, day)) {
+            ShowMessageBox(
+                this,
+                QStringLiteral("This lunar date cannot be stored for the lunar year %1: the 30th of "
+                               "the 2nd month never can, the 29th only in a leap year. Choose "
+                               "another day or year.")
+                    .arg(y),
+                MessageKind::Information);
+            comb_lunarDay->setFocus();
+            return;
+        }
+        if (comb_lunarRepeat->currentData().toInt() == 0) {
+            if (!LunarOnceLiesOnItsDate(fieldsToSave().start)) {
+                ShowMessageBox(
+                    this,
+                    QStringLiteral("The lunar year %1 has no such day, or it cannot be stored as a "
+                                   "single lunar date. Choose \"Lunar yearly\" or a Gregorian date.")
+                        .arg(y),
+                    MessageKind::Information);
+                comb_lunarRepeat->setFocus();
+                return;
+            }
         }
     }
     if (chb_allday->isChecked())
@@ -498,7 +746,14 @@ void AppointmentEditor::bt_okClick()
         ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
         return;
     }
-    emit saved(ToQDate(f.start.date()));
+    // A lunar start's month and day are lunar: the grid goes to the next day
+    // the appointment falls on instead.
+    Date shown = f.start.date();
+    if (lunarChosen()) {
+        const std::vector<Date> next = nextLunarDays(1);
+        shown = next.empty() ? today_ : next.front();
+    }
+    emit saved(ToQDate(shown));
     accept();
 }
 

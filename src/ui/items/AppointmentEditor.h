@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTimeEdit;
 class QToolButton;
@@ -52,6 +53,9 @@ public:
     void setupEdit(const std::string& key, const AppointmentFields& row, const Date& selectedDate);
 
     bool editMode() const { return editMode_; }
+    /// The day from which the lunar choice shows the next occurrences
+    /// (the current date unless set).
+    void setToday(const Date& today);
     const std::string& planKey() const { return planKey_; }
 
     // The controls, by the names the window has always used.
@@ -73,6 +77,19 @@ public:
     QPushButton* bt_ok;
     QPushButton* bt_cancel;
     QPushButton* bt_del;
+    // The lunar choice: Gregorian or lunar dating, and for a lunar date its
+    // start year (the Gregorian year its lunar year begins in), month, day,
+    // recurrence and, for a monthly series, its end.
+    QComboBox* comb_dateKind;
+    QWidget* lunarArea;
+    QSpinBox* sp_lunarYear;
+    QComboBox* comb_lunarMonth;
+    QComboBox* comb_lunarDay;
+    QComboBox* comb_lunarRepeat;
+    QCheckBox* cb_lunarEnd;
+    QDateEdit* dt_lunarEnd;
+    QLabel* lb_lunarNote;
+    QLabel* lb_lunarNext;
     QTabWidget* tabs;
     QWidget* reminderArea;
     QWidget* recurrenceArea;
@@ -104,6 +121,12 @@ private:
     void applyRecurrenceLayout();
     void applyAllDay();
     void relayoutHeight();
+    void applyDateKind();
+    void updateLunarInfo();
+    bool lunarChosen() const;
+    /// The next Gregorian days of the lunar choice, from today on, as the
+    /// month grid places them; at most `count`.
+    std::vector<Date> nextLunarDays(int count) const;
 
     db::Database* db_;
     QString programFolder_;
@@ -112,6 +135,7 @@ private:
     bool editMode_ = false;
     bool layoutActive_ = false;
     int beforeStyle_ = 0;
+    Date today_;
 };
 
 } // namespace tilvaro::ui

@@ -89,6 +89,7 @@ void AppointmentCommands::editAppointment(const std::string& key)
     }
     auto* ed = createEditor();
     ed->setupEdit(key, *row, context_.selectedDate());
+    ed->setToday(context_.clock().date());
     showEditor(ed);
 }
 

@@ -281,6 +281,7 @@ void MainWindow::FormCreate()
         sidebar_->setWidth(settings_->panel_SlideBarWidth);
         sidebar_->setShown(settings_->bShowSlideBar);
         setWeekNumbers(settings_->bMiniCalShowWeeks);
+        sidebar_->miniCalendar()->setLunarTips(settings_->bShowLunarDays);
 
         int kind = settings_->currentShowingFuncPanel;
         if (kind < 1 || kind > 3)
@@ -662,7 +663,9 @@ void MainWindow::ShowMonth(const Date& date)
     selected_ = date;
     trimWorkingSet();
     monthText_.setCalendars(calendarList()->gridCalendars());
-    monthText_.setOptions({.wantIcon = settings_->bCalItemWantIcon, .wantTime = settings_->bCalItemWantTime});
+    monthText_.setOptions({.wantIcon = settings_->bCalItemWantIcon,
+                           .wantTime = settings_->bCalItemWantTime,
+                           .wantLunar = settings_->bShowLunarDays});
     monthText_.begin(date, today_);
     try {
         const Date first{date.year, date.month, 1};

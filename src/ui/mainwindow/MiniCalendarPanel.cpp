@@ -1,5 +1,6 @@
 #include "ui/mainwindow/MiniCalendarPanel.h"
 
+#include "core/calendar/Lunar.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/skin/HeadBar.h"
@@ -116,11 +117,34 @@ void MiniCalendarPanel::markToday(const Date& today)
 {
     todayDate_ = today;
     calendar_->setDateTextFormat(QDate(), QTextCharFormat());
-    QTextCharFormat look;
+    if (lunarTips_) {
+        // The page shows at most six weeks from the week of the 1st; the
+        // days of the neighbouring months on it get their tips as well.
+        const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1);
+        for (QDate d = first.addDays(-7); d <= first.addDays(42); d = d.addDays(1)) {
+            QTextCharFormat tip;
+            tip.setToolTip(
+                QString::fromStdString(LunarYearName(FromQDate(d)) + " " + LunarDateText(FromQDate(d))));
+            if (!tip.toolTip().trimmed().isEmpty())
+                calendar_->setDateTextFormat(d, tip);
+        }
+    }
+    QTextCharFormat look = calendar_->dateTextFormat(ToQDate(today));
     look.setFontUnderline(true);
     look.setBackground(QColor(0xD6, 0xE6, 0xF8));
     look.setForeground(QColor(0x1F, 0x5F, 0xB5));
     calendar_->setDateTextFormat(ToQDate(today), look);
+}
+
+void MiniCalendarPanel::setLunarTips(bool on)
+{
+    lunarTips_ = on;
+    markToday(todayDate_);
+}
+
+QString MiniCalendarPanel::dayToolTip(const Date& date) const
+{
+    return calendar_->dateTextFormat(ToQDate(date)).toolTip();
 }
 
 void MiniCalendarPanel::setWeekNumbers(bool on)

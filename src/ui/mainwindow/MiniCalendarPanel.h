@@ -30,6 +30,10 @@ public:
     Date monthAway(int months) const;
     void markToday(const Date& today);
     void setWeekNumbers(bool on);
+    /// Each day's lunar date (and lunar year) as its tooltip.
+    void setLunarTips(bool on);
+    /// The tooltip of a day of the shown page; empty when none.
+    QString dayToolTip(const Date& date) const;
 
     void applyLayout(const MainSkinLayout& layout);
     void setHeadBarPicture(const QPixmap& picture);
@@ -60,6 +64,7 @@ private:
     QCalendarWidget* calendar_;
     Date todayDate_{};
     bool syncing_ = false;
+    bool lunarTips_ = false;
 };
 
 } // namespace tilvaro::ui

@@ -1,5 +1,7 @@
 #include "core/calendar/Lunar.h"
 
+#include "core/calendar/SeriesRules.h"
+
 #include <gtest/gtest.h>
 #include <set>
 
@@ -40,16 +42,16 @@ TEST(Lunar, KnownDays)
         {{2050, 12, 31}, 1118, "冬月十八", "庚午马"},
         {{1984, 2, 2}, 101, "正月初一", "甲子鼠"},
         {{2008, 9, 14}, 815, "八月十五", "戊子鼠"},
-        // Months whose new moon lies close to midnight: calendars computed
-        // from the sky start them a day apart from the built-in table, which
-        // is the one lunar appointments were entered against.
+        // The two months where the table once disagreed with the astronomical
+        // calendar, and their neighbours, which it always had right.
         {{1989, 7, 31}, 629, "六月廿九", "己巳蛇"},
-        {{1989, 8, 1}, 701, "七月初一", "己巳蛇"},
-        {{1989, 8, 30}, 730, "七月三十", "己巳蛇"},
+        {{1989, 8, 1}, 630, "六月三十", "己巳蛇"},
+        {{1989, 8, 2}, 701, "七月初一", "己巳蛇"},
+        {{1989, 8, 30}, 729, "七月廿九", "己巳蛇"},
         {{1989, 8, 31}, 801, "八月初一", "己巳蛇"},
-        {{2013, 6, 8}, 430, "四月三十", "癸巳蛇"},
-        {{2013, 6, 9}, 501, "五月初一", "癸巳蛇"},
-        {{2013, 7, 7}, 529, "五月廿九", "癸巳蛇"},
+        {{2013, 6, 7}, 429, "四月廿九", "癸巳蛇"},
+        {{2013, 6, 8}, 501, "五月初一", "癸巳蛇"},
+        {{2013, 7, 7}, 530, "五月三十", "癸巳蛇"},
         {{2013, 7, 8}, 601, "六月初一", "癸巳蛇"},
     };
     for (const auto& c : cases) {
@@ -59,6 +61,47 @@ TEST(Lunar, KnownDays)
         EXPECT_EQ(LunarYearName(c.date), c.year);
         EXPECT_EQ(LunarMonthText(c.date) + LunarDayText(c.date), c.text);
     }
+}
+
+// Festivals in the two mended months, as a lunar yearly appointment finds
+// them: the Dragon Boat festival (5th day of the 5th month) of 2013 and the
+// Qixi (7th of the 7th) and Ghost (15th of the 7th) festivals of 1989.
+TEST(Lunar, FestivalsOfTheMendedMonths)
+{
+    const struct {
+        int month, day;
+        Date expected;
+    } cases[] = {
+        {5, 5, {2013, 6, 12}},
+        {7, 7, {1989, 8, 8}},
+        {7, 15, {1989, 8, 16}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.month << "-" << c.day);
+        SeriesFields festival;
+        festival.style = kLunarDated;
+        festival.type = 4;
+        festival.start = At(2000, c.month, c.day);
+        const Date yearStart{c.expected.year, 1, 1};
+        const Date yearEnd{c.expected.year, 12, 31};
+        EXPECT_EQ(OccurrencesOf(festival, yearStart, yearEnd, OccurrenceRules::Window),
+                  std::vector<DateTime>{DateTime::fromDate(c.expected)});
+    }
+}
+
+TEST(Lunar, LeapMonthOfALunarYearAndNames)
+{
+    EXPECT_EQ(LunarLeapMonthOf(2020), 4);
+    EXPECT_EQ(LunarLeapMonthOf(2023), 2);
+    EXPECT_EQ(LunarLeapMonthOf(2025), 6);
+    // Its leap eleventh month runs into January 2034, of the same lunar year.
+    EXPECT_EQ(LunarLeapMonthOf(2033), 11);
+    EXPECT_EQ(LunarLeapMonthOf(2034), std::nullopt);
+    EXPECT_EQ(LunarLeapMonthOf(2026), std::nullopt);
+    EXPECT_EQ(LunarLeapMonthOf(1900), std::nullopt);
+    EXPECT_EQ(LunarMonthName(11), "冬");
+    EXPECT_EQ(LunarDayName(30), "三十");
+    EXPECT_EQ(LunarDayName(31), "");
 }
 
 TEST(Lunar, OutsideTheTableNothing)

@@ -111,6 +111,23 @@ TEST(MonthGridText, DayCellsAreRedOnWeekendsAndTodayIsLightBlue)
             EXPECT_EQ(grid.cellText(col, row).find("BODY"), std::string::npos);
 }
 
+// Lunar 1/1 was 17 February 2026 (a Tuesday), after 腊月廿九 on the 16th.
+TEST(MonthGridText, LunarDaysBesideTheNumbersWhenWanted)
+{
+    MonthGridText grid;
+    grid.begin({2026, 2, 1}, {2000, 1, 1});
+    EXPECT_EQ(grid.cellText(2, 3), kBlack + "17</font>");
+    grid.setOptions({.wantLunar = true});
+    grid.begin({2026, 2, 1}, {2026, 2, 18});
+    const std::string lunar = "<font face=\"Tahoma\" size=\"8\" color=\"#808080\"> ";
+    EXPECT_EQ(grid.cellText(1, 3), kBlack + "16</font>" + lunar + "廿九</font>");
+    // The first day of a lunar month names the month.
+    EXPECT_EQ(grid.cellText(2, 3), kBlack + "17</font>" + lunar + "正月</font>");
+    EXPECT_EQ(grid.cellText(3, 3),
+              "<BODY bgcolor=\"#ECF3FB\">" + kBlack + "18</font>" + lunar + "初二</font></BODY>");
+    EXPECT_EQ(grid.cellText(0, 1), kRed + "1</font>" + lunar + "十四</font>");
+}
+
 TEST(MonthGridText, HeaderNamesTheWeekdays)
 {
     EXPECT_EQ(WeekdayHeaderMarkup(0),

@@ -251,6 +251,72 @@ TEST(SeriesRules, LunarRowsPerConsumer)
         });
 }
 
+// Lunar monthly: the 15th of every non-leap lunar month from the first month
+// of the lunar year beginning in 2026 (1/1 was 17 February 2026). 2025 had a
+// leap sixth month (25 July to 22 August 2025); of 2026's first months only
+// the first and third had a 30th.
+TEST(SeriesRules, LunarMonthlySeries)
+{
+    const SeriesFields fifteenth = Lunar(kLunarMonthlyType, At(2026, 1, 15, 8, 0));
+    const SeriesFields tenth = Lunar(kLunarMonthlyType, At(2025, 5, 10, 7, 0));
+    const SeriesFields thirtieth = Lunar(kLunarMonthlyType, At(2026, 1, 30, 7, 0));
+    ExpectOccurrences(
+        OccurrenceRules::Window,
+        {
+            {"every month from its first lunar month, not the 12th month before",
+             fifteenth,
+             {2026, 1, 1},
+             {2026, 5, 31},
+             {"2026-03-03 00:00:00", "2026-04-02 00:00:00", "2026-05-01 00:00:00", "2026-05-31 00:00:00"}},
+            {"until its end",
+             WithEnd(fifteenth, At(2026, 4, 30, 23, 59, 59)),
+             {2026, 1, 1},
+             {2026, 5, 31},
+             {"2026-03-03 00:00:00", "2026-04-02 00:00:00"}},
+            {"never in the leap month",
+             tenth,
+             {2025, 6, 1},
+             {2025, 9, 30},
+             {"2025-06-05 00:00:00", "2025-07-04 00:00:00", "2025-09-01 00:00:00"}},
+            {"the 30th skips months of 29 days",
+             thirtieth,
+             {2026, 1, 1},
+             {2026, 8, 31},
+             {"2026-03-18 00:00:00", "2026-05-16 00:00:00", "2026-08-12 00:00:00"}},
+            {"an older lunar row of type 3 stays yearly",
+             Lunar(3, At(2026, 1, 15, 8, 0)),
+             {2026, 1, 1},
+             {2026, 5, 31},
+             {"2026-03-03 00:00:00"}},
+        });
+    ExpectOccurrences(OccurrenceRules::DesktopList, {
+                                                        {"keeps the start's time of day",
+                                                         fifteenth,
+                                                         {2026, 3, 1},
+                                                         {2026, 4, 30},
+                                                         {"2026-03-03 08:00:00", "2026-04-02 08:00:00"}},
+                                                    });
+    ExpectOccurrences(
+        OccurrenceRules::DayReminders,
+        {
+            {"on its day at its time", fifteenth, {2026, 4, 2}, {2026, 4, 2}, {"2026-04-02 08:00:00"}},
+            {"not before its first month", fifteenth, {2026, 2, 2}, {2026, 2, 2}, {}},
+            {"not in the leap month", tenth, {2025, 8, 3}, {2025, 8, 3}, {}},
+        });
+}
+
+// Lunar 1/10 of the year that began on 7 February 2008 was 16 February; 10
+// January 2008 still lay in the previous lunar year. In the lunar year 2008
+// the fourth month had 30 days, the third only 29.
+TEST(SeriesRules, WhereASingleLunarDateCanBeStored)
+{
+    EXPECT_TRUE(LunarOnceLiesOnItsDate(At(2008, 8, 15, 9, 0)));
+    EXPECT_TRUE(LunarOnceLiesOnItsDate(At(2008, 12, 20, 9, 0))); // lies in January 2009
+    EXPECT_FALSE(LunarOnceLiesOnItsDate(At(2008, 1, 10, 9, 0)));
+    EXPECT_TRUE(LunarOnceLiesOnItsDate(At(2008, 4, 30, 9, 0)));
+    EXPECT_FALSE(LunarOnceLiesOnItsDate(At(2008, 3, 30, 9, 0)));
+}
+
 TEST(SeriesRules, DayRemindersKeepTheStoredStart)
 {
     ExpectOccurrences(

@@ -1,12 +1,16 @@
+#include "core/calendar/SeriesRules.h"
 #include "ui/mainwindow/Fixture.h"
+#include "ui/widgets/common/QtDates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -407,4 +411,125 @@ TEST_F(EditorTest, RemindersAreRebuiltAfterASave)
     ed->bt_okClick();
     ASSERT_EQ(window->reminders().TodayAppointments.size(), 1u);
     EXPECT_EQ(window->reminders().TodayAppointments[0].Start, At(2005, 5, 10, 16));
+}
+
+namespace {
+
+void ChooseLunar(ui::AppointmentEditor* ed, int year, int month, int day, const QString& repeat)
+{
+    ed->comb_dateKind->setCurrentIndex(1);
+    ed->sp_lunarYear->setValue(year);
+    ed->comb_lunarMonth->setCurrentIndex(ed->comb_lunarMonth->findData(month));
+    ed->comb_lunarDay->setCurrentIndex(ed->comb_lunarDay->findData(day));
+    ed->comb_lunarRepeat->setCurrentIndex(ed->comb_lunarRepeat->findText(repeat));
+}
+
+} // namespace
+
+// Lunar 4/8 fell on 24 May 2026, 13 May 2027 and 2 May 2028; lunar 8/15
+// (Mid-Autumn) on 25 September 2026; 2025 had a leap sixth month.
+TEST_F(EditorTest, ALunarDateIsStoredInTheLunarFields)
+{
+    start();
+    struct {
+        const char* name;
+        int year, month, day;
+        const char* repeat;
+        int type;
+        const char* next;
+    } cases[] = {
+        {"yearly birthday", 2026, 4, 8, "Lunar yearly", 4,
+         "Next: Sun 2026-05-24, Thu 2027-05-13, Tue 2028-05-02"},
+        {"once", 2026, 8, 15, "None", 0, "Next: Fri 2026-09-25"},
+        {"monthly", 2026, 8, 15, "Lunar monthly", kLunarMonthlyType,
+         "Next: Fri 2026-09-25, Sat 2026-10-24, Mon 2026-11-23"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->database().exec("delete from Schedules");
+        ui::AppointmentEditor* ed = openNew(At(2026, 1, 5, 9, 30));
+        ASSERT_TRUE(ed);
+        ed->setToday(Date{2026, 1, 5});
+        ChooseLunar(ed, c.year, c.month, c.day, c.repeat);
+        EXPECT_TRUE(ed->lunarArea->isVisibleTo(ed));
+        EXPECT_FALSE(ed->dt_startdt->isVisibleTo(ed));
+        EXPECT_EQ(ed->lb_lunarNext->text(), c.next);
+        EXPECT_TRUE(ed->lb_lunarNote->text().contains("never falls in a leap month"));
+        ed->bt_okClick();
+        QApplication::processEvents();
+        const db::Row r = newRow();
+        EXPECT_EQ(r["BeforeStyle"].asInt(), 1);
+        EXPECT_EQ(r["starttime"].asDateTime(), At(c.year, c.month, c.day, 9, 30));
+        EXPECT_EQ(r["recurrenceType"].asInt(), c.type);
+        EXPECT_TRUE(r["recurrenceRang"].isNull());
+        // The grid goes to the first day it falls on.
+        const QString first = QString::fromLatin1(c.next).section(' ', 2, 2).remove(',');
+        EXPECT_EQ(window->SelectedDate().date(), ui::FromQDate(QDate::fromString(first, "yyyy-MM-dd")));
+    }
+}
+
+TEST_F(EditorTest, LunarNotesAndRefusedDates)
+{
+    start();
+    ui::AppointmentEditor* ed = openNew(At(2025, 1, 5, 9, 30));
+    ed->setToday(Date{2025, 1, 5});
+    ChooseLunar(ed, 2025, 6, 30, "Lunar monthly");
+    EXPECT_TRUE(ed->lb_lunarNote->text().contains("(闰六)"));
+    EXPECT_TRUE(ed->lb_lunarNote->text().contains("29 days has no 30th: the series skips it"));
+    ed->cb_lunarEnd->setChecked(true);
+    ed->dt_lunarEnd->setDate(QDate(2025, 12, 31));
+    // The 30th of the 2nd month has no Gregorian namesake to be kept in.
+    ChooseLunar(ed, 2025, 2, 30, "Lunar yearly");
+    ed->bt_okClick();
+    EXPECT_TRUE(messages().back().startsWith("This lunar date cannot be stored for the lunar year 2025"));
+    // A single date early in the lunar year would lie on its Gregorian namesake.
+    ChooseLunar(ed, 2025, 1, 10, "None");
+    EXPECT_EQ(ed->lb_lunarNext->text(), "This single lunar date cannot be stored for the lunar year 2025.");
+    ed->bt_okClick();
+    EXPECT_TRUE(messages().back().contains("cannot be stored as a single lunar date"));
+    EXPECT_TRUE(ed->isVisible());
+    EXPECT_EQ(window->database().query("select count(*) as n from Schedules").row(0)["n"].asInt(), 0);
+    // A monthly series keeps its end.
+    ChooseLunar(ed, 2025, 6, 30, "Lunar monthly");
+    ed->bt_okClick();
+    const db::Row r = newRow();
+    EXPECT_EQ(r["recurrenceType"].asInt(), kLunarMonthlyType);
+    EXPECT_EQ(r["recurrenceRang"].asDateTime(), At(2025, 12, 31, 23, 59, 59));
+}
+
+TEST_F(EditorTest, EditingALunarRowShowsItsLunarFields)
+{
+    const std::string yearly = addPlan(db(), cals[0], At(2005, 8, 15, 19), "Mid-autumn", false, 4);
+    const std::string monthly = addPlan(db(), cals[0], At(2026, 3, 1, 7), "First days", false, 13);
+    db().exec("update Schedules set BeforeStyle=1");
+    db().exec("update Schedules set recurrenceRang=? where \"Key\"=?",
+              {At(2026, 12, 31, 23, 59, 59), monthly});
+    start();
+    ui::AppointmentEditor* ed = openEdit(yearly);
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->comb_dateKind->currentIndex(), 1);
+    EXPECT_EQ(ed->sp_lunarYear->value(), 2005);
+    EXPECT_EQ(ed->comb_lunarMonth->currentData().toInt(), 8);
+    EXPECT_EQ(ed->comb_lunarDay->currentData().toInt(), 15);
+    EXPECT_EQ(ed->comb_lunarRepeat->currentText(), "Lunar yearly");
+    EXPECT_EQ(ed->dt_startTm->time(), QTime(19, 0));
+    // From the program's today, 10 May 2005.
+    EXPECT_EQ(ed->lb_lunarNext->text(), "Next: Sun 2005-09-18, Fri 2006-10-06, Tue 2007-09-25");
+    // Turned into a Gregorian date, it starts on its next day from the
+    // selected one, not on 15 August.
+    EXPECT_EQ(ed->dt_startdt->date(), QDate(2005, 9, 18));
+    ed->close();
+    QApplication::processEvents();
+    ed = openEdit(monthly);
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->comb_lunarRepeat->currentText(), "Lunar monthly");
+    EXPECT_TRUE(ed->cb_lunarEnd->isChecked());
+    EXPECT_EQ(ed->dt_lunarEnd->date(), QDate(2026, 12, 31));
+    // Saved unchanged, it keeps what it was.
+    ed->bt_okClick();
+    const db::Row r = row(monthly);
+    EXPECT_EQ(r["BeforeStyle"].asInt(), 1);
+    EXPECT_EQ(r["recurrenceType"].asInt(), kLunarMonthlyType);
+    EXPECT_EQ(r["starttime"].asDateTime(), At(2026, 3, 1, 7));
+    EXPECT_EQ(r["recurrenceRang"].asDateTime(), At(2026, 12, 31, 23, 59, 59));
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
@@ -69,6 +70,47 @@ TEST_F(MainWindowTest, StartsOnTodayWithTheMonthDrawn)
     EXPECT_TRUE(cell.data(Qt::ToolTipRole).toString().contains(".Review"));
     EXPECT_EQ(part<ui::MonthGridView>("gd_cal")->model()->index(0, 3).data().toString().contains("Wednesday"),
               true);
+}
+
+namespace {
+
+// The tooltip the mini calendar's view gives for a day of the shown month.
+QString MiniCalendarTip(QCalendarWidget* mini, int day)
+{
+    auto* view = mini->findChild<QTableView*>();
+    QAbstractItemModel* m = view->model();
+    for (int r = 1; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QModelIndex i = m->index(r, c);
+            // Days before the 1st come from the previous month.
+            if (m->data(i, Qt::DisplayRole).toInt() == day && (day < 20 || r > 2))
+                return m->data(i, Qt::ToolTipRole).toString();
+        }
+    return QString();
+}
+
+} // namespace
+
+// Lunar 1/1 was 17 February 2026 (a Tuesday), in the year 丙午马.
+TEST_F(MainWindowTest, LunarDaysInTheGridAndTheMiniCalendarTips)
+{
+    now = *DateTime::make(2026, 2, 10, 9, 0, 0);
+    start();
+    window->ShowMonth(Date{2026, 2, 1});
+    const std::string cell = window->monthText().cellText(2, 3); // 17 February
+    EXPECT_NE(cell.find("正月"), std::string::npos) << cell;
+    EXPECT_EQ(MiniCalendarTip(part<QCalendarWidget>("cg1"), 17), "丙午马 正月初一");
+    EXPECT_EQ(MiniCalendarTip(part<QCalendarWidget>("cg1"), 10), "乙巳蛇 腊月廿三");
+}
+
+TEST_F(MainWindowTest, LunarDaysCanBeTurnedOff)
+{
+    now = *DateTime::make(2026, 2, 10, 9, 0, 0);
+    settings.bShowLunarDays = false;
+    start();
+    window->ShowMonth(Date{2026, 2, 1});
+    EXPECT_EQ(window->monthText().cellText(2, 3).find("正月"), std::string::npos);
+    EXPECT_EQ(MiniCalendarTip(part<QCalendarWidget>("cg1"), 17), "");
 }
 
 TEST_F(MainWindowTest, ShowMonthStopsAt29December2049)
