@@ -16,6 +16,9 @@ e2e_begin Xvfb xdotool md5sum openbox xprop pdfinfo pdftotext
 
 home_setup "$WORK"
 new_account "$CLI" anna 'pw 2' auto || die "account create"
+# The cells are compared as day and subject: the lunar days beside the
+# numbers are left out (the unit test looks at them).
+"$CLI" config set CUSTOM_CONFIG bShowLunarDays 0 >/dev/null || die "config set bShowLunarDays"
 xvfb_desktop "$WORK" || die "Xvfb did not start"
 # No printer of the system's is seen: the print dialog's path is the one taken.
 export CUPS_SERVER=/nonexistent/cups.sock

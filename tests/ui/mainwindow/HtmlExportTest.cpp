@@ -117,6 +117,9 @@ TEST_F(HtmlExportTest, TheMonthPageHoldsTheShownMonthUnderTodaysMonth)
     addPlan(db(), cals[0], At(2005, 6, 10, 9), "a < b", false);
     addPlan(db(), cals[0], At(2005, 6, 20, 14), "会议 <i>not italic</i>", true);
     addPlan(db(), cals[0], At(2005, 7, 1, 9), "July");
+    // The page is the grid's: the lunar days beside the numbers are looked at
+    // at the end.
+    settings.bShowLunarDays = false;
     start();
     window->SelectDate(Date{2005, 6, 15});
     const QString target = pageFile("june.html");
@@ -187,6 +190,17 @@ TEST_F(HtmlExportTest, TheMonthPageHoldsTheShownMonthUnderTodaysMonth)
     }
     EXPECT_TRUE(page["body"].toString().startsWith("\nMay,2005 Appointmens "))
         << page["body"].toString().toStdString();
+
+    // With the lunar days shown, the page has them as the grid does: 1 June
+    // 2005 was the 25th day of the fourth lunar month.
+    settings.bShowLunarDays = true;
+    window->ShowMonth(Date{2005, 6, 15});
+    const QString lunarTarget = pageFile("june-lunar.html");
+    ui::FileDialogs::setNextAnswer(lunarTarget);
+    exportItem->trigger();
+    const QJsonArray lunarRows = ReadPage(lunarTarget)["rows"].toArray();
+    ASSERT_EQ(lunarRows.size(), 7);
+    EXPECT_EQ(Strings(lunarRows[1])[firstColumn], QStringLiteral("1 廿五.Gym & swim\n"));
 }
 
 TEST_F(HtmlExportTest, TheMonthPageReplacesAFileWholeOrReportsWhyItCannot)
