@@ -85,8 +85,10 @@ void LunarMonthly(const SeriesFields& row, const Window& w, int64_t timeOfDay, c
     }
 }
 
-// A lunar series occurs on the first day of the window with its lunar date;
-// a single lunar appointment on its next lunar namesake.
+// A lunar series occurs on every day of the window with its lunar date (once
+// in a month's window; in a window of years, once in each lunar year: a walk
+// that ended at the first day left a lunar birthday out of every later year
+// of an agenda); a single lunar appointment on its next lunar namesake.
 void LunarRow(const SeriesFields& row, const Window& w, OccurrenceRules rules, const Yield& yield)
 {
     const Date s = row.start.date();
@@ -103,7 +105,9 @@ void LunarRow(const SeriesFields& row, const Window& w, OccurrenceRules rules, c
         for (int64_t d = from; d <= to; ++d) {
             if (LunarPackedOfDay(d) == wanted) {
                 yield(DateTime::fromSeconds(d * kDay + timeOfDay));
-                return;
+                // A lunar year has at least 353 days: its namesake is not
+                // nearer than that.
+                d += 352;
             }
         }
         return;
