@@ -1,6 +1,8 @@
 #include "core/search/ItemSearch.h"
 
+#include "core/calendar/Lunar.h"
 #include "core/calendar/RowDates.h"
+#include "core/calendar/SeriesRules.h"
 #include "core/search/TextMatch.h"
 #include "core/store/NoteCodec.h"
 #include "core/util/FormatDateTime.h"
@@ -19,7 +21,8 @@ KindQuery QueryOf(SearchKind kind)
 {
     switch (kind) {
     case SearchKind::Appointments:
-        return {"\"Key\", CalKey, starttime, subject, Notes", "Schedules", "starttime, CalKey, rowid"};
+        return {"\"Key\", CalKey, starttime, subject, Notes, BeforeStyle", "Schedules",
+                "starttime, CalKey, rowid"};
     case SearchKind::TodoItems:
         return {"\"Key\", CalKey, CreationDate, Subject, Notes", "todolist", "CreationDate, CalKey, rowid"};
     case SearchKind::Notes:
@@ -57,7 +60,7 @@ SearchResult SearchItems(db::Database& db, SearchKind kind, const std::vector<st
         RowStatement st(db, Statement(QueryOf(kind), tickedCalKeys.size()), params);
         while (st.step()) {
             const std::string_view key = st.text(0);
-            const auto date = RowStart(db::FieldRef(st.value(2), db::ColumnKind::DateTime));
+            auto date = RowStart(db::FieldRef(st.value(2), db::ColumnKind::DateTime));
             if (!date) {
                 if (onDamaged)
                     onDamaged(key, "its date cannot be read");
@@ -79,6 +82,11 @@ SearchResult SearchItems(db::Database& db, SearchKind kind, const std::vector<st
                     }
                 }
             }
+            // A lunar row's start holds a lunar month and day: the result shows
+            // the Gregorian day that lunar date first falls on.
+            if (found && kind == SearchKind::Appointments &&
+                db::FieldRef(st.value(5), db::ColumnKind::Integer).asInt() == kLunarDated)
+                date = LunarSearch(*date);
             if (found)
                 result.hits.push_back(
                     {kind, std::string(key), std::string(st.text(1)), *date, std::string(st.text(3))});

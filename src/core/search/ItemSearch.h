@@ -21,8 +21,9 @@ struct SearchHit {
     SearchKind kind = SearchKind::Appointments;
     std::string key;
     std::string calKey;
-    /// The appointment's stored start (a series once, at its first day), the
-    /// todo item's creation date, the note's date.
+    /// The appointment's stored start (a series once, at its first day; a
+    /// lunar-dated one at the Gregorian day its lunar date first falls on),
+    /// the todo item's creation date, the note's date.
     DateTime date;
     /// The subject; a note's caption.
     std::string subject;

@@ -238,3 +238,15 @@ TEST(ItemSearch, DamagedValuesAreLeftOutAndDatabaseErrorsSaid)
     ASSERT_TRUE(r.error);
     EXPECT_NE(r.error->find("todolist"), std::string::npos) << *r.error;
 }
+
+// A lunar row keeps a lunar month and day in its start's fields: 8/15 stored
+// in 2026 is the Mid-Autumn festival, 25 September 2026.
+TEST(ItemSearch, ALunarAppointmentIsListedOnItsGregorianDay)
+{
+    Fixture f;
+    f.plan("Mid-Autumn", At(2026, 8, 15, 19, 0));
+    f.db->exec("update Schedules set BeforeStyle=1, recurrenceType=4");
+    const SearchResult r = SearchItems(*f.db, SearchKind::Appointments, {kTicked}, "autumn");
+    ASSERT_EQ(r.hits.size(), 1u);
+    EXPECT_EQ(r.hits[0].date, At(2026, 9, 25, 19, 0));
+}
