@@ -19,6 +19,7 @@ PACKAGES=(
   libssl-dev                  # MD5 check values, PBKDF2, the file's cipher
   libsodium-dev               # scrypt, the key derivation of the data files
   libicu-dev                  # Unicode case folding for search
+  libical-dev                 # iCalendar import and export
   libgtest-dev libgmock-dev   # unit tests
   libbenchmark-dev            # bench/
   libxcb1-dev libx11-dev      # X11 window states of the desktop widgets
