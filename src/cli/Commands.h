@@ -1,10 +1,13 @@
 #pragma once
 // The commands of tilvaro-cli. Each returns the process exit status: 0 on
 // success, non-zero with the program's message on standard error otherwise.
+#include "core/settings/Settings.h"
+#include "core/store/DataFile.h"
 #include "core/util/DateTime.h"
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,19 @@ int RestoreCommand(Context& ctx, const Args& args);   // restore FILE ACCOUNT
 /// search [--account N] [--kind appointments|todo|notes|all] KEYWORD: 0 with
 /// results, 1 without (or when the account cannot be read), 2 on a usage error.
 int SearchCommand(Context& ctx, const Args& args);
+/// import [--account N] FILE: an iCalendar file into the account, as one batch.
+int ImportCommand(Context& ctx, const Args& args);
+/// export [--account N] [--calendar NAME]... FILE (- for standard output).
+int ExportCommand(Context& ctx, const Args& args);
+
+/// The settings of config.ini.
+Settings ReadConfig(Context& ctx);
+
+/// Logs in as the program does and opens the account's data file without its
+/// lock (NAME, else config.ini's LoginName); the password is the first line
+/// of standard input, else the remembered automatic login. Nothing, with the
+/// reason on ctx.err, when the login fails.
+std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, const std::string& account);
 
 /// A password: the first line of the input, without its line end. When the
 /// input is the process's terminal, the prompt goes to ctx.err first and the

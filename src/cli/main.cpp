@@ -48,6 +48,12 @@ const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "                          the items of the visible calendars that hold\n"
                            "                          KEYWORD: date, kind, calendar and subject; exit\n"
                            "                          status 0 with results, 1 without\n"
+                           "  import [--account NAME] FILE\n"
+                           "                          read an iCalendar file (.ics) into the account as one\n"
+                           "                          batch; items whose UID the account has are updated\n"
+                           "  export [--account NAME] [--calendar NAME]... FILE\n"
+                           "                          write the account's items (of the named calendars)\n"
+                           "                          as an iCalendar file; - for standard output\n"
                            "  restore FILE ACCOUNT    restore a backup into the account's data file; the\n"
                            "                          previous file is kept as Data/~tmp. For an account\n"
                            "                          that has a data file the password is read as for\n"
@@ -82,6 +88,7 @@ int main(int argc, char** argv)
         {"account", AccountCommand}, {"config", ConfigCommand},   {"lunar", LunarCommand},
         {"agenda", AgendaCommand},   {"today", TodayCommand},     {"calendars", CalendarsCommand},
         {"backup", BackupCommand},   {"restore", RestoreCommand}, {"search", SearchCommand},
+        {"import", ImportCommand},   {"export", ExportCommand},
     };
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {
