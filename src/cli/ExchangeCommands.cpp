@@ -52,7 +52,8 @@ int ImportCommand(Context& ctx, const Args& args)
     const FileContent content = ReadOrdinaryFile(path, ical::kMaxImportBytes);
     if (content.status != FileContent::Status::Ok) {
         ctx.err << "tilvaro-cli: "
-                << (content.status == FileContent::Status::Missing ? "there is no file " + path : content.problem)
+                << (content.status == FileContent::Status::Missing ? "there is no file " + path
+                                                                   : content.problem)
                 << "\n";
         return 1;
     }
@@ -76,7 +77,8 @@ int ImportCommand(Context& ctx, const Args& args)
         ctx.err << "tilvaro-cli: " << path << ": " << e.what() << "; nothing was imported\n";
         return 1;
     } catch (const std::exception& e) {
-        ctx.err << "tilvaro-cli: " << path << ": the import failed (" << e.what() << "); nothing was imported\n";
+        ctx.err << "tilvaro-cli: " << path << ": the import failed (" << e.what()
+                << "); nothing was imported\n";
         return 1;
     }
     ctx.out << "Read " << s.read << " items from " << path << ": " << s.added << " added, " << s.updated

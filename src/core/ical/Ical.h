@@ -3,7 +3,6 @@
 // for the caller to free is held by one of these, so an exception on the way
 // (a refused file, a failing insert) never leaks a component tree.
 #include <libical/ical.h>
-
 #include <memory>
 #include <optional>
 #include <stdexcept>

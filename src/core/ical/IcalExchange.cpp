@@ -33,7 +33,8 @@ constexpr const char* kDefaultAlarmSound = "DefaultAlarm.wav";
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -148,8 +149,8 @@ std::string CompactTime(DateTime dt)
 {
     const Date d = dt.date();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d", d.year, d.month, d.day, dt.hour(), dt.minute(),
-                  dt.second());
+    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d", d.year, d.month, d.day, dt.hour(),
+                  dt.minute(), dt.second());
     return buf;
 }
 
@@ -231,15 +232,16 @@ struct Remarks {
     ImportSummary& s;
     void changed(const Item& item, const std::string& why)
     {
-        s.remarks.push_back(std::string("changed: ") + KindWord(item.kind) + " " + Quoted(item.subject) + ": " +
-                            why);
+        s.remarks.push_back(std::string("changed: ") + KindWord(item.kind) + " " + Quoted(item.subject) +
+                            ": " + why);
     }
 };
 
 // The time of a property of the component (DTSTART, DUE, DTEND), resolved
 // against the file's VTIMEZONEs, then libical's own zones. An unknown zone
 // keeps the time as a local time and says so.
-std::optional<icaltimetype> TimeProperty(icalcomponent* c, icalproperty_kind kind, std::vector<std::string>& notes)
+std::optional<icaltimetype> TimeProperty(icalcomponent* c, icalproperty_kind kind,
+                                         std::vector<std::string>& notes)
 {
     icalproperty* p = icalcomponent_get_first_property(c, kind);
     if (!p)
@@ -324,8 +326,9 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
     const int rdates = icalcomponent_count_properties(c, ICAL_RDATE_PROPERTY);
     if (!rp) {
         if (rdates)
-            remarks.changed(item, "its " + std::to_string(rdates) +
-                                      " further dates (RDATE) are not held; only its first date was imported");
+            remarks.changed(item,
+                            "its " + std::to_string(rdates) +
+                                " further dates (RDATE) are not held; only its first date was imported");
         return;
     }
     if (icalcomponent_count_properties(c, ICAL_RRULE_PROPERTY) > 1)
@@ -345,8 +348,8 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
 
     if (r.rscale && EqualsNoCase(r.rscale, "CHINESE")) {
         if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1 || !noByExceptMonthAndDay ||
-            ListIsEmpty(r.by_month) || ListIsEmpty(r.by_month_day) || r.by_month[1] != ICAL_RECURRENCE_ARRAY_MAX ||
-            r.by_month_day[1] != ICAL_RECURRENCE_ARRAY_MAX) {
+            ListIsEmpty(r.by_month) || ListIsEmpty(r.by_month_day) ||
+            r.by_month[1] != ICAL_RECURRENCE_ARRAY_MAX || r.by_month_day[1] != ICAL_RECURRENCE_ARRAY_MAX) {
             single("its lunar rule is not one the program holds (only yearly on one lunar month and day)");
             return;
         }
@@ -407,7 +410,8 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
         plain = plain && (type == 3 || type == 4) &&
                 ListIsOne(r.by_month_day, ICAL_BY_MONTHDAY_SIZE, static_cast<short>(start.day()));
     if (!ListIsEmpty(r.by_month))
-        plain = plain && type == 4 && ListIsOne(r.by_month, ICAL_BY_MONTH_SIZE, static_cast<short>(start.month()));
+        plain = plain && type == 4 &&
+                ListIsOne(r.by_month, ICAL_BY_MONTH_SIZE, static_cast<short>(start.month()));
     if (!plain) {
         char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&r));
         const std::string rule = text ? text : "";
@@ -434,7 +438,8 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
         // rules fall on the same days as RFC 5545's.
         constexpr int kMostCounted = 100000;
         if (r.count > kMostCounted) {
-            remarks.changed(item, "its COUNT=" + std::to_string(r.count) + " is held as a series without end");
+            remarks.changed(item,
+                            "its COUNT=" + std::to_string(r.count) + " is held as a series without end");
         } else {
             icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart);
             icaltimetype last = icaltime_null_time();
@@ -455,6 +460,30 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
                                   " excluded dates (EXDATE) are not held: the series occurs on them too");
     if (rdates)
         remarks.changed(item, "its " + std::to_string(rdates) + " further dates (RDATE) are not held");
+}
+
+// The program repeats a series at one local time of day. A series of another
+// zone (or of UTC) keeps its own time of day instead, so where the two zones
+// change to summer time on other days its occurrences lie an hour off here:
+// said, not hidden. Looks at a year of days from the start.
+void CheckZoneShift(const icaltimetype& dtstart, Item& item, Remarks& remarks)
+{
+    for (int k = 1; k <= 26; ++k) {
+        const time_t moment = TimeTOfLocal(item.start.addDays(14 * k));
+        const icaltimetype there =
+            icaltime_from_timet_with_zone(moment, 0, const_cast<icaltimezone*>(dtstart.zone));
+        if (there.hour != dtstart.hour || there.minute != dtstart.minute) {
+            const char* name = icaltimezone_get_location(const_cast<icaltimezone*>(dtstart.zone));
+            if (!name)
+                name = icaltimezone_get_tzid(const_cast<icaltimezone*>(dtstart.zone));
+            char at[16];
+            std::snprintf(at, sizeof at, "%02d:%02d", item.start.hour(), item.start.minute());
+            remarks.changed(item, std::string("its times follow the zone ") + Quoted(name ? name : "UTC") +
+                                      ", the program's series stay at " + at +
+                                      " local time: some occurrences lie an hour off");
+            return;
+        }
+    }
 }
 
 std::string LibicalError(icalcomponent* c)
@@ -496,6 +525,8 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
         item.start = *start;
         item.allDay = dtstart->is_date;
         ReadRule(c, *dtstart, item, remarks);
+        if (item.type != 0 && item.style == kGregorianDated && !item.allDay && dtstart->zone)
+            CheckZoneShift(*dtstart, item, remarks);
         if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
             (void)alarm;
             item.alarm = true;
@@ -593,9 +624,11 @@ void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool
         const db::Param jump = it.jump ? db::Param(*it.jump) : db::Param(nullptr);
         const db::Param rang = it.rang ? db::Param(*it.rang) : db::Param(nullptr);
         const db::Param sound = it.alarm ? db::Param(it.alarmText) : db::Param(nullptr);
-        p = {it.subject, it.notes, it.start, it.start, it.allDay, it.style, it.type, rang, jump, it.alarm, sound};
+        p = {it.subject, it.notes, it.start, it.start, it.allDay, it.style,
+             it.type,    rang,     jump,     it.alarm, sound};
         if (exists)
-            sql = "update Schedules set subject=?, Notes=?, starttime=?, endtime=?, AllDayEvent=?, BeforeStyle=?, "
+            sql = "update Schedules set subject=?, Notes=?, starttime=?, endtime=?, AllDayEvent=?, "
+                  "BeforeStyle=?, "
                   "recurrenceType=?, recurrenceRang=?, recurrenceJump=?, alarm=?, AlarmText=?, delflag=0 "
                   "where \"Key\"=?";
         else
@@ -607,8 +640,8 @@ void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool
     case Kind::Todo: {
         const db::Param alarmDate = it.todoAlarm ? db::Param(it.alarmDate) : db::Param(nullptr);
         const db::Param sound = it.soundAlarm ? db::Param(it.soundPath) : db::Param(nullptr);
-        p = {it.subject,  it.notes,       it.creation,    it.due,        it.complete, it.completion,
-             it.priority, it.todoAlarm,   alarmDate,      it.soundAlarm, sound};
+        p = {it.subject,  it.notes,     it.creation, it.due,        it.complete, it.completion,
+             it.priority, it.todoAlarm, alarmDate,   it.soundAlarm, sound};
         if (exists)
             sql = "update todolist set Subject=?, Notes=?, CreationDate=?, CompletionDate=?, Complete=?, "
                   "Completion=?, Priority=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=?, delflag=0 "
@@ -638,7 +671,8 @@ void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool
 bool KeyExists(db::Database& db, Kind kind, const std::string& key)
 {
     const char* col = kind == Kind::Note ? "key" : "Key";
-    return db.query(std::string("select count(*) as n from ") + TableOf(kind) + " where \"" + col + "\"=?", {key})
+    return db.query(std::string("select count(*) as n from ") + TableOf(kind) + " where \"" + col + "\"=?",
+                    {key})
                .row(0)["n"]
                .asInt() > 0;
 }
@@ -675,7 +709,8 @@ void CheckShape(std::string_view& text)
     if (body.size() < begin.size() || !EqualsNoCase(body.substr(0, begin.size()), begin))
         throw IcalError("this is not an iCalendar file: it does not begin with BEGIN:VCALENDAR");
     const size_t lastBreak = body.find_last_of('\n');
-    const std::string_view lastLine = trimmed(lastBreak == std::string_view::npos ? body : body.substr(lastBreak + 1));
+    const std::string_view lastLine =
+        trimmed(lastBreak == std::string_view::npos ? body : body.substr(lastBreak + 1));
     if (!EqualsNoCase(lastLine, end))
         throw IcalError("the file is cut short: it does not end with END:VCALENDAR");
 }
@@ -706,15 +741,17 @@ std::string KeyOfUid(std::string_view uid)
     md[6] = static_cast<unsigned char>((md[6] & 0x0F) | 0x50);
     md[8] = static_cast<unsigned char>((md[8] & 0x3F) | 0x80);
     char buf[39];
-    std::snprintf(buf, sizeof buf, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", md[0],
-                  md[1], md[2], md[3], md[4], md[5], md[6], md[7], md[8], md[9], md[10], md[11], md[12], md[13],
-                  md[14], md[15]);
+    std::snprintf(buf, sizeof buf, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  md[0], md[1], md[2], md[3], md[4], md[5], md[6], md[7], md[8], md[9], md[10], md[11],
+                  md[12], md[13], md[14], md[15]);
     return buf;
 }
 
 std::string NewImportCalendarName(const std::string& base, const std::vector<std::string>& names)
 {
-    const auto taken = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    const auto taken = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
     if (!taken(base))
         return base;
     for (int n = 1; n <= 1000; ++n)
@@ -848,8 +885,8 @@ ExportZone MachineZone()
     z.name = LocalZoneName();
     if (z.name.empty())
         return z;
-    for (const char* utc : {"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Universal", "Etc/Universal", "Zulu", "Etc/Zulu",
-                            "GMT", "Etc/GMT"})
+    for (const char* utc : {"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Universal", "Etc/Universal", "Zulu",
+                            "Etc/Zulu", "GMT", "Etc/GMT"})
         if (z.name == utc) {
             z.zone = icaltimezone_get_utc_timezone();
             return z;
@@ -863,10 +900,11 @@ ExportZone MachineZone()
 void RemoveModelled(icalcomponent* c)
 {
     static const icalproperty_kind modelled[] = {
-        ICAL_DTSTART_PROPERTY,     ICAL_DTEND_PROPERTY,   ICAL_DURATION_PROPERTY, ICAL_DUE_PROPERTY,
-        ICAL_SUMMARY_PROPERTY,     ICAL_DESCRIPTION_PROPERTY, ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY,
-        ICAL_EXDATE_PROPERTY,      ICAL_STATUS_PROPERTY,  ICAL_PERCENTCOMPLETE_PROPERTY, ICAL_PRIORITY_PROPERTY,
-        ICAL_DTSTAMP_PROPERTY,     ICAL_COMPLETED_PROPERTY};
+        ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY,           ICAL_DURATION_PROPERTY,
+        ICAL_DUE_PROPERTY,     ICAL_SUMMARY_PROPERTY,         ICAL_DESCRIPTION_PROPERTY,
+        ICAL_RRULE_PROPERTY,   ICAL_RDATE_PROPERTY,           ICAL_EXDATE_PROPERTY,
+        ICAL_STATUS_PROPERTY,  ICAL_PERCENTCOMPLETE_PROPERTY, ICAL_PRIORITY_PROPERTY,
+        ICAL_DTSTAMP_PROPERTY, ICAL_COMPLETED_PROPERTY};
     std::vector<icalproperty*> drop;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
@@ -927,7 +965,8 @@ void AddDisplayAlarm(icalcomponent* c, const std::string& subject, icalproperty*
 {
     Component alarm(icalcomponent_new(ICAL_VALARM_COMPONENT));
     icalcomponent_add_property(alarm.get(), icalproperty_new_action(ICAL_ACTION_DISPLAY));
-    icalcomponent_add_property(alarm.get(), icalproperty_new_description(subject.empty() ? "Reminder" : subject.c_str()));
+    icalcomponent_add_property(alarm.get(),
+                               icalproperty_new_description(subject.empty() ? "Reminder" : subject.c_str()));
     icalcomponent_add_property(alarm.get(), trigger);
     Add(c, std::move(alarm));
 }
@@ -944,15 +983,17 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
     std::vector<CalendarEntry> cals;
     for (const CalendarEntry& c : ListCalendars(db))
         if (options.calendarKeys.empty() ||
-            std::find(options.calendarKeys.begin(), options.calendarKeys.end(), c.key) != options.calendarKeys.end())
+            std::find(options.calendarKeys.begin(), options.calendarKeys.end(), c.key) !=
+                options.calendarKeys.end())
             cals.push_back(c);
 
     std::map<std::string, std::string> sources;
     if (HasSourcesTable(db))
-        db.forEachRow(std::string("select \"Key\", Component from ") + kSourcesTable, {}, [&](const db::Row& r) {
-            sources.emplace(r["Key"].asText(), r["Component"].asText());
-            return true;
-        });
+        db.forEachRow(std::string("select \"Key\", Component from ") + kSourcesTable, {},
+                      [&](const db::Row& r) {
+                          sources.emplace(r["Key"].asText(), r["Component"].asText());
+                          return true;
+                      });
 
     Component root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent* cal = root.get();
@@ -974,132 +1015,132 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
 
     for (const CalendarEntry& entry : cals) {
         if (options.kinds.appointments)
-            db.forEachRow("select * from Schedules where delflag=0 and CalKey=? order by rowid", {entry.key},
-                          [&](const db::Row& row) {
-                              const std::string key = row["Key"].asText();
-                              const std::string subject = row["subject"].asText();
-                              const DateTime start = row["starttime"].asDateTime();
-                              const int64_t style = row["BeforeStyle"].asInt();
-                              const int64_t type = row["recurrenceType"].asInt();
-                              const bool allDay = row["AllDayEvent"].asBool();
-                              if (style != kGregorianDated && style != kLunarDated) {
-                                  skip("appointment", subject, "its date style never occurs");
-                                  return true;
-                              }
-                              if (style == kGregorianDated && (type < 0 || type > 4)) {
-                                  skip("appointment", subject, "its series type never occurs");
-                                  return true;
-                              }
-                              Component ev = StartComponent(ICAL_VEVENT_COMPONENT, key, sources);
-                              icalcomponent* c = ev.get();
-                              icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
-                              AddText(c, icalproperty_new_summary, subject);
-                              AddText(c, icalproperty_new_description, row["Notes"].asText());
-                              DateTime first = start;
-                              if (style == kLunarDated) {
-                                  const Date d = start.date();
-                                  if (type != 0) {
-                                      first = LunarSearch(start);
-                                      if (!LunarDateMatches(first.date(), d.month, d.day)) {
-                                          skip("appointment", subject, "its lunar date never occurs");
-                                          return true;
-                                      }
-                                  } else {
-                                      SeriesFields f;
-                                      f.start = start;
-                                      f.style = kLunarDated;
-                                      const auto occ = OccurrencesOf(
-                                          f, d, DateOfDayNumber(DayNumberOf(d) + 401), OccurrenceRules::Window);
-                                      if (!occ.empty())
-                                          first = occ.front();
-                                  }
-                              }
-                              if (allDay) {
-                                  AddDate(c, icalproperty_new_dtstart, first.date());
-                                  AddDate(c, icalproperty_new_dtend,
-                                          DateOfDayNumber(DayNumberOf(first.date()) + 1));
-                              } else {
-                                  AddTime(c, icalproperty_new_dtstart, first, zone);
-                                  const auto end = row["endtime"].asOptionalDateTime();
-                                  if (style == kGregorianDated && end && *end > start)
-                                      AddTime(c, icalproperty_new_dtend, *end, zone);
-                              }
-                              if (style == kLunarDated) {
-                                  const Date d = start.date();
-                                  if (type != 0)
-                                      Add(c, PropertyFromLine("RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=" +
-                                                              std::to_string(d.month) +
-                                                              ";BYMONTHDAY=" + std::to_string(d.day)));
-                                  AddX(c, kLunarProperty,
-                                       "START=" + CompactTime(start) + ";TYPE=" + std::to_string(type ? 4 : 0));
-                              } else if (type != 0) {
-                                  icalrecurrencetype r;
-                                  icalrecurrencetype_clear(&r);
-                                  r.freq = type == 1   ? ICAL_DAILY_RECURRENCE
-                                           : type == 2 ? ICAL_WEEKLY_RECURRENCE
-                                           : type == 3 ? ICAL_MONTHLY_RECURRENCE
-                                                       : ICAL_YEARLY_RECURRENCE;
-                                  const int64_t jump = row["recurrenceJump"].asInt(1);
-                                  if (type == 1 && jump > 1)
-                                      r.interval = static_cast<short>(std::min<int64_t>(jump, 32767));
-                                  if (const auto rang = row["recurrenceRang"].asOptionalDateTime()) {
-                                      if (allDay)
-                                          r.until = IcalDate(rang->date());
-                                      else if (zone.zone)
-                                          r.until = UtcOfLocal(*rang);
-                                      else
-                                          r.until = IcalOfLocal(*rang, zone);
-                                  }
-                                  icalcomponent_add_property(c, icalproperty_new_rrule(r));
-                              }
-                              if (row["alarm"].asBool()) {
-                                  icaltriggertype trig{};
-                                  trig.time = icaltime_null_time();
-                                  trig.duration = icaldurationtype_null_duration();
-                                  AddDisplayAlarm(c, subject, icalproperty_new_trigger(trig));
-                                  const std::string sound = row["AlarmText"].asText();
-                                  if (!sound.empty())
-                                      AddX(c, kSoundProperty, sound);
-                              }
-                              Add(cal, std::move(ev));
-                              ++result.appointments;
-                              return true;
-                          });
+            db.forEachRow(
+                "select * from Schedules where delflag=0 and CalKey=? order by rowid", {entry.key},
+                [&](const db::Row& row) {
+                    const std::string key = row["Key"].asText();
+                    const std::string subject = row["subject"].asText();
+                    const DateTime start = row["starttime"].asDateTime();
+                    const int64_t style = row["BeforeStyle"].asInt();
+                    const int64_t type = row["recurrenceType"].asInt();
+                    const bool allDay = row["AllDayEvent"].asBool();
+                    if (style != kGregorianDated && style != kLunarDated) {
+                        skip("appointment", subject, "its date style never occurs");
+                        return true;
+                    }
+                    if (style == kGregorianDated && (type < 0 || type > 4)) {
+                        skip("appointment", subject, "its series type never occurs");
+                        return true;
+                    }
+                    Component ev = StartComponent(ICAL_VEVENT_COMPONENT, key, sources);
+                    icalcomponent* c = ev.get();
+                    icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
+                    AddText(c, icalproperty_new_summary, subject);
+                    AddText(c, icalproperty_new_description, row["Notes"].asText());
+                    DateTime first = start;
+                    if (style == kLunarDated) {
+                        const Date d = start.date();
+                        if (type != 0) {
+                            first = LunarSearch(start);
+                            if (!LunarDateMatches(first.date(), d.month, d.day)) {
+                                skip("appointment", subject, "its lunar date never occurs");
+                                return true;
+                            }
+                        } else {
+                            SeriesFields f;
+                            f.start = start;
+                            f.style = kLunarDated;
+                            const auto occ = OccurrencesOf(f, d, DateOfDayNumber(DayNumberOf(d) + 401),
+                                                           OccurrenceRules::Window);
+                            if (!occ.empty())
+                                first = occ.front();
+                        }
+                    }
+                    if (allDay) {
+                        AddDate(c, icalproperty_new_dtstart, first.date());
+                        AddDate(c, icalproperty_new_dtend, DateOfDayNumber(DayNumberOf(first.date()) + 1));
+                    } else {
+                        AddTime(c, icalproperty_new_dtstart, first, zone);
+                        const auto end = row["endtime"].asOptionalDateTime();
+                        if (style == kGregorianDated && end && *end > start)
+                            AddTime(c, icalproperty_new_dtend, *end, zone);
+                    }
+                    if (style == kLunarDated) {
+                        const Date d = start.date();
+                        if (type != 0)
+                            Add(c, PropertyFromLine(
+                                       "RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=" + std::to_string(d.month) +
+                                       ";BYMONTHDAY=" + std::to_string(d.day)));
+                        AddX(c, kLunarProperty,
+                             "START=" + CompactTime(start) + ";TYPE=" + std::to_string(type ? 4 : 0));
+                    } else if (type != 0) {
+                        icalrecurrencetype r;
+                        icalrecurrencetype_clear(&r);
+                        r.freq = type == 1   ? ICAL_DAILY_RECURRENCE
+                                 : type == 2 ? ICAL_WEEKLY_RECURRENCE
+                                 : type == 3 ? ICAL_MONTHLY_RECURRENCE
+                                             : ICAL_YEARLY_RECURRENCE;
+                        const int64_t jump = row["recurrenceJump"].asInt(1);
+                        if (type == 1 && jump > 1)
+                            r.interval = static_cast<short>(std::min<int64_t>(jump, 32767));
+                        if (const auto rang = row["recurrenceRang"].asOptionalDateTime()) {
+                            if (allDay)
+                                r.until = IcalDate(rang->date());
+                            else if (zone.zone)
+                                r.until = UtcOfLocal(*rang);
+                            else
+                                r.until = IcalOfLocal(*rang, zone);
+                        }
+                        icalcomponent_add_property(c, icalproperty_new_rrule(r));
+                    }
+                    if (row["alarm"].asBool()) {
+                        icaltriggertype trig{};
+                        trig.time = icaltime_null_time();
+                        trig.duration = icaldurationtype_null_duration();
+                        AddDisplayAlarm(c, subject, icalproperty_new_trigger(trig));
+                        const std::string sound = row["AlarmText"].asText();
+                        if (!sound.empty())
+                            AddX(c, kSoundProperty, sound);
+                    }
+                    Add(cal, std::move(ev));
+                    ++result.appointments;
+                    return true;
+                });
         if (options.kinds.todos)
-            db.forEachRow("select * from todolist where delflag=0 and CalKey=? order by rowid", {entry.key},
-                          [&](const db::Row& row) {
-                              const std::string subject = row["Subject"].asText();
-                              Component todo = StartComponent(ICAL_VTODO_COMPONENT, row["Key"].asText(), sources);
-                              icalcomponent* c = todo.get();
-                              icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
-                              AddText(c, icalproperty_new_summary, subject);
-                              AddText(c, icalproperty_new_description, row["Notes"].asText());
-                              AddTime(c, icalproperty_new_dtstart, row["CreationDate"].asDateTime(), zone);
-                              AddTime(c, icalproperty_new_due, row["CompletionDate"].asDateTime(), zone);
-                              icalcomponent_add_property(
-                                  c, icalproperty_new_priority(IcalPriority(static_cast<int>(row["Priority"].asInt(2)))));
-                              const bool complete = row["Complete"].asBool();
-                              icalcomponent_add_property(
-                                  c, icalproperty_new_percentcomplete(
-                                         std::clamp(static_cast<int>(row["Completion"].asInt()), 0, 100)));
-                              if (complete) {
-                                  icalcomponent_add_property(c, icalproperty_new_status(ICAL_STATUS_COMPLETED));
-                                  icalcomponent_add_property(c, icalproperty_new_completed(stamp));
-                              }
-                              if (row["SoundAlarm"].asBool())
-                                  AddX(c, kSoundProperty, row["SoundPath"].asText());
-                              if (row["Alarm"].asBool() && !complete) {
-                                  icaltriggertype trig{};
-                                  trig.time = UtcOfLocal(row["AlarmDate"].asDateTime());
-                                  trig.duration = icaldurationtype_null_duration();
-                                  icalproperty* tp = icalproperty_new_trigger(trig);
-                                  icalproperty_add_parameter(tp, icalparameter_new_value(ICAL_VALUE_DATETIME));
-                                  AddDisplayAlarm(c, subject, tp);
-                              }
-                              Add(cal, std::move(todo));
-                              ++result.todos;
-                              return true;
-                          });
+            db.forEachRow(
+                "select * from todolist where delflag=0 and CalKey=? order by rowid", {entry.key},
+                [&](const db::Row& row) {
+                    const std::string subject = row["Subject"].asText();
+                    Component todo = StartComponent(ICAL_VTODO_COMPONENT, row["Key"].asText(), sources);
+                    icalcomponent* c = todo.get();
+                    icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
+                    AddText(c, icalproperty_new_summary, subject);
+                    AddText(c, icalproperty_new_description, row["Notes"].asText());
+                    AddTime(c, icalproperty_new_dtstart, row["CreationDate"].asDateTime(), zone);
+                    AddTime(c, icalproperty_new_due, row["CompletionDate"].asDateTime(), zone);
+                    icalcomponent_add_property(c, icalproperty_new_priority(IcalPriority(
+                                                      static_cast<int>(row["Priority"].asInt(2)))));
+                    const bool complete = row["Complete"].asBool();
+                    icalcomponent_add_property(c, icalproperty_new_percentcomplete(std::clamp(
+                                                      static_cast<int>(row["Completion"].asInt()), 0, 100)));
+                    if (complete) {
+                        icalcomponent_add_property(c, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+                        icalcomponent_add_property(c, icalproperty_new_completed(stamp));
+                    }
+                    if (row["SoundAlarm"].asBool())
+                        AddX(c, kSoundProperty, row["SoundPath"].asText());
+                    if (row["Alarm"].asBool() && !complete) {
+                        icaltriggertype trig{};
+                        trig.time = UtcOfLocal(row["AlarmDate"].asDateTime());
+                        trig.duration = icaldurationtype_null_duration();
+                        icalproperty* tp = icalproperty_new_trigger(trig);
+                        icalproperty_add_parameter(tp, icalparameter_new_value(ICAL_VALUE_DATETIME));
+                        AddDisplayAlarm(c, subject, tp);
+                    }
+                    Add(cal, std::move(todo));
+                    ++result.todos;
+                    return true;
+                });
         if (options.kinds.notes)
             db.forEachRow("select * from notes where delflag=0 and CalKey=? order by rowid", {entry.key},
                           [&](const db::Row& row) {
@@ -1113,7 +1154,8 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                                   skip("note", subject, std::string("its text cannot be read: ") + e.what());
                                   return true;
                               }
-                              Component j = StartComponent(ICAL_VJOURNAL_COMPONENT, row["key"].asText(), sources);
+                              Component j =
+                                  StartComponent(ICAL_VJOURNAL_COMPONENT, row["key"].asText(), sources);
                               icalcomponent* c = j.get();
                               icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
                               AddText(c, icalproperty_new_summary, subject);

@@ -1,11 +1,11 @@
 #include "core/ical/IcalExchange.h"
+
 #include "core/store/NoteCodec.h"
 #include "core/store/Schema.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <ctime>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,11 +39,13 @@ protected:
     }
 
     // Every stored column of every row of a table, as text, by key.
-    static std::vector<std::string> Rows(db::Database& db, const std::string& table, const std::string& columns)
+    static std::vector<std::string> Rows(db::Database& db, const std::string& table,
+                                         const std::string& columns)
     {
         std::vector<std::string> out;
         const std::string key = table == "notes" ? "\"key\"" : "\"Key\"";
-        for (const db::Row& r : db.query("select " + key + " as k, " + columns + " from " + table + " order by k")) {
+        for (const db::Row& r :
+             db.query("select " + key + " as k, " + columns + " from " + table + " order by k")) {
             std::string line;
             for (const std::string& name : r.columns().names) {
                 if (name == "note")
@@ -61,9 +63,9 @@ protected:
     }
 };
 
-constexpr const char* kScheduleColumns =
-    "subject, Notes, starttime, AllDayEvent, BeforeStyle, recurrenceType, recurrenceRang, recurrenceJump, alarm, "
-    "AlarmText";
+constexpr const char* kScheduleColumns = "subject, Notes, starttime, AllDayEvent, BeforeStyle, "
+                                         "recurrenceType, recurrenceRang, recurrenceJump, alarm, "
+                                         "AlarmText";
 constexpr const char* kTodoColumns = "Subject, Notes, CreationDate, CompletionDate, Complete, Completion, "
                                      "Priority, Alarm, AlarmDate, SoundAlarm, SoundPath";
 
@@ -84,21 +86,22 @@ TEST_F(IcalExchange, RoundTripKeepsEveryFieldOfEveryKind)
     };
     const std::string rangDec = Dt(2026, 12, 31, 23, 59, 59);
     const Plan plans[] = {
-        {"{10000000-0000-4000-8000-000000000001}", "Dentist", Dt(2026, 3, 10, 9, 30), 0, 0, 0, nullptr, nullptr, 1,
-         "bell.wav"},
-        {"{10000000-0000-4000-8000-000000000002}", "Holiday", Dt(2026, 7, 1), 1, 0, 0, nullptr, nullptr, 0, nullptr},
-        {"{10000000-0000-4000-8000-000000000003}", "Pills", Dt(2026, 1, 31, 8), 0, 0, 1, rangDec.c_str(), "2", 0,
+        {"{10000000-0000-4000-8000-000000000001}", "Dentist", Dt(2026, 3, 10, 9, 30), 0, 0, 0, nullptr,
+         nullptr, 1, "bell.wav"},
+        {"{10000000-0000-4000-8000-000000000002}", "Holiday", Dt(2026, 7, 1), 1, 0, 0, nullptr, nullptr, 0,
          nullptr},
+        {"{10000000-0000-4000-8000-000000000003}", "Pills", Dt(2026, 1, 31, 8), 0, 0, 1, rangDec.c_str(), "2",
+         0, nullptr},
         {"{10000000-0000-4000-8000-000000000004}", "Choir", Dt(2026, 3, 2, 19), 0, 0, 2, nullptr, nullptr, 0,
          nullptr},
-        {"{10000000-0000-4000-8000-000000000005}", "Rent", Dt(2026, 1, 31, 12), 0, 0, 3, rangDec.c_str(), nullptr, 0,
-         nullptr},
+        {"{10000000-0000-4000-8000-000000000005}", "Rent", Dt(2026, 1, 31, 12), 0, 0, 3, rangDec.c_str(),
+         nullptr, 0, nullptr},
         {"{10000000-0000-4000-8000-000000000006}", "Leap day", Dt(2024, 2, 29), 1, 0, 4, nullptr, nullptr, 0,
          nullptr},
         {"{10000000-0000-4000-8000-000000000007}", "中秋节", Dt(2026, 8, 15), 1, 1, 4, nullptr, nullptr, 1,
          "DefaultAlarm.wav"},
-        {"{10000000-0000-4000-8000-000000000008}", "Lunar once", Dt(2026, 1, 10, 10), 0, 1, 0, nullptr, nullptr, 0,
-         nullptr},
+        {"{10000000-0000-4000-8000-000000000008}", "Lunar once", Dt(2026, 1, 10, 10), 0, 1, 0, nullptr,
+         nullptr, 0, nullptr},
     };
     for (const Plan& p : plans)
         a->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
@@ -111,13 +114,15 @@ TEST_F(IcalExchange, RoundTripKeepsEveryFieldOfEveryKind)
                  p.sound ? db::Param(p.sound) : db::Param(nullptr)});
     for (int prio = 0; prio <= 4; ++prio) {
         const bool complete = prio == 4;
-        a->exec("insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
-                "Completion, Priority, Alarm, AlarmDate, SoundAlarm, SoundPath) values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                {"{20000000-0000-4000-8000-00000000000" + std::to_string(prio) + "}", kCal,
-                 "Task " + std::to_string(prio), std::string("do it"), std::stod(Dt(2026, 5, 1, 8)),
-                 std::stod(Dt(2026, 5, 3 + prio, 17)), complete, complete ? 100 : prio * 20, prio, !complete,
-                 complete ? db::Param(nullptr) : db::Param(std::stod(Dt(2026, 5, 2, 7, 15))), prio == 1,
-                 prio == 1 ? db::Param("ding.wav") : db::Param(nullptr)});
+        a->exec(
+            "insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
+            "Completion, Priority, Alarm, AlarmDate, SoundAlarm, SoundPath) values "
+            "(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {"{20000000-0000-4000-8000-00000000000" + std::to_string(prio) + "}", kCal,
+             "Task " + std::to_string(prio), std::string("do it"), std::stod(Dt(2026, 5, 1, 8)),
+             std::stod(Dt(2026, 5, 3 + prio, 17)), complete, complete ? 100 : prio * 20, prio, !complete,
+             complete ? db::Param(nullptr) : db::Param(std::stod(Dt(2026, 5, 2, 7, 15))), prio == 1,
+             prio == 1 ? db::Param("ding.wav") : db::Param(nullptr)});
     }
     a->exec("insert into notes (\"key\", CalKey, sub, \"date\", note) values (?,?,?,?,?)",
             {"{30000000-0000-4000-8000-000000000001}", kCal, "Shopping", std::stod(Dt(2026, 2, 2, 14, 5)),
@@ -152,8 +157,9 @@ TEST_F(IcalExchange, ExportWritesRulesZoneAndLunarDatesFromTheProgramsTable)
              "recurrenceType, recurrenceRang, recurrenceJump) values "
              "('{40000000-0000-4000-8000-000000000001}', ?, 'Walk', ?, ?, 0, 0, 1, ?, 3),"
              "('{40000000-0000-4000-8000-000000000002}', ?, 'Mid-Autumn', ?, ?, 1, 1, 4, NULL, NULL)",
-             {kCal, std::stod(Dt(2026, 6, 1, 7)), std::stod(Dt(2026, 6, 1, 7)), std::stod(Dt(2026, 6, 30, 23, 59, 59)),
-              kCal, std::stod(Dt(2030, 8, 15)), std::stod(Dt(2030, 8, 15))});
+             {kCal, std::stod(Dt(2026, 6, 1, 7)), std::stod(Dt(2026, 6, 1, 7)),
+              std::stod(Dt(2026, 6, 30, 23, 59, 59)), kCal, std::stod(Dt(2030, 8, 15)),
+              std::stod(Dt(2030, 8, 15))});
     const std::string text = ExportCalendarText(*db, {}).text;
     EXPECT_NE(text.find("DTSTART;TZID=Europe/Berlin:20260601T070000"), std::string::npos) << text;
     EXPECT_NE(text.find("TZID:Europe/Berlin"), std::string::npos) << text;
@@ -239,7 +245,9 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
     EXPECT_EQ(s.read, 4);
     EXPECT_EQ(s.added, 3);
     EXPECT_EQ(s.skipped, 1); // the moved occurrence
-    const auto row = [&](const std::string& uid) { return db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)}).row(0); };
+    const auto row = [&](const std::string& uid) {
+        return db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)}).row(0);
+    };
     // 09:00 in New York in January is 15:00 in Berlin; 16:00 UTC in July is 18:00.
     const db::Row standup = row("7kukuqrfedlm2f9t2lnhb1ulag@google.com");
     EXPECT_EQ(standup["starttime"].asText(), "2026-01-12 15:00:00");
@@ -256,7 +264,8 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
     std::string all;
     for (const std::string& r : s.remarks)
         all += r + "\n";
-    EXPECT_NE(all.find("changed: appointment \"Standup\": its 2 excluded dates (EXDATE)"), std::string::npos) << all;
+    EXPECT_NE(all.find("changed: appointment \"Standup\": its 2 excluded dates (EXDATE)"), std::string::npos)
+        << all;
     EXPECT_NE(all.find("changed: appointment \"Gym\": its rule"), std::string::npos) << all;
     EXPECT_NE(all.find("skipped: the changed occurrence of 2026-01-19 of the series \"Standup (moved)\""),
               std::string::npos)
@@ -268,7 +277,8 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
              {KeyOfUid("7kukuqrfedlm2f9t2lnhb1ulag@google.com")});
     const std::string out = ExportCalendarText(*db, {}).text;
     EXPECT_NE(out.find("UID:7kukuqrfedlm2f9t2lnhb1ulag@google.com"), std::string::npos) << out;
-    EXPECT_NE(out.find("ATTENDEE;CN=bob@example.com;PARTSTAT=ACCEPTED:mailto:bob@example.com"), std::string::npos)
+    EXPECT_NE(out.find("ATTENDEE;CN=bob@example.com;PARTSTAT=ACCEPTED:mailto:bob@example.com"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("CATEGORIES:Work"), std::string::npos) << out;
     EXPECT_NE(out.find("X-GOOGLE-CONFERENCE:https://meet.example.com/abc"), std::string::npos) << out;
@@ -296,10 +306,12 @@ TEST_F(IcalExchange, ReimportUpdatesItemsInPlace)
                   .asText(),
               "Picnic at the lake");
     // A new file of the same name gets a numbered calendar.
-    const ImportSummary other = ImportCalendarText(
-        *db, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Team\r\nBEGIN:VEVENT\r\nUID:new-one\r\nDTSTART:20260101T100000\r\n"
-             "SUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
-        "basic");
+    const ImportSummary other =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Team\r\nBEGIN:VEVENT\r\nUID:new-"
+                           "one\r\nDTSTART:20260101T100000\r\n"
+                           "SUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                           "basic");
     EXPECT_EQ(other.calendarName, "Team1");
 }
 
@@ -325,20 +337,21 @@ TEST_F(IcalExchange, TwoItemsOfOneUidKeepTheLast)
 TEST_F(IcalExchange, BirthdaySeriesAndCompletedTodo)
 {
     auto db = NewDb();
-    const ImportSummary s = ImportCalendarText(*db,
-                                               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Mozilla.org/NONSGML "
-                                               "Mozilla Calendar V1.1//EN\r\n"
-                                               "BEGIN:VEVENT\r\nUID:bday-anna\r\nSUMMARY:Anna's birthday\r\n"
-                                               "DTSTART;VALUE=DATE:19800229\r\nDTEND;VALUE=DATE:19800301\r\n"
-                                               "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
-                                               "BEGIN:VTODO\r\nUID:todo-1\r\nSUMMARY:Tax return\r\n"
-                                               "DTSTART:20260301T090000\r\nDUE:20260331T170000\r\n"
-                                               "PRIORITY:1\r\nPERCENT-COMPLETE:40\r\nSTATUS:COMPLETED\r\n"
-                                               "COMPLETED:20260320T101500Z\r\nEND:VTODO\r\n"
-                                               "BEGIN:VJOURNAL\r\nUID:j1\r\nDTSTART;VALUE=DATE:20260105\r\n"
-                                               "SUMMARY:Ideas\r\nDESCRIPTION:one\\ntwo\r\nEND:VJOURNAL\r\n"
-                                               "END:VCALENDAR\r\n",
-                                               "family");
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Mozilla.org/NONSGML "
+                           "Mozilla Calendar V1.1//EN\r\n"
+                           "BEGIN:VEVENT\r\nUID:bday-anna\r\nSUMMARY:Anna's birthday\r\n"
+                           "DTSTART;VALUE=DATE:19800229\r\nDTEND;VALUE=DATE:19800301\r\n"
+                           "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
+                           "BEGIN:VTODO\r\nUID:todo-1\r\nSUMMARY:Tax return\r\n"
+                           "DTSTART:20260301T090000\r\nDUE:20260331T170000\r\n"
+                           "PRIORITY:1\r\nPERCENT-COMPLETE:40\r\nSTATUS:COMPLETED\r\n"
+                           "COMPLETED:20260320T101500Z\r\nEND:VTODO\r\n"
+                           "BEGIN:VJOURNAL\r\nUID:j1\r\nDTSTART;VALUE=DATE:20260105\r\n"
+                           "SUMMARY:Ideas\r\nDESCRIPTION:one\\ntwo\r\nEND:VJOURNAL\r\n"
+                           "END:VCALENDAR\r\n",
+                           "family");
     EXPECT_EQ(s.added, 3);
     EXPECT_EQ(s.calendarName, "family");
     const db::Row b = db->query("select * from Schedules").row(0);
@@ -386,7 +399,8 @@ TEST_F(IcalExchange, ForeignLunarRules)
 // Hostile files: a clear message and nothing stored.
 TEST_F(IcalExchange, HostileFilesAreRefusedWholeWithAReason)
 {
-    const std::string longLine = "BEGIN:VCALENDAR\r\nX-JUNK:" + std::string(2u << 20, 'x') + "\r\nEND:VCALENDAR\r\n";
+    const std::string longLine =
+        "BEGIN:VCALENDAR\r\nX-JUNK:" + std::string(2u << 20, 'x') + "\r\nEND:VCALENDAR\r\n";
     const struct {
         std::string text;
         const char* reason;
@@ -396,7 +410,9 @@ TEST_F(IcalExchange, HostileFilesAreRefusedWholeWithAReason)
         {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not an iCalendar file"},
         {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260101T1000", "cut short"},
         {longLine, "longer than 1 MiB"},
-        {std::string("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a") + '\0' + "b\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n", "NUL"},
+        {std::string("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a") + '\0' +
+             "b\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+         "NUL"},
     };
     for (const auto& c : cases) {
         auto db = NewDb();
@@ -414,14 +430,15 @@ TEST_F(IcalExchange, HostileFilesAreRefusedWholeWithAReason)
 TEST_F(IcalExchange, InvalidDatesSkipTheItemAndNameIt)
 {
     auto db = NewDb();
-    const ImportSummary s = ImportCalendarText(*db,
-                                               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-                                               "BEGIN:VEVENT\r\nUID:bad\r\nSUMMARY:Broken\r\nDTSTART:2026ZZ31\r\n"
-                                               "END:VEVENT\r\n"
-                                               "BEGIN:VEVENT\r\nUID:good\r\nSUMMARY:Fine\r\nDTSTART:20260131\r\n"
-                                               "RRULE:FREQ=SOMETIMES\r\nEND:VEVENT\r\n"
-                                               "END:VCALENDAR\r\n",
-                                               "x");
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                           "BEGIN:VEVENT\r\nUID:bad\r\nSUMMARY:Broken\r\nDTSTART:2026ZZ31\r\n"
+                           "END:VEVENT\r\n"
+                           "BEGIN:VEVENT\r\nUID:good\r\nSUMMARY:Fine\r\nDTSTART:20260131\r\n"
+                           "RRULE:FREQ=SOMETIMES\r\nEND:VEVENT\r\n"
+                           "END:VCALENDAR\r\n",
+                           "x");
     EXPECT_EQ(s.read, 2);
     EXPECT_EQ(s.skipped, 1);
     ASSERT_FALSE(s.remarks.empty());
