@@ -37,6 +37,7 @@ PACKAGES=(
   trayer                      # a system tray (XEmbed) for the tray icon tests
   faketime                    # the desktop clock's test runs the program on a clock set just before midnight
   python3                     # the tests read data files back with sqlite3 and zlib
+  python3-icalendar python3-dateutil  # an independent expansion of iCalendar rules in tests/cli/exchange.sh
 )
 
 missing=()
