@@ -50,20 +50,22 @@ std::unique_ptr<db::Database> FullAccount()
         const int type = k < 18 ? 0 : 1 + k % 4;
         db->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, BeforeStyle, "
                  "recurrenceType, alarm, AlarmText) values (?,?,?,?,?,?,?,?,?,?)",
-                 {key(++n), kCal, "Meeting " + std::to_string(i), std::string("Room B-204, bring the report"), start,
-                  start, k == 19 ? 1 : 0, type, i % 3 == 0, std::string("DefaultAlarm.wav")});
+                 {key(++n), kCal, "Meeting " + std::to_string(i), std::string("Room B-204, bring the report"),
+                  start, start, k == 19 ? 1 : 0, type, i % 3 == 0, std::string("DefaultAlarm.wav")});
     }
     for (int i = 0; i < 2000; ++i) {
         const double created = base + day(rng);
-        db->exec("insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
-                 "Completion, Priority) values (?,?,?,?,?,?,?,?,?)",
-                 {key(++n), kCal, "Task " + std::to_string(i), std::string("details"), created, created + 3,
-                  i % 4 == 0, i % 4 == 0 ? 100 : 20, i % 5});
+        db->exec(
+            "insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
+            "Completion, Priority) values (?,?,?,?,?,?,?,?,?)",
+            {key(++n), kCal, "Task " + std::to_string(i), std::string("details"), created, created + 3,
+             i % 4 == 0, i % 4 == 0 ? 100 : 20, i % 5});
     }
     for (int i = 0; i < 2000; ++i)
-        db->exec("insert into notes (\"key\", CalKey, sub, \"date\", note) values (?,?,?,?,?)",
-                 {key(++n), kCal, "Note " + std::to_string(i), base + day(rng),
-                  CompressNoteText(NoteLineForm("milk\neggs\nbread and butter\ncall Anna about the garden"))});
+        db->exec(
+            "insert into notes (\"key\", CalKey, sub, \"date\", note) values (?,?,?,?,?)",
+            {key(++n), kCal, "Note " + std::to_string(i), base + day(rng),
+             CompressNoteText(NoteLineForm("milk\neggs\nbread and butter\ncall Anna about the garden"))});
     batch.commit();
     return db;
 }
