@@ -93,10 +93,12 @@ int ExportCommand(Context& ctx, const Args& args)
 {
     std::string account, path;
     std::vector<std::string> calendarNames;
-    bool usage = false;
+    bool usage = false, lunarDates = false;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--account" && i + 1 < args.size() && account.empty())
             account = args[++i];
+        else if (args[i] == "--lunar-dates")
+            lunarDates = true;
         else if (args[i] == "--calendar" && i + 1 < args.size())
             calendarNames.push_back(args[++i]);
         else if (path.empty())
@@ -105,8 +107,9 @@ int ExportCommand(Context& ctx, const Args& args)
             usage = true;
     }
     if (usage || path.empty()) {
-        ctx.err << "Usage: tilvaro-cli export [--account NAME] [--calendar NAME]... FILE   (- for standard "
-                   "output)\n";
+        ctx.err << "Usage: tilvaro-cli export [--account NAME] [--calendar NAME]... [--lunar-dates] FILE   "
+                   "(- for "
+                   "standard output)\n";
         return 2;
     }
     const Settings settings = ReadConfig(ctx);
@@ -115,6 +118,8 @@ int ExportCommand(Context& ctx, const Args& args)
         return 1;
     db::Database& db = file->database();
     ical::ExportOptions options;
+    options.lunarAsDates = lunarDates;
+    options.today = ctx.clock().date();
     const std::vector<CalendarEntry> cals = ListCalendars(db);
     for (const std::string& name : calendarNames) {
         bool found = false;

@@ -175,6 +175,18 @@ status=0
 echo "secret" | "$CLI" export --account anna --calendar Nope "$work/x.ics" 2>/dev/null || status=$?
 check "an unknown calendar is refused" "$status:$([ -e "$work/x.ics" ] && echo written || echo none)" "1:none"
 
+# Lunar series as their dates, for programs without RSCALE; our import reads
+# them back as the lunar series.
+echo "secret" | "$CLI" account create carl >/dev/null
+echo "secret" | "$CLI" export --account anna --lunar-dates "$work/dates.ics" >/dev/null
+check "no RSCALE in the dates form" "$(grep -c 'RSCALE' "$work/dates.ics" || true)" "0"
+check "the Mid-Autumn festival of 2027 to 2030" \
+    "$(grep -oE 'RDATE;VALUE=DATE:20(27|28|29|30)[0-9]{4}' "$work/dates.ics" | tr '\n' ' ')" \
+    "RDATE;VALUE=DATE:20270915 RDATE;VALUE=DATE:20281003 RDATE;VALUE=DATE:20290922 RDATE;VALUE=DATE:20300912 "
+imp carl "$work/dates.ics" >/dev/null
+check "read back as the lunar series" "$(echo "secret" | "$CLI" agenda --account carl 2030-01-01 2030-12-31 | grep Mid-Autumn | cut -f1)" \
+    "2030-09-12 00:00:00"
+
 # Hostile files: a reason, exit status 1, nothing stored.
 before=$(echo "secret" | "$CLI" calendars --account bert; agenda bert)
 printf 'not a calendar\n' >"$work/letter.ics"

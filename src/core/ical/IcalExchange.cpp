@@ -615,17 +615,27 @@ bool HasSourcesTable(db::Database& db)
                .asInt() > 0;
 }
 
+// A value, or NULL when there is none.
+template <class T> db::Param Maybe(bool has, const T& value)
+{
+    return has ? db::Param(value) : db::Param();
+}
+
 void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool exists)
 {
     db::Params p;
     std::string sql;
     switch (it.kind) {
     case Kind::Appointment: {
-        const db::Param jump = it.jump ? db::Param(*it.jump) : db::Param(nullptr);
-        const db::Param rang = it.rang ? db::Param(*it.rang) : db::Param(nullptr);
-        const db::Param sound = it.alarm ? db::Param(it.alarmText) : db::Param(nullptr);
-        p = {it.subject, it.notes, it.start, it.start, it.allDay, it.style,
-             it.type,    rang,     jump,     it.alarm, sound};
+        p.reserve(13);
+        for (db::Param v :
+             {db::Param(it.subject), db::Param(it.notes), db::Param(it.start), db::Param(it.start),
+              db::Param(it.allDay), db::Param(it.style), db::Param(it.type)})
+            p.push_back(std::move(v));
+        p.push_back(Maybe(it.rang.has_value(), it.rang.value_or(DateTime())));
+        p.push_back(Maybe(it.jump.has_value(), it.jump.value_or(0)));
+        p.emplace_back(it.alarm);
+        p.push_back(Maybe(it.alarm, it.alarmText));
         if (exists)
             sql = "update Schedules set subject=?, Notes=?, starttime=?, endtime=?, AllDayEvent=?, "
                   "BeforeStyle=?, "
@@ -638,10 +648,14 @@ void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool
         break;
     }
     case Kind::Todo: {
-        const db::Param alarmDate = it.todoAlarm ? db::Param(it.alarmDate) : db::Param(nullptr);
-        const db::Param sound = it.soundAlarm ? db::Param(it.soundPath) : db::Param(nullptr);
-        p = {it.subject,  it.notes,     it.creation, it.due,        it.complete, it.completion,
-             it.priority, it.todoAlarm, alarmDate,   it.soundAlarm, sound};
+        p.reserve(13);
+        for (db::Param v : {db::Param(it.subject), db::Param(it.notes), db::Param(it.creation),
+                            db::Param(it.due), db::Param(it.complete), db::Param(it.completion),
+                            db::Param(it.priority), db::Param(it.todoAlarm)})
+            p.push_back(std::move(v));
+        p.push_back(Maybe(it.todoAlarm, it.alarmDate));
+        p.emplace_back(it.soundAlarm);
+        p.push_back(Maybe(it.soundAlarm, it.soundPath));
         if (exists)
             sql = "update todolist set Subject=?, Notes=?, CreationDate=?, CompletionDate=?, Complete=?, "
                   "Completion=?, Priority=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=?, delflag=0 "
@@ -971,6 +985,43 @@ void AddDisplayAlarm(icalcomponent* c, const std::string& subject, icalproperty*
     Add(c, std::move(alarm));
 }
 
+// A lunar series' days month by month, as the month grid finds them, from
+// its start year (at most ten years back) to twenty years ahead.
+std::vector<DateTime> LunarSeriesDates(DateTime start, Date today)
+{
+    const int fromYear = std::max({start.year(), today.year - 10, kLunarFirstYear});
+    const int toYear = std::min(today.year + 20, kLunarLastYear);
+    SeriesFields f;
+    f.start = start;
+    f.style = kLunarDated;
+    f.type = 4;
+    std::vector<DateTime> out;
+    for (int y = fromYear; y <= toYear; ++y)
+        for (int m = 1; m <= 12; ++m)
+            ForEachOccurrence(f, Date{y, m, 1}, Date{y, m, DaysInMonth(y, m)}, OccurrenceRules::Window,
+                              [&](DateTime d) { out.push_back(d); });
+    return out;
+}
+
+// The dates after the first as RDATEs, at the first's time of day, so a
+// program without RFC 7529 shows the same days.
+void AddLunarDates(icalcomponent* c, const std::vector<DateTime>& dates, bool allDay, DateTime first,
+                   const ExportZone& z)
+{
+    for (size_t i = 1; i < dates.size(); ++i) {
+        const DateTime at = dates[i].withSecondOfDay(first.secondOfDay());
+        icaldatetimeperiodtype dp{};
+        dp.time = allDay ? IcalDate(at.date()) : IcalOfLocal(at, z);
+        dp.period = icalperiodtype_null_period();
+        icalproperty* p = icalproperty_new_rdate(dp);
+        if (allDay)
+            icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATE));
+        else
+            SetTzid(p, dp.time, z);
+        icalcomponent_add_property(c, p);
+    }
+}
+
 } // namespace
 
 ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
@@ -1038,9 +1089,17 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                     AddText(c, icalproperty_new_summary, subject);
                     AddText(c, icalproperty_new_description, row["Notes"].asText());
                     DateTime first = start;
+                    std::vector<DateTime> lunarDates;
                     if (style == kLunarDated) {
                         const Date d = start.date();
-                        if (type != 0) {
+                        if (type != 0 && options.lunarAsDates) {
+                            lunarDates = LunarSeriesDates(start, options.today);
+                            if (lunarDates.empty()) {
+                                skip("appointment", subject, "its lunar date never occurs");
+                                return true;
+                            }
+                            first = lunarDates.front().withSecondOfDay(start.secondOfDay());
+                        } else if (type != 0) {
                             first = LunarSearch(start);
                             if (!LunarDateMatches(first.date(), d.month, d.day)) {
                                 skip("appointment", subject, "its lunar date never occurs");
@@ -1067,7 +1126,9 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                     }
                     if (style == kLunarDated) {
                         const Date d = start.date();
-                        if (type != 0)
+                        if (type != 0 && options.lunarAsDates)
+                            AddLunarDates(c, lunarDates, allDay, first, zone);
+                        else if (type != 0)
                             Add(c, PropertyFromLine(
                                        "RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=" + std::to_string(d.month) +
                                        ";BYMONTHDAY=" + std::to_string(d.day)));

@@ -14,6 +14,7 @@
 // the fields the program holds, taken from the row.
 #include "core/ical/Ical.h"
 #include "core/store/Database.h"
+#include "core/util/DateTime.h"
 
 #include <string>
 #include <string_view>
@@ -60,6 +61,14 @@ struct ExportOptions {
     ItemKinds kinds;
     /// The calendars to export; empty: all of them.
     std::vector<std::string> calendarKeys;
+    /// Lunar series as the list of their dates (DTSTART and RDATE) instead
+    /// of RSCALE, for programs that do not understand RFC 7529: the dates the
+    /// month grid shows, from the series' start year (at most ten years
+    /// before `today`) to twenty years after `today` (the lunar table ends
+    /// with 2050). X-TILVARO-LUNAR is written as well, so our own import
+    /// reads them back as the lunar series.
+    bool lunarAsDates = false;
+    Date today{2000, 1, 1};
 };
 
 struct ExportResult {

@@ -173,6 +173,37 @@ TEST_F(IcalExchange, ExportWritesRulesZoneAndLunarDatesFromTheProgramsTable)
     EXPECT_NE(text.find("X-TILVARO-LUNAR:START=20300815T000000;TYPE=4"), std::string::npos) << text;
 }
 
+// The second form for programs without RFC 7529: the series as its dates,
+// the Mid-Autumn festival of 2026 to 2030 on the right days, read back by our
+// import as the lunar series itself.
+TEST_F(IcalExchange, LunarSeriesAsDatesRoundTrips)
+{
+    auto db = NewDb();
+    db->exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, AllDayEvent, BeforeStyle, "
+             "recurrenceType, Notes) values ('{40000000-0000-4000-8000-000000000003}', ?, 'Mid-Autumn', ?, "
+             "?, 1, 1, 4, '')",
+             {kCal, std::stod(Dt(2026, 8, 15)), std::stod(Dt(2026, 8, 15))});
+    ExportOptions options;
+    options.lunarAsDates = true;
+    options.today = Date{2026, 1, 1};
+    const std::string text = ExportCalendarText(*db, options).text;
+    const std::string event = text.substr(text.find("BEGIN:VEVENT"));
+    EXPECT_EQ(event.find("RRULE"), std::string::npos) << event;
+    EXPECT_NE(text.find("DTSTART;VALUE=DATE:20260925"), std::string::npos) << text;
+    for (const char* day : {"20270915", "20281003", "20290922", "20300912", "20460915"})
+        EXPECT_NE(text.find(std::string("RDATE;VALUE=DATE:") + day), std::string::npos) << day;
+    // Twenty years ahead of 2026, one date a year.
+    size_t rdates = 0;
+    for (size_t at = event.find("RDATE"); at != std::string::npos; at = event.find("RDATE", at + 1))
+        ++rdates;
+    EXPECT_EQ(rdates, 20u);
+
+    auto back = NewDb();
+    const ImportSummary s = ImportCalendarText(*back, text, "x");
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    EXPECT_EQ(Rows(*back, "Schedules", kScheduleColumns), Rows(*db, "Schedules", kScheduleColumns));
+}
+
 // A Google-style export: zones of its own, UTC times, EXDATEs, a BYDAY list.
 const char* const kGoogle = "BEGIN:VCALENDAR\r\n"
                             "PRODID:-//Google Inc//Google Calendar 70.9054//EN\r\n"
