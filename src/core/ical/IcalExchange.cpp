@@ -16,6 +16,7 @@
 #include <map>
 #include <openssl/evp.h>
 #include <optional>
+#include <unicode/ucal.h>
 #include <unistd.h>
 
 namespace tilvaro::ical {
@@ -237,6 +238,31 @@ struct Remarks {
     }
 };
 
+// A Windows zone name ("W. Europe Standard Time", as Outlook writes TZIDs)
+// as libical's zone of the IANA name ICU maps it to; null when unknown.
+icaltimezone* ZoneOfWindowsName(const char* name)
+{
+    const std::string_view n(name);
+    if (n.empty() || n.size() > 100)
+        return nullptr;
+    UChar winid[128];
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (static_cast<unsigned char>(n[i]) >= 0x80)
+            return nullptr; // Windows zone names are ASCII
+        winid[i] = static_cast<UChar>(n[i]);
+    }
+    UChar id[128];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t len =
+        ucal_getTimeZoneIDForWindowsID(winid, static_cast<int32_t>(n.size()), nullptr, id, 127, &status);
+    if (U_FAILURE(status) || len <= 0 || len >= 127)
+        return nullptr;
+    std::string iana;
+    for (int32_t i = 0; i < len; ++i)
+        iana += static_cast<char>(id[i]);
+    return icaltimezone_get_builtin_timezone(iana.c_str());
+}
+
 // The time of a property of the component (DTSTART, DUE, DTEND), resolved
 // against the file's VTIMEZONEs, then libical's own zones. An unknown zone
 // keeps the time as a local time and says so.
@@ -256,6 +282,8 @@ std::optional<icaltimetype> TimeProperty(icalcomponent* c, icalproperty_kind kin
         const char* name = icalparameter_get_tzid(tzid);
         if (icaltimezone* z = name ? icaltimezone_get_builtin_timezone(name) : nullptr)
             t.zone = z;
+        else if (icaltimezone* w = name ? ZoneOfWindowsName(name) : nullptr)
+            t.zone = w;
         else
             notes.push_back(std::string("the time zone ") + Quoted(name ? name : "") +
                             " is unknown: its times were taken as local times");

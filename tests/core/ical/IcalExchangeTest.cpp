@@ -402,6 +402,34 @@ TEST_F(IcalExchange, BirthdaySeriesAndCompletedTodo)
     EXPECT_EQ(NoteTextOfValue(n["note"].asBytes()), "one\ntwo");
 }
 
+// Outlook names its zones the Windows way, often without a VTIMEZONE libical
+// can use; an unknown zone keeps the time as it is and says so.
+TEST_F(IcalExchange, WindowsZoneNamesAndUnknownZones)
+{
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                           "BEGIN:VEVENT\r\nUID:tokyo\r\nSUMMARY:Tokyo call\r\n"
+                           "DTSTART;TZID=Tokyo Standard Time:20260710T170000\r\nEND:VEVENT\r\n"
+                           "BEGIN:VEVENT\r\nUID:mars\r\nSUMMARY:Mars\r\n"
+                           "DTSTART;TZID=Olympus Mons Time:20260710T170000\r\nEND:VEVENT\r\n"
+                           "END:VCALENDAR\r\n",
+                           "x");
+    // 17:00 in Tokyo (UTC+9) is 10:00 in Berlin in summer.
+    EXPECT_EQ(db->query("select starttime from Schedules where \"Key\"=?", {KeyOfUid("tokyo")})
+                  .row(0)["starttime"]
+                  .asText(),
+              "2026-07-10 10:00:00");
+    EXPECT_EQ(db->query("select starttime from Schedules where \"Key\"=?", {KeyOfUid("mars")})
+                  .row(0)["starttime"]
+                  .asText(),
+              "2026-07-10 17:00:00");
+    ASSERT_EQ(s.remarks.size(), 1u);
+    EXPECT_NE(s.remarks[0].find("the time zone \"Olympus Mons Time\" is unknown"), std::string::npos)
+        << s.remarks[0];
+}
+
 // Lunar rules of other programs: a plain RFC 7529 rule becomes a lunar
 // series; a leap month, which never matches here, is said and not held.
 TEST_F(IcalExchange, ForeignLunarRules)
