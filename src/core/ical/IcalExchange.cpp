@@ -227,12 +227,15 @@ struct Item {
     bool soundAlarm = false;
     std::string soundPath;
     // Notes: subject, notes (the text) and start (the date).
+    /// Stored, but something of it could not be held (said in the remarks).
+    bool changed = false;
 };
 
 struct Remarks {
     ImportSummary& s;
-    void changed(const Item& item, const std::string& why)
+    void changed(Item& item, const std::string& why)
     {
+        item.changed = true;
         s.remarks.push_back(std::string("changed: ") + KindWord(item.kind) + " " + Quoted(item.subject) +
                             ": " + why);
     }
@@ -870,9 +873,9 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
             items.push_back(std::move(item));
         }
     }
-    summary.changed = 0;
-    for (const std::string& r : summary.remarks)
-        summary.changed += r.rfind("changed: ", 0) == 0;
+    // Items, not remarks: one item may have several.
+    summary.changed =
+        static_cast<int>(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.changed; }));
 
     db::Database::Batch batch(db);
     EnsureSourcesTable(db);

@@ -276,6 +276,7 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
     EXPECT_EQ(s.read, 4);
     EXPECT_EQ(s.added, 3);
     EXPECT_EQ(s.skipped, 1); // the moved occurrence
+    EXPECT_EQ(s.changed, 2); // Standup (its EXDATEs and its zone) and Gym
     const auto row = [&](const std::string& uid) {
         return db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)}).row(0);
     };
