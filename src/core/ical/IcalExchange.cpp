@@ -630,6 +630,14 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
     }
     for (const std::string& n : zoneNotes)
         remarks.changed(item, n);
+    // libical leaves out a line it cannot read (a rule of an unknown kind, a
+    // damaged date) and puts its reason in its place.
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+        const char* why = icalproperty_get_xlicerror(p);
+        remarks.changed(item, std::string("a line of it could not be read and was left out (") +
+                                  (why ? why : "") + ")");
+    }
     return std::nullopt;
 }
 
@@ -940,16 +948,17 @@ ExportZone MachineZone()
     return z;
 }
 
-// The properties an export writes from the row; the rest of an original
+// The properties an export writes from the row (and libical's notes of lines
+// it could not read); the rest of an original
 // component is written back as it was.
 void RemoveModelled(icalcomponent* c)
 {
     static const icalproperty_kind modelled[] = {
-        ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY,           ICAL_DURATION_PROPERTY,
-        ICAL_DUE_PROPERTY,     ICAL_SUMMARY_PROPERTY,         ICAL_DESCRIPTION_PROPERTY,
-        ICAL_RRULE_PROPERTY,   ICAL_RDATE_PROPERTY,           ICAL_EXDATE_PROPERTY,
-        ICAL_STATUS_PROPERTY,  ICAL_PERCENTCOMPLETE_PROPERTY, ICAL_PRIORITY_PROPERTY,
-        ICAL_DTSTAMP_PROPERTY, ICAL_COMPLETED_PROPERTY};
+        ICAL_DTSTART_PROPERTY,   ICAL_DTEND_PROPERTY,           ICAL_DURATION_PROPERTY,
+        ICAL_DUE_PROPERTY,       ICAL_SUMMARY_PROPERTY,         ICAL_DESCRIPTION_PROPERTY,
+        ICAL_RRULE_PROPERTY,     ICAL_RDATE_PROPERTY,           ICAL_EXDATE_PROPERTY,
+        ICAL_STATUS_PROPERTY,    ICAL_PERCENTCOMPLETE_PROPERTY, ICAL_PRIORITY_PROPERTY,
+        ICAL_XLICERROR_PROPERTY, ICAL_DTSTAMP_PROPERTY,         ICAL_COMPLETED_PROPERTY};
     std::vector<icalproperty*> drop;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {

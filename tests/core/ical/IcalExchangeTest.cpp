@@ -505,6 +505,14 @@ TEST_F(IcalExchange, InvalidDatesSkipTheItemAndNameIt)
     EXPECT_NE(s.remarks[0].find("skipped: appointment \"Broken\": it has no valid start"), std::string::npos)
         << s.remarks[0];
     EXPECT_EQ(Count(*db, "Schedules"), 1);
+    // The rule libical could not read is said, not dropped in silence.
+    EXPECT_EQ(s.changed, 1);
+    ASSERT_EQ(s.remarks.size(), 2u);
+    EXPECT_NE(s.remarks[1].find("changed: appointment \"Fine\": a line of it could not be read"),
+              std::string::npos)
+        << s.remarks[1];
+    // libical's note of it stays out of an export.
+    EXPECT_EQ(ExportCalendarText(*db, {}).text.find("X-LIC-ERROR"), std::string::npos);
 }
 
 // The import is one batch: when storing fails half-way, nothing stays.
