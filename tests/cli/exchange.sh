@@ -187,6 +187,13 @@ imp carl "$work/dates.ics" >/dev/null
 check "read back as the lunar series" "$(echo "secret" | "$CLI" agenda --account carl 2030-01-01 2030-12-31 | grep Mid-Autumn | cut -f1)" \
     "2030-09-12 00:00:00"
 
+# While the program holds the account (its lock), nothing is written.
+status=0
+err=$(flock "$TILVARO_HOME/Data/.carl.qvdat.lock" sh -c "echo secret | '$CLI' import --account carl '$work/school.ics'" 2>&1 >/dev/null) || status=$?
+check "an account in use: status" "$status" "1"
+check "an account in use: reason" "$err" "tilvaro-cli: the account's data file is in use (is the program running?); nothing was imported"
+check "an account in use: unchanged" "$(echo "secret" | "$CLI" calendars --account carl | cut -f3 | sort | tr '\n' ,)" "Personal,dates,"
+
 # Hostile files: a reason, exit status 1, nothing stored.
 before=$(echo "secret" | "$CLI" calendars --account bert; agenda bert)
 printf 'not a calendar\n' >"$work/letter.ics"
