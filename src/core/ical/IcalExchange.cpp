@@ -559,9 +559,20 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
         if (item.type != 0 && item.style == kGregorianDated && !item.allDay && dtstart->zone)
             CheckZoneShift(*dtstart, item, remarks);
         if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
-            (void)alarm;
             item.alarm = true;
             item.alarmText = XValue(c, kSoundProperty).value_or(kDefaultAlarmSound);
+            // An appointment reminds at its start, without lead time.
+            if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)) {
+                const icaltriggertype trig = icalproperty_get_trigger(tp);
+                const int lead = icaldurationtype_as_int(trig.duration);
+                if (!icaltime_is_null_time(trig.time))
+                    remarks.changed(item, "its reminder at a time of its own is held at its start");
+                else if (lead != 0)
+                    remarks.changed(item,
+                                    "its reminder " + std::to_string(std::abs(lead) / 60) + " minutes " +
+                                        (lead < 0 ? "before" : "after") +
+                                        " the start is held at the start (reminders here have no lead time)");
+            }
         }
         break;
     }

@@ -276,7 +276,7 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
     EXPECT_EQ(s.read, 4);
     EXPECT_EQ(s.added, 3);
     EXPECT_EQ(s.skipped, 1); // the moved occurrence
-    EXPECT_EQ(s.changed, 2); // Standup (its EXDATEs and its zone) and Gym
+    EXPECT_EQ(s.changed, 3); // Standup (its EXDATEs and its zone), Gym and Picnic's reminder
     const auto row = [&](const std::string& uid) {
         return db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)}).row(0);
     };
@@ -299,6 +299,11 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
     EXPECT_NE(all.find("changed: appointment \"Standup\": its 2 excluded dates (EXDATE)"), std::string::npos)
         << all;
     EXPECT_NE(all.find("changed: appointment \"Gym\": its rule"), std::string::npos) << all;
+    EXPECT_NE(
+        all.find("changed: appointment \"Picnic\": its reminder 30 minutes before the start is held at the "
+                 "start"),
+        std::string::npos)
+        << all;
     EXPECT_NE(all.find("skipped: the changed occurrence of 2026-01-19 of the series \"Standup (moved)\""),
               std::string::npos)
         << all;
