@@ -66,8 +66,12 @@ int ImportCommand(Context& ctx, const Args& args)
         // account would lose each other's changes.
         file->lock(std::chrono::milliseconds(0));
     } catch (const DataFileError& e) {
-        ctx.err << "tilvaro-cli: the account's data file is in use (is the program running?); nothing was "
+        if (e.kind() == DataFileError::Kind::InUse)
+            ctx.err
+                << "tilvaro-cli: the account's data file is in use (is the program running?); nothing was "
                    "imported\n";
+        else
+            ctx.err << "tilvaro-cli: " << e.what() << "; nothing was imported\n";
         return 1;
     }
     ical::ImportSummary s;
