@@ -20,6 +20,7 @@ PACKAGES=(
   libssl-dev                  # MD5 check values, PBKDF2, the file's cipher
   libsodium-dev               # scrypt, the key derivation of the data files
   libicu-dev                  # Unicode case folding for search
+  libical-dev                 # iCalendar import and export
   libgtest-dev libgmock-dev   # unit tests
   libbenchmark-dev            # bench/
   libxcb1-dev libx11-dev      # X11 window states of the desktop widgets
@@ -39,6 +40,7 @@ PACKAGES=(
   python3                     # the tests read data files back with sqlite3 and zlib
   python3-html5lib            # the exported HTML pages are read back as a browser parses them
   poppler-utils               # the printed month is read back from its PDF (pdfinfo, pdftotext, pdftoppm)
+  python3-icalendar python3-dateutil  # an independent expansion of iCalendar rules in tests/cli/exchange.sh
 )
 
 missing=()

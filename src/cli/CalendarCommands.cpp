@@ -104,6 +104,8 @@ void PrintMessage(std::ostream& os, std::string text)
     os << text << "\n";
 }
 
+} // namespace
+
 // Logs in as the program does and opens the account's data file for reading
 // (without its lock: the program may have it open; every save replaces the
 // file whole, so what is read is one saved state). The password is the first
@@ -158,6 +160,8 @@ Settings ReadConfig(Context& ctx)
     platform::LinuxSecretProtection secrets;
     return ReadSettings(ini, ctx.programFolder, secrets);
 }
+
+namespace {
 
 // The settings and the account's file for a command whose one option is
 // [--account NAME]; without a file, the exit status: 2 after the usage, 1

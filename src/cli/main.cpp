@@ -53,6 +53,14 @@ const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "                          add an appointment: DATE YYYY-MM-DD, with --lunar\n"
                            "                          a lunar month and day (8-15); all-day without TIME.\n"
                            "                          Prints its key and its next three occurrences\n"
+                           "  import [--account NAME] FILE\n"
+                           "                          read an iCalendar file (.ics) into the account as one\n"
+                           "                          batch; items whose UID the account has are updated\n"
+                           "  export [--account NAME] [--calendar NAME]... [--lunar-dates] FILE\n"
+                           "                          write the account's items (of the named calendars)\n"
+                           "                          as an iCalendar file; - for standard output.\n"
+                           "                          --lunar-dates writes lunar series as their dates,\n"
+                           "                          for programs that do not read RSCALE rules\n"
                            "  restore FILE ACCOUNT    restore a backup into the account's data file; the\n"
                            "                          previous file is kept as Data/~tmp. For an account\n"
                            "                          that has a data file the password is read as for\n"
@@ -88,6 +96,7 @@ int main(int argc, char** argv)
         {"agenda", AgendaCommand},   {"today", TodayCommand},     {"calendars", CalendarsCommand},
         {"backup", BackupCommand},   {"restore", RestoreCommand}, {"search", SearchCommand},
         {"add", AddCommand},
+        {"import", ImportCommand},   {"export", ExportCommand},
     };
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {

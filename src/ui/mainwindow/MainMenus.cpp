@@ -45,8 +45,8 @@ MainMenus::MainMenus(QWidget* window) : QObject(window)
     add(tools, C::Backup, QStringLiteral("Backup"));
     add(tools, C::Restore, QStringLiteral("Restore"));
     tools->addSeparator();
-    add(tools, C::ImportFromOutlook, QStringLiteral("Import from Outlook..."));
-    add(tools, C::ExportToOutlook, QStringLiteral("Export to Outlook..."));
+    add(tools, C::ImportFromOutlook, QStringLiteral("Import from iCalendar File..."));
+    add(tools, C::ExportToOutlook, QStringLiteral("Export to iCalendar File..."));
     system_->addSeparator();
     add(system_, C::CreateNewAccount, QStringLiteral("Create New Account"));
     add(system_, C::Logout, QStringLiteral("Logout"));
@@ -73,8 +73,8 @@ MainMenus::MainMenus(QWidget* window) : QObject(window)
     add(calendars_, C::HideSidebar, QStringLiteral("Hide Sidebar"));
     add(calendars_, C::SwitchSidebarSide, QStringLiteral("Sidebar on left"));
     calendars_->addSeparator();
-    add(calendars_, C::ImportCalendarFromOutlook, QStringLiteral("Import from outlook..."));
-    add(calendars_, C::ExportCalendarToOutlook, QStringLiteral("Export to outlook..."));
+    add(calendars_, C::ImportCalendarFromOutlook, QStringLiteral("Import from iCalendar File..."));
+    add(calendars_, C::ExportCalendarToOutlook, QStringLiteral("Export to iCalendar File..."));
     calendars_->addSeparator();
     add(calendars_, C::RefreshCalendars, QStringLiteral("Refresh"));
 

@@ -2,8 +2,11 @@
 
 #include "ui/app/AccountDialogs.h"
 #include "ui/app/DataFileCommands.h"
+#include "ui/app/IcalDialogs.h"
+#include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <memory>
 
@@ -55,6 +58,29 @@ MainWindowFactory MakeMainWindowFactory()
         w->menus()->bind(MenuCommand::CompressDataFile, [commands] { commands->CompactDataFile(); });
         w->menus()->bind(MenuCommand::Backup, [commands] { commands->ManualBackup(); });
         w->menus()->bind(MenuCommand::Restore, [commands] { commands->ShowRestoreDialog(); });
+        // The iCalendar exchange, from the tools menu, the calendar list's menu
+        // and the desktop calendar's.
+        const auto importIcal = [w] {
+            TfrmImportICalendar dialog(
+                w->database(),
+                [w] {
+                    w->calendarList()->loadCalendarList();
+                    w->RefreshPanels();
+                    w->RebuildReminders();
+                    if (w->desktopWidgets())
+                        w->desktopWidgets()->everythingChanged();
+                },
+                w);
+            dialog.exec();
+        };
+        const auto exportIcal = [w] {
+            TfrmExportICalendar dialog(w->database(), ListCalendars(w->database()), w->today(), w);
+            dialog.exec();
+        };
+        w->menus()->bind(MenuCommand::ImportFromOutlook, importIcal);
+        w->menus()->bind(MenuCommand::ImportCalendarFromOutlook, importIcal);
+        w->menus()->bind(MenuCommand::ExportToOutlook, exportIcal);
+        w->menus()->bind(MenuCommand::ExportCalendarToOutlook, exportIcal);
         return window;
     };
 }

@@ -201,8 +201,8 @@ TEST_F(MainWindowTest, CalendarListMenuPlacesAndHidesTheSidebar)
     start();
     EXPECT_EQ(texts(part<QMenu>("pm_cals")),
               (QStringList{"New...", "Open", "Delete", "-", "Rename", "Change icon", "Change color", "-",
-                           "Hide Sidebar", "Sidebar on right", "-", "Import from outlook...",
-                           "Export to outlook...", "-", "Refresh"}));
+                           "Hide Sidebar", "Sidebar on right", "-", "Import from iCalendar File...",
+                           "Export to iCalendar File...", "-", "Refresh"}));
     EXPECT_LT(part("panel_left")->x(), part("Panel_main")->x());
 
     // The side item names the other side and moves the sidebar there.

@@ -730,8 +730,8 @@ QMenu* DeskCalWindow::makeMenu(QWidget* parent, QPoint at)
     command(menu, QStringLiteral("Options..."), Command::Options);
     menu->addSeparator();
     QMenu* exchange = menu->addMenu(QStringLiteral("Export/Import"));
-    command(exchange, QStringLiteral("Import from Outlook..."), Command::ImportFromOutlook);
-    command(exchange, QStringLiteral("Export to Outlook..."), Command::ExportToOutlook);
+    command(exchange, QStringLiteral("Import from iCalendar File..."), Command::ImportFromOutlook);
+    command(exchange, QStringLiteral("Export to iCalendar File..."), Command::ExportToOutlook);
     menu->addAction(QStringLiteral("Close"), this, [this] { closeByUser(); });
     return menu;
 }

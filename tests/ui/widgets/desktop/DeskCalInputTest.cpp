@@ -425,8 +425,8 @@ TEST_F(DeskCalInputTest, EachMenuItemDoesItsAction)
          }},
         {"Main window", {"showMainWindow"}, {}},
         {"Options...", {"run 1"}, {}},
-        {"Export/Import>Import from Outlook...", {"run 2"}, {}},
-        {"Export/Import>Export to Outlook...", {"run 3"}, {}},
+        {"Export/Import>Import from iCalendar File...", {"run 2"}, {}},
+        {"Export/Import>Export to iCalendar File...", {"run 3"}, {}},
         {"Style>Pin to Desktop", {}, [&] { EXPECT_EQ(settings.DESKCAL_formPos, 0); }},
         {"Skins>Paper", {}, [&] { EXPECT_EQ(settings.CalSkinName, "Paper"); }},
     };
@@ -452,8 +452,8 @@ TEST_F(DeskCalInputTest, EachMenuItemDoesItsAction)
                      DesktopCalendarActions::MainCommand::ImportFromOutlook};
     std::unique_ptr<QMenu> menu(window->makeMenu(nullptr, anywhere()));
     EXPECT_FALSE(item(menu.get(), "Options...")->isEnabled());
-    EXPECT_FALSE(item(menu.get(), "Export/Import>Import from Outlook...")->isEnabled());
-    EXPECT_TRUE(item(menu.get(), "Export/Import>Export to Outlook...")->isEnabled());
+    EXPECT_FALSE(item(menu.get(), "Export/Import>Import from iCalendar File...")->isEnabled());
+    EXPECT_TRUE(item(menu.get(), "Export/Import>Export to iCalendar File...")->isEnabled());
     item(menu.get(), "Close")->trigger();
     EXPECT_FALSE(settings.bShowDeskCal);
 }

@@ -1,0 +1,1285 @@
+#include "core/ical/IcalExchange.h"
+
+#include "core/calendar/Lunar.h"
+#include "core/calendar/SeriesRules.h"
+#include "core/store/Calendars.h"
+#include "core/store/NoteCodec.h"
+#include "core/store/Schema.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <openssl/evp.h>
+#include <optional>
+#include <unicode/ucal.h>
+#include <unistd.h>
+
+namespace tilvaro::ical {
+
+namespace {
+
+constexpr const char* kLunarProperty = "X-TILVARO-LUNAR";
+constexpr const char* kSoundProperty = "X-TILVARO-SOUND";
+// An imported item's component as the file had it, for writing back what
+// the program does not model.
+constexpr const char* kSourcesTable = "IcalSources";
+// What the Part's import gives an appointment with a reminder.
+constexpr const char* kDefaultAlarmSound = "DefaultAlarm.wav";
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Quoted(const std::string& s)
+{
+    return "\"" + s + "\"";
+}
+
+// ---- times -------------------------------------------------------------
+
+std::optional<DateTime> LocalOfTimeT(time_t t)
+{
+    std::tm tm{};
+    if (!localtime_r(&t, &tm))
+        return std::nullopt;
+    return DateTime::make(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
+                          std::min(tm.tm_sec, 59));
+}
+
+// A local date-time as the moment it names (the earlier one in the hour a
+// clock turned back).
+time_t TimeTOfLocal(DateTime dt)
+{
+    const Date d = dt.date();
+    std::tm tm{};
+    tm.tm_year = d.year - 1900;
+    tm.tm_mon = d.month - 1;
+    tm.tm_mday = d.day;
+    tm.tm_hour = dt.hour();
+    tm.tm_min = dt.minute();
+    tm.tm_sec = dt.second();
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+// The program's local time of an iCalendar time: UTC and zoned times are
+// converted, floating times and dates taken as they are.
+std::optional<DateTime> LocalOf(const icaltimetype& t)
+{
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return std::nullopt;
+    if (t.is_date)
+        return DateTime::make(t.year, t.month, t.day);
+    if (t.zone)
+        return LocalOfTimeT(icaltime_as_timet_with_zone(t, t.zone));
+    return DateTime::make(t.year, t.month, t.day, t.hour, t.minute, std::min(t.second, 59));
+}
+
+// How the export writes timed values: in the machine's zone (with its
+// VTIMEZONE), in UTC on a machine that keeps UTC, else as floating times.
+struct ExportZone {
+    std::string name;
+    icaltimezone* zone = nullptr; // libical's built-in zone, or UTC; null: floating
+};
+
+icaltimetype IcalOfLocal(DateTime dt, const ExportZone& z)
+{
+    if (z.zone == icaltimezone_get_utc_timezone())
+        return icaltime_from_timet_with_zone(TimeTOfLocal(dt), 0, z.zone);
+    icaltimetype t = icaltime_null_time();
+    const Date d = dt.date();
+    t.year = d.year;
+    t.month = d.month;
+    t.day = d.day;
+    t.hour = dt.hour();
+    t.minute = dt.minute();
+    t.second = dt.second();
+    t.is_date = 0;
+    t.zone = z.zone;
+    return t;
+}
+
+icaltimetype IcalDate(const Date& d)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = d.year;
+    t.month = d.month;
+    t.day = d.day;
+    return t;
+}
+
+icaltimetype UtcOfLocal(DateTime dt)
+{
+    return icaltime_from_timet_with_zone(TimeTOfLocal(dt), 0, icaltimezone_get_utc_timezone());
+}
+
+// libical writes its built-in zones' TZID with a long prefix of its own; other
+// programs look the plain name up, so the parameter is written here.
+void SetTzid(icalproperty* p, const icaltimetype& t, const ExportZone& z)
+{
+    icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+    if (!t.is_date && z.zone && z.zone != icaltimezone_get_utc_timezone())
+        icalproperty_add_parameter(p, icalparameter_new_tzid(z.name.c_str()));
+}
+
+void AddTime(icalcomponent* c, icalproperty* (*make)(icaltimetype), DateTime dt, const ExportZone& z)
+{
+    const icaltimetype t = IcalOfLocal(dt, z);
+    icalproperty* p = make(t);
+    SetTzid(p, t, z);
+    icalcomponent_add_property(c, p);
+}
+
+void AddDate(icalcomponent* c, icalproperty* (*make)(icaltimetype), const Date& d)
+{
+    icalproperty* p = make(IcalDate(d));
+    icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATE));
+    icalcomponent_add_property(c, p);
+}
+
+std::string CompactTime(DateTime dt)
+{
+    const Date d = dt.date();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02d", d.year, d.month, d.day, dt.hour(),
+                  dt.minute(), dt.second());
+    return buf;
+}
+
+std::optional<DateTime> ParseCompactTime(const std::string& s)
+{
+    int y, mo, d, h, mi, se;
+    char tail;
+    if (std::sscanf(s.c_str(), "%4d%2d%2dT%2d%2d%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6)
+        return std::nullopt;
+    return DateTime::make(y, mo, d, h, mi, se);
+}
+
+std::string DayText(const Date& d)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return buf;
+}
+
+// ---- keys --------------------------------------------------------------
+
+bool IsGuidText(std::string_view s)
+{
+    if (s.size() != 36)
+        return false;
+    for (size_t i = 0; i < 36; ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i])))
+            return false;
+    }
+    return true;
+}
+
+// ---- the rows ----------------------------------------------------------
+
+enum class Kind { Appointment, Todo, Note };
+
+const char* TableOf(Kind k)
+{
+    return k == Kind::Appointment ? "Schedules" : k == Kind::Todo ? "todolist" : "notes";
+}
+
+const char* KindWord(Kind k)
+{
+    return k == Kind::Appointment ? "appointment" : k == Kind::Todo ? "todo item" : "note";
+}
+
+// One item read from a file, with every field the program stores.
+struct Item {
+    Kind kind = Kind::Appointment;
+    std::string key;
+    std::string uid;
+    std::string original;
+    std::string subject;
+    std::string notes;
+    // Appointments.
+    DateTime start;
+    bool allDay = false;
+    bool alarm = false;
+    std::string alarmText;
+    int style = 0;
+    int type = 0;
+    std::optional<int64_t> jump;
+    std::optional<DateTime> rang;
+    // Todo items (start is not used).
+    DateTime creation;
+    DateTime due;
+    bool complete = false;
+    int completion = 0;
+    int priority = 2;
+    bool todoAlarm = false;
+    DateTime alarmDate;
+    bool soundAlarm = false;
+    std::string soundPath;
+    // Notes: subject, notes (the text) and start (the date).
+    /// Stored, but something of it could not be held (said in the remarks).
+    bool changed = false;
+};
+
+struct Remarks {
+    ImportSummary& s;
+    void changed(Item& item, const std::string& why)
+    {
+        item.changed = true;
+        s.remarks.push_back(std::string("changed: ") + KindWord(item.kind) + " " + Quoted(item.subject) +
+                            ": " + why);
+    }
+};
+
+// A Windows zone name ("W. Europe Standard Time", as Outlook writes TZIDs)
+// as libical's zone of the IANA name ICU maps it to; null when unknown.
+icaltimezone* ZoneOfWindowsName(const char* name)
+{
+    const std::string_view n(name);
+    if (n.empty() || n.size() > 100)
+        return nullptr;
+    UChar winid[128];
+    for (size_t i = 0; i < n.size(); ++i) {
+        if (static_cast<unsigned char>(n[i]) >= 0x80)
+            return nullptr; // Windows zone names are ASCII
+        winid[i] = static_cast<UChar>(n[i]);
+    }
+    UChar id[128];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t len =
+        ucal_getTimeZoneIDForWindowsID(winid, static_cast<int32_t>(n.size()), nullptr, id, 127, &status);
+    if (U_FAILURE(status) || len <= 0 || len >= 127)
+        return nullptr;
+    std::string iana;
+    for (int32_t i = 0; i < len; ++i)
+        iana += static_cast<char>(id[i]);
+    return icaltimezone_get_builtin_timezone(iana.c_str());
+}
+
+// The time of a property of the component (DTSTART, DUE, DTEND), resolved
+// against the file's VTIMEZONEs, then libical's own zones. An unknown zone
+// keeps the time as a local time and says so.
+std::optional<icaltimetype> TimeProperty(icalcomponent* c, icalproperty_kind kind,
+                                         std::vector<std::string>& notes)
+{
+    icalproperty* p = icalcomponent_get_first_property(c, kind);
+    if (!p)
+        return std::nullopt;
+    icaltimetype t = kind == ICAL_DTSTART_PROPERTY ? icalcomponent_get_dtstart(c)
+                     : kind == ICAL_DUE_PROPERTY   ? icalcomponent_get_due(c)
+                                                   : icalcomponent_get_dtend(c);
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return std::nullopt;
+    icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    if (tzid && !t.zone && !t.is_date) {
+        const char* name = icalparameter_get_tzid(tzid);
+        if (icaltimezone* z = name ? icaltimezone_get_builtin_timezone(name) : nullptr)
+            t.zone = z;
+        else if (icaltimezone* w = name ? ZoneOfWindowsName(name) : nullptr)
+            t.zone = w;
+        else
+            notes.push_back(std::string("the time zone ") + Quoted(name ? name : "") +
+                            " is unknown: its times were taken as local times");
+    }
+    return t;
+}
+
+int ProgramPriority(int icalPriority)
+{
+    // 1 is the highest in iCalendar, 4 in the program; 0 there means none.
+    static const int table[10] = {2, 4, 4, 3, 3, 2, 1, 1, 0, 0};
+    return icalPriority >= 0 && icalPriority <= 9 ? table[icalPriority] : 2;
+}
+
+int IcalPriority(int programPriority)
+{
+    return 9 - 2 * std::clamp(programPriority, 0, 4);
+}
+
+bool ListIsEmpty(const short* list)
+{
+    return list[0] == ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+bool ListIsOne(const short* list, int size, short value)
+{
+    return list[0] == value && (size == 1 || list[1] == ICAL_RECURRENCE_ARRAY_MAX);
+}
+
+// Parses "START=20260815T000000;TYPE=4": the lunar fields our own export
+// writes.
+bool ReadLunarProperty(const std::string& v, Item& item)
+{
+    std::optional<DateTime> start;
+    std::optional<int> type;
+    size_t pos = 0;
+    while (pos <= v.size()) {
+        const size_t end = std::min(v.find(';', pos), v.size());
+        const std::string part = v.substr(pos, end - pos);
+        const size_t eq = part.find('=');
+        if (eq != std::string::npos) {
+            const std::string name = part.substr(0, eq), value = part.substr(eq + 1);
+            if (name == "START")
+                start = ParseCompactTime(value);
+            else if (name == "TYPE" && value.size() == 1 && value[0] >= '0' && value[0] <= '4')
+                type = value[0] - '0';
+        }
+        pos = end + 1;
+    }
+    if (!start || !type)
+        return false;
+    item.style = static_cast<int>(kLunarDated);
+    item.start = *start;
+    item.type = *type;
+    item.rang.reset();
+    item.jump.reset();
+    return true;
+}
+
+// The rule of a VEVENT onto the program's series; what it cannot hold is
+// said in the remarks.
+void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks& remarks)
+{
+    icalproperty* rp = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY);
+    if (const auto lunar = XValue(c, kLunarProperty); lunar && ReadLunarProperty(*lunar, item))
+        return;
+    const int exdates = icalcomponent_count_properties(c, ICAL_EXDATE_PROPERTY);
+    const int rdates = icalcomponent_count_properties(c, ICAL_RDATE_PROPERTY);
+    if (!rp) {
+        if (rdates)
+            remarks.changed(item,
+                            "its " + std::to_string(rdates) +
+                                " further dates (RDATE) are not held; only its first date was imported");
+        return;
+    }
+    if (icalcomponent_count_properties(c, ICAL_RRULE_PROPERTY) > 1)
+        remarks.changed(item, "it has several rules (RRULE); only the first was read");
+    const icalrecurrencetype r = icalproperty_get_rrule(rp);
+    const DateTime start = item.start;
+    const auto single = [&](const std::string& why) {
+        remarks.changed(item, why + "; only its first date was imported");
+        item.type = 0;
+        item.rang.reset();
+        item.jump.reset();
+    };
+    const bool noByExceptMonthAndDay = ListIsEmpty(r.by_second) && ListIsEmpty(r.by_minute) &&
+                                       ListIsEmpty(r.by_hour) && ListIsEmpty(r.by_day) &&
+                                       ListIsEmpty(r.by_year_day) && ListIsEmpty(r.by_week_no) &&
+                                       ListIsEmpty(r.by_set_pos);
+
+    if (r.rscale && EqualsNoCase(r.rscale, "CHINESE")) {
+        if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1 || !noByExceptMonthAndDay ||
+            ListIsEmpty(r.by_month) || ListIsEmpty(r.by_month_day) ||
+            r.by_month[1] != ICAL_RECURRENCE_ARRAY_MAX || r.by_month_day[1] != ICAL_RECURRENCE_ARRAY_MAX) {
+            single("its lunar rule is not one the program holds (only yearly on one lunar month and day)");
+            return;
+        }
+        const int month = icalrecurrencetype_month_month(r.by_month[0]);
+        const int day = r.by_month_day[0];
+        if (icalrecurrencetype_month_is_leap(r.by_month[0])) {
+            single("a lunar series in a leap month (BYMONTH=" + std::to_string(month) +
+                   "L) is not held, since leap months never match here");
+            return;
+        }
+        const int year = LunarYearNumber(start.date()).value_or(start.year());
+        const auto stored = DateTime::make(year, month, day);
+        if (!stored || month < 1 || month > 12 || day < 1 || day > 30) {
+            single("the lunar month " + std::to_string(month) + ", day " + std::to_string(day) +
+                   " cannot be stored");
+            return;
+        }
+        item.style = static_cast<int>(kLunarDated);
+        item.type = 4;
+        item.start = *stored;
+        if (r.count > 0 || !icaltime_is_null_time(r.until))
+            remarks.changed(item, "a lunar series has no end here; its end (UNTIL or COUNT) was dropped");
+        if (exdates)
+            remarks.changed(item, "its " + std::to_string(exdates) + " excluded dates (EXDATE) are not held");
+        return;
+    }
+    if (r.rscale && !EqualsNoCase(r.rscale, "GREGORIAN")) {
+        single(std::string("the calendar scale ") + r.rscale + " is not held");
+        return;
+    }
+
+    int type = 0;
+    switch (r.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        type = 1;
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        type = 2;
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        type = 3;
+        break;
+    case ICAL_YEARLY_RECURRENCE:
+        type = 4;
+        break;
+    default:
+        single("its rule repeats more often than daily");
+        return;
+    }
+    // The lists that only restate the start's own day are the plain rule.
+    bool plain = ListIsEmpty(r.by_second) && ListIsEmpty(r.by_minute) && ListIsEmpty(r.by_hour) &&
+                 ListIsEmpty(r.by_year_day) && ListIsEmpty(r.by_week_no) && ListIsEmpty(r.by_set_pos);
+    if (!ListIsEmpty(r.by_day))
+        plain = plain && type == 2 && icalrecurrencetype_day_position(r.by_day[0]) == 0 &&
+                r.by_day[1] == ICAL_RECURRENCE_ARRAY_MAX &&
+                static_cast<int>(icalrecurrencetype_day_day_of_week(r.by_day[0])) - 1 == start.dayOfWeek();
+    if (!ListIsEmpty(r.by_month_day))
+        plain = plain && (type == 3 || type == 4) &&
+                ListIsOne(r.by_month_day, ICAL_BY_MONTHDAY_SIZE, static_cast<short>(start.day()));
+    if (!ListIsEmpty(r.by_month))
+        plain = plain && type == 4 &&
+                ListIsOne(r.by_month, ICAL_BY_MONTH_SIZE, static_cast<short>(start.month()));
+    if (!plain) {
+        char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&r));
+        const std::string rule = text ? text : "";
+        std::free(text);
+        single("its rule " + rule + " is not one the program holds");
+        return;
+    }
+    if (r.interval > 1 && type != 1) {
+        single("a step (INTERVAL=" + std::to_string(r.interval) + ") is held only by daily series");
+        return;
+    }
+    item.type = type;
+    if (type == 1 && r.interval > 1)
+        item.jump = r.interval;
+    if (!icaltime_is_null_time(r.until)) {
+        const auto until = LocalOf(r.until);
+        if (!until) {
+            single("its end (UNTIL) is no valid date");
+            return;
+        }
+        item.rang = r.until.is_date ? until->endOfDay() : *until;
+    } else if (r.count > 0) {
+        // Held as the end date of its last occurrence; the program's plain
+        // rules fall on the same days as RFC 5545's.
+        constexpr int kMostCounted = 100000;
+        if (r.count > kMostCounted) {
+            remarks.changed(item,
+                            "its COUNT=" + std::to_string(r.count) + " is held as a series without end");
+        } else {
+            icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart);
+            icaltimetype last = icaltime_null_time();
+            for (int i = 0; it && i < r.count; ++i) {
+                const icaltimetype next = icalrecur_iterator_next(it);
+                if (icaltime_is_null_time(next))
+                    break;
+                last = next;
+            }
+            if (it)
+                icalrecur_iterator_free(it);
+            if (const auto end = LocalOf(last))
+                item.rang = end->endOfDay();
+        }
+    }
+    if (exdates)
+        remarks.changed(item, "its " + std::to_string(exdates) +
+                                  " excluded dates (EXDATE) are not held: the series occurs on them too");
+    if (rdates)
+        remarks.changed(item, "its " + std::to_string(rdates) + " further dates (RDATE) are not held");
+}
+
+// The program repeats a series at one local time of day. A series of another
+// zone (or of UTC) keeps its own time of day instead, so where the two zones
+// change to summer time on other days its occurrences lie an hour off here:
+// said, not hidden. Looks at a year of days from the start.
+void CheckZoneShift(const icaltimetype& dtstart, Item& item, Remarks& remarks)
+{
+    for (int k = 1; k <= 26; ++k) {
+        const time_t moment = TimeTOfLocal(item.start.addDays(14 * k));
+        const icaltimetype there =
+            icaltime_from_timet_with_zone(moment, 0, const_cast<icaltimezone*>(dtstart.zone));
+        if (there.hour != dtstart.hour || there.minute != dtstart.minute) {
+            const char* name = icaltimezone_get_location(const_cast<icaltimezone*>(dtstart.zone));
+            if (!name)
+                name = icaltimezone_get_tzid(const_cast<icaltimezone*>(dtstart.zone));
+            char at[16];
+            std::snprintf(at, sizeof at, "%02d:%02d", item.start.hour(), item.start.minute());
+            remarks.changed(item, std::string("its times follow the zone ") + Quoted(name ? name : "UTC") +
+                                      ", the program's series stay at " + at +
+                                      " local time: some occurrences lie an hour off");
+            return;
+        }
+    }
+}
+
+std::string LibicalError(icalcomponent* c)
+{
+    icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY);
+    if (!p)
+        return {};
+    const char* s = icalproperty_get_xlicerror(p);
+    return s ? std::string(" (") + s + ")" : std::string();
+}
+
+std::string JoinedDescriptions(icalcomponent* c)
+{
+    std::string out;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_DESCRIPTION_PROPERTY)) {
+        const char* s = icalproperty_get_description(p);
+        if (!out.empty())
+            out += '\n';
+        out += s ? s : "";
+    }
+    return out;
+}
+
+// Reads one component into an item; a reason when it cannot be stored.
+std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remarks)
+{
+    item.subject = TextOf(c, ICAL_SUMMARY_PROPERTY);
+    std::vector<std::string> zoneNotes;
+    const auto dtstart = TimeProperty(c, ICAL_DTSTART_PROPERTY, zoneNotes);
+    switch (item.kind) {
+    case Kind::Appointment: {
+        item.notes = TextOf(c, ICAL_DESCRIPTION_PROPERTY);
+        if (!dtstart)
+            return "it has no valid start (DTSTART)" + LibicalError(c);
+        const auto start = LocalOf(*dtstart);
+        if (!start)
+            return "its start (DTSTART) is no valid date";
+        item.start = *start;
+        item.allDay = dtstart->is_date;
+        ReadRule(c, *dtstart, item, remarks);
+        if (item.type != 0 && item.style == kGregorianDated && !item.allDay && dtstart->zone)
+            CheckZoneShift(*dtstart, item, remarks);
+        if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
+            item.alarm = true;
+            item.alarmText = XValue(c, kSoundProperty).value_or(kDefaultAlarmSound);
+            // An appointment reminds at its start, without lead time.
+            if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)) {
+                const icaltriggertype trig = icalproperty_get_trigger(tp);
+                const int lead = icaldurationtype_as_int(trig.duration);
+                if (!icaltime_is_null_time(trig.time))
+                    remarks.changed(item, "its reminder at a time of its own is held at its start");
+                else if (lead != 0)
+                    remarks.changed(item,
+                                    "its reminder " + std::to_string(std::abs(lead) / 60) + " minutes " +
+                                        (lead < 0 ? "before" : "after") +
+                                        " the start is held at the start (reminders here have no lead time)");
+            }
+        }
+        break;
+    }
+    case Kind::Todo: {
+        item.notes = TextOf(c, ICAL_DESCRIPTION_PROPERTY);
+        const auto due = TimeProperty(c, ICAL_DUE_PROPERTY, zoneNotes);
+        std::optional<DateTime> creation = dtstart ? LocalOf(*dtstart) : std::nullopt;
+        std::optional<DateTime> dueTime = due ? LocalOf(*due) : std::nullopt;
+        if (!creation && !dueTime) {
+            // A task without dates (common in Thunderbird): it dates from
+            // when it was written.
+            icalproperty* stamp = icalcomponent_get_first_property(c, ICAL_DTSTAMP_PROPERTY);
+            if (!stamp)
+                stamp = icalcomponent_get_first_property(c, ICAL_CREATED_PROPERTY);
+            if (stamp)
+                creation = LocalOf(icalproperty_get_dtstamp(stamp));
+            if (!creation)
+                return "it has no date (DTSTART, DUE or DTSTAMP)" + LibicalError(c);
+        }
+        item.creation = creation ? *creation : *dueTime;
+        item.due = dueTime ? *dueTime : *creation;
+        item.complete = icalcomponent_get_status(c) == ICAL_STATUS_COMPLETED ||
+                        icalcomponent_get_first_property(c, ICAL_COMPLETED_PROPERTY) != nullptr;
+        if (icalproperty* pc = icalcomponent_get_first_property(c, ICAL_PERCENTCOMPLETE_PROPERTY))
+            item.completion = std::clamp(icalproperty_get_percentcomplete(pc), 0, 100);
+        if (item.complete)
+            item.completion = 100;
+        if (icalproperty* pp = icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY))
+            item.priority = ProgramPriority(icalproperty_get_priority(pp));
+        if (const auto sound = XValue(c, kSoundProperty)) {
+            item.soundAlarm = true;
+            item.soundPath = *sound;
+        }
+        if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT);
+            alarm && !item.complete) {
+            if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)) {
+                const icaltriggertype trig = icalproperty_get_trigger(tp);
+                std::optional<DateTime> at;
+                if (!icaltime_is_null_time(trig.time)) {
+                    at = LocalOf(trig.time);
+                } else {
+                    icalparameter* rel = icalproperty_get_first_parameter(tp, ICAL_RELATED_PARAMETER);
+                    const bool fromEnd = rel && icalparameter_get_related(rel) == ICAL_RELATED_END;
+                    at = (fromEnd ? item.due : item.creation)
+                             .addSeconds(icaldurationtype_as_int(trig.duration));
+                }
+                if (at) {
+                    item.todoAlarm = true;
+                    item.alarmDate = *at;
+                }
+            }
+        }
+        break;
+    }
+    case Kind::Note: {
+        item.notes = JoinedDescriptions(c);
+        std::optional<DateTime> date = dtstart ? LocalOf(*dtstart) : std::nullopt;
+        if (!date)
+            if (icalproperty* stamp = icalcomponent_get_first_property(c, ICAL_DTSTAMP_PROPERTY))
+                date = LocalOf(icalproperty_get_dtstamp(stamp));
+        if (!date)
+            return "it has no date (DTSTART or DTSTAMP)" + LibicalError(c);
+        item.start = *date;
+        break;
+    }
+    }
+    for (const std::string& n : zoneNotes)
+        remarks.changed(item, n);
+    // libical leaves out a line it cannot read (a rule of an unknown kind, a
+    // damaged date) and puts its reason in its place.
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_XLICERROR_PROPERTY)) {
+        const char* why = icalproperty_get_xlicerror(p);
+        remarks.changed(item, std::string("a line of it could not be read and was left out (") +
+                                  (why ? why : "") + ")");
+    }
+    return std::nullopt;
+}
+
+void EnsureSourcesTable(db::Database& db)
+{
+    db.exec(std::string("create table if not exists ") + kSourcesTable +
+            " (\"Key\" text(38) not null primary key, Component memo not null)");
+}
+
+bool HasSourcesTable(db::Database& db)
+{
+    return db.query("select count(*) as n from sqlite_master where type='table' and name=?", {kSourcesTable})
+               .row(0)["n"]
+               .asInt() > 0;
+}
+
+// A value, or NULL when there is none.
+template <class T> db::Param Maybe(bool has, const T& value)
+{
+    return has ? db::Param(value) : db::Param();
+}
+
+void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool exists)
+{
+    db::Params p;
+    std::string sql;
+    switch (it.kind) {
+    case Kind::Appointment: {
+        p.reserve(13);
+        for (db::Param v :
+             {db::Param(it.subject), db::Param(it.notes), db::Param(it.start), db::Param(it.start),
+              db::Param(it.allDay), db::Param(it.style), db::Param(it.type)})
+            p.push_back(std::move(v));
+        p.push_back(Maybe(it.rang.has_value(), it.rang.value_or(DateTime())));
+        p.push_back(Maybe(it.jump.has_value(), it.jump.value_or(0)));
+        p.emplace_back(it.alarm);
+        p.push_back(Maybe(it.alarm, it.alarmText));
+        if (exists)
+            sql = "update Schedules set subject=?, Notes=?, starttime=?, endtime=?, AllDayEvent=?, "
+                  "BeforeStyle=?, "
+                  "recurrenceType=?, recurrenceRang=?, recurrenceJump=?, alarm=?, AlarmText=?, delflag=0 "
+                  "where \"Key\"=?";
+        else
+            sql = "insert into Schedules (subject, Notes, starttime, endtime, AllDayEvent, BeforeStyle, "
+                  "recurrenceType, recurrenceRang, recurrenceJump, alarm, AlarmText, \"Key\", CalKey) "
+                  "values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        break;
+    }
+    case Kind::Todo: {
+        p.reserve(13);
+        for (db::Param v : {db::Param(it.subject), db::Param(it.notes), db::Param(it.creation),
+                            db::Param(it.due), db::Param(it.complete), db::Param(it.completion),
+                            db::Param(it.priority), db::Param(it.todoAlarm)})
+            p.push_back(std::move(v));
+        p.push_back(Maybe(it.todoAlarm, it.alarmDate));
+        p.emplace_back(it.soundAlarm);
+        p.push_back(Maybe(it.soundAlarm, it.soundPath));
+        if (exists)
+            sql = "update todolist set Subject=?, Notes=?, CreationDate=?, CompletionDate=?, Complete=?, "
+                  "Completion=?, Priority=?, Alarm=?, AlarmDate=?, SoundAlarm=?, SoundPath=?, delflag=0 "
+                  "where \"Key\"=?";
+        else
+            sql = "insert into todolist (Subject, Notes, CreationDate, CompletionDate, Complete, Completion, "
+                  "Priority, Alarm, AlarmDate, SoundAlarm, SoundPath, \"Key\", CalKey) "
+                  "values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+        break;
+    }
+    case Kind::Note:
+        p = {it.subject, it.start, CompressNoteText(NoteLineForm(it.notes))};
+        if (exists)
+            sql = "update notes set sub=?, \"date\"=?, note=?, delflag=0 where \"key\"=?";
+        else
+            sql = "insert into notes (sub, \"date\", note, \"key\", CalKey) values (?,?,?,?,?)";
+        break;
+    }
+    p.emplace_back(it.key);
+    if (!exists)
+        p.emplace_back(calKey);
+    db.exec(sql, p);
+    db.exec(std::string("insert or replace into ") + kSourcesTable + " (\"Key\", Component) values (?, ?)",
+            {it.key, it.original});
+}
+
+bool KeyExists(db::Database& db, Kind kind, const std::string& key)
+{
+    const char* col = kind == Kind::Note ? "key" : "Key";
+    return db.query(std::string("select count(*) as n from ") + TableOf(kind) + " where \"" + col + "\"=?",
+                    {key})
+               .row(0)["n"]
+               .asInt() > 0;
+}
+
+// Refuses what is no iCalendar text before libical sees it, with a reason a
+// user can act on.
+void CheckShape(std::string_view& text)
+{
+    if (text.size() > kMaxImportBytes)
+        throw IcalError("the file is larger than " + std::to_string(kMaxImportBytes >> 20) +
+                        " MiB, which no calendar is");
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    size_t lineStart = 0, lineNo = 1;
+    while (lineStart < text.size()) {
+        size_t end = text.find('\n', lineStart);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end - lineStart > kMaxLineBytes)
+            throw IcalError("line " + std::to_string(lineNo) + " is longer than " +
+                            std::to_string(kMaxLineBytes >> 20) + " MiB: this is no iCalendar file");
+        lineStart = end + 1;
+        ++lineNo;
+    }
+    const auto trimmed = [](std::string_view s) {
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+            s.remove_prefix(1);
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+            s.remove_suffix(1);
+        return s;
+    };
+    const std::string_view body = trimmed(text);
+    constexpr std::string_view begin = "BEGIN:VCALENDAR", end = "END:VCALENDAR";
+    if (body.size() < begin.size() || !EqualsNoCase(body.substr(0, begin.size()), begin))
+        throw IcalError("this is not an iCalendar file: it does not begin with BEGIN:VCALENDAR");
+    const size_t lastBreak = body.find_last_of('\n');
+    const std::string_view lastLine =
+        trimmed(lastBreak == std::string_view::npos ? body : body.substr(lastBreak + 1));
+    if (!EqualsNoCase(lastLine, end))
+        throw IcalError("the file is cut short: it does not end with END:VCALENDAR");
+}
+
+} // namespace
+
+std::string KeyOfUid(std::string_view uid)
+{
+    std::string_view inner = uid;
+    if (inner.size() == 38 && inner.front() == '{' && inner.back() == '}')
+        inner = inner.substr(1, 36);
+    std::string out;
+    if (IsGuidText(inner)) {
+        out = "{" + std::string(inner) + "}";
+        for (char& ch : out)
+            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        return out;
+    }
+    // RFC 4122's namespace for URLs, as good as any fixed one.
+    static const unsigned char ns[16] = {0x6b, 0xa7, 0xb8, 0x11, 0x9d, 0xad, 0x11, 0xd1,
+                                         0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
+    std::string input(reinterpret_cast<const char*>(ns), 16);
+    input += uid;
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(input.data(), input.size(), md, &len, EVP_sha1(), nullptr) != 1 || len < 16)
+        throw std::runtime_error("SHA-1 is not available");
+    md[6] = static_cast<unsigned char>((md[6] & 0x0F) | 0x50);
+    md[8] = static_cast<unsigned char>((md[8] & 0x3F) | 0x80);
+    char buf[39];
+    std::snprintf(buf, sizeof buf, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  md[0], md[1], md[2], md[3], md[4], md[5], md[6], md[7], md[8], md[9], md[10], md[11],
+                  md[12], md[13], md[14], md[15]);
+    return buf;
+}
+
+std::string NewImportCalendarName(const std::string& base, const std::vector<std::string>& names)
+{
+    const auto taken = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    if (!taken(base))
+        return base;
+    for (int n = 1; n <= 1000; ++n)
+        if (!taken(base + std::to_string(n)))
+            return base + std::to_string(n);
+    return base;
+}
+
+ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const std::string& fileBaseName,
+                                 ItemKinds kinds)
+{
+    CheckShape(text);
+    const Component root = Parse(text);
+    std::vector<icalcomponent*> calendars;
+    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.push_back(root.get());
+    } else {
+        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
+            calendars.push_back(c);
+    }
+    if (calendars.empty())
+        throw IcalError("this is not an iCalendar file: it holds no VCALENDAR");
+
+    ImportSummary summary;
+    Remarks remarks{summary};
+    std::vector<Item> items;
+    std::map<std::string, size_t> byUid;
+    std::string calName;
+    for (icalcomponent* cal : calendars) {
+        if (calName.empty())
+            calName = XValue(cal, "X-WR-CALNAME").value_or("");
+        for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+            Item item;
+            const icalcomponent_kind k = icalcomponent_isa(c);
+            if (k == ICAL_VEVENT_COMPONENT && kinds.appointments)
+                item.kind = Kind::Appointment;
+            else if (k == ICAL_VTODO_COMPONENT && kinds.todos)
+                item.kind = Kind::Todo;
+            else if (k == ICAL_VJOURNAL_COMPONENT && kinds.notes)
+                item.kind = Kind::Note;
+            else
+                continue;
+            ++summary.read;
+            item.uid = TextOf(c, ICAL_UID_PROPERTY);
+            if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+                ++summary.skipped;
+                const auto when = LocalOf(icalcomponent_get_recurrenceid(c));
+                summary.remarks.push_back(std::string("skipped: the changed occurrence ") +
+                                          (when ? "of " + DayText(when->date()) + " " : std::string()) +
+                                          "of the series " + Quoted(TextOf(c, ICAL_SUMMARY_PROPERTY)) +
+                                          " (RECURRENCE-ID) is not held");
+                continue;
+            }
+            if (const auto why = ReadItem(c, item, remarks)) {
+                ++summary.skipped;
+                summary.remarks.push_back(std::string("skipped: ") + KindWord(item.kind) + " " +
+                                          Quoted(item.subject) + ": " + *why);
+                continue;
+            }
+            item.key = item.uid.empty() ? NewKey() : KeyOfUid(item.uid);
+            item.original = Text(c);
+            if (!item.uid.empty()) {
+                const auto [it, fresh] = byUid.emplace(item.uid, items.size());
+                if (!fresh) {
+                    summary.remarks.push_back("skipped: the file has two items of the UID " + item.uid +
+                                              ": the last one was kept");
+                    ++summary.skipped;
+                    items[it->second] = std::move(item);
+                    continue;
+                }
+            }
+            items.push_back(std::move(item));
+        }
+    }
+    // Items, not remarks: one item may have several.
+    summary.changed =
+        static_cast<int>(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.changed; }));
+
+    db::Database::Batch batch(db);
+    EnsureSourcesTable(db);
+    std::string calKey;
+    for (const Item& item : items) {
+        const bool exists = KeyExists(db, item.kind, item.key);
+        if (!exists && calKey.empty()) {
+            std::vector<std::string> names;
+            for (const CalendarEntry& c : ListCalendars(db))
+                names.push_back(c.name);
+            summary.calendarName = NewImportCalendarName(calName.empty() ? fileBaseName : calName, names);
+            calKey = NewKey();
+            db.exec("insert into Cals (CalKey, CalName, Color, Show) values (?, ?, 'clBlack', 1)",
+                    {calKey, summary.calendarName});
+        }
+        StoreItem(db, item, calKey, exists);
+        ++(exists ? summary.updated : summary.added);
+    }
+    batch.commit();
+    return summary;
+}
+
+std::string LocalZoneName()
+{
+    if (const char* tz = std::getenv("TZ"); tz && *tz) {
+        std::string s = tz[0] == ':' ? tz + 1 : tz;
+        const std::string marker = "zoneinfo/";
+        if (const size_t at = s.find(marker); at != std::string::npos)
+            s = s.substr(at + marker.size());
+        return s;
+    }
+    char buf[4096];
+    const ssize_t n = readlink("/etc/localtime", buf, sizeof buf - 1);
+    if (n > 0) {
+        const std::string target(buf, static_cast<size_t>(n));
+        const std::string marker = "zoneinfo/";
+        if (const size_t at = target.find(marker); at != std::string::npos)
+            return target.substr(at + marker.size());
+    }
+    std::ifstream f("/etc/timezone");
+    std::string line;
+    if (f && std::getline(f, line))
+        return line;
+    return {};
+}
+
+namespace {
+
+ExportZone MachineZone()
+{
+    ExportZone z;
+    z.name = LocalZoneName();
+    if (z.name.empty())
+        return z;
+    for (const char* utc : {"UTC", "Etc/UTC", "UCT", "Etc/UCT", "Universal", "Etc/Universal", "Zulu",
+                            "Etc/Zulu", "GMT", "Etc/GMT"})
+        if (z.name == utc) {
+            z.zone = icaltimezone_get_utc_timezone();
+            return z;
+        }
+    z.zone = icaltimezone_get_builtin_timezone(z.name.c_str());
+    return z;
+}
+
+// The properties an export writes from the row (and libical's notes of lines
+// it could not read); the rest of an original
+// component is written back as it was.
+void RemoveModelled(icalcomponent* c)
+{
+    static const icalproperty_kind modelled[] = {
+        ICAL_DTSTART_PROPERTY,   ICAL_DTEND_PROPERTY,           ICAL_DURATION_PROPERTY,
+        ICAL_DUE_PROPERTY,       ICAL_SUMMARY_PROPERTY,         ICAL_DESCRIPTION_PROPERTY,
+        ICAL_RRULE_PROPERTY,     ICAL_RDATE_PROPERTY,           ICAL_EXDATE_PROPERTY,
+        ICAL_STATUS_PROPERTY,    ICAL_PERCENTCOMPLETE_PROPERTY, ICAL_PRIORITY_PROPERTY,
+        ICAL_XLICERROR_PROPERTY, ICAL_DTSTAMP_PROPERTY,         ICAL_COMPLETED_PROPERTY};
+    std::vector<icalproperty*> drop;
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind k = icalproperty_isa(p);
+        bool ours = std::find(std::begin(modelled), std::end(modelled), k) != std::end(modelled);
+        if (k == ICAL_X_PROPERTY) {
+            const char* n = icalproperty_get_x_name(p);
+            ours = n && std::strncmp(n, "X-TILVARO-", 10) == 0;
+        }
+        if (ours)
+            drop.push_back(p);
+    }
+    for (icalproperty* p : drop) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+    std::vector<icalcomponent*> alarms;
+    for (icalcomponent* a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); a;
+         a = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT))
+        alarms.push_back(a);
+    for (icalcomponent* a : alarms) {
+        icalcomponent_remove_component(c, a);
+        icalcomponent_free(a);
+    }
+}
+
+// The component an item starts from: its original when it was imported and
+// is still of its kind, else a new one with the item's key as UID.
+Component StartComponent(icalcomponent_kind kind, const std::string& key,
+                         const std::map<std::string, std::string>& sources)
+{
+    if (const auto it = sources.find(key); it != sources.end()) {
+        try {
+            Component c = Parse(it->second);
+            if (icalcomponent_isa(c.get()) == kind) {
+                RemoveModelled(c.get());
+                return c;
+            }
+        } catch (const IcalError&) {
+            // A damaged original: the item is written from its row alone.
+        }
+    }
+    Component c(icalcomponent_new(kind));
+    std::string uid = key;
+    if (uid.size() == 38 && uid.front() == '{')
+        uid = uid.substr(1, 36);
+    icalcomponent_add_property(c.get(), icalproperty_new_uid(uid.c_str()));
+    return c;
+}
+
+void AddText(icalcomponent* c, icalproperty* (*make)(const char*), const std::string& text)
+{
+    if (!text.empty())
+        icalcomponent_add_property(c, make(text.c_str()));
+}
+
+void AddDisplayAlarm(icalcomponent* c, const std::string& subject, icalproperty* trigger)
+{
+    Component alarm(icalcomponent_new(ICAL_VALARM_COMPONENT));
+    icalcomponent_add_property(alarm.get(), icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icalcomponent_add_property(alarm.get(),
+                               icalproperty_new_description(subject.empty() ? "Reminder" : subject.c_str()));
+    icalcomponent_add_property(alarm.get(), trigger);
+    Add(c, std::move(alarm));
+}
+
+// A lunar series' days month by month, as the month grid finds them, from
+// its start year (at most ten years back) to twenty years ahead.
+std::vector<DateTime> LunarSeriesDates(DateTime start, Date today)
+{
+    const int fromYear = std::max({start.year(), today.year - 10, kLunarFirstYear});
+    const int toYear = std::min(today.year + 20, kLunarLastYear);
+    SeriesFields f;
+    f.start = start;
+    f.style = kLunarDated;
+    f.type = 4;
+    std::vector<DateTime> out;
+    for (int y = fromYear; y <= toYear; ++y)
+        for (int m = 1; m <= 12; ++m)
+            ForEachOccurrence(f, Date{y, m, 1}, Date{y, m, DaysInMonth(y, m)}, OccurrenceRules::Window,
+                              [&](DateTime d) { out.push_back(d); });
+    return out;
+}
+
+// The dates after the first as RDATEs, at the first's time of day, so a
+// program without RFC 7529 shows the same days.
+void AddLunarDates(icalcomponent* c, const std::vector<DateTime>& dates, bool allDay, DateTime first,
+                   const ExportZone& z)
+{
+    for (size_t i = 1; i < dates.size(); ++i) {
+        const DateTime at = dates[i].withSecondOfDay(first.secondOfDay());
+        icaldatetimeperiodtype dp{};
+        dp.time = allDay ? IcalDate(at.date()) : IcalOfLocal(at, z);
+        dp.period = icalperiodtype_null_period();
+        icalproperty* p = icalproperty_new_rdate(dp);
+        if (allDay)
+            icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATE));
+        else
+            SetTzid(p, dp.time, z);
+        icalcomponent_add_property(c, p);
+    }
+}
+
+} // namespace
+
+ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
+{
+    PrepareLibrary();
+    ExportResult result;
+    const ExportZone zone = MachineZone();
+    const icaltimetype stamp = icaltime_current_time_with_zone(icaltimezone_get_utc_timezone());
+
+    std::vector<CalendarEntry> cals;
+    for (const CalendarEntry& c : ListCalendars(db))
+        if (options.calendarKeys.empty() ||
+            std::find(options.calendarKeys.begin(), options.calendarKeys.end(), c.key) !=
+                options.calendarKeys.end())
+            cals.push_back(c);
+
+    std::map<std::string, std::string> sources;
+    if (HasSourcesTable(db))
+        db.forEachRow(std::string("select \"Key\", Component from ") + kSourcesTable, {},
+                      [&](const db::Row& r) {
+                          sources.emplace(r["Key"].asText(), r["Component"].asText());
+                          return true;
+                      });
+
+    Component root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent* cal = root.get();
+    icalcomponent_add_property(cal, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(cal, icalproperty_new_prodid("-//Tilvaro//Tilvaro//EN"));
+    icalcomponent_add_property(cal, icalproperty_new_calscale("GREGORIAN"));
+    if (cals.size() == 1)
+        AddX(cal, "X-WR-CALNAME", cals[0].name);
+    if (zone.zone && zone.zone != icaltimezone_get_utc_timezone()) {
+        Component vtz(icalcomponent_new_clone(icaltimezone_get_component(zone.zone)));
+        if (icalproperty* tzid = icalcomponent_get_first_property(vtz.get(), ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(tzid, zone.name.c_str());
+        Add(cal, std::move(vtz));
+    }
+    const auto skip = [&](const char* kind, const std::string& subject, const std::string& why) {
+        ++result.skipped;
+        result.remarks.push_back(std::string("skipped: ") + kind + " " + Quoted(subject) + ": " + why);
+    };
+
+    for (const CalendarEntry& entry : cals) {
+        if (options.kinds.appointments)
+            db.forEachRow(
+                "select * from Schedules where delflag=0 and CalKey=? order by rowid", {entry.key},
+                [&](const db::Row& row) {
+                    const std::string key = row["Key"].asText();
+                    const std::string subject = row["subject"].asText();
+                    const DateTime start = row["starttime"].asDateTime();
+                    const int64_t style = row["BeforeStyle"].asInt();
+                    const int64_t type = row["recurrenceType"].asInt();
+                    const bool allDay = row["AllDayEvent"].asBool();
+                    if (style != kGregorianDated && style != kLunarDated) {
+                        skip("appointment", subject, "its date style never occurs");
+                        return true;
+                    }
+                    if (style == kGregorianDated && (type < 0 || type > 4)) {
+                        skip("appointment", subject, "its series type never occurs");
+                        return true;
+                    }
+                    Component ev = StartComponent(ICAL_VEVENT_COMPONENT, key, sources);
+                    icalcomponent* c = ev.get();
+                    icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
+                    AddText(c, icalproperty_new_summary, subject);
+                    AddText(c, icalproperty_new_description, row["Notes"].asText());
+                    DateTime first = start;
+                    std::vector<DateTime> lunarDates;
+                    if (style == kLunarDated) {
+                        const Date d = start.date();
+                        if (type != 0 && options.lunarAsDates) {
+                            lunarDates = LunarSeriesDates(start, options.today);
+                            if (lunarDates.empty()) {
+                                skip("appointment", subject, "its lunar date never occurs");
+                                return true;
+                            }
+                            first = lunarDates.front().withSecondOfDay(start.secondOfDay());
+                        } else if (type != 0) {
+                            first = LunarSearch(start);
+                            if (!LunarDateMatches(first.date(), d.month, d.day)) {
+                                skip("appointment", subject, "its lunar date never occurs");
+                                return true;
+                            }
+                        } else {
+                            SeriesFields f;
+                            f.start = start;
+                            f.style = kLunarDated;
+                            const auto occ = OccurrencesOf(f, d, DateOfDayNumber(DayNumberOf(d) + 401),
+                                                           OccurrenceRules::Window);
+                            if (!occ.empty())
+                                first = occ.front();
+                        }
+                    }
+                    if (allDay) {
+                        AddDate(c, icalproperty_new_dtstart, first.date());
+                        AddDate(c, icalproperty_new_dtend, DateOfDayNumber(DayNumberOf(first.date()) + 1));
+                    } else {
+                        AddTime(c, icalproperty_new_dtstart, first, zone);
+                        const auto end = row["endtime"].asOptionalDateTime();
+                        if (style == kGregorianDated && end && *end > start)
+                            AddTime(c, icalproperty_new_dtend, *end, zone);
+                    }
+                    if (style == kLunarDated) {
+                        const Date d = start.date();
+                        if (type != 0 && options.lunarAsDates)
+                            AddLunarDates(c, lunarDates, allDay, first, zone);
+                        else if (type != 0)
+                            Add(c, PropertyFromLine(
+                                       "RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=" + std::to_string(d.month) +
+                                       ";BYMONTHDAY=" + std::to_string(d.day)));
+                        AddX(c, kLunarProperty,
+                             "START=" + CompactTime(start) + ";TYPE=" + std::to_string(type ? 4 : 0));
+                    } else if (type != 0) {
+                        icalrecurrencetype r;
+                        icalrecurrencetype_clear(&r);
+                        r.freq = type == 1   ? ICAL_DAILY_RECURRENCE
+                                 : type == 2 ? ICAL_WEEKLY_RECURRENCE
+                                 : type == 3 ? ICAL_MONTHLY_RECURRENCE
+                                             : ICAL_YEARLY_RECURRENCE;
+                        const int64_t jump = row["recurrenceJump"].asInt(1);
+                        if (type == 1 && jump > 1)
+                            r.interval = static_cast<short>(std::min<int64_t>(jump, 32767));
+                        if (const auto rang = row["recurrenceRang"].asOptionalDateTime()) {
+                            if (allDay)
+                                r.until = IcalDate(rang->date());
+                            else if (zone.zone)
+                                r.until = UtcOfLocal(*rang);
+                            else
+                                r.until = IcalOfLocal(*rang, zone);
+                        }
+                        icalcomponent_add_property(c, icalproperty_new_rrule(r));
+                    }
+                    if (row["alarm"].asBool()) {
+                        icaltriggertype trig{};
+                        trig.time = icaltime_null_time();
+                        trig.duration = icaldurationtype_null_duration();
+                        AddDisplayAlarm(c, subject, icalproperty_new_trigger(trig));
+                        const std::string sound = row["AlarmText"].asText();
+                        if (!sound.empty())
+                            AddX(c, kSoundProperty, sound);
+                    }
+                    Add(cal, std::move(ev));
+                    ++result.appointments;
+                    return true;
+                });
+        if (options.kinds.todos)
+            db.forEachRow(
+                "select * from todolist where delflag=0 and CalKey=? order by rowid", {entry.key},
+                [&](const db::Row& row) {
+                    const std::string subject = row["Subject"].asText();
+                    Component todo = StartComponent(ICAL_VTODO_COMPONENT, row["Key"].asText(), sources);
+                    icalcomponent* c = todo.get();
+                    icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
+                    AddText(c, icalproperty_new_summary, subject);
+                    AddText(c, icalproperty_new_description, row["Notes"].asText());
+                    AddTime(c, icalproperty_new_dtstart, row["CreationDate"].asDateTime(), zone);
+                    AddTime(c, icalproperty_new_due, row["CompletionDate"].asDateTime(), zone);
+                    icalcomponent_add_property(c, icalproperty_new_priority(IcalPriority(
+                                                      static_cast<int>(row["Priority"].asInt(2)))));
+                    const bool complete = row["Complete"].asBool();
+                    icalcomponent_add_property(c, icalproperty_new_percentcomplete(std::clamp(
+                                                      static_cast<int>(row["Completion"].asInt()), 0, 100)));
+                    if (complete) {
+                        icalcomponent_add_property(c, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+                        icalcomponent_add_property(c, icalproperty_new_completed(stamp));
+                    }
+                    if (row["SoundAlarm"].asBool())
+                        AddX(c, kSoundProperty, row["SoundPath"].asText());
+                    if (row["Alarm"].asBool() && !complete) {
+                        icaltriggertype trig{};
+                        trig.time = UtcOfLocal(row["AlarmDate"].asDateTime());
+                        trig.duration = icaldurationtype_null_duration();
+                        icalproperty* tp = icalproperty_new_trigger(trig);
+                        icalproperty_add_parameter(tp, icalparameter_new_value(ICAL_VALUE_DATETIME));
+                        AddDisplayAlarm(c, subject, tp);
+                    }
+                    Add(cal, std::move(todo));
+                    ++result.todos;
+                    return true;
+                });
+        if (options.kinds.notes)
+            db.forEachRow("select * from notes where delflag=0 and CalKey=? order by rowid", {entry.key},
+                          [&](const db::Row& row) {
+                              const std::string subject = row["sub"].asText();
+                              std::string body;
+                              try {
+                                  const db::FieldRef v = row["note"];
+                                  if (!v.isNull())
+                                      body = NoteTextOfValue(v.asBytes());
+                              } catch (const std::exception& e) {
+                                  skip("note", subject, std::string("its text cannot be read: ") + e.what());
+                                  return true;
+                              }
+                              Component j =
+                                  StartComponent(ICAL_VJOURNAL_COMPONENT, row["key"].asText(), sources);
+                              icalcomponent* c = j.get();
+                              icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
+                              AddText(c, icalproperty_new_summary, subject);
+                              AddTime(c, icalproperty_new_dtstart, row["date"].asDateTime(), zone);
+                              AddText(c, icalproperty_new_description, body);
+                              Add(cal, std::move(j));
+                              ++result.notes;
+                              return true;
+                          });
+    }
+    result.text = Text(cal);
+    return result;
+}
+
+} // namespace tilvaro::ical

@@ -1,0 +1,572 @@
+#include "core/ical/IcalExchange.h"
+
+#include "core/store/NoteCodec.h"
+#include "core/store/Schema.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tilvaro::ical {
+namespace {
+
+const char* const kCal = "{AAAAAAAA-0000-4000-8000-000000000001}";
+
+// The program keeps local times: every test runs in one known zone with
+// summer time, so conversions are checked against figures worked out by hand.
+class IcalExchange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+    }
+
+    static std::unique_ptr<db::Database> NewDb()
+    {
+        auto db = std::make_unique<db::Database>();
+        CreateSchema(*db);
+        db->exec("insert into Cals (CalKey, CalName, Show) values (?, 'Personal', 1)", {kCal});
+        return db;
+    }
+
+    static int64_t Count(db::Database& db, const std::string& table)
+    {
+        return db.query("select count(*) as n from " + table).row(0)["n"].asInt();
+    }
+
+    // Every stored column of every row of a table, as text, by key.
+    static std::vector<std::string> Rows(db::Database& db, const std::string& table,
+                                         const std::string& columns)
+    {
+        std::vector<std::string> out;
+        const std::string key = table == "notes" ? "\"key\"" : "\"Key\"";
+        for (const db::Row& r :
+             db.query("select " + key + " as k, " + columns + " from " + table + " order by k")) {
+            std::string line;
+            for (const std::string& name : r.columns().names) {
+                if (name == "note")
+                    continue;
+                line += name + "=" + (r[name].isNull() ? "NULL" : r[name].asText()) + "|";
+            }
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    static std::string Dt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+    {
+        return SerialText(*DateTime::make(y, mo, d, h, mi, s));
+    }
+};
+
+constexpr const char* kScheduleColumns = "subject, Notes, starttime, AllDayEvent, BeforeStyle, "
+                                         "recurrenceType, recurrenceRang, recurrenceJump, alarm, "
+                                         "AlarmText";
+constexpr const char* kTodoColumns = "Subject, Notes, CreationDate, CompletionDate, Complete, Completion, "
+                                     "Priority, Alarm, AlarmDate, SoundAlarm, SoundPath";
+
+// Ours -> file -> ours: every kind of item and recurrence comes back field by
+// field.
+TEST_F(IcalExchange, RoundTripKeepsEveryFieldOfEveryKind)
+{
+    auto a = NewDb();
+    struct Plan {
+        const char* key;
+        const char* subject;
+        std::string start;
+        int allDay, style, type;
+        const char* rang;
+        const char* jump;
+        int alarm;
+        const char* sound;
+    };
+    const std::string rangDec = Dt(2026, 12, 31, 23, 59, 59);
+    const Plan plans[] = {
+        {"{10000000-0000-4000-8000-000000000001}", "Dentist", Dt(2026, 3, 10, 9, 30), 0, 0, 0, nullptr,
+         nullptr, 1, "bell.wav"},
+        {"{10000000-0000-4000-8000-000000000002}", "Holiday", Dt(2026, 7, 1), 1, 0, 0, nullptr, nullptr, 0,
+         nullptr},
+        {"{10000000-0000-4000-8000-000000000003}", "Pills", Dt(2026, 1, 31, 8), 0, 0, 1, rangDec.c_str(), "2",
+         0, nullptr},
+        {"{10000000-0000-4000-8000-000000000004}", "Choir", Dt(2026, 3, 2, 19), 0, 0, 2, nullptr, nullptr, 0,
+         nullptr},
+        {"{10000000-0000-4000-8000-000000000005}", "Rent", Dt(2026, 1, 31, 12), 0, 0, 3, rangDec.c_str(),
+         nullptr, 0, nullptr},
+        {"{10000000-0000-4000-8000-000000000006}", "Leap day", Dt(2024, 2, 29), 1, 0, 4, nullptr, nullptr, 0,
+         nullptr},
+        {"{10000000-0000-4000-8000-000000000007}", "中秋节", Dt(2026, 8, 15), 1, 1, 4, nullptr, nullptr, 1,
+         "DefaultAlarm.wav"},
+        {"{10000000-0000-4000-8000-000000000008}", "Lunar once", Dt(2026, 1, 10, 10), 0, 1, 0, nullptr,
+         nullptr, 0, nullptr},
+    };
+    for (const Plan& p : plans)
+        a->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
+                "BeforeStyle, recurrenceType, recurrenceRang, recurrenceJump, alarm, AlarmText) values "
+                "(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                {p.key, kCal, p.subject, std::string("line one\nline \"two\"; a,b"), std::stod(p.start),
+                 std::stod(p.start), p.allDay != 0, p.style, p.type,
+                 p.rang ? db::Param(std::stod(p.rang)) : db::Param(nullptr),
+                 p.jump ? db::Param(std::atoi(p.jump)) : db::Param(nullptr), p.alarm != 0,
+                 p.sound ? db::Param(p.sound) : db::Param(nullptr)});
+    for (int prio = 0; prio <= 4; ++prio) {
+        const bool complete = prio == 4;
+        a->exec(
+            "insert into todolist (\"Key\", CalKey, Subject, Notes, CreationDate, CompletionDate, Complete, "
+            "Completion, Priority, Alarm, AlarmDate, SoundAlarm, SoundPath) values "
+            "(?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            {"{20000000-0000-4000-8000-00000000000" + std::to_string(prio) + "}", kCal,
+             "Task " + std::to_string(prio), std::string("do it"), std::stod(Dt(2026, 5, 1, 8)),
+             std::stod(Dt(2026, 5, 3 + prio, 17)), complete, complete ? 100 : prio * 20, prio, !complete,
+             complete ? db::Param(nullptr) : db::Param(std::stod(Dt(2026, 5, 2, 7, 15))), prio == 1,
+             prio == 1 ? db::Param("ding.wav") : db::Param(nullptr)});
+    }
+    a->exec("insert into notes (\"key\", CalKey, sub, \"date\", note) values (?,?,?,?,?)",
+            {"{30000000-0000-4000-8000-000000000001}", kCal, "Shopping", std::stod(Dt(2026, 2, 2, 14, 5)),
+             CompressNoteText(NoteLineForm("milk\neggs\n\n  bread, butter"))});
+
+    const ExportResult out = ExportCalendarText(*a, {});
+    EXPECT_EQ(out.appointments, 8);
+    EXPECT_EQ(out.todos, 5);
+    EXPECT_EQ(out.notes, 1);
+    EXPECT_EQ(out.skipped, 0);
+
+    auto b = NewDb();
+    const ImportSummary s = ImportCalendarText(*b, out.text, "mine");
+    EXPECT_EQ(s.added, 14) << out.text;
+    EXPECT_EQ(s.skipped, 0);
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    EXPECT_EQ(Rows(*a, "Schedules", kScheduleColumns), Rows(*b, "Schedules", kScheduleColumns));
+    EXPECT_EQ(Rows(*a, "todolist", kTodoColumns), Rows(*b, "todolist", kTodoColumns));
+    EXPECT_EQ(Rows(*a, "notes", "sub, \"date\", note"), Rows(*b, "notes", "sub, \"date\", note"));
+    const auto noteText = [](db::Database& db) {
+        return NoteTextOfValue(db.query("select note from notes").row(0)["note"].asBytes());
+    };
+    EXPECT_EQ(noteText(*b), noteText(*a));
+}
+
+// What goes into the file for the rules: RRULE with the step and the end in
+// UTC, RSCALE=CHINESE with the Gregorian dates of the program's own table.
+TEST_F(IcalExchange, ExportWritesRulesZoneAndLunarDatesFromTheProgramsTable)
+{
+    auto db = NewDb();
+    db->exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, AllDayEvent, BeforeStyle, "
+             "recurrenceType, recurrenceRang, recurrenceJump) values "
+             "('{40000000-0000-4000-8000-000000000001}', ?, 'Walk', ?, ?, 0, 0, 1, ?, 3),"
+             "('{40000000-0000-4000-8000-000000000002}', ?, 'Mid-Autumn', ?, ?, 1, 1, 4, NULL, NULL)",
+             {kCal, std::stod(Dt(2026, 6, 1, 7)), std::stod(Dt(2026, 6, 1, 7)),
+              std::stod(Dt(2026, 6, 30, 23, 59, 59)), kCal, std::stod(Dt(2030, 8, 15)),
+              std::stod(Dt(2030, 8, 15))});
+    const std::string text = ExportCalendarText(*db, {}).text;
+    EXPECT_NE(text.find("DTSTART;TZID=Europe/Berlin:20260601T070000"), std::string::npos) << text;
+    EXPECT_NE(text.find("TZID:Europe/Berlin"), std::string::npos) << text;
+    EXPECT_EQ(text.find("freeassociation"), std::string::npos) << text;
+    // 23:59:59 summer time in Berlin is 21:59:59 UTC.
+    EXPECT_NE(text.find("RRULE:FREQ=DAILY;UNTIL=20260630T215959Z;INTERVAL=3"), std::string::npos) << text;
+    // The Mid-Autumn festival of 2030 falls on 12 September.
+    EXPECT_NE(text.find("DTSTART;VALUE=DATE:20300912"), std::string::npos) << text;
+    EXPECT_NE(text.find("RSCALE=CHINESE"), std::string::npos) << text;
+    EXPECT_NE(text.find("BYMONTH=8"), std::string::npos) << text;
+    EXPECT_NE(text.find("X-TILVARO-LUNAR:START=20300815T000000;TYPE=4"), std::string::npos) << text;
+}
+
+// The second form for programs without RFC 7529: the series as its dates,
+// the Mid-Autumn festival of 2026 to 2030 on the right days, read back by our
+// import as the lunar series itself.
+TEST_F(IcalExchange, LunarSeriesAsDatesRoundTrips)
+{
+    auto db = NewDb();
+    db->exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, AllDayEvent, BeforeStyle, "
+             "recurrenceType, Notes) values ('{40000000-0000-4000-8000-000000000003}', ?, 'Mid-Autumn', ?, "
+             "?, 1, 1, 4, '')",
+             {kCal, std::stod(Dt(2026, 8, 15)), std::stod(Dt(2026, 8, 15))});
+    ExportOptions options;
+    options.lunarAsDates = true;
+    options.today = Date{2026, 1, 1};
+    const std::string text = ExportCalendarText(*db, options).text;
+    const std::string event = text.substr(text.find("BEGIN:VEVENT"));
+    EXPECT_EQ(event.find("RRULE"), std::string::npos) << event;
+    EXPECT_NE(text.find("DTSTART;VALUE=DATE:20260925"), std::string::npos) << text;
+    for (const char* day : {"20270915", "20281003", "20290922", "20300912", "20460915"})
+        EXPECT_NE(text.find(std::string("RDATE;VALUE=DATE:") + day), std::string::npos) << day;
+    // Twenty years ahead of 2026, one date a year.
+    size_t rdates = 0;
+    for (size_t at = event.find("RDATE"); at != std::string::npos; at = event.find("RDATE", at + 1))
+        ++rdates;
+    EXPECT_EQ(rdates, 20u);
+
+    auto back = NewDb();
+    const ImportSummary s = ImportCalendarText(*back, text, "x");
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    EXPECT_EQ(Rows(*back, "Schedules", kScheduleColumns), Rows(*db, "Schedules", kScheduleColumns));
+}
+
+// A Google-style export: zones of its own, UTC times, EXDATEs, a BYDAY list.
+const char* const kGoogle = "BEGIN:VCALENDAR\r\n"
+                            "PRODID:-//Google Inc//Google Calendar 70.9054//EN\r\n"
+                            "VERSION:2.0\r\n"
+                            "CALSCALE:GREGORIAN\r\n"
+                            "X-WR-CALNAME:Team\r\n"
+                            "BEGIN:VTIMEZONE\r\n"
+                            "TZID:America/New_York\r\n"
+                            "BEGIN:DAYLIGHT\r\n"
+                            "TZOFFSETFROM:-0500\r\n"
+                            "TZOFFSETTO:-0400\r\n"
+                            "TZNAME:EDT\r\n"
+                            "DTSTART:19700308T020000\r\n"
+                            "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
+                            "END:DAYLIGHT\r\n"
+                            "BEGIN:STANDARD\r\n"
+                            "TZOFFSETFROM:-0400\r\n"
+                            "TZOFFSETTO:-0500\r\n"
+                            "TZNAME:EST\r\n"
+                            "DTSTART:19701101T020000\r\n"
+                            "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
+                            "END:STANDARD\r\n"
+                            "END:VTIMEZONE\r\n"
+                            "BEGIN:VEVENT\r\n"
+                            "DTSTART;TZID=America/New_York:20260112T090000\r\n"
+                            "DTEND;TZID=America/New_York:20260112T093000\r\n"
+                            "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n"
+                            "EXDATE;TZID=America/New_York:20260119T090000\r\n"
+                            "EXDATE;TZID=America/New_York:20260126T090000\r\n"
+                            "DTSTAMP:20260101T120000Z\r\n"
+                            "UID:7kukuqrfedlm2f9t2lnhb1ulag@google.com\r\n"
+                            "ATTENDEE;CN=bob@example.com;PARTSTAT=ACCEPTED:mailto:bob@example.com\r\n"
+                            "CATEGORIES:Work\r\n"
+                            "X-GOOGLE-CONFERENCE:https://meet.example.com/abc\r\n"
+                            "SUMMARY:Standup\r\n"
+                            "END:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\n"
+                            "DTSTART:20260704T160000Z\r\n"
+                            "DTEND:20260704T170000Z\r\n"
+                            "DTSTAMP:20260101T120000Z\r\n"
+                            "UID:picnic-1@google.com\r\n"
+                            "SUMMARY:Picnic\r\n"
+                            "BEGIN:VALARM\r\n"
+                            "ACTION:DISPLAY\r\n"
+                            "DESCRIPTION:Picnic\r\n"
+                            "TRIGGER:-PT30M\r\n"
+                            "END:VALARM\r\n"
+                            "END:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\n"
+                            "DTSTART;TZID=America/New_York:20260302T080000\r\n"
+                            "RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR;COUNT=10\r\n"
+                            "DTSTAMP:20260101T120000Z\r\n"
+                            "UID:gym@google.com\r\n"
+                            "SUMMARY:Gym\r\n"
+                            "END:VEVENT\r\n"
+                            "BEGIN:VEVENT\r\n"
+                            "DTSTART;TZID=America/New_York:20260119T100000\r\n"
+                            "RECURRENCE-ID;TZID=America/New_York:20260119T090000\r\n"
+                            "DTSTAMP:20260101T120000Z\r\n"
+                            "UID:7kukuqrfedlm2f9t2lnhb1ulag@google.com\r\n"
+                            "SUMMARY:Standup (moved)\r\n"
+                            "END:VEVENT\r\n"
+                            "END:VCALENDAR\r\n";
+
+TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
+{
+    auto db = NewDb();
+    const ImportSummary s = ImportCalendarText(*db, kGoogle, "basic");
+    EXPECT_EQ(s.calendarName, "Team");
+    EXPECT_EQ(s.read, 4);
+    EXPECT_EQ(s.added, 3);
+    EXPECT_EQ(s.skipped, 1); // the moved occurrence
+    EXPECT_EQ(s.changed, 3); // Standup (its EXDATEs and its zone), Gym and Picnic's reminder
+    const auto row = [&](const std::string& uid) {
+        return db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)}).row(0);
+    };
+    // 09:00 in New York in January is 15:00 in Berlin; 16:00 UTC in July is 18:00.
+    const db::Row standup = row("7kukuqrfedlm2f9t2lnhb1ulag@google.com");
+    EXPECT_EQ(standup["starttime"].asText(), "2026-01-12 15:00:00");
+    EXPECT_EQ(standup["recurrenceType"].asInt(), 2);
+    const db::Row picnic = row("picnic-1@google.com");
+    EXPECT_EQ(picnic["starttime"].asText(), "2026-07-04 18:00:00");
+    EXPECT_TRUE(picnic["alarm"].asBool());
+    EXPECT_EQ(picnic["AlarmText"].asText(), "DefaultAlarm.wav");
+    // Three days a week cannot be held: the first date only, and said so.
+    const db::Row gym = row("gym@google.com");
+    EXPECT_EQ(gym["recurrenceType"].asInt(), 0);
+    EXPECT_EQ(gym["starttime"].asText(), "2026-03-02 14:00:00");
+
+    std::string all;
+    for (const std::string& r : s.remarks)
+        all += r + "\n";
+    EXPECT_NE(all.find("changed: appointment \"Standup\": its 2 excluded dates (EXDATE)"), std::string::npos)
+        << all;
+    EXPECT_NE(all.find("changed: appointment \"Gym\": its rule"), std::string::npos) << all;
+    EXPECT_NE(
+        all.find("changed: appointment \"Picnic\": its reminder 30 minutes before the start is held at the "
+                 "start"),
+        std::string::npos)
+        << all;
+    EXPECT_NE(all.find("skipped: the changed occurrence of 2026-01-19 of the series \"Standup (moved)\""),
+              std::string::npos)
+        << all;
+
+    // What the program does not model goes out again; what it does comes from
+    // the row, changed here after the import.
+    db->exec("update Schedules set subject='Daily standup' where \"Key\"=?",
+             {KeyOfUid("7kukuqrfedlm2f9t2lnhb1ulag@google.com")});
+    const std::string out = ExportCalendarText(*db, {}).text;
+    EXPECT_NE(out.find("UID:7kukuqrfedlm2f9t2lnhb1ulag@google.com"), std::string::npos) << out;
+    EXPECT_NE(out.find("ATTENDEE;CN=bob@example.com;PARTSTAT=ACCEPTED:mailto:bob@example.com"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("CATEGORIES:Work"), std::string::npos) << out;
+    EXPECT_NE(out.find("X-GOOGLE-CONFERENCE:https://meet.example.com/abc"), std::string::npos) << out;
+    EXPECT_NE(out.find("SUMMARY:Daily standup"), std::string::npos) << out;
+    EXPECT_EQ(out.find("SUMMARY:Standup\r\n"), std::string::npos) << out;
+}
+
+// Importing the same file again updates in place: no second calendar, no copies.
+TEST_F(IcalExchange, ReimportUpdatesItemsInPlace)
+{
+    auto db = NewDb();
+    ImportCalendarText(*db, kGoogle, "basic");
+    const int64_t cals = Count(*db, "Cals"), plans = Count(*db, "Schedules");
+    db->exec("update Schedules set subject='edited here'");
+    std::string changed = kGoogle;
+    changed.replace(changed.find("SUMMARY:Picnic"), 14, "SUMMARY:Picnic at the lake");
+    const ImportSummary s = ImportCalendarText(*db, changed, "basic");
+    EXPECT_EQ(s.added, 0);
+    EXPECT_EQ(s.updated, 3);
+    EXPECT_EQ(s.calendarName, "");
+    EXPECT_EQ(Count(*db, "Cals"), cals);
+    EXPECT_EQ(Count(*db, "Schedules"), plans);
+    EXPECT_EQ(db->query("select subject from Schedules where \"Key\"=?", {KeyOfUid("picnic-1@google.com")})
+                  .row(0)["subject"]
+                  .asText(),
+              "Picnic at the lake");
+    // A new file of the same name gets a numbered calendar.
+    const ImportSummary other =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Team\r\nBEGIN:VEVENT\r\nUID:new-"
+                           "one\r\nDTSTART:20260101T100000\r\n"
+                           "SUMMARY:x\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                           "basic");
+    EXPECT_EQ(other.calendarName, "Team1");
+}
+
+TEST_F(IcalExchange, TwoItemsOfOneUidKeepTheLast)
+{
+    auto db = NewDb();
+    const ImportSummary s = ImportCalendarText(
+        *db,
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:same\r\nDTSTART:20260101T100000\r\nSUMMARY:first\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:same\r\nDTSTART:20260102T100000\r\nSUMMARY:second\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n",
+        "dup");
+    EXPECT_EQ(s.added, 1);
+    ASSERT_EQ(Count(*db, "Schedules"), 1);
+    EXPECT_EQ(db->query("select subject from Schedules").row(0)["subject"].asText(), "second");
+    ASSERT_FALSE(s.remarks.empty());
+    EXPECT_NE(s.remarks[0].find("two items of the UID same"), std::string::npos);
+}
+
+// An all-day birthday series (floating dates, exclusive DTEND) and a VTODO
+// that another program marked complete, as Thunderbird writes them.
+TEST_F(IcalExchange, BirthdaySeriesAndCompletedTodo)
+{
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Mozilla.org/NONSGML "
+                           "Mozilla Calendar V1.1//EN\r\n"
+                           "BEGIN:VEVENT\r\nUID:bday-anna\r\nSUMMARY:Anna's birthday\r\n"
+                           "DTSTART;VALUE=DATE:19800229\r\nDTEND;VALUE=DATE:19800301\r\n"
+                           "RRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
+                           "BEGIN:VTODO\r\nUID:todo-1\r\nSUMMARY:Tax return\r\n"
+                           "DTSTART:20260301T090000\r\nDUE:20260331T170000\r\n"
+                           "PRIORITY:1\r\nPERCENT-COMPLETE:40\r\nSTATUS:COMPLETED\r\n"
+                           "COMPLETED:20260320T101500Z\r\nEND:VTODO\r\n"
+                           "BEGIN:VJOURNAL\r\nUID:j1\r\nDTSTART;VALUE=DATE:20260105\r\n"
+                           "SUMMARY:Ideas\r\nDESCRIPTION:one\\ntwo\r\nEND:VJOURNAL\r\n"
+                           "END:VCALENDAR\r\n",
+                           "family");
+    EXPECT_EQ(s.added, 3);
+    EXPECT_EQ(s.calendarName, "family");
+    const db::Row b = db->query("select * from Schedules").row(0);
+    EXPECT_TRUE(b["AllDayEvent"].asBool());
+    EXPECT_EQ(b["recurrenceType"].asInt(), 4);
+    EXPECT_EQ(b["starttime"].asText(), "1980-02-29");
+    EXPECT_TRUE(b["recurrenceRang"].isNull());
+    const db::Row t = db->query("select * from todolist").row(0);
+    EXPECT_TRUE(t["Complete"].asBool());
+    EXPECT_EQ(t["Completion"].asInt(), 100);
+    EXPECT_EQ(t["Priority"].asInt(), 4);
+    EXPECT_EQ(t["CreationDate"].asText(), "2026-03-01 09:00:00");
+    EXPECT_EQ(t["CompletionDate"].asText(), "2026-03-31 17:00:00");
+    EXPECT_FALSE(t["Alarm"].asBool());
+    const db::Row n = db->query("select * from notes").row(0);
+    EXPECT_EQ(n["sub"].asText(), "Ideas");
+    EXPECT_EQ(NoteTextOfValue(n["note"].asBytes()), "one\ntwo");
+}
+
+// Outlook names its zones the Windows way, often without a VTIMEZONE libical
+// can use; an unknown zone keeps the time as it is and says so.
+TEST_F(IcalExchange, WindowsZoneNamesAndUnknownZones)
+{
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                           "BEGIN:VEVENT\r\nUID:tokyo\r\nSUMMARY:Tokyo call\r\n"
+                           "DTSTART;TZID=Tokyo Standard Time:20260710T170000\r\nEND:VEVENT\r\n"
+                           "BEGIN:VEVENT\r\nUID:mars\r\nSUMMARY:Mars\r\n"
+                           "DTSTART;TZID=Olympus Mons Time:20260710T170000\r\nEND:VEVENT\r\n"
+                           "END:VCALENDAR\r\n",
+                           "x");
+    // 17:00 in Tokyo (UTC+9) is 10:00 in Berlin in summer.
+    EXPECT_EQ(db->query("select starttime from Schedules where \"Key\"=?", {KeyOfUid("tokyo")})
+                  .row(0)["starttime"]
+                  .asText(),
+              "2026-07-10 10:00:00");
+    EXPECT_EQ(db->query("select starttime from Schedules where \"Key\"=?", {KeyOfUid("mars")})
+                  .row(0)["starttime"]
+                  .asText(),
+              "2026-07-10 17:00:00");
+    ASSERT_EQ(s.remarks.size(), 1u);
+    EXPECT_NE(s.remarks[0].find("the time zone \"Olympus Mons Time\" is unknown"), std::string::npos)
+        << s.remarks[0];
+}
+
+// Lunar rules of other programs: a plain RFC 7529 rule becomes a lunar
+// series; a leap month, which never matches here, is said and not held.
+TEST_F(IcalExchange, ForeignLunarRules)
+{
+    auto db = NewDb();
+    const ImportSummary s = ImportCalendarText(
+        *db,
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:moon\r\nSUMMARY:Moon festival\r\nDTSTART;VALUE=DATE:20260925\r\n"
+        "RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=8;BYMONTHDAY=15\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:leap\r\nSUMMARY:Leap\r\nDTSTART;VALUE=DATE:20250725\r\n"
+        "RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=6L;BYMONTHDAY=1\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n",
+        "lunar");
+    const db::Row m = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid("moon")}).row(0);
+    EXPECT_EQ(m["BeforeStyle"].asInt(), 1);
+    EXPECT_EQ(m["recurrenceType"].asInt(), 4);
+    EXPECT_EQ(m["starttime"].asText(), "2026-08-15");
+    const db::Row l = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid("leap")}).row(0);
+    EXPECT_EQ(l["BeforeStyle"].asInt(), 0);
+    EXPECT_EQ(l["recurrenceType"].asInt(), 0);
+    ASSERT_EQ(s.remarks.size(), 1u);
+    EXPECT_NE(s.remarks[0].find("BYMONTH=6L"), std::string::npos) << s.remarks[0];
+}
+
+// Hostile files: a clear message and nothing stored.
+TEST_F(IcalExchange, HostileFilesAreRefusedWholeWithAReason)
+{
+    const std::string longLine =
+        "BEGIN:VCALENDAR\r\nX-JUNK:" + std::string(2u << 20, 'x') + "\r\nEND:VCALENDAR\r\n";
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"Hello, this is a letter.\n", "not an iCalendar file"},
+        {"", "not an iCalendar file"},
+        {std::string("\x89PNG\r\n\x1a\n\0\0", 10), "not an iCalendar file"},
+        {"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:a\r\nDTSTART:20260101T1000", "cut short"},
+        {longLine, "longer than 1 MiB"},
+        {std::string("BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:a") + '\0' +
+             "b\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+         "NUL"},
+    };
+    for (const auto& c : cases) {
+        auto db = NewDb();
+        try {
+            ImportCalendarText(*db, c.text, "x");
+            ADD_FAILURE() << "accepted: " << c.text.substr(0, 40);
+        } catch (const IcalError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(Count(*db, "Cals"), 1);
+        EXPECT_EQ(Count(*db, "Schedules"), 0);
+    }
+}
+
+TEST_F(IcalExchange, InvalidDatesSkipTheItemAndNameIt)
+{
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                           "BEGIN:VEVENT\r\nUID:bad\r\nSUMMARY:Broken\r\nDTSTART:2026ZZ31\r\n"
+                           "END:VEVENT\r\n"
+                           "BEGIN:VEVENT\r\nUID:good\r\nSUMMARY:Fine\r\nDTSTART:20260131\r\n"
+                           "RRULE:FREQ=SOMETIMES\r\nEND:VEVENT\r\n"
+                           "END:VCALENDAR\r\n",
+                           "x");
+    EXPECT_EQ(s.read, 2);
+    EXPECT_EQ(s.skipped, 1);
+    ASSERT_FALSE(s.remarks.empty());
+    EXPECT_NE(s.remarks[0].find("skipped: appointment \"Broken\": it has no valid start"), std::string::npos)
+        << s.remarks[0];
+    EXPECT_EQ(Count(*db, "Schedules"), 1);
+    // The rule libical could not read is said, not dropped in silence.
+    EXPECT_EQ(s.changed, 1);
+    ASSERT_EQ(s.remarks.size(), 2u);
+    EXPECT_NE(s.remarks[1].find("changed: appointment \"Fine\": a line of it could not be read"),
+              std::string::npos)
+        << s.remarks[1];
+    // libical's note of it stays out of an export.
+    EXPECT_EQ(ExportCalendarText(*db, {}).text.find("X-LIC-ERROR"), std::string::npos);
+}
+
+// The import is one batch: when storing fails half-way, nothing stays.
+TEST_F(IcalExchange, AFailureHalfWayStoresNothing)
+{
+    auto db = NewDb();
+    db->exec("create trigger no_notes before insert on notes begin select raise(abort, 'disk full'); end");
+    EXPECT_THROW(ImportCalendarText(*db,
+                                    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                                    "BEGIN:VEVENT\r\nUID:e\r\nDTSTART:20260101T100000\r\nEND:VEVENT\r\n"
+                                    "BEGIN:VJOURNAL\r\nUID:j\r\nDTSTART:20260101T100000\r\nEND:VJOURNAL\r\n"
+                                    "END:VCALENDAR\r\n",
+                                    "x"),
+                 db::DbError);
+    EXPECT_EQ(Count(*db, "Cals"), 1);
+    EXPECT_EQ(Count(*db, "Schedules"), 0);
+}
+
+// A note whose text cannot be read is named and skipped; the export goes on.
+TEST_F(IcalExchange, ExportSkipsADamagedNoteAndGoesOn)
+{
+    auto db = NewDb();
+    db->exec("insert into notes (\"key\", CalKey, sub, \"date\", note) values "
+             "('{50000000-0000-4000-8000-000000000001}', ?, 'Damaged', 46000, x'0500000001020304'),"
+             "('{50000000-0000-4000-8000-000000000002}', ?, 'Fine', 46001, ?)",
+             {kCal, kCal, CompressNoteText(NoteLineForm("ok"))});
+    const ExportResult r = ExportCalendarText(*db, {});
+    EXPECT_EQ(r.notes, 1);
+    EXPECT_EQ(r.skipped, 1);
+    ASSERT_EQ(r.remarks.size(), 1u);
+    EXPECT_NE(r.remarks[0].find("skipped: note \"Damaged\""), std::string::npos) << r.remarks[0];
+    EXPECT_NE(r.text.find("SUMMARY:Fine"), std::string::npos);
+}
+
+TEST(IcalKeys, UidsMapToStableKeys)
+{
+    EXPECT_EQ(KeyOfUid("a1b2c3d4-0000-4000-8000-00000000abcd"), "{A1B2C3D4-0000-4000-8000-00000000ABCD}");
+    EXPECT_EQ(KeyOfUid("{A1B2C3D4-0000-4000-8000-00000000ABCD}"), "{A1B2C3D4-0000-4000-8000-00000000ABCD}");
+    const std::string k = KeyOfUid("7kukuqrfedlm2f9t2lnhb1ulag@google.com");
+    EXPECT_TRUE(IsKeyText(k)) << k;
+    EXPECT_EQ(k, KeyOfUid("7kukuqrfedlm2f9t2lnhb1ulag@google.com"));
+    EXPECT_NE(k, KeyOfUid("7kukuqrfedlm2f9t2lnhb1ulag@google.co"));
+}
+
+TEST(IcalNames, NewCalendarNameIsNumberedWhenTaken)
+{
+    EXPECT_EQ(NewImportCalendarName("Team", {"Personal"}), "Team");
+    EXPECT_EQ(NewImportCalendarName("Team", {"Team", "Team1", "Team3"}), "Team2");
+}
+
+} // namespace
+} // namespace tilvaro::ical
