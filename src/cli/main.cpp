@@ -95,8 +95,7 @@ int main(int argc, char** argv)
         {"account", AccountCommand}, {"config", ConfigCommand},   {"lunar", LunarCommand},
         {"agenda", AgendaCommand},   {"today", TodayCommand},     {"calendars", CalendarsCommand},
         {"backup", BackupCommand},   {"restore", RestoreCommand}, {"search", SearchCommand},
-        {"add", AddCommand},
-        {"import", ImportCommand},   {"export", ExportCommand},
+        {"add", AddCommand},         {"import", ImportCommand},   {"export", ExportCommand},
     };
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {

@@ -51,9 +51,10 @@ TfrmImportICalendar::TfrmImportICalendar(db::Database& db, std::function<void()>
     setObjectName(QStringLiteral("TfrmImportICalendar"));
     setWindowTitle(QStringLiteral("Import from iCalendar"));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("  This operation will create a calendar type named\"iCalendar\" and "
-                                            "import those items from iCalendar:"),
-                             this);
+    auto* intro =
+        new QLabel(QStringLiteral("  This operation will create a calendar type named\"iCalendar\" and "
+                                  "import those items from iCalendar:"),
+                   this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* group = new QGroupBox(QStringLiteral("Please selects the items "), this);
@@ -101,7 +102,8 @@ void TfrmImportICalendar::StartImport()
                                                QtFileFilter(QString::fromLatin1(kIcalFilter)));
     if (path.isEmpty())
         return;
-    progress(10, QStringLiteral("Current Progress: Reading ") + QFileInfo(path).fileName() + QStringLiteral("..."));
+    progress(10, QStringLiteral("Current Progress: Reading ") + QFileInfo(path).fileName() +
+                     QStringLiteral("..."));
     const FileContent content = ReadOrdinaryFile(path.toStdString(), ical::kMaxImportBytes);
     if (content.status != FileContent::Status::Ok) {
         progress(0, QStringLiteral("Progress:"));
@@ -115,7 +117,8 @@ void TfrmImportICalendar::StartImport()
     progress(20, QStringLiteral("Current Progress: Importing Appointments..."));
     ical::ImportSummary s;
     try {
-        s = ical::ImportCalendarText(db_, content.bytes, QFileInfo(path).completeBaseName().toStdString(), kinds);
+        s = ical::ImportCalendarText(db_, content.bytes, QFileInfo(path).completeBaseName().toStdString(),
+                                     kinds);
     } catch (const std::exception& e) {
         progress(0, QStringLiteral("Progress:"));
         ShowMessageBox(this,
@@ -148,8 +151,8 @@ void TfrmImportICalendar::StartImport()
     accept();
 }
 
-TfrmExportICalendar::TfrmExportICalendar(db::Database& db, const std::vector<CalendarEntry>& calendars, Date today,
-                                         QWidget* parent)
+TfrmExportICalendar::TfrmExportICalendar(db::Database& db, const std::vector<CalendarEntry>& calendars,
+                                         Date today, QWidget* parent)
     : QDialog(parent), db_(db), today_(today)
 {
     setObjectName(QStringLiteral("TfrmExportICalendar"));
@@ -167,8 +170,9 @@ TfrmExportICalendar::TfrmExportICalendar(db::Database& db, const std::vector<Cal
     kinds->addWidget(chb_note = Tick(group, "chb_note", QStringLiteral("Notes")));
     // Most programs do not read RFC 7529 rules; this writes lunar series as
     // their dates, which every program shows.
-    kinds->addWidget(chb_lunardates = Tick(group, "chb_lunardates",
-                                           QStringLiteral("Lunar series as dates (for programs without RSCALE)")));
+    kinds->addWidget(chb_lunardates =
+                         Tick(group, "chb_lunardates",
+                              QStringLiteral("Lunar series as dates (for programs without RSCALE)")));
     chb_lunardates->setChecked(false);
     layout->addWidget(group);
     auto* calGroup = new QGroupBox(QStringLiteral("Selects Calendar type to export"), this);
@@ -245,15 +249,16 @@ void TfrmExportICalendar::StartExport()
         return;
     }
     progress(100, QStringLiteral("Current Progress: Export successfully."));
-    ShowMessageBox(this,
-                   QStringLiteral("Export to iCalendar successfully.\r%1 appointments, %2 todo items and %3 notes "
-                                  "written, %4 skipped.")
-                           .arg(r.appointments)
-                           .arg(r.todos)
-                           .arg(r.notes)
-                           .arg(r.skipped) +
-                       Remarks(r.remarks),
-                   MessageKind::Information);
+    ShowMessageBox(
+        this,
+        QStringLiteral("Export to iCalendar successfully.\r%1 appointments, %2 todo items and %3 notes "
+                       "written, %4 skipped.")
+                .arg(r.appointments)
+                .arg(r.todos)
+                .arg(r.notes)
+                .arg(r.skipped) +
+            Remarks(r.remarks),
+        MessageKind::Information);
     accept();
 }
 

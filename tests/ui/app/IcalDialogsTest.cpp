@@ -50,7 +50,10 @@ protected:
         f.write(text.data(), static_cast<qint64>(text.size()));
         return path;
     }
-    int64_t count(const char* table) { return db.query(std::string("select count(*) as n from ") + table).row(0)["n"].asInt(); }
+    int64_t count(const char* table)
+    {
+        return db.query(std::string("select count(*) as n from ") + table).row(0)["n"].asInt();
+    }
 
     QTemporaryDir dir;
     db::Database db;
@@ -58,11 +61,12 @@ protected:
 
 TEST_F(IcalDialogs, ImportAsksForTheFileStoresItAndReloadsTheViews)
 {
-    const QString path = write("family.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
-                                             "BEGIN:VEVENT\r\nUID:bday\r\nSUMMARY:Birthday\r\n"
-                                             "DTSTART;VALUE=DATE:19900704\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
-                                             "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Gift\r\nDUE:20260701T120000\r\nEND:VTODO\r\n"
-                                             "END:VCALENDAR\r\n");
+    const QString path =
+        write("family.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                            "BEGIN:VEVENT\r\nUID:bday\r\nSUMMARY:Birthday\r\n"
+                            "DTSTART;VALUE=DATE:19900704\r\nRRULE:FREQ=YEARLY\r\nEND:VEVENT\r\n"
+                            "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Gift\r\nDUE:20260701T120000\r\nEND:VTODO\r\n"
+                            "END:VCALENDAR\r\n");
     int reloads = 0;
     TfrmImportICalendar dialog(db, [&] { ++reloads; });
     EXPECT_EQ(dialog.windowTitle(), "Import from iCalendar");
@@ -100,7 +104,8 @@ TEST_F(IcalDialogs, ImportWithoutKindsOrOfABadFileChangesNothing)
     FileDialogs::setNextAnswer(write("letter.ics", "Dear Anna,\n"));
     dialog.bt_start->click();
     ASSERT_EQ(MessageBox::shown().size(), 1u);
-    EXPECT_TRUE(MessageBox::shown()[0].text.contains("not an iCalendar file")) << MessageBox::shown()[0].text.toStdString();
+    EXPECT_TRUE(MessageBox::shown()[0].text.contains("not an iCalendar file"))
+        << MessageBox::shown()[0].text.toStdString();
     EXPECT_TRUE(MessageBox::shown()[0].text.endsWith("Nothing was imported."));
     EXPECT_EQ(count("Cals"), 2);
     EXPECT_EQ(reloads, 0);
