@@ -1134,6 +1134,12 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                         skip("appointment", subject, "its series type never occurs");
                         return true;
                     }
+                    // Written as a yearly lunar rule, a monthly series would
+                    // come back as one day a year: it is named instead.
+                    if (style == kLunarDated && type == kLunarMonthlyType) {
+                        skip("appointment", subject, "a lunar monthly series cannot be written yet");
+                        return true;
+                    }
                     Component ev = StartComponent(ICAL_VEVENT_COMPONENT, key, sources);
                     icalcomponent* c = ev.get();
                     icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));

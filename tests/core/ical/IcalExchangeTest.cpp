@@ -1,5 +1,6 @@
 #include "core/ical/IcalExchange.h"
 
+#include "core/calendar/SeriesRules.h"
 #include "core/store/NoteCodec.h"
 #include "core/store/Schema.h"
 
@@ -550,6 +551,23 @@ TEST_F(IcalExchange, ExportSkipsADamagedNoteAndGoesOn)
     ASSERT_EQ(r.remarks.size(), 1u);
     EXPECT_NE(r.remarks[0].find("skipped: note \"Damaged\""), std::string::npos) << r.remarks[0];
     EXPECT_NE(r.text.find("SUMMARY:Fine"), std::string::npos);
+}
+
+// A lunar monthly series has no iCalendar form here yet: it is named and
+// left out, never written as the yearly rule it is not.
+TEST_F(IcalExchange, ALunarMonthlySeriesIsNamedNotWrittenAsYearly)
+{
+    auto db = NewDb();
+    db->exec(
+        "insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, BeforeStyle, recurrenceType) "
+        "values ('{60000000-0000-4000-8000-000000000001}', ?, 'First of the month', 46023, 46023, 1, ?)",
+        {kCal, kLunarMonthlyType});
+    const ExportResult r = ExportCalendarText(*db, {});
+    EXPECT_EQ(r.skipped, 1);
+    ASSERT_EQ(r.remarks.size(), 1u);
+    EXPECT_NE(r.remarks[0].find("skipped: appointment \"First of the month\""), std::string::npos)
+        << r.remarks[0];
+    EXPECT_EQ(r.text.find("First of the month"), std::string::npos);
 }
 
 TEST(IcalKeys, UidsMapToStableKeys)
