@@ -45,8 +45,39 @@ QString Remarks(const std::vector<std::string>& remarks)
 
 } // namespace
 
+void ExchangeDialog::addProgressAndButtons(QBoxLayout* layout, const QString& label, const QString& start,
+                                           const std::function<void()>& started)
+{
+    labProc = new QLabel(label, this);
+    labProc->setObjectName(QStringLiteral("labProc"));
+    layout->addWidget(labProc);
+    gg1 = new QProgressBar(this);
+    gg1->setObjectName(QStringLiteral("gg1"));
+    gg1->setRange(0, 100);
+    gg1->setValue(0);
+    layout->addWidget(gg1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    bt_start = new QPushButton(start, this);
+    bt_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    buttons->addWidget(bt_start);
+    buttons->addWidget(bt_cancel);
+    layout->addLayout(buttons);
+    connect(bt_start, &QPushButton::clicked, this, started);
+    connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ExchangeDialog::progress(int value, const QString& text)
+{
+    gg1->setValue(value);
+    labProc->setText(text);
+    // Shown during the work, which runs on this thread.
+    labProc->repaint();
+    gg1->repaint();
+}
+
 TfrmImportICalendar::TfrmImportICalendar(db::Database& db, std::function<void()> imported, QWidget* parent)
-    : QDialog(parent), db_(db), imported_(std::move(imported))
+    : ExchangeDialog(parent), db_(db), imported_(std::move(imported))
 {
     setObjectName(QStringLiteral("TfrmImportICalendar"));
     setWindowTitle(QStringLiteral("Import from iCalendar"));
@@ -63,32 +94,8 @@ TfrmImportICalendar::TfrmImportICalendar(db::Database& db, std::function<void()>
     kinds->addWidget(chb_task = Tick(group, "chb_task", QStringLiteral("Todo-Items")));
     kinds->addWidget(chb_note = Tick(group, "chb_note", QStringLiteral("Notes")));
     layout->addWidget(group);
-    labProc = new QLabel(QStringLiteral("Progress:"), this);
-    labProc->setObjectName(QStringLiteral("labProc"));
-    layout->addWidget(labProc);
-    gg1 = new QProgressBar(this);
-    gg1->setObjectName(QStringLiteral("gg1"));
-    gg1->setRange(0, 100);
-    gg1->setValue(0);
-    layout->addWidget(gg1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    bt_start = new QPushButton(QStringLiteral("Start Import"), this);
-    bt_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    buttons->addWidget(bt_start);
-    buttons->addWidget(bt_cancel);
-    layout->addLayout(buttons);
-    connect(bt_start, &QPushButton::clicked, this, &TfrmImportICalendar::StartImport);
-    connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmImportICalendar::progress(int value, const QString& text)
-{
-    gg1->setValue(value);
-    labProc->setText(text);
-    // Shown during the work, which runs on this thread.
-    labProc->repaint();
-    gg1->repaint();
+    addProgressAndButtons(layout, QStringLiteral("Progress:"), QStringLiteral("Start Import"),
+                          [this] { StartImport(); });
 }
 
 void TfrmImportICalendar::StartImport()
@@ -153,7 +160,7 @@ void TfrmImportICalendar::StartImport()
 
 TfrmExportICalendar::TfrmExportICalendar(db::Database& db, const std::vector<CalendarEntry>& calendars,
                                          Date today, QWidget* parent)
-    : QDialog(parent), db_(db), today_(today)
+    : ExchangeDialog(parent), db_(db), today_(today)
 {
     setObjectName(QStringLiteral("TfrmExportICalendar"));
     setWindowTitle(QStringLiteral("Export to iCalendar File..."));
@@ -187,31 +194,8 @@ TfrmExportICalendar::TfrmExportICalendar(db::Database& db, const std::vector<Cal
     }
     calLayout->addWidget(list_cal);
     layout->addWidget(calGroup);
-    labProc = new QLabel(QStringLiteral("Current Progress:"), this);
-    labProc->setObjectName(QStringLiteral("labProc"));
-    layout->addWidget(labProc);
-    gg1 = new QProgressBar(this);
-    gg1->setObjectName(QStringLiteral("gg1"));
-    gg1->setRange(0, 100);
-    gg1->setValue(0);
-    layout->addWidget(gg1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    bt_start = new QPushButton(QStringLiteral("Start Export"), this);
-    bt_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    buttons->addWidget(bt_start);
-    buttons->addWidget(bt_cancel);
-    layout->addLayout(buttons);
-    connect(bt_start, &QPushButton::clicked, this, &TfrmExportICalendar::StartExport);
-    connect(bt_cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmExportICalendar::progress(int value, const QString& text)
-{
-    gg1->setValue(value);
-    labProc->setText(text);
-    labProc->repaint();
-    gg1->repaint();
+    addProgressAndButtons(layout, QStringLiteral("Current Progress:"), QStringLiteral("Start Export"),
+                          [this] { StartExport(); });
 }
 
 void TfrmExportICalendar::StartExport()

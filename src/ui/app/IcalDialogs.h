@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -20,7 +21,26 @@ class QPushButton;
 
 namespace tilvaro::ui {
 
-class TfrmImportICalendar : public QDialog {
+/// What both dialogs end in: the progress label and gauge, and the start and
+/// cancel buttons.
+class ExchangeDialog : public QDialog {
+    Q_OBJECT
+public:
+    QLabel* labProc = nullptr;
+    QProgressBar* gg1 = nullptr;
+    QPushButton* bt_start = nullptr;
+    QPushButton* bt_cancel = nullptr;
+
+protected:
+    using QDialog::QDialog;
+    /// Adds them to the layout; `started` runs on the start button.
+    void addProgressAndButtons(QBoxLayout* layout, const QString& label, const QString& start,
+                               const std::function<void()>& started);
+    /// Shown at once: the work runs on this thread.
+    void progress(int value, const QString& text);
+};
+
+class TfrmImportICalendar : public ExchangeDialog {
     Q_OBJECT
 public:
     /// `imported` runs after a successful import, for the views to reload.
@@ -29,22 +49,16 @@ public:
     QCheckBox* chb_cal;
     QCheckBox* chb_task;
     QCheckBox* chb_note;
-    QLabel* labProc;
-    QProgressBar* gg1;
-    QPushButton* bt_start;
-    QPushButton* bt_cancel;
 
 public slots:
     void StartImport();
 
 private:
-    void progress(int value, const QString& text);
-
     db::Database& db_;
     std::function<void()> imported_;
 };
 
-class TfrmExportICalendar : public QDialog {
+class TfrmExportICalendar : public ExchangeDialog {
     Q_OBJECT
 public:
     /// `calendars` is the main window's list (names, keys and ticks) as it
@@ -57,17 +71,11 @@ public:
     QCheckBox* chb_note;
     QCheckBox* chb_lunardates;
     QListWidget* list_cal;
-    QLabel* labProc;
-    QProgressBar* gg1;
-    QPushButton* bt_start;
-    QPushButton* bt_cancel;
 
 public slots:
     void StartExport();
 
 private:
-    void progress(int value, const QString& text);
-
     db::Database& db_;
     Date today_;
 };
