@@ -825,7 +825,7 @@ std::string NewImportCalendarName(const std::string& base, const std::vector<std
 }
 
 ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const std::string& fileBaseName,
-                                 ItemKinds kinds)
+                                 ItemKinds kinds, const ImportProgress& onProgress)
 {
     CheckShape(text);
     const Component root = Parse(text);
@@ -845,11 +845,25 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
     std::vector<Item> items;
     std::map<std::string, size_t> byUid;
     std::string calName;
+    // Reading and storing are two steps per item; the count is known only
+    // once the components are counted.
+    size_t total = 0;
+    for (icalcomponent* cal : calendars)
+        total += static_cast<size_t>(icalcomponent_count_components(cal, ICAL_ANY_COMPONENT));
+    total *= 2;
+    size_t done = 0;
+    const auto step = [&] {
+        ++done;
+        // Told in steps of about a hundredth: a gauge needs no more.
+        if (onProgress && (done % std::max<size_t>(1, total / 100) == 0 || done == total))
+            onProgress(done, total);
+    };
     for (icalcomponent* cal : calendars) {
         if (calName.empty())
             calName = XValue(cal, "X-WR-CALNAME").value_or("");
         for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
              c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+            step();
             Item item;
             const icalcomponent_kind k = icalcomponent_isa(c);
             if (k == ICAL_VEVENT_COMPONENT && kinds.appointments)
@@ -912,7 +926,10 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
         }
         StoreItem(db, item, calKey, exists);
         ++(exists ? summary.updated : summary.added);
+        step();
     }
+    if (onProgress)
+        onProgress(total, total);
     batch.commit();
     return summary;
 }

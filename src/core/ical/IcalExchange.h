@@ -16,6 +16,7 @@
 #include "core/store/Database.h"
 #include "core/util/DateTime.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,12 @@ inline constexpr size_t kMaxLineBytes = size_t{1} << 20;
 /// `fileBaseName` (numbered when taken: NewImportCalendarName). Throws IcalError
 /// with a message for the user when the text is no iCalendar file, and
 /// db::DbError when storing fails (then nothing was stored).
+/// Told while an import reads and stores: `done` of `total` steps (the items
+/// read, then the items stored, counted together), for a progress gauge.
+using ImportProgress = std::function<void(size_t done, size_t total)>;
+
 ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const std::string& fileBaseName,
-                                 ItemKinds kinds = {});
+                                 ItemKinds kinds = {}, const ImportProgress& onProgress = {});
 
 /// `base` when no name of the list is exactly that; else base + n for the
 /// smallest n from 1 to 1000 that is free; base when all are taken.

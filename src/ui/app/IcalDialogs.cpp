@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tilvaro::ui {
 
 namespace {
@@ -124,8 +126,14 @@ void TfrmImportICalendar::StartImport()
     progress(20, QStringLiteral("Current Progress: Importing Appointments..."));
     ical::ImportSummary s;
     try {
+        // The gauge goes from 20 to 80 as the items are read and stored.
         s = ical::ImportCalendarText(db_, content.bytes, QFileInfo(path).completeBaseName().toStdString(),
-                                     kinds);
+                                     kinds, [this](size_t done, size_t total) {
+                                         const int at =
+                                             20 + static_cast<int>(60 * done / std::max<size_t>(total, 1));
+                                         if (at != gg1->value())
+                                             progress(at, labProc->text());
+                                     });
     } catch (const std::exception& e) {
         progress(0, QStringLiteral("Progress:"));
         ShowMessageBox(this,

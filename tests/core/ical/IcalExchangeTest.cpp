@@ -325,6 +325,27 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
 }
 
 // Importing the same file again updates in place: no second calendar, no copies.
+// The import tells how far it is, rising, ending at the whole, so a gauge
+// moves while a large file is read and stored.
+TEST_F(IcalExchange, ImportTellsItsProgressToTheEnd)
+{
+    auto db = NewDb();
+    std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n";
+    for (int i = 0; i < 500; ++i)
+        text += "BEGIN:VEVENT\r\nUID:item-" + std::to_string(i) +
+                "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260105T090000\r\nSUMMARY:Item " +
+                std::to_string(i) + "\r\nEND:VEVENT\r\n";
+    text += "END:VCALENDAR\r\n";
+    std::vector<std::pair<size_t, size_t>> told;
+    const ImportSummary s = ImportCalendarText(
+        *db, text, "many", {}, [&](size_t done, size_t total) { told.emplace_back(done, total); });
+    EXPECT_EQ(s.added, 500);
+    ASSERT_GE(told.size(), 50u) << "the gauge moves in many steps";
+    for (size_t i = 1; i < told.size(); ++i)
+        EXPECT_LE(told[i - 1].first, told[i].first);
+    EXPECT_EQ(told.back().first, told.back().second);
+}
+
 TEST_F(IcalExchange, ReimportUpdatesItemsInPlace)
 {
     auto db = NewDb();
