@@ -85,7 +85,9 @@ TfrmImportICalendar::TfrmImportICalendar(db::Database& db, std::function<void()>
     setWindowTitle(QStringLiteral("Import from iCalendar"));
     auto* layout = new QVBoxLayout(this);
     auto* intro =
-        new QLabel(QStringLiteral("  This operation will create a calendar type named\"iCalendar\" and "
+        // The new calendar takes the file's calendar name (or the file's), so
+        // the text says that rather than the one fixed name.
+        new QLabel(QStringLiteral("  This operation will create a calendar named after the file and "
                                   "import those items from iCalendar:"),
                    this);
     intro->setWordWrap(true);
