@@ -195,6 +195,7 @@ NotePanel::NotePanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
     splitter_->setChildrenCollapsible(false);
     list_ = new QListView(splitter_);
     list_->setObjectName(QStringLiteral("lv_notes"));
+    list_->setAccessibleName(QStringLiteral("Notes"));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -208,6 +209,7 @@ NotePanel::NotePanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
 
     editor_ = new QPlainTextEdit(splitter_);
     editor_->setObjectName(QStringLiteral("mmNote"));
+    editor_->setAccessibleName(QStringLiteral("Note text"));
     editor_->setTabChangesFocus(false);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     editor_->installEventFilter(this);

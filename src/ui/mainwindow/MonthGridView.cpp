@@ -373,6 +373,7 @@ MonthGridView::MonthGridView(QWidget* parent)
     : QTableView(parent), model_(new MonthGridModel(this)), delegate_(new MonthGridDelegate(this))
 {
     setObjectName(QStringLiteral("gd_cal"));
+    setAccessibleName(QStringLiteral("Month"));
     delegate_->setImages(&images_);
     setModel(model_);
     setItemDelegate(delegate_);
