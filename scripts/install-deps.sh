@@ -35,6 +35,9 @@ PACKAGES=(
   dbus-daemon
   trayer                      # a system tray (XEmbed) for the tray icon tests
   faketime                    # the desktop clock's test runs the program on a clock set just before midnight
+  # The accessibility test reads the program as a screen reader does, over
+  # AT-SPI: its bus (started in the test's private session) and pyatspi.
+  at-spi2-core python3-pyatspi
   python3                     # the tests read data files back with sqlite3 and zlib
 )
 
