@@ -3,8 +3,8 @@
 # bus of the test's own: after login every window it opens (the main window
 # with each of its panels, the system menu and its Tools menu, the month
 # grid's menu, the appointment and todo editors, the go-to-date and about
-# dialogs) is walked, and any control a user can act on that has no
-# name fails the test. The controls are found by role and name, never by
+# dialogs, the desktop calendar and clock) is walked, and any control a user
+# can act on that has no name fails the test. The controls are found by role and name, never by
 # where they are drawn; the month grid reads its cells as plain text.
 set -euo pipefail
 
@@ -115,6 +115,17 @@ a.act(a.find(main, "push button", "Todo-List"))
 time.sleep(0.5)
 a.act(a.find(main, "push button", "New Todo-Item"))
 close(opened("the todo editor"))
+
+# The desktop calendar reads as its month and lists; the clock tells the time.
+desk = a.window(r"^Tilvaro Desktop Calendar$")
+check(desk, "desktop calendar")
+days = a.find_all(desk, "table cell")
+if len(days) < 28 or not all(d.name.count(",") == 2 for d in days):
+    problems.append(f"the desktop calendar's days do not read as dates: {[d.name for d in days[:5]]}")
+if len(a.find_all(desk, "list")) != 3:
+    problems.append("the desktop calendar does not show its three lists")
+clock = a.window(r"^\d{1,2}:\d\d( [AP]M)?, [A-Z][a-z]+day$")
+check(clock, "desktop clock")
 
 for p in problems:
     print(p)
