@@ -25,6 +25,7 @@ start_program '^Tilvaro - anna$' || die "the main window did not appear"
 sleep 1
 
 PYTHONPATH="$E2E_LIB${PYTHONPATH:+:$PYTHONPATH}" "$ATSPI_PYTHON" - >"$WORK/walk.log" 2>&1 <<'PY' || {
+import re
 import sys
 import time
 
@@ -39,12 +40,17 @@ def check(root, where):
 
 
 BASE = None
+# The desktop clock's name is the time: it changes each minute.
+CLOCK = re.compile(r"^\d{1,2}:\d\d( [AP]M)?, [A-Z][a-z]+day$")
 
 
 def opened(where):
     """The window that has just opened (one whose name the windows shown at
     start do not have), walked."""
-    w = a._wait(lambda: next((x for x in a.windows() if x.name not in BASE), None), 30,
+    def new():
+        return next((x for x in a.windows() if x.name not in BASE and not CLOCK.search(x.name)), None)
+
+    w = a._wait(new, 30,
                 f"the window of {where}")
     time.sleep(0.5)
     check(w, where)
@@ -87,6 +93,14 @@ for panel in ("Todo-List", "Notes", "Appointments"):
     time.sleep(0.5)
     check(main, f"main window, {panel} panel")
 
+# The panels by the keyboard alone: Tab to a tool bar button, Space.
+a.tab_to("push button", "Notes")
+a.key("space")
+a.find(main, "list", "Notes")
+a.tab_to("push button", "Appointments")
+a.key("Return")
+a.find(main, "table", "Month")
+
 # The system menu and the dialogs it opens, chosen with the keyboard.
 system = a.find(main, "push button", "System menu")
 popup_menu(lambda: a.act(system), "system menu")
@@ -124,7 +138,7 @@ if len(days) < 28 or not all(d.name.count(",") == 2 for d in days):
     problems.append(f"the desktop calendar's days do not read as dates: {[d.name for d in days[:5]]}")
 if len(a.find_all(desk, "list")) != 3:
     problems.append("the desktop calendar does not show its three lists")
-clock = a.window(r"^\d{1,2}:\d\d( [AP]M)?, [A-Z][a-z]+day$")
+clock = a.window(CLOCK.pattern)
 check(clock, "desktop clock")
 
 for p in problems:
