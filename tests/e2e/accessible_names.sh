@@ -50,8 +50,7 @@ def opened(where):
     def new():
         return next((x for x in a.windows() if x.name not in BASE and not CLOCK.search(x.name)), None)
 
-    w = a._wait(new, 30,
-                f"the window of {where}")
+    w = a._wait(new, 30, f"the window of {where}")
     time.sleep(0.5)
     check(w, where)
     return w

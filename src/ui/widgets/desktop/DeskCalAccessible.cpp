@@ -41,7 +41,8 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
     }
     QStringList actionNames() const override;
     void doAction(const QString& action) override;
@@ -186,7 +187,8 @@ QString DeskCalPart::text(QAccessible::Text t) const
         return {};
     if (isMonth()) {
         const Date d = window_->SelectedDate();
-        return QString::fromStdString(FormatDateTime("mmmm yyyy", DateTime::fromDate(Date{d.year, d.month, 1})));
+        return QString::fromStdString(
+            FormatDateTime("mmmm yyyy", DateTime::fromDate(Date{d.year, d.month, 1})));
     }
     if (isDay())
         return window_->dayName(index_);
