@@ -745,6 +745,12 @@ bool NotePanel::eventFilter(QObject* watched, QEvent* event)
             saveCommand();
             return true;
         }
+        // Tab is a character of the note; Ctrl+Tab leaves the text, as in
+        // other editors, so the keyboard is never caught in it.
+        if (watched == editor_ && ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
         if (watched == list_ && key->key() == Qt::Key_Delete) {
             deleteSelected();
             return true;
