@@ -3,9 +3,10 @@
 # bus of the test's own: after login every window it opens (the main window
 # with each of its panels, the system menu and its Tools menu, the month
 # grid's menu, the appointment and todo editors, the go-to-date and about
-# dialogs, the desktop calendar and clock) is walked, and any control a user
-# can act on that has no name fails the test. The controls are found by role and name, never by
-# where they are drawn; the month grid reads its cells as plain text.
+# dialogs, a new note and its sticky window, the desktop calendar and clock)
+# is walked, and any control a user can act on that has no name fails the
+# test. The controls are found by role and name, never by where they are
+# drawn; the month grid reads its cells as plain text.
 set -euo pipefail
 
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
@@ -128,6 +129,23 @@ a.act(a.find(main, "push button", "Todo-List"))
 time.sleep(0.5)
 a.act(a.find(main, "push button", "New Todo-Item"))
 close(opened("the todo editor"))
+
+# A note by the keyboard: Ctrl+N in the notes list, its row read, Ctrl+Tab
+# out of the text, back to the list, and Enter opens it as a sticky note.
+a.act(a.find(main, "push button", "Notes"))
+time.sleep(0.5)
+a.tab_to("list", "Notes")
+a.key("ctrl+n")
+time.sleep(1)
+check(main, "main window, a new note")
+rows = [o.name for o in a.find_all(a.find(main, "list", "Notes"), "list item")]
+if not rows or not all(rows):
+    problems.append(f"the notes list's rows do not read: {rows}")
+a.key("ctrl+Tab")
+a.tab_to("list", "Notes")
+a.key("Return")
+sticky = opened("the sticky note")
+a.act(a.find(sticky, "push button", "Close"))
 
 # The desktop calendar reads as its month and lists; the clock tells the time.
 desk = a.window(r"^Tilvaro Desktop Calendar$")
