@@ -54,8 +54,10 @@ public:
 
     void doAction(const QString& action) override
     {
+        // Later, as Qt's own buttons do: a click that opens a modal dialog
+        // would hold the screen reader's call until the dialog closed.
         if (action == pressAction())
-            button()->click();
+            QMetaObject::invokeMethod(button(), &ImageButton::click, Qt::QueuedConnection);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

@@ -235,6 +235,7 @@ TEST(ImageButtonTest, ScreenReadersSeeANamedButtonTheyCanPress)
     ASSERT_NE(a->actionInterface(), nullptr);
     EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(clicked.count() == 1 || clicked.wait(2000));
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_FALSE(a->state().pressed);
     b.setIsDown(true);
