@@ -167,4 +167,47 @@ PY
 }
 cat "$WORK/walk.log"
 end_program || die "exit status $END_STATUS after SIGTERM"
+
+# The login window, without automatic login: walked, its account dialog
+# opened from its button and walked, then the login made by the keyboard.
+"$CLI" config set CUSTOM_CONFIG bAutoLogin 0 >/dev/null || die "config set bAutoLogin"
+"$PROGRAM" >>"$WORK/program.log" 2>&1 &
+APP_PID=$!
+PYTHONPATH="$E2E_LIB${PYTHONPATH:+:$PYTHONPATH}" "$ATSPI_PYTHON" - >"$WORK/login.log" 2>&1 <<'PY' || {
+import sys
+import time
+
+import atspi as a
+
+problems = []
+
+
+def check(root, where):
+    for path in a.unnamed(root):
+        problems.append(f"{where}: unnamed {path}")
+
+
+login = a._wait(lambda: next((w for w in a.windows() if a.role(w) == "dialog"), None), 30, "the login window")
+time.sleep(0.5)
+check(login, "login window")
+a.act(a.find(login, "push button", "Create account"))
+form = a._wait(lambda: next((w for w in a.windows() if a.role(w) == "dialog" and w.name != login.name), None),
+               30, "the account dialog")
+time.sleep(0.5)
+check(form, "account dialog")
+a.key("Escape")
+time.sleep(0.5)
+a.find(login, "password text", "Please input password").queryComponent().grabFocus()
+time.sleep(0.3)
+a.key("p", "w", "space", "2", "Return")
+a.window(r"^Tilvaro - anna$")
+for p in problems:
+    print(p)
+sys.exit(1 if problems else 0)
+PY
+    cat "$WORK/login.log" >&2
+    die "the login window over AT-SPI"
+}
+cat "$WORK/login.log"
+end_program || die "exit status $END_STATUS after SIGTERM"
 echo "accessible_names.sh: ok"
