@@ -204,10 +204,15 @@ def tab_to(role_name, name, tries=30):
     """Tab until the object of that role and name has the focus: it is
     reachable by the keyboard. LookupError with the focus path otherwise."""
     met = []
+    last = None
     for _ in range(tries):
-        f = focus_after_keys("Tab")
+        # Tab is a character in a text of many lines (a note): Ctrl+Tab
+        # leaves it, as a user does.
+        multi = last is not None and states(last).contains(pyatspi.STATE_MULTI_LINE)
+        f = focus_after_keys("ctrl+Tab" if multi else "Tab")
         if f is None:
             continue
+        last = f
         if role(f) == role_name and f.name == name:
             return f
         met.append(f"{role(f)}:{f.name!r}")
