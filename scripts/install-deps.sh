@@ -37,6 +37,9 @@ PACKAGES=(
   dbus-daemon
   trayer                      # a system tray (XEmbed) for the tray icon tests
   faketime                    # the desktop clock's test runs the program on a clock set just before midnight
+  # The accessibility test reads the program as a screen reader does, over
+  # AT-SPI: its bus (started in the test's private session) and pyatspi.
+  at-spi2-core python3-pyatspi
   python3                     # the tests read data files back with sqlite3 and zlib
   python3-html5lib            # the exported HTML pages are read back as a browser parses them
   poppler-utils               # the printed month is read back from its PDF (pdfinfo, pdftotext, pdftoppm)

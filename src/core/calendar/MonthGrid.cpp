@@ -1,6 +1,7 @@
 #include "core/calendar/MonthGrid.h"
 
 #include "core/calendar/Lunar.h"
+#include "core/util/FormatDateTime.h"
 
 #include <charconv>
 
@@ -137,6 +138,7 @@ void MonthGridText::begin(const Date& shown, const Date& today)
     for (size_t i = 0; i < layout_.size(); ++i) {
         std::string& text = texts_[i];
         comments_[i].clear();
+        spoken_[i].clear();
         text.clear();
         const int day = layout_[i];
         if (day == 0)
@@ -223,6 +225,25 @@ void MonthGridText::addPlan(const TPlanData& plan)
     comment += plan.Subject;
     comment += '\r';
     ++entryCounts_[static_cast<size_t>(index)];
+
+    // Read aloud, a time always helps, whether or not the cell shows it.
+    std::string& spoken = spoken_[static_cast<size_t>(index)];
+    spoken += spoken.empty() ? ": " : "; ";
+    if (!plan.AllDay)
+        spoken += FormatDateTime("hh:nn ", plan.Start);
+    spoken += plan.Subject;
+}
+
+std::string MonthGridText::cellSpeech(int col, int row) const
+{
+    if (col < 0 || col > 6 || row < 1 || row > 6)
+        return {};
+    const size_t index = static_cast<size_t>(indexOf(col, row));
+    const int day = layout_[index];
+    if (day == 0)
+        return {};
+    return FormatDateTime("dddd, mmmm d, yyyy", DateTime::fromDate(Date{shown_.year, shown_.month, day})) +
+           spoken_[index];
 }
 
 const std::string& MonthGridText::cellText(int col, int row) const

@@ -95,6 +95,10 @@ public:
     std::string cellComment(int col, int row) const;
     /// How many entries the cell holds (the grid says how many it cannot show).
     int entryCount(int col, int row) const;
+    /// The cell as a screen reader reads it, plain text without markup: its
+    /// date, then each entry ("hh:nn Subject" when timed) after a colon,
+    /// entries parted by "; ". Empty for cells without a day.
+    std::string cellSpeech(int col, int row) const;
 
 private:
     static int indexOf(int col, int row) { return (row - 1) * 7 + col; }
@@ -110,6 +114,7 @@ private:
     Date shown_;
     std::array<std::string, 42> texts_;
     std::array<std::string, 42> comments_;
+    std::array<std::string, 42> spoken_;
     std::array<int, 42> entryCounts_{};
 };
 

@@ -49,6 +49,26 @@ ClockDigits DigitsOf(DateTime moment, bool twentyFourHour)
     return d;
 }
 
+std::string SpokenClock(const ClockDigits& d)
+{
+    static const char* const names[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                         "Thursday", "Friday", "Saturday"};
+    std::string out;
+    for (size_t i = 0; i < d.digits.size(); ++i) {
+        if (i == 2)
+            out += ':';
+        if (d.digits[i] >= 0 && d.digits[i] <= 9)
+            out += static_cast<char>('0' + d.digits[i]);
+    }
+    if (d.half != ClockDigits::Half::None)
+        out += d.half == ClockDigits::Half::AM ? " AM" : " PM";
+    if (d.weekday >= 1 && d.weekday <= 7) {
+        out += ", ";
+        out += names[d.weekday - 1];
+    }
+    return out;
+}
+
 std::string MinuteText(DateTime moment)
 {
     const Date date = moment.date();

@@ -37,6 +37,9 @@ struct ClockDigits {
     friend bool operator==(const ClockDigits&, const ClockDigits&) = default;
 };
 ClockDigits DigitsOf(DateTime moment, bool twentyFourHour);
+/// The clock as a screen reader reads it, from the digits it shows: "9:05 PM,
+/// Tuesday", or "21:05, Tuesday" in 24-hour mode (a blank plate is left out).
+std::string SpokenClock(const ClockDigits& digits);
 
 /// "yyyy-mm-dd hh:nn": the picture changes only when this text does.
 std::string MinuteText(DateTime moment);

@@ -119,7 +119,9 @@ void AccountFormDialog::setBoxes(QGridLayout* grid, QWidget* labelParent,
 {
     for (const auto& [label, box] : boxes) {
         const int row = static_cast<int>(boxes_.size());
-        grid->addWidget(new QLabel(label, labelParent), row, 0);
+        auto* caption = new QLabel(label, labelParent);
+        caption->setBuddy(box); // names the box to a screen reader
+        grid->addWidget(caption, row, 0);
         grid->addWidget(box, row, 1);
         box->installEventFilter(this);
         boxes_.push_back(box);
@@ -321,11 +323,15 @@ LoginWindow::LoginWindow(const AccountContext& context, const QString& loginName
     comb_loginname->setEditable(true);
     comb_loginname->setInsertPolicy(QComboBox::NoInsert);
     comb_loginname->setToolTip(QStringLiteral("Please input UserName"));
+    // The skin draws the boxes' captions into its picture: the hints name them.
+    comb_loginname->setAccessibleName(QStringLiteral("Please input UserName"));
+    comb_loginname->lineEdit()->setAccessibleName(QStringLiteral("Please input UserName"));
     comb_loginname->setGeometry(l.loginNameEdit.x(), l.loginNameEdit.y(), l.loginNameEdit.width(),
                                 comb_loginname->sizeHint().height());
 
     edt_pwd = maskedEdit(this, 20);
     edt_pwd->setToolTip(QStringLiteral("Please input password"));
+    edt_pwd->setAccessibleName(QStringLiteral("Please input password"));
     edt_pwd->setGeometry(l.pwdEdit.x(), l.pwdEdit.y(), l.pwdEdit.width(), edt_pwd->sizeHint().height());
 
     chb_autologin = new QCheckBox(QStringLiteral("AutoLogin"), this);
@@ -343,6 +349,7 @@ LoginWindow::LoginWindow(const AccountContext& context, const QString& loginName
     imgbt_cancel->move(l.cancelButton);
     imgbt_addUser = skinButton(this, context_.skinFolder, QStringLiteral("bt_add.bmp"), QStringLiteral("+"));
     imgbt_addUser->move(l.addUserButton);
+    imgbt_addUser->setAccessibleName(QStringLiteral("Create account"));
 
     connect(imgbt_login, &ImageButton::clicked, this, &LoginWindow::imgbt_loginClick);
     connect(imgbt_cancel, &ImageButton::clicked, this, &LoginWindow::imgbt_cancelClick);

@@ -65,6 +65,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
 
     SubjectEdit = new QLineEdit(page);
     SubjectEdit->setObjectName(QStringLiteral("SubjectEdit"));
+    SubjectEdit->setAccessibleName(QStringLiteral("Subject"));
     SubjectEdit->setMaxLength(127);
     SubjectEdit->installEventFilter(this);
     connect(SubjectEdit, &QLineEdit::textChanged, this,
@@ -72,12 +73,14 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
 
     comb_cal = new QComboBox(page);
     comb_cal->setObjectName(QStringLiteral("comb_cal"));
+    comb_cal->setAccessibleName(QStringLiteral("Calendar"));
     comb_cal->setIconSize(QSize(16, 16));
     for (const auto& c : calendars)
         comb_cal->addItem(c.icon, c.name, c.key);
 
     dt_startdt = new QDateEdit(page);
     dt_startdt->setObjectName(QStringLiteral("dt_startdt"));
+    dt_startdt->setAccessibleName(QStringLiteral("DateTime"));
     dt_startdt->setLocale(english);
     dt_startdt->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dt_startdt->setCalendarPopup(true);
@@ -85,6 +88,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     SetUpDatePicker(dt_startdt);
     dt_startTm = new QTimeEdit(page);
     dt_startTm->setObjectName(QStringLiteral("dt_startTm"));
+    dt_startTm->setAccessibleName(QStringLiteral("DateTime"));
     dt_startTm->setDisplayFormat(QStringLiteral("HH:mm"));
     chb_allday = new QCheckBox(QStringLiteral("Holiday/AllDayEvent"), page);
     chb_allday->setObjectName(QStringLiteral("chb_allday"));
@@ -157,6 +161,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     chb_alarmSoundEnable->setObjectName(QStringLiteral("chb_alarmSoundEnable"));
     cb_alarmSound = new QComboBox(reminderArea);
     cb_alarmSound->setObjectName(QStringLiteral("cb_alarmSound"));
+    cb_alarmSound->setAccessibleName(QStringLiteral("Sound"));
     cb_alarmSound->setEditable(true);
     cb_alarmSound->setInsertPolicy(QComboBox::NoInsert);
     for (const auto& name : ListSoundFiles(SoundFolder(programFolder_.toStdString())))
@@ -198,12 +203,14 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     cb_realarm->setObjectName(QStringLiteral("cb_realarm"));
     comb_repeatType = new QComboBox(recurrenceArea);
     comb_repeatType->setObjectName(QStringLiteral("comb_repeatType"));
+    comb_repeatType->setAccessibleName(QStringLiteral("Recurrence"));
     comb_repeatType->addItems({QStringLiteral("Daily"), QStringLiteral("Weekly"), QStringLiteral("Monthly"),
                                QStringLiteral("Yearly")});
     cb_alarmend = new QCheckBox(QStringLiteral("EndDate"), recurrenceArea);
     cb_alarmend->setObjectName(QStringLiteral("cb_alarmend"));
     dt_alarmend = new QDateEdit(recurrenceArea);
     dt_alarmend->setObjectName(QStringLiteral("dt_alarmend"));
+    dt_alarmend->setAccessibleName(QStringLiteral("EndDate"));
     dt_alarmend->setLocale(english);
     dt_alarmend->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dt_alarmend->setCalendarPopup(true);
@@ -232,6 +239,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
 
     NotesMemo = new QPlainTextEdit(page);
     NotesMemo->setObjectName(QStringLiteral("NotesMemo"));
+    NotesMemo->setAccessibleName(QStringLiteral("Notes"));
     NotesMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     NotesMemo->setTabChangesFocus(true);
     NotesMemo->setMinimumHeight(60);

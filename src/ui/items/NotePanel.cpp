@@ -195,6 +195,7 @@ NotePanel::NotePanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
     splitter_->setChildrenCollapsible(false);
     list_ = new QListView(splitter_);
     list_->setObjectName(QStringLiteral("lv_notes"));
+    list_->setAccessibleName(QStringLiteral("Notes"));
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -208,6 +209,7 @@ NotePanel::NotePanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
 
     editor_ = new QPlainTextEdit(splitter_);
     editor_->setObjectName(QStringLiteral("mmNote"));
+    editor_->setAccessibleName(QStringLiteral("Note text"));
     editor_->setTabChangesFocus(false);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     editor_->installEventFilter(this);
@@ -741,6 +743,12 @@ bool NotePanel::eventFilter(QObject* watched, QEvent* event)
         }
         if (ctrl && key->key() == Qt::Key_S) {
             saveCommand();
+            return true;
+        }
+        // Tab is a character of the note; Ctrl+Tab leaves the text, as in
+        // other editors, so the keyboard is never caught in it.
+        if (watched == editor_ && ctrl && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
             return true;
         }
         if (watched == list_ && key->key() == Qt::Key_Delete) {

@@ -176,6 +176,7 @@ void StickyNoteWindow::buildWidgets()
 {
     mmNote = new QPlainTextEdit(this);
     mmNote->setObjectName(QStringLiteral("mmNote"));
+    mmNote->setAccessibleName(QStringLiteral("Note text"));
     mmNote->setFrameShape(QFrame::NoFrame);
     mmNote->setToolTip(QStringLiteral("Double click to start edit note"));
     mmNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -215,11 +216,13 @@ void StickyNoteWindow::buildWidgets()
     timeLayout->setSpacing(2);
     dtpDate = new QDateEdit(pl_time);
     dtpDate->setObjectName(QStringLiteral("dtpDate"));
+    dtpDate->setAccessibleName(QStringLiteral("Date"));
     dtpDate->setDisplayFormat(QStringLiteral("yyyy年M月dd日 ddd"));
     dtpDate->setCalendarPopup(true);
     SetUpDatePicker(dtpDate);
     dtpTm = new QTimeEdit(pl_time);
     dtpTm->setObjectName(QStringLiteral("dtpTm"));
+    dtpTm->setAccessibleName(QStringLiteral("Time"));
     dtpTm->setDisplayFormat(QStringLiteral("HH:mm"));
     // Wide enough for the longest date, the drop-down button beside it.
     dateWidth_ = dtpDate->fontMetrics().horizontalAdvance(QStringLiteral("2000年12月30日 Wed")) +
@@ -234,6 +237,7 @@ void StickyNoteWindow::buildWidgets()
 
     comb_cal = new QComboBox(this);
     comb_cal->setObjectName(QStringLiteral("comb_cal"));
+    comb_cal->setAccessibleName(QStringLiteral("Calendar"));
     comb_cal->setIconSize(QSize(16, 16));
     for (int i = 0; i < host_.calendarCount(); ++i)
         comb_cal->addItem(host_.calendarIcon(i), host_.calendarName(i));
@@ -243,6 +247,7 @@ void StickyNoteWindow::buildWidgets()
 
     edtSub = new QLineEdit(this);
     edtSub->setObjectName(QStringLiteral("edtSub"));
+    edtSub->setAccessibleName(QStringLiteral("Subject"));
     edtSub->hide();
     connect(edtSub, &QLineEdit::textChanged, this,
             [this](const QString& subject) { setWindowTitle(subject + QStringLiteral(" - Note")); });
@@ -252,6 +257,7 @@ void StickyNoteWindow::buildWidgets()
     pl_close->setFixedSize(22, 23);
     bt_close = new QToolButton(pl_close);
     bt_close->setObjectName(QStringLiteral("bt_close"));
+    bt_close->setAccessibleName(QStringLiteral("Close"));
     bt_close->setAutoRaise(true);
     bt_close->setGeometry(1, 1, 20, 21);
     bt_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));

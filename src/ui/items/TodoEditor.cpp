@@ -81,13 +81,16 @@ void TodoEditor::build()
 
     edtSub_ = new QLineEdit(group_);
     edtSub_->setObjectName(QStringLiteral("edt_sub"));
+    edtSub_->setAccessibleName(QStringLiteral("Subject"));
     grid->addWidget(new QLabel(QStringLiteral("Subject"), group_), 0, 0);
     grid->addWidget(edtSub_, 0, 1, 1, 3);
 
     combCal_ = new QComboBox(group_);
     combCal_->setObjectName(QStringLiteral("comb_cal"));
+    combCal_->setAccessibleName(QStringLiteral("Calendar"));
     combPri_ = new QComboBox(group_);
     combPri_->setObjectName(QStringLiteral("comb_pri"));
+    combPri_->setAccessibleName(QStringLiteral("Priority"));
     for (int p = 0; p <= 4; ++p)
         combPri_->addItem(PriorityIcon(host_.programFolder(), p), QLatin1String(PriorityName(p)));
     grid->addWidget(new QLabel(QStringLiteral("Calendar"), group_), 1, 0);
@@ -97,11 +100,13 @@ void TodoEditor::build()
 
     dtCreate_ = new QDateTimeEdit(group_);
     dtCreate_->setObjectName(QStringLiteral("dt_createDt"));
+    dtCreate_->setAccessibleName(QStringLiteral("StartDate"));
     dtCreate_->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dtCreate_->setCalendarPopup(true);
     SetUpDatePicker(dtCreate_);
     dtDate_ = new QDateEdit(group_);
     dtDate_->setObjectName(QStringLiteral("dt_date"));
+    dtDate_->setAccessibleName(QStringLiteral("EndDate"));
     dtDate_->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
     dtDate_->setCalendarPopup(true);
     SetUpDatePicker(dtDate_);
@@ -123,11 +128,13 @@ void TodoEditor::build()
     chbAlarm_->setObjectName(QStringLiteral("chb_alarm"));
     dtAlarmDt_ = new QDateEdit(group_);
     dtAlarmDt_->setObjectName(QStringLiteral("dt_alarmDt"));
+    dtAlarmDt_->setAccessibleName(QStringLiteral("Reminder"));
     dtAlarmDt_->setDisplayFormat(QStringLiteral("yyyy-M-dd (ddd)"));
     dtAlarmDt_->setCalendarPopup(true);
     SetUpDatePicker(dtAlarmDt_);
     dtAlarmTm_ = new QTimeEdit(group_);
     dtAlarmTm_->setObjectName(QStringLiteral("dt_AlarmTm"));
+    dtAlarmTm_->setAccessibleName(QStringLiteral("Reminder"));
     dtAlarmTm_->setDisplayFormat(QStringLiteral("HH:mm"));
     dtAlarmTm_->setTime(QTime(8, 0));
     grid->addWidget(chbAlarm_, 5, 0);
@@ -141,6 +148,7 @@ void TodoEditor::build()
     chbSound_->setObjectName(QStringLiteral("chb_soundalarm"));
     combSound_ = new QComboBox(soundRow_);
     combSound_->setObjectName(QStringLiteral("comb_soundpath"));
+    combSound_->setAccessibleName(QStringLiteral("Sound:"));
     combSound_->setEditable(true);
     combSound_->setInsertPolicy(QComboBox::NoInsert);
     combSound_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -164,6 +172,7 @@ void TodoEditor::build()
     pageLayout->addWidget(new QLabel(QStringLiteral("Notes"), page));
     notes_ = new QPlainTextEdit(page);
     notes_->setObjectName(QStringLiteral("NotesMemo"));
+    notes_->setAccessibleName(QStringLiteral("Notes"));
     notes_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notes_->setTabChangesFocus(true);
     notes_->installEventFilter(this);

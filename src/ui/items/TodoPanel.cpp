@@ -42,6 +42,7 @@ TodoPanel::TodoPanel(TodoNotesHost& host, QWidget* parent) : QWidget(parent), ho
 
     view_ = new TodoListView(this);
     view_->setObjectName(QStringLiteral("todolist"));
+    view_->setAccessibleName(QStringLiteral("Todo-List"));
     delegate_ = new TodoItemDelegate([this](int i) { return calendarIconOf(i); },
                                      [this](int p) { return PriorityIcon(host_.programFolder(), p); }, view_);
     view_->setItemDelegate(delegate_);
@@ -103,6 +104,7 @@ void TodoPanel::buildToolBar()
         b->setObjectName(QLatin1String(name));
         b->setIcon(ToolbarIcon(folder, QLatin1String(icon)));
         b->setToolTip(QLatin1String(hint));
+        b->setAccessibleName(QLatin1String(hint)); // an icon only: Qt reads no name off it
         b->setPopupMode(QToolButton::InstantPopup);
         toolBar_->addWidget(b);
         return b;

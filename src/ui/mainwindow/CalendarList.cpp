@@ -80,6 +80,7 @@ void CalendarRenameDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
 CalendarList::CalendarList(QWidget* parent) : QListWidget(parent)
 {
     setObjectName(QStringLiteral("list_cal"));
+    setAccessibleName(QStringLiteral("Calendar list"));
     setViewMode(QListView::ListMode);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::EditKeyPressed);

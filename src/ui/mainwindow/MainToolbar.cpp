@@ -42,6 +42,8 @@ MainToolbar::MainToolbar(QWidget* parent) : QWidget(parent)
         b->setToolTip(hint);
         b->setFallbackText(fallback);
         b->setCursor(Qt::PointingHandCursor);
+        // By Tab only: a click leaves the focus in the box the user types in.
+        b->setKeyboardReachable(true);
         return b;
     };
     buttons_ = {

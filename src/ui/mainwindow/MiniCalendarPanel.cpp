@@ -52,6 +52,10 @@ MiniCalendarPanel::MiniCalendarPanel(QWidget* parent) : QWidget(parent)
 
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("cg1"));
+    calendar_->setAccessibleName(QStringLiteral("Mini calendar"));
+    // The days are a table of the widget's own; a screen reader names it too.
+    if (auto* days = calendar_->findChild<QAbstractItemView*>())
+        days->setAccessibleName(QStringLiteral("Mini calendar"));
     calendar_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     calendar_->setFirstDayOfWeek(Qt::Sunday);
     calendar_->setNavigationBarVisible(false);

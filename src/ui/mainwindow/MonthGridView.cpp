@@ -1,5 +1,7 @@
 #include "ui/mainwindow/MonthGridView.h"
 
+#include "core/util/FormatDateTime.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -76,6 +78,9 @@ MonthGridModel::MonthGridModel(QObject* parent) : QAbstractTableModel(parent)
         Cell& c = cells_[static_cast<size_t>(col)];
         c.markup = QString::fromStdString(WeekdayHeaderMarkup(col));
         c.converted = ConvertCellMarkup(c.markup);
+        // Read in full even where the header shows three letters.
+        c.spoken = QString::fromStdString(
+            FormatDateTime("dddd", DateTime::fromDate(Date{2006, 1, 1 + col}))); // 1 January 2006: a Sunday
     }
 }
 
@@ -106,6 +111,9 @@ QVariant MonthGridModel::data(const QModelIndex& index, int role) const
         return dayAt(index.column(), index.row());
     case EntryCountRole:
         return c.entries;
+    case Qt::AccessibleTextRole:
+        // The cell as plain text: a screen reader would read the markup's tags aloud.
+        return c.spoken;
     case Qt::ToolTipRole:
         if (c.comment.isEmpty())
             return {};
@@ -162,6 +170,7 @@ void MonthGridModel::setMonth(const MonthGridText& text)
             c.converted = ConvertCellMarkup(c.markup, maxLines_);
             c.comment = QString::fromStdString(text.cellComment(col, row));
             c.comment.replace(u'\r', u'\n');
+            c.spoken = QString::fromStdString(text.cellSpeech(col, row));
             c.entries = text.entryCount(col, row);
         }
     }
@@ -369,6 +378,7 @@ MonthGridView::MonthGridView(QWidget* parent)
     : QTableView(parent), model_(new MonthGridModel(this)), delegate_(new MonthGridDelegate(this))
 {
     setObjectName(QStringLiteral("gd_cal"));
+    setAccessibleName(QStringLiteral("Month"));
     delegate_->setImages(&images_);
     setModel(model_);
     setItemDelegate(delegate_);

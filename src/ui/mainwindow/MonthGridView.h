@@ -49,6 +49,7 @@ private:
         QString markup;
         CellMarkup converted;
         QString comment;
+        QString spoken;
         int entries = 0;
     };
     std::array<Cell, 49> cells_;

@@ -210,3 +210,37 @@ TEST(MonthGridText, OccurrencesOutsideTheMonthAreIgnoredAndBeginClears)
     EXPECT_EQ(grid.cellComment(6, 4), "");
     EXPECT_EQ(grid.cellText(6, 4), kRed + "28</font>");
 }
+
+// A screen reader reads the cell, not its markup: the date, then the entries
+// with their times, whatever the cell shows of them.
+TEST(MonthGridText, CellSpeechIsPlainTextOfTheDateAndEntries)
+{
+    MonthGridText grid;
+    grid.setCalendars({{"{A}", "#FF0000"}});
+    grid.setOptions({.wantIcon = true, .wantTime = false});
+    grid.begin({2027, 1, 1}, {2027, 1, 4});
+    grid.addPlan(Plan("{K1}", "{A}", At(2027, 1, 4, 9, 30), "Dentist", false, true));
+    grid.addPlan(Plan("{K2}", "{A}", At(2027, 1, 4, 14, 0), "Call Bob"));
+    grid.addPlan(Plan("{K3}", "{A}", At(2027, 1, 5), "Holiday", true));
+    grid.addPlan(Plan("{K4}", "{A}", At(2027, 1, 6, 8), "a<b & c>d</a>"));
+
+    struct Case {
+        int day;
+        std::string spoken;
+    };
+    const Case cases[] = {
+        {4, "Monday, January 4, 2027: 09:30 Dentist; 14:00 Call Bob"},
+        {5, "Tuesday, January 5, 2027: Holiday"},
+        {6, "Wednesday, January 6, 2027: 08:00 a<b & c>d</a>"},
+        {7, "Thursday, January 7, 2027"},
+    };
+    for (const Case& c : cases) {
+        const GridCell cell = DayToCell(grid.layout(), c.day);
+        EXPECT_EQ(grid.cellSpeech(cell.col, cell.row), c.spoken) << c.day;
+    }
+    EXPECT_EQ(grid.cellSpeech(0, 1), ""); // 27 December 2026: no day of this month
+    EXPECT_EQ(grid.cellSpeech(0, 0), "");
+    grid.begin({2027, 1, 1}, {2027, 1, 4});
+    const GridCell fourth = DayToCell(grid.layout(), 4);
+    EXPECT_EQ(grid.cellSpeech(fourth.col, fourth.row), "Monday, January 4, 2027");
+}

@@ -59,3 +59,20 @@ TEST(ClockFace, SkinKeysAndMinuteText)
     EXPECT_EQ(k.RefTop, 7);
     EXPECT_EQ(MinuteText(*DateTime::make(2024, 3, 5, 9, 5, 59)), "2024-03-05 09:05");
 }
+
+TEST(ClockFace, SpokenAsTheDigitsShowIt)
+{
+    struct Case {
+        int hour, minute;
+        bool h24;
+        const char* spoken;
+    };
+    const Case cases[] = {
+        {21, 5, false, "9:05 PM, Tuesday"},
+        {21, 5, true, "21:05, Tuesday"},
+        {0, 0, false, "12:00 AM, Tuesday"},
+        {9, 30, true, "09:30, Tuesday"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpokenClock(DigitsOf(*DateTime::make(2024, 3, 5, c.hour, c.minute), c.h24)), c.spoken);
+}

@@ -398,3 +398,26 @@ TEST(NotePanel, ClickingPastTheRowsAndBackShowsAndStoresTheClickedNote)
     EXPECT_EQ(StoredText(h, "apple"), "Apple text X");
     EXPECT_EQ(StoredText(h, "banana"), "Banana text");
 }
+
+// Tab types a tab in a note; Ctrl+Tab and Ctrl+Shift+Tab leave the text for
+// the list and the rest of the window, so the keyboard is never caught in it.
+TEST(NotePanel, CtrlTabLeavesTheNoteTextWhereTabTypesATab)
+{
+    TestHost h;
+    AddNote(h, "n", "caption", At(2008, 5, 1), "");
+    h.show(3);
+    QApplication::setActiveWindow(&h.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    QPlainTextEdit* ed = h.notes->editor();
+    for (const auto& [key, mods] : {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ControlModifier)},
+                                    std::pair{Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier}}) {
+        ed->setFocus();
+        ASSERT_TRUE(ed->hasFocus());
+        QTest::keyClick(ed, Qt::Key_Tab);
+        EXPECT_EQ(ed->toPlainText(), QStringLiteral("\t"));
+        QTest::keyClick(ed, key, mods);
+        EXPECT_FALSE(ed->hasFocus()) << key;
+        EXPECT_EQ(ed->toPlainText(), QStringLiteral("\t")) << key;
+        ed->clear();
+    }
+}

@@ -3,6 +3,7 @@
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/widgets/common/ColorText.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTextDocument>
 
@@ -100,4 +101,37 @@ TEST(MonthGridView, LinksAreFoundWhereTheyAreDrawn)
     EXPECT_EQ(view.columnWidth(0), cw);
     EXPECT_EQ(view.columnWidth(6), cw - 1);
     EXPECT_EQ(view.rowHeight(0), 22);
+}
+
+// A screen reader reads each cell as plain text, the weekday headers in full.
+TEST(MonthGridView, CellsReadAsPlainTextToAScreenReader)
+{
+    MonthGridView view;
+    view.resize(700, 500);
+    view.show();
+    MonthGridText text;
+    text.setCalendars({{"{A}", "#FF0000"}});
+    text.begin({2027, 1, 1}, {2027, 1, 4});
+    TPlanData p;
+    p.Key = "{KEY}";
+    p.CalKey = "{A}";
+    p.Start = *DateTime::make(2027, 1, 4, 9, 30);
+    p.Subject = "Dentist";
+    text.addPlan(p);
+    p.Start = *DateTime::make(2027, 1, 4, 14, 0);
+    p.Subject = "Call Bob";
+    text.addPlan(p);
+    view.setMonth(text);
+    view.gridModel()->setWeekdayNames(true, 9);
+
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->tableInterface(), nullptr);
+    const auto cellName = [&](int row, int col) {
+        QAccessibleInterface* cell = grid->tableInterface()->cellAt(row, col);
+        return cell ? cell->text(QAccessible::Name).toStdString() : std::string("(no cell)");
+    };
+    EXPECT_EQ(cellName(2, 1), "Monday, January 4, 2027: 09:30 Dentist; 14:00 Call Bob");
+    EXPECT_EQ(cellName(2, 2), "Tuesday, January 5, 2027");
+    EXPECT_EQ(cellName(0, 3), "Wednesday");
 }

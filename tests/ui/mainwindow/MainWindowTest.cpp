@@ -333,6 +333,23 @@ TEST_F(MainWindowTest, FunctionPanelsSwitchAndTheSettingFollows)
     EXPECT_EQ(part<ui::ImageButton>("imgbt_last")->toolTip(), "Prev Date");
 }
 
+// Without a mouse the tool bar is reached by Tab and pressed by Space or
+// Enter; a click still leaves the focus in the box the user types in.
+TEST_F(MainWindowTest, TheToolBarButtonsAreReachedByTabAndPressedByKeys)
+{
+    start();
+    for (const char* name :
+         {"imgbt_cal", "imgbt_todo", "imgbt_memo", "imgbt_cfg", "imgbt_last", "imgbt_next", "bt_doSearch"})
+        EXPECT_EQ(part<ui::ImageButton>(name)->focusPolicy(), Qt::TabFocus) << name;
+    auto* todo = part<ui::ImageButton>("imgbt_todo");
+    todo->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(todo, Qt::Key_Space);
+    EXPECT_EQ(window->currentFuncPanel(), 2);
+    auto* notes = part<ui::ImageButton>("imgbt_memo");
+    QTest::keyClick(notes, Qt::Key_Return);
+    EXPECT_EQ(window->currentFuncPanel(), 3);
+}
+
 TEST_F(MainWindowTest, TheSystemMenuHasEveryItem)
 {
     start();

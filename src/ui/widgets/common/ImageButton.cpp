@@ -1,5 +1,6 @@
 #include "ui/widgets/common/ImageButton.h"
 
+#include "ui/widgets/common/Accessibility.h"
 #include "ui/widgets/common/ResourcePictures.h"
 
 #include <QFileInfo>
@@ -37,6 +38,7 @@ QImage TransparentPicture(const QImage& picture)
 
 ImageButton::ImageButton(QWidget* parent) : QWidget(parent)
 {
+    InstallAccessibleFactory();
     setAttribute(Qt::WA_Hover, true);
     setFocusPolicy(Qt::NoFocus);
 }

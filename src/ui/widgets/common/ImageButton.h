@@ -41,6 +41,9 @@ public:
     /// Drawn as a plain button with this caption while the button has no
     /// picture at all (a skin that lacks the file), so it stays usable.
     void setFallbackText(const QString& text);
+    const QString& fallbackText() const { return fallbackText_; }
+    /// A click as the mouse or a key gives it (a screen reader's press).
+    void click() { emit clicked(); }
 
     /// The look shown now, and its picture (the up picture stands in for an
     /// empty one).

@@ -1,10 +1,12 @@
 #include "ui/widgets/desktop/DeskCalWindow.h"
 
 #include "core/desktop/DeskCalInput.h"
+#include "core/util/FormatDateTime.h"
 #include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/common/ResourcePictures.h"
+#include "ui/widgets/desktop/DeskCalAccessible.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -15,12 +17,15 @@
 #include <QScreen>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace tilvaro::ui {
 
 DeskCalWindow::DeskCalWindow(Settings& settings, std::string programFolder, platform::DesktopPinning& pinning,
                              DeskCalSource source)
     : DesktopWidget(kDeskCalKeys, settings, std::move(programFolder), pinning), source_(std::move(source))
 {
+    InstallDeskCalAccessible();
     setObjectName(QStringLiteral("frmCal"));
     setWindowTitle(QStringLiteral("Tilvaro Desktop Calendar"));
     setMouseTracking(true);
@@ -473,20 +478,88 @@ void DeskCalWindow::mouseDoubleClickEvent(QMouseEvent* event)
         const QRect& r = areas_.days[static_cast<size_t>(d)];
         if (r.isNull() || !r.contains(at))
             continue;
-        view_.highlightedDay = d;
-        view_.selected.day = d;
-        const int action = settings().dbclickDayAction;
-        if (source_.actions) {
-            if (action == 0)
-                source_.actions->newTodoItem(view_.selected);
-            else if (action == 1)
-                source_.actions->newAppointment(selectedWithTimeOfDay());
-            else
-                source_.actions->newNote(selectedWithTimeOfDay());
-        }
-        PresentLayered(this, composed_, std::clamp(settings().CalAlphaValue, 0, 255));
+        dayDoubleClicked(d);
         return;
     }
+}
+
+void DeskCalWindow::dayDoubleClicked(int d)
+{
+    view_.highlightedDay = d;
+    view_.selected.day = d;
+    const int action = settings().dbclickDayAction;
+    if (source_.actions) {
+        if (action == 0)
+            source_.actions->newTodoItem(view_.selected);
+        else if (action == 1)
+            source_.actions->newAppointment(selectedWithTimeOfDay());
+        else
+            source_.actions->newNote(selectedWithTimeOfDay());
+    }
+    PresentLayered(this, composed_, std::clamp(settings().CalAlphaValue, 0, 255));
+}
+
+void DeskCalWindow::selectDay(int d)
+{
+    if (d < 1 || d > 31 || areas_.days[static_cast<size_t>(d)].isNull())
+        return;
+    view_.highlightedDay = d;
+    view_.selected.day = d;
+    ReloadLists();
+    redrawNow();
+}
+
+void DeskCalWindow::openRow(int list, int row)
+{
+    if (list < 0 || list > 2 || row < 0 || row >= shownRows(list))
+        return;
+    view_.selectedRow[static_cast<size_t>(list)] = row;
+    openItem(list, selectedRowOf(list));
+}
+
+QString DeskCalWindow::dayName(int d) const
+{
+    if (d < 1 || d > 31 || areas_.days[static_cast<size_t>(d)].isNull())
+        return {};
+    const DateTime date = DateTime::fromDate(Date{view_.selected.year, view_.selected.month, d});
+    return QString::fromStdString(FormatDateTime("dddd, mmmm d, yyyy", date));
+}
+
+QString DeskCalWindow::listCaption(int list) const
+{
+    const desk::DeskCalSkinKeys& k = skin_.keys;
+    switch (list) {
+    case TodoList:
+        return QString::fromStdString(k.todoCapText);
+    case PlanList:
+        return QString::fromStdString(k.HDCapText);
+    case NoteList:
+        return QString::fromStdString(k.EventCapText);
+    default:
+        return {};
+    }
+}
+
+int DeskCalWindow::shownRows(int list) const
+{
+    if (list < 0 || list > 2 || !view_.listShown[static_cast<size_t>(list)])
+        return 0;
+    const size_t sizes[] = {lists_.todos.size(), lists_.appointments.size(), lists_.notes.size()};
+    return static_cast<int>(
+        std::min(areas_.lists[static_cast<size_t>(list)].rows.size(), sizes[static_cast<size_t>(list)]));
+}
+
+QString DeskCalWindow::rowText(int list, int row) const
+{
+    if (row < 0 || row >= shownRows(list))
+        return {};
+    const auto r = static_cast<size_t>(row);
+    // The texts the composer draws.
+    if (list == TodoList)
+        return QString::fromStdString(lists_.todos[r].Subject);
+    if (list == PlanList)
+        return QString::fromStdString(desk::AppointmentRowText(lists_.appointments[r], view_.selected));
+    return QString::fromStdString(lists_.notes[r].Sub);
 }
 
 void DeskCalWindow::keyPressEvent(QKeyEvent* event)

@@ -69,6 +69,25 @@ public:
     /// The window counts as active (tests; the window system decides otherwise).
     void setActiveForTest(bool on);
 
+    // What a screen reader reads and does (DeskCalAccessible): the texts the
+    // picture shows, and the clicks' actions.
+    /// A day of the shown month as its date in words; empty when the month
+    /// has no such day.
+    QString dayName(int day) const;
+    /// The caption of a list, as the skin draws it.
+    QString listCaption(int list) const;
+    /// The rows of a list the picture shows (0 while the list is hidden).
+    int shownRows(int list) const;
+    QString rowText(int list, int row) const;
+    /// The selected row of a list; -1 when none.
+    int selectedRow(int list) const { return selectedRowOf(list); }
+    /// A click on a day, and a double-click on it (the configured new item).
+    void selectDay(int day);
+    void dayDoubleClicked(int day);
+    /// A double-click on a row (its item opens) and on a list's caption.
+    void openRow(int list, int row);
+    void newItemIn(int list) { newItem(list); }
+
 protected:
     bool onActiveArea(QPoint at) const override;
     void saveState() override;

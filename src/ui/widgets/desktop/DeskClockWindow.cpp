@@ -185,6 +185,9 @@ void DeskClockWindow::compose(DateTime now)
 {
     digits_ = desk::DigitsOf(now, settings().b24HourTime);
     composed_ = ComposeClockPicture(skin_, digits_);
+    // The picture says nothing to a screen reader: its name tells the time
+    // (the window's title, which window tools find it by, stays).
+    setAccessibleName(QString::fromStdString(desk::SpokenClock(digits_)));
     ++recompositions_;
 }
 

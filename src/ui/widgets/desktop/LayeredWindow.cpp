@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -183,6 +184,10 @@ void SplashWindow::showAndFadeIn()
     for (int a : FadeInSteps())
         step(a);
     raise();
+    // The about window takes the keys that close it; the start-up splash
+    // leaves the focus where it is.
+    if (closeOnClick_)
+        activateWindow();
 }
 
 void SplashWindow::hideWithFadeOut()
@@ -203,6 +208,25 @@ void SplashWindow::mousePressEvent(QMouseEvent* event)
         return;
     hideWithFadeOut();
     close();
+}
+
+void SplashWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (closeOnClick_) {
+            hideWithFadeOut();
+            close();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    LayeredWindow::keyPressEvent(event);
 }
 
 } // namespace tilvaro::ui

@@ -1,5 +1,6 @@
 #include "ui/widgets/common/ImageButton.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QSignalSpy>
@@ -200,4 +201,43 @@ TEST(ImageButtonTest, ReachableByTabItClicksOnSpaceAndEnterAndShowsItsFocus)
     EXPECT_EQ(b.shownLook(), Look::Hot);
     b.clearFocus();
     EXPECT_EQ(b.shownLook(), Look::Up);
+}
+
+// A screen reader meets a push button named by what a sighted user reads off
+// it (its hint, else its caption), and can press it.
+TEST(ImageButtonTest, ScreenReadersSeeANamedButtonTheyCanPress)
+{
+    Fixture f;
+    ImageButton& b = *f.b;
+    QSignalSpy clicked(&b, &ImageButton::clicked);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&b);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+
+    struct Case {
+        QString hint, caption, name, expected;
+    };
+    const Case cases[] = {
+        {"New appointment", "", "", "New appointment"},
+        {"<b>Search</b> the items", "", "", "Search the items"},
+        {"", "Log in", "", "Log in"},
+        {"Hint", "Caption", "", "Hint"},
+        {"Hint", "Caption", "Own name", "Own name"},
+        {"", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        b.setToolTip(c.hint);
+        b.setFallbackText(c.caption);
+        b.setAccessibleName(c.name);
+        EXPECT_EQ(a->text(QAccessible::Name), c.expected) << c.hint.toStdString();
+    }
+
+    ASSERT_NE(a->actionInterface(), nullptr);
+    EXPECT_TRUE(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(clicked.count() == 1 || clicked.wait(2000));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_FALSE(a->state().pressed);
+    b.setIsDown(true);
+    EXPECT_TRUE(a->state().pressed);
 }

@@ -9,6 +9,7 @@
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/desktop/DeskCalWindow.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -472,4 +473,64 @@ TEST_F(DeskCalInputTest, ARowSelectedBeforeTheListShrankIsNotActedOn)
         click(button(b));
     EXPECT_TRUE(main.take().empty());
     EXPECT_TRUE(MessageBox::shownTexts().isEmpty()) << "no question about an item that is not there";
+}
+
+// A screen reader meets the parts of the picture: the month with a cell per
+// day, the three lists with their rows, and the clicks' actions on them.
+TEST_F(DeskCalInputTest, AScreenReaderReadsTheMonthAndListsAndActsOnThem)
+{
+    QAccessibleInterface* cal = QAccessible::queryAccessibleInterface(window.data());
+    ASSERT_NE(cal, nullptr);
+    ASSERT_EQ(cal->childCount(), 4);
+    QAccessibleInterface* month = cal->child(0);
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(QAccessible::Name), "May 2008");
+    ASSERT_EQ(month->childCount(), 31);
+    QAccessibleInterface* fifth = month->child(4);
+    EXPECT_EQ(fifth->role(), QAccessible::Cell);
+    EXPECT_EQ(fifth->text(QAccessible::Name), "Monday, May 5, 2008");
+    EXPECT_TRUE(fifth->state().selected);
+    EXPECT_EQ(fifth->parent(), month);
+    EXPECT_EQ(month->indexOfChild(fifth), 4);
+    EXPECT_EQ(month->child(30)->text(QAccessible::Name), "Saturday, May 31, 2008");
+
+    const struct {
+        int list;
+        QStringList rows;
+    } lists[] = {
+        {TodoList, {window->rowText(TodoList, 0), window->rowText(TodoList, 1)}},
+        {PlanList, {window->rowText(PlanList, 0)}},
+        {NoteList, {"Shopping"}},
+    };
+    for (const auto& l : lists) {
+        QAccessibleInterface* list = cal->child(1 + l.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->role(), QAccessible::List);
+        EXPECT_FALSE(list->text(QAccessible::Name).isEmpty()) << l.list;
+        EXPECT_EQ(list->text(QAccessible::Name), window->listCaption(l.list));
+        ASSERT_EQ(list->childCount(), l.rows.size()) << l.list;
+        for (int r = 0; r < list->childCount(); ++r) {
+            EXPECT_EQ(list->child(r)->role(), QAccessible::ListItem);
+            EXPECT_EQ(list->child(r)->text(QAccessible::Name), l.rows[r]);
+            EXPECT_EQ(list->child(r)->rect().center(), window->mapToGlobal(row(l.list, size_t(r))));
+        }
+    }
+    EXPECT_TRUE(cal->child(1 + PlanList)->child(0)->text(QAccessible::Name).contains("Meeting"));
+
+    const auto act = [](QAccessibleInterface* part, const QString& action) {
+        ASSERT_NE(part->actionInterface(), nullptr);
+        ASSERT_TRUE(part->actionInterface()->actionNames().contains(action)) << action.toStdString();
+        part->actionInterface()->doAction(action);
+    };
+    act(cal->child(1 + NoteList)->child(0), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(main.take(), Calls{"openNote n1"});
+    act(cal->child(1 + TodoList), "New item");
+    EXPECT_EQ(main.take(), Calls{"newTodoItem 2008-05-05"});
+    settings.dbclickDayAction = 1;
+    act(month->child(8), "New item");
+    EXPECT_EQ(main.take(), Calls{"newAppointment 2008-05-09 10:30:00"});
+    act(month->child(11), QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(window->SelectedDate(), (Date{2008, 5, 12}));
+    EXPECT_TRUE(month->child(11)->state().selected);
+    EXPECT_FALSE(month->child(4)->state().selected);
 }

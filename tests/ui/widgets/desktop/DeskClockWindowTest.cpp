@@ -4,6 +4,7 @@
 #include "support/FakeMinuteAlarm.h"
 #include "ui/widgets/common/MessageBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -119,6 +120,23 @@ TEST_F(DeskClockTest, TheMinuteAlarmRedrawsOnceWhenTheShownMinuteChanges)
     alarm->ring();
     EXPECT_EQ(window->shownMinute(), "2024-03-05 12:06");
     EXPECT_NE(window->composed(), before);
+}
+
+// A screen reader reads the time off the clock, and the minute it turns to.
+TEST_F(DeskClockTest, ItsAccessibleNameIsTheTimeItShows)
+{
+    settings.b24HourTime = false;
+    created();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(window.data());
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), "9:05 AM, Tuesday");
+    now = *DateTime::make(2024, 3, 5, 21, 6);
+    alarm->ring();
+    EXPECT_EQ(a->text(QAccessible::Name), "9:06 PM, Tuesday");
+    settings.b24HourTime = true;
+    window->RefreshClock();
+    EXPECT_EQ(a->text(QAccessible::Name), "21:06, Tuesday");
+    EXPECT_EQ(window->windowTitle(), "Tilvaro Desktop Clock") << "the window keeps its title";
 }
 
 TEST_F(DeskClockTest, AMinuteThatTurnsDuringTheFadeInShowsWhenItEnds)

@@ -177,6 +177,32 @@ TEST_F(LayeredTest, AboutWindowFadesOutAndClosesOnClick)
     EXPECT_TRUE(about.isNull());
 }
 
+// Without a mouse the about window closes from the keyboard, as a dialog
+// would; the start-up splash, which closes itself, ignores the keys.
+TEST_F(LayeredTest, AboutWindowClosesOnEscapeEnterOrSpace)
+{
+    const QString png = dir.filePath("Splash.png");
+    ASSERT_TRUE(discPicture().save(png));
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QPointer<SplashWindow> about = new SplashWindow(png, true);
+        about->showAndFadeIn();
+        QTest::keyClick(about.data(), Qt::Key_A);
+        EXPECT_TRUE(about->isVisible());
+        QTest::keyClick(about.data(), key);
+        ASSERT_FALSE(about.isNull());
+        EXPECT_FALSE(about->isVisible()) << key;
+        flushDeletes();
+        EXPECT_TRUE(about.isNull()) << key;
+    }
+    QPointer<SplashWindow> splash = new SplashWindow(png, false);
+    splash->showAndFadeIn();
+    QTest::keyClick(splash.data(), Qt::Key_Escape);
+    EXPECT_TRUE(splash->isVisible());
+    splash->hideWithFadeOut();
+    splash->close();
+    flushDeletes();
+}
+
 TEST_F(LayeredTest, SplashWithoutItsPictureStillShowsAndSaysWhatIsMissing)
 {
     QPointer<SplashWindow> splash = new SplashWindow(dir.filePath("nope/Splash.png"), false);

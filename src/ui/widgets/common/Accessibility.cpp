@@ -1,0 +1,89 @@
+#include "ui/widgets/common/Accessibility.h"
+
+#include "ui/widgets/common/ImageButton.h"
+
+#include <QAccessibleWidget>
+#include <QTextDocumentFragment>
+
+namespace tilvaro::ui {
+
+namespace {
+
+QString plainText(const QString& text)
+{
+    return Qt::mightBeRichText(text) ? QTextDocumentFragment::fromHtml(text).toPlainText() : text;
+}
+
+// A picture button reads as a push button: named by what the user was given
+// to tell it by (its own accessible name, else its hint, else the caption it
+// draws without a picture), and pressed by the button's one action.
+class AccessibleImageButton : public QAccessibleWidget {
+public:
+    explicit AccessibleImageButton(ImageButton* button) : QAccessibleWidget(button, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const ImageButton* b = button();
+        switch (t) {
+        case QAccessible::Name: {
+            if (!b->accessibleName().isEmpty())
+                return b->accessibleName();
+            const QString hint = plainText(b->toolTip()).trimmed();
+            return hint.isEmpty() ? b->fallbackText() : hint;
+        }
+        case QAccessible::Description:
+            if (!b->accessibleDescription().isEmpty())
+                return b->accessibleDescription();
+            return {};
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.pressed = button()->isDown() || button()->pressed();
+        return s;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString& action) override
+    {
+        // Later, as Qt's own buttons do: a click that opens a modal dialog
+        // would hold the screen reader's call until the dialog closed.
+        if (action == pressAction())
+            QMetaObject::invokeMethod(button(), &ImageButton::click, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    ImageButton* button() const { return static_cast<ImageButton*>(widget()); }
+};
+
+QAccessibleInterface* makeInterface(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("tilvaro::ui::ImageButton"))
+        return new AccessibleImageButton(static_cast<ImageButton*>(object));
+    return nullptr;
+}
+
+} // namespace
+
+void InstallAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(makeInterface);
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace tilvaro::ui
