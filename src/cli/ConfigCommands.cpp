@@ -116,6 +116,18 @@ int setSetting(Context& ctx, const std::string& section, const std::string& key,
     if (!known && !window)
         ctx.err << "tilvaro-cli: note: " << section << '.' << key
                 << " is not a setting of the program; written as given\n";
+    // Written as given (a hand edit can do the same), but said: the program
+    // keeps every number in its key's range when it reads the file.
+    if (type == SettingType::Integer && (known || window)) {
+        const IntRange range = known ? known->range : window->range;
+        if (const auto n = ParseIniInteger(value); n && (*n < range.min || *n > range.max))
+            ctx.err << "tilvaro-cli: note: " << sec << '.' << name << " takes " << range.min << " to "
+                    << range.max << "; the program reads " << value << " as "
+                    << range.keep(*n, known && known->intField ? Settings{}.*(known->intField)
+                                      : window                 ? window->defaultValue
+                                                               : 0)
+                    << "\n";
+    }
     return 0;
 }
 

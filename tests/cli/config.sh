@@ -178,6 +178,20 @@ timeout 10 "$CLI" config list >/dev/null 2>"$WORK/err" || status=$?
 grep -q 'too large' "$WORK/err" || fail "no message for a 50 MB config.ini: $(cat "$WORK/err")"
 rm -f "$INI"
 
+# --- a number outside its key's range is written as given, and said -------------
+while read -r section key value reads; do
+    "$CLI" config set "$section" "$key" "$value" 2>"$WORK/err" || fail "config set $key $value exited $?"
+    grep -qx "$key=$value" "$INI" || fail "config set $key $value was not written as given"
+    grep -q "the program reads $value as $reads\$" "$WORK/err" ||
+        fail "config set $key $value: no note of what is read: $(cat "$WORK/err")"
+done <<'CASES'
+DESKCAL CalAlphaValue -100 1
+DESKCLOCK ClockSizePercent 2147483647 800
+DESKCAL Top -99999 -32768
+CASES
+"$CLI" config set DESKCAL CalAlphaValue 200 2>"$WORK/err" || fail "config set CalAlphaValue 200 exited $?"
+! grep -q "the program reads" "$WORK/err" || fail "a value in its range got a note: $(cat "$WORK/err")"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
     exit 1
