@@ -6,6 +6,7 @@
 #include "core/calendar/SeriesRules.h"
 #include "core/store/Calendars.h"
 #include "core/store/DataFile.h"
+#include "core/util/FormatDateTime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -87,15 +88,6 @@ std::string Trimmed(const std::string& s)
     if (b == std::string::npos)
         return {};
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::string OccurrenceText(DateTime dt)
-{
-    const Date d = dt.date();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, dt.hour(),
-                  dt.minute(), dt.second());
-    return buf;
 }
 
 } // namespace
@@ -259,7 +251,7 @@ int AddCommand(Context& ctx, const Args& args)
     }
     ctx.out << key << "\n";
     for (const DateTime at : NextOccurrences(row, from, 3))
-        ctx.out << OccurrenceText(at) << "\n";
+        ctx.out << FormatDateTime("yyyy-mm-dd hh:nn:ss", at) << "\n";
     if (!cal->shown)
         ctx.err << "tilvaro-cli: add: note: the calendar \"" << cal->name
                 << "\" is hidden; agenda lists its appointments once it is shown\n";

@@ -2,6 +2,7 @@
 
 #include "core/calendar/Lunar.h"
 #include "core/util/FormatDateTime.h"
+#include "core/util/HtmlText.h"
 
 #include <charconv>
 
@@ -16,34 +17,6 @@ void appendInt(std::string& out, long long v)
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
-}
-
-// The key sits inside a quoted attribute; a key read from a foreign data file
-// must not be able to end it.
-void appendAttributeText(std::string& out, std::string_view text)
-{
-    if (text.find_first_of("<>&\"") == std::string_view::npos) {
-        out += text;
-        return;
-    }
-    for (char c : text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
 }
 
 } // namespace
@@ -200,7 +173,9 @@ void MonthGridText::addPlan(const TPlanData& plan)
 
     std::string& text = texts_[static_cast<size_t>(index)];
     text += "<a href=\"key:";
-    appendAttributeText(text, plan.Key);
+    // The key sits inside a quoted attribute; a key read from a foreign data
+    // file must not be able to end it.
+    AppendHtmlEscaped(text, plan.Key);
     text += "\" >";
     if (options_.wantIcon) {
         text += "<IMG src=\"idx:";

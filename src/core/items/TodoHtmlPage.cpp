@@ -41,31 +41,6 @@ void line(std::string& out, std::string_view text)
 
 } // namespace
 
-std::string HtmlEscaped(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string TodoHtmlPage(const std::vector<TodoExportEntry>& entries)
 {
     std::string out;

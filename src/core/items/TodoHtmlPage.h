@@ -5,17 +5,13 @@
 // the page's head says so, so that Chinese subjects and the priority names
 // read the same in any browser.
 #include "core/items/TodoQueries.h"
+#include "core/util/HtmlText.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tilvaro {
-
-/// A text as HTML character data: "&", "<", ">" and '"' become entities, so a
-/// subject such as "Buy <milk> & eggs" shows as typed and a "<script>" in a
-/// note stays text.
-std::string HtmlEscaped(std::string_view text);
 
 /// The whole page for the entries (each with its position from 1 and its
 /// calendar's name). Subjects, notes and calendar names are escaped; the
