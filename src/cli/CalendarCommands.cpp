@@ -104,8 +104,6 @@ void PrintMessage(std::ostream& os, std::string text)
     os << text << "\n";
 }
 
-} // namespace
-
 // Logs in as the program does and opens the account's data file for reading
 // (without its lock: the program may have it open; every save replaces the
 // file whole, so what is read is one saved state). The password is the first
@@ -160,8 +158,6 @@ Settings ReadConfig(Context& ctx)
     platform::LinuxSecretProtection secrets;
     return ReadSettings(ini, ctx.programFolder, secrets);
 }
-
-namespace {
 
 // The settings and the account's file for a command whose one option is
 // [--account NAME]; without a file, the exit status: 2 after the usage, 1
@@ -244,8 +240,7 @@ int AgendaCommand(Context& ctx, const Args& args)
                "not after TO)\n";
         return 2;
     }
-    const Settings settings = ReadConfig(ctx);
-    const auto file = OpenAccount(ctx, settings, account);
+    const auto file = OpenAccountFile(ctx, account);
     if (!file)
         return 1;
     db::Database& db = file->database();
@@ -367,8 +362,7 @@ int SearchCommand(Context& ctx, const Args& args)
             << "Usage: tilvaro-cli search [--account NAME] [--kind appointments|todo|notes|all] KEYWORD\n";
         return 2;
     }
-    const Settings settings = ReadConfig(ctx);
-    const auto file = OpenAccount(ctx, settings, account);
+    const auto file = OpenAccountFile(ctx, account);
     if (!file)
         return 1;
     db::Database& db = file->database();

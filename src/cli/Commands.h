@@ -53,15 +53,6 @@ int ImportCommand(Context& ctx, const Args& args);
 /// export [--account N] [--calendar NAME]... FILE (- for standard output).
 int ExportCommand(Context& ctx, const Args& args);
 
-/// The settings of config.ini.
-Settings ReadConfig(Context& ctx);
-
-/// Logs in as the program does and opens the account's data file without its
-/// lock (NAME, else config.ini's LoginName); the password is the first line
-/// of standard input, else the remembered automatic login. Nothing, with the
-/// reason on ctx.err, when the login fails.
-std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, const std::string& account);
-
 /// A password: the first line of the input, without its line end. When the
 /// input is the process's terminal, the prompt goes to ctx.err first and the
 /// typed text is not echoed.

@@ -57,8 +57,7 @@ int ImportCommand(Context& ctx, const Args& args)
                 << "\n";
         return 1;
     }
-    const Settings settings = ReadConfig(ctx);
-    const auto file = OpenAccount(ctx, settings, account);
+    const auto file = OpenAccountFile(ctx, account);
     if (!file)
         return 1;
     try {
@@ -116,8 +115,7 @@ int ExportCommand(Context& ctx, const Args& args)
                    "standard output)\n";
         return 2;
     }
-    const Settings settings = ReadConfig(ctx);
-    const auto file = OpenAccount(ctx, settings, account);
+    const auto file = OpenAccountFile(ctx, account);
     if (!file)
         return 1;
     db::Database& db = file->database();
