@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tilvaro {
@@ -35,5 +36,30 @@ size_t ListPositionForNewKey(const std::vector<std::string>& keys, const std::st
 
 /// The keys of the shown calendars, in the list's order.
 std::vector<std::string> ShownCalendarKeys(db::Database& db);
+
+// The writes. Each is one change of the file (one save); a failure throws
+// and leaves the file as it was.
+
+/// A new calendar row with the entry's key, name (trimmed), colour and flag.
+void CreateCalendar(db::Database& db, const CalendarEntry& calendar);
+/// Name and colour together (the calendar editor's OK).
+void UpdateCalendar(db::Database& db, const std::string& key, const std::string& name,
+                    const std::string& color);
+void RenameCalendar(db::Database& db, const std::string& key, const std::string& name);
+void SetCalendarColor(db::Database& db, const std::string& key, const std::string& color);
+void SetCalendarShown(db::Database& db, const std::string& key, bool shown);
+
+/// What a calendar's delete was doing when it failed.
+enum class CalendarDeleteStep { Calendar, Appointments, TodoItems, Notes };
+
+struct CalendarDeleteError : db::DbError {
+    CalendarDeleteError(CalendarDeleteStep failed, const std::string& why) : db::DbError(why), step(failed) {}
+    CalendarDeleteStep step;
+};
+
+/// Marks the calendar and its appointments, todo items and notes deleted, all
+/// or none: a crash or a failed save never leaves a deleted calendar with
+/// live items, or the reverse. Throws CalendarDeleteError.
+void DeleteCalendarWithItems(db::Database& db, const std::string& key);
 
 } // namespace tilvaro

@@ -80,3 +80,50 @@ TEST(CalendarList, ANewCalendarsPositionIsTheOneTheListIsReadIn)
     }
     EXPECT_EQ(ListPositionForNewKey({}, "{00000000-0000-4000-8000-000000000009}"), 0u);
 }
+
+namespace {
+
+int64_t Live(db::Database& db, const std::string& table, const std::string& key)
+{
+    return db.query("select count(*) as n from " + table + " where delflag=0 and CalKey=?", {key})
+        .row(0)["n"]
+        .asInt();
+}
+
+} // namespace
+
+// A calendar goes with its items in one change of the file: one save, and
+// when any part fails nothing at all is deleted.
+TEST(CalendarWrites, ADeleteTakesTheItemsWithItInOneSaveOrNothing)
+{
+    auto db = MakeTemplateDatabase();
+    const std::string key = "{80000000-0000-4000-8000-000000000001}";
+    CreateCalendar(*db, {key, " Work ", "clRed", true});
+    EXPECT_EQ(Names(*db), (std::vector<std::string>{kDefaultCalendarName, "Work"}));
+    db->exec("insert into Schedules (\"Key\", CalKey, subject) values ('{A}', ?, 'a')", {key});
+    db->exec("insert into todolist (\"Key\", CalKey, Subject) values ('{T}', ?, 't')", {key});
+    db->exec("insert into notes (\"key\", CalKey, sub) values ('{N}', ?, 'n')", {key});
+
+    // The notes step fails: the calendar and its other items stay alive.
+    db->execScript("create temp trigger refuse before update on notes "
+                   "begin select raise(abort, 'disk full'); end;");
+    int saves = 0;
+    db->setChangeHook([&] { ++saves; });
+    try {
+        DeleteCalendarWithItems(*db, key);
+        ADD_FAILURE() << "the delete went through";
+    } catch (const CalendarDeleteError& e) {
+        EXPECT_EQ(e.step, CalendarDeleteStep::Notes);
+    }
+    EXPECT_EQ(saves, 0);
+    for (const char* table : {"Cals", "Schedules", "todolist", "notes"})
+        EXPECT_EQ(Live(*db, table, key), 1) << table;
+
+    db->execScript("drop trigger refuse;");
+    saves = 0;
+    DeleteCalendarWithItems(*db, key);
+    EXPECT_EQ(saves, 1);
+    for (const char* table : {"Cals", "Schedules", "todolist", "notes"})
+        EXPECT_EQ(Live(*db, table, key), 0) << table;
+    EXPECT_EQ(Names(*db), std::vector<std::string>{kDefaultCalendarName});
+}
