@@ -53,10 +53,7 @@ public:
     DateTime now() override { return DateTime::fromDate(Date{2008, 6, 1}, 9, 0, 0); }
     void showFuncPanel(int) override {}
     void setPanelHeader(const QString&, Qt::Alignment) override {}
-    void addTodoReminder(const TTodoData&) override {}
-    void updateTodoReminder(const TTodoData&) override {}
-    void dropTodoReminder(const std::string&) override {}
-    void buildTodoReminders() override {}
+    void itemsChanged(const ui::ItemChange&) override {}
     void openNoteWindow(const std::string&) override {}
     std::string programFolder() override { return "/nonexistent/"; }
 

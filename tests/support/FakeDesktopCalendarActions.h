@@ -2,7 +2,7 @@
 // The main window as the desktop calendar's tests see it: every operation
 // handed over is recorded as one line, in order, with what was passed.
 #include "core/util/FormatDateTime.h"
-#include "ui/mainwindow/DesktopCalendarActions.h"
+#include "ui/widgets/desktop/DesktopCalendarActions.h"
 
 #include <set>
 #include <string>

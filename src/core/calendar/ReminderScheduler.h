@@ -91,6 +91,27 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
 /// statement when no calendar is visible.
 std::vector<TTodoData> TodoRemindersOf(db::Database& db, const std::vector<std::string>& visibleCalKeys);
 
+/// A todo list item as the reminder scheduler takes it: the reminder flag,
+/// reminder time, sound flag and sound file in the item's carrier fields.
+inline TodoListItem ToReminderItem(const TTodoData& t)
+{
+    TodoListItem i;
+    i.Key = t.Key;
+    i.CalKey = t.CalKey;
+    i.Subject = t.Subject;
+    i.Notes = t.Notes;
+    i.CreationDate = t.CreationDate;
+    i.CompletionDate = t.CompletionDate;
+    i.Complete = t.Complete;
+    i.Completion = t.Completion;
+    i.Priority = t.Priority;
+    i.Category = t.Alarm && !t.Complete ? "True" : "False";
+    i.DueDate = t.AlarmDate;
+    i.Project = t.SoundAlarm ? "True" : "False";
+    i.Resource = t.SoundPath;
+    return i;
+}
+
 class ReminderScheduler {
 public:
     std::vector<TPlanData> TodayAppointments;

@@ -310,4 +310,16 @@ std::vector<std::string> TodoExportLines(const std::vector<TodoExportEntry>& ent
     return lines;
 }
 
+void KeepTodoReminder(ReminderScheduler& reminders, db::Database& db, const std::string& key,
+                      const std::vector<std::string>& visibleCalKeys)
+{
+    const std::optional<TTodoData> row = ReadTodoItem(db, key);
+    const bool shown =
+        row && std::find(visibleCalKeys.begin(), visibleCalKeys.end(), row->CalKey) != visibleCalKeys.end();
+    if (shown)
+        reminders.UpdateTodoReminder(ToReminderItem(*row));
+    else
+        reminders.DropReminder(true, key);
+}
+
 } // namespace tilvaro

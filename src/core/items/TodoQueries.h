@@ -3,6 +3,7 @@
 // into its row, and the text an item is exported as. The widgets keep their
 // items as TTodoData; the reminder lists are refreshed by the caller after the
 // operations here report success.
+#include "core/calendar/ReminderScheduler.h"
 #include "core/calendar/RowStatement.h"
 #include "core/settings/Settings.h"
 #include "core/store/Database.h"
@@ -127,5 +128,12 @@ struct TodoExportEntry {
 
 /// A whole export: "ToDo List", an empty line, then every entry's lines.
 std::vector<std::string> TodoExportLines(const std::vector<TodoExportEntry>& entries);
+
+/// Brings the todo reminder list up to date with one item as the data file
+/// now holds it: updated, added when its reminder is on, dropped when it is
+/// gone or its calendar is not shown. Whatever a fired or snoozed reminder
+/// became is kept, as UpdateTodoReminder keeps it.
+void KeepTodoReminder(ReminderScheduler& reminders, db::Database& db, const std::string& key,
+                      const std::vector<std::string>& visibleCalKeys);
 
 } // namespace tilvaro

@@ -2,9 +2,9 @@
 
 #include "core/store/Accounts.h"
 #include "core/store/DataStore.h"
-#include "ui/app/SkinIni.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
+#include "ui/widgets/skin/SkinIni.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>

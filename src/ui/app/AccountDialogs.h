@@ -3,6 +3,7 @@
 // hand it to the account functions of the core and show the outcome; what an
 // account is and how it is checked lives in core/store/Accounts.
 #include "core/store/DataFile.h"
+#include "ui/session/AccountContext.h"
 #include "ui/widgets/common/ImageButton.h"
 
 #include <QCheckBox>
@@ -28,14 +29,6 @@ class DataFile;
 }
 
 namespace tilvaro::ui {
-
-/// What the account windows need to know of the installation.
-struct AccountContext {
-    std::string programFolder;   // ends in '/'
-    std::string installPassword; // the installation's database password
-    QString skinFolder;          // program folder + mainskins/ + skin name + '/'
-    std::string backupFolder;    // the backups' folder (BakupDir), named when a data file is damaged
-};
 
 /// The login window's layout from the main skin's skin.ini, section LoginForm.
 struct LoginLayout {

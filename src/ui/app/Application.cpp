@@ -7,8 +7,8 @@
 #include "core/util/ProgramFolder.h"
 #include "platform/LinuxSecretProtection.h"
 #include "ui/app/BareMainWindow.h"
+#include "ui/app/MainWindowFactory.h"
 #include "ui/mainwindow/MainSkin.h"
-#include "ui/mainwindow/MainWindowFactory.h"
 #include "ui/widgets/common/QtDates.h"
 
 #include <QApplication>

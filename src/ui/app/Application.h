@@ -6,9 +6,10 @@
 #include "core/settings/Settings.h"
 #include "core/store/Accounts.h"
 #include "platform/Services.h"
-#include "ui/app/AppShell.h"
+#include "ui/app/AccountDialogs.h"
 #include "ui/app/SessionEnd.h"
 #include "ui/app/SingleInstance.h"
+#include "ui/session/AppShell.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
 

@@ -3,7 +3,8 @@
 // logged in and offers the account commands, About and Exit. The full main
 // window takes its place through the same factory.
 #include "core/store/DataFile.h"
-#include "ui/app/AppShell.h"
+#include "ui/app/AccountDialogs.h"
+#include "ui/session/AppShell.h"
 
 #include <QLabel>
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 // user's choice, restore from a backup, and compaction. They close and reopen
 // the main window's connection around the work; the work itself is
 // core/store/Backup.
-#include "ui/app/AppShell.h"
+#include "ui/session/AppShell.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,9 +2,9 @@
 
 #include "core/ical/IcalExchange.h"
 #include "core/util/AtomicFile.h"
-#include "ui/mainwindow/Prompts.h"
 #include "ui/widgets/common/FileDialogs.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/Prompts.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "core/calendar/SeriesRules.h"
 #include "core/util/SoundFiles.h"
 #include "platform/SoundPlayer.h"
-#include "ui/mainwindow/Prompts.h"
 #include "ui/widgets/common/DatePickers.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/Prompts.h"
 #include "ui/widgets/common/QtDates.h"
 
 #include <QCheckBox>

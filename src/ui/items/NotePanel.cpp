@@ -558,7 +558,7 @@ void NotePanel::deleteNote(const std::string& subject, const std::string& key)
     if (!DeleteNote(*db, key, sink))
         return;
     emit noteDeleted(key);
-    host_.reloadDeskNotes();
+    host_.itemsChanged({ItemKind::Note, ItemChange::What::Removed, key, this});
     const int row = model_.rowOfKey(key);
     if (current_.Key == key)
         setNoteModified(false); // its edits go with it
@@ -605,8 +605,10 @@ std::string NotePanel::createNoteAndOpen(DateTime date)
     setNoteModified(false);
     if (host_.hostShowing() && editor_->isVisible())
         editor_->setFocus();
-    if (!key.empty())
+    if (!key.empty()) {
+        host_.itemsChanged({ItemKind::Note, ItemChange::What::Added, key, this});
         host_.openNoteWindow(key);
+    }
     return key;
 }
 
@@ -633,19 +635,21 @@ void NotePanel::setTextAsModified(const QString& text)
 
 void NotePanel::newNoteCommand()
 {
-    newNote(std::string(), DateTime::fromDate(host_.selectedDate()));
+    const std::string key = newNote(std::string(), DateTime::fromDate(host_.selectedDate()));
     setNoteModified(false);
     if (editor_->isVisible())
         editor_->setFocus();
-    host_.reloadDeskNotes();
+    if (!key.empty())
+        host_.itemsChanged({ItemKind::Note, ItemChange::What::Added, key, this});
 }
 
 void NotePanel::saveCommand()
 {
     if (!modified_ || selectedRow() < 0)
         return;
+    const std::string key = current_.Key;
     saveCurrentNote();
-    host_.reloadDeskNotes();
+    host_.itemsChanged({ItemKind::Note, ItemChange::What::Changed, key, this});
 }
 
 void NotePanel::deleteSelected()
@@ -669,7 +673,18 @@ void NotePanel::toggleShowAll()
     Settings& s = host_.settings();
     s.bShowAllNote = !s.bShowAllNote;
     showAllChanged();
-    host_.reloadDeskNotes();
+    host_.itemsChanged({ItemKind::Note, ItemChange::What::Many, std::string(), this});
+}
+
+void NotePanel::itemsChangedElsewhere(const ItemChange& change)
+{
+    // The change this panel made is in its list already; another's is read
+    // while the panel is the one shown (loadNotesList stores what is typed).
+    if (change.origin == this || host_.settings().currentShowingFuncPanel != 3)
+        return;
+    loadNotesList();
+    if (change.what == ItemChange::What::Changed)
+        selectNoteRow(change.key);
 }
 
 void NotePanel::showAllChanged()

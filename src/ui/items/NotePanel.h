@@ -122,6 +122,9 @@ public:
     void toggleShowAll();
     /// bShowAllNote was changed elsewhere (the desktop calendar): the filter
     /// button and menu item follow it and the list reloads.
+    /// A change of notes stored elsewhere (or by this panel, which then has
+    /// it already).
+    void itemsChangedElsewhere(const ItemChange& change);
     void showAllChanged();
     void chooseFont();
     void setFullSizeChecked(bool on);

@@ -195,11 +195,7 @@ void StickyNotes::setSelectedDate(Date date)
 
 void StickyNotes::noteStored(const std::string& key)
 {
-    if (host_.settings().currentShowingFuncPanel == 3) {
-        panel_.loadNotesList();
-        panel_.selectNoteRow(key);
-    }
-    host_.reloadDeskNotes();
+    host_.itemsChanged({ItemKind::Note, ItemChange::What::Changed, key, this});
 }
 
 } // namespace tilvaro::ui

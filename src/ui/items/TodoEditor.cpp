@@ -488,17 +488,17 @@ bool TodoEditor::save()
         }
         panel_.refreshTodoItem(todoKey_);
         panel_.loadTodoList();
+        host_.itemsChanged({ItemKind::TodoItem, ItemChange::What::Changed, todoKey_, &panel_});
     } else {
         item.Key = NewKey();
         const bool stored = panel_.insertTodoItem(item);
         host_.setSelectedDate(item.CreationDate.date());
         panel_.loadTodoList();
-        if (stored)
+        if (stored) {
             panel_.view()->selectRow(panel_.model().rowOfKey(item.Key));
-        host_.buildTodoReminders();
+            host_.itemsChanged({ItemKind::TodoItem, ItemChange::What::Added, item.Key, &panel_});
+        }
     }
-    panel_.loadTodayTodos();
-    host_.reloadDeskTodos();
     close();
     return true;
 }

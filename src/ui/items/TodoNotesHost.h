@@ -1,13 +1,14 @@
 #pragma once
 // What the todo panel, the todo editor and the notes panel need of the main
 // window that hosts them: the data file's connection, the settings, the
-// calendar list, the shared selected date, the reminder lists and the other
-// views to refresh. The main window implements it; tests use a small stand-in.
+// calendar list, the shared selected date, and the one place a stored change
+// is told to. The main window implements it; tests use a small stand-in.
 #include "core/calendar/ReminderScheduler.h"
 #include "core/settings/Settings.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
+#include "ui/session/ItemChange.h"
 #include "ui/widgets/common/QtDates.h"
 
 #include <QDate>
@@ -30,26 +31,7 @@ inline QString Qs(const std::string& s)
     return QString::fromStdString(s);
 }
 
-/// A todo list item as the reminder scheduler takes it: the reminder flag,
-/// reminder time, sound flag and sound file in the item's carrier fields.
-inline TodoListItem ToReminderItem(const TTodoData& t)
-{
-    TodoListItem i;
-    i.Key = t.Key;
-    i.CalKey = t.CalKey;
-    i.Subject = t.Subject;
-    i.Notes = t.Notes;
-    i.CreationDate = t.CreationDate;
-    i.CompletionDate = t.CompletionDate;
-    i.Complete = t.Complete;
-    i.Completion = t.Completion;
-    i.Priority = t.Priority;
-    i.Category = t.Alarm && !t.Complete ? "True" : "False";
-    i.DueDate = t.AlarmDate;
-    i.Project = t.SoundAlarm ? "True" : "False";
-    i.Resource = t.SoundPath;
-    return i;
-}
+using tilvaro::ToReminderItem;
 
 class TodoNotesHost {
 public:
@@ -90,18 +72,9 @@ public:
     /// Lays the panels out for the current bNoteFullSize.
     virtual void applyFullSizeLayout() {}
 
-    // The reminder scheduler's todo list.
-    virtual void addTodoReminder(const TTodoData& item) = 0;
-    virtual void updateTodoReminder(const TTodoData& item) = 0;
-    virtual void dropTodoReminder(const std::string& key) = 0;
-    virtual void buildTodoReminders() = 0;
-
-    /// Today's items for the tray changed.
-    virtual void todayTodosChanged(const std::vector<TTodoData>& todayTodos) { (void)todayTodos; }
-
-    // The desktop calendar's lists, when it is shown.
-    virtual void reloadDeskTodos() {}
-    virtual void reloadDeskNotes() {}
+    /// A change is stored: whoever keeps the reminder lists, today's items
+    /// and the other views brings them up to date. Called once per change.
+    virtual void itemsChanged(const ItemChange& change) = 0;
 
     /// Opens a note in its own window.
     virtual void openNoteWindow(const std::string& key) = 0;

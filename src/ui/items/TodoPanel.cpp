@@ -144,13 +144,12 @@ void TodoPanel::buildMenus()
     QMenu* filterSub = listMenu_->addMenu(QStringLiteral("Filter"));
     for (int m = 0; m < 2; ++m) {
         QMenu* menu = m == 0 ? filterSub : filterMenu_;
-        const bool fromFilterMenu = m == 1;
         onlyCurrent_[m] = checkItem(menu, QStringLiteral("Only show Todo-Items of current Date"),
                                     [this] { toggleOnlyCurrentDate(); });
-        showCompleted_[m] = checkItem(menu, QStringLiteral("Show Completed Todo-Items"),
-                                      [this, fromFilterMenu] { toggleShowCompleted(fromFilterMenu); });
+        showCompleted_[m] =
+            checkItem(menu, QStringLiteral("Show Completed Todo-Items"), [this] { toggleShowCompleted(); });
         showUncompleted_[m] = checkItem(menu, QStringLiteral("Show Uncompleted Todo-Items"),
-                                        [this, fromFilterMenu] { toggleShowUncompleted(fromFilterMenu); });
+                                        [this] { toggleShowUncompleted(); });
     }
 
     // The sort items: seven keys in one radio group, the two directions in another.
@@ -265,13 +264,18 @@ void TodoPanel::setHeaderAfterLoad()
                              Qt::AlignLeft | Qt::AlignVCenter);
 }
 
-void TodoPanel::loadTodayTodos()
+void TodoPanel::itemsChangedElsewhere(const ItemChange& change)
 {
-    todayTodos_.clear();
-    if (db::Database* db = host_.database())
-        todayTodos_ =
-            LoadTodayTodoItems(*db, host_.tickedCalendarKeys(), TodoFilterOf(host_.settings()), host_.now());
-    host_.todayTodosChanged(todayTodos_);
+    // The change this panel made is in its list already; another's is read
+    // while the panel is the one shown.
+    if (change.origin == this || host_.settings().currentShowingFuncPanel != 2)
+        return;
+    loadTodoList();
+}
+
+void TodoPanel::told(ItemChange::What what, const std::string& key)
+{
+    host_.itemsChanged({ItemKind::TodoItem, what, key, this});
 }
 
 bool TodoPanel::insertTodoItem(const TTodoData& item)
@@ -280,11 +284,7 @@ bool TodoPanel::insertTodoItem(const TTodoData& item)
     if (!db)
         return false;
     UiMessageSink sink(host_.hostWindow());
-    if (!InsertTodoItem(*db, item, sink))
-        return false;
-    if (!item.Complete && item.Alarm)
-        host_.addTodoReminder(item);
-    return true;
+    return InsertTodoItem(*db, item, sink);
 }
 
 bool TodoPanel::saveTodoItem(int row)
@@ -302,10 +302,8 @@ bool TodoPanel::saveTodoItem(int row)
     }
     // The list keeps what the user set even when the row could not be written.
     model_.setItem(row, item, model_.imageIndex(row));
-    if (saved) {
-        host_.updateTodoReminder(item);
-        host_.reloadDeskTodos();
-    }
+    if (saved)
+        told(ItemChange::What::Changed, item.Key);
     return saved;
 }
 
@@ -320,7 +318,6 @@ void TodoPanel::refreshTodoItem(const std::string& key)
     const int i = model_.rowOfKey(key);
     if (i >= 0)
         model_.setItem(i, *row, imageIndexOf(row->CalKey));
-    host_.updateTodoReminder(*row);
 }
 
 bool TodoPanel::deleteTodoItem(const std::string& key)
@@ -332,9 +329,8 @@ bool TodoPanel::deleteTodoItem(const std::string& key)
     if (!DeleteTodoItem(*db, key, sink))
         return false;
     model_.removeItem(model_.rowOfKey(key));
-    host_.dropTodoReminder(key);
-    host_.reloadDeskTodos();
     updateMenus();
+    told(ItemChange::What::Removed, key);
     return true;
 }
 
@@ -346,7 +342,9 @@ bool TodoPanel::setTodoComplete(const std::string& key, bool complete)
     UiMessageSink sink(host_.hostWindow());
     if (!SetTodoComplete(*db, key, complete, sink))
         return false;
-    host_.buildTodoReminders();
+    // Asked from elsewhere (the desktop calendar): this list reads it too, it
+    // may now be filtered out.
+    host_.itemsChanged({ItemKind::TodoItem, ItemChange::What::Changed, key, nullptr});
     return true;
 }
 
@@ -425,12 +423,11 @@ void TodoPanel::deleteSelected()
     deleteTodoItem(item.Key);
 }
 
-void TodoPanel::reloadAll(bool today)
+void TodoPanel::reloadAll()
 {
     loadTodoList();
-    if (today)
-        loadTodayTodos();
-    host_.reloadDeskTodos();
+    // Every list of todo items follows the filter, the tray's summary too.
+    told(ItemChange::What::Many, std::string());
 }
 
 void TodoPanel::toggleOnlyCurrentDate()
@@ -438,20 +435,20 @@ void TodoPanel::toggleOnlyCurrentDate()
     Settings& s = host_.settings();
     s.bOnlycurrentdateTodo = !s.bOnlycurrentdateTodo;
     updateMenus();
-    reloadAll(true);
+    reloadAll();
 }
 
-void TodoPanel::toggleShowCompleted(bool fromFilterMenu)
+void TodoPanel::toggleShowCompleted()
 {
-    changeCompletionFilter(ToggleShowCompleted, fromFilterMenu);
+    changeCompletionFilter(ToggleShowCompleted);
 }
 
-void TodoPanel::toggleShowUncompleted(bool fromFilterMenu)
+void TodoPanel::toggleShowUncompleted()
 {
-    changeCompletionFilter(ToggleShowUncompleted, fromFilterMenu);
+    changeCompletionFilter(ToggleShowUncompleted);
 }
 
-void TodoPanel::changeCompletionFilter(void (*toggle)(TodoFilter&), bool fromFilterMenu)
+void TodoPanel::changeCompletionFilter(void (*toggle)(TodoFilter&))
 {
     Settings& s = host_.settings();
     TodoFilter f = TodoFilterOf(s);
@@ -459,21 +456,21 @@ void TodoPanel::changeCompletionFilter(void (*toggle)(TodoFilter&), bool fromFil
     s.bShowCompletedTodo = f.showCompleted;
     s.bShowUnCompletedTodo = f.showUncompleted;
     updateMenus();
-    reloadAll(fromFilterMenu);
+    reloadAll();
 }
 
 void TodoPanel::setSortType(int sortType)
 {
     host_.settings().SortTodoType = sortType;
     updateMenus();
-    reloadAll(true);
+    reloadAll();
 }
 
 void TodoPanel::setSortAscending(bool ascending)
 {
     host_.settings().bAsceSortTodo = ascending;
     updateMenus();
-    reloadAll(true);
+    reloadAll();
 }
 
 void TodoPanel::toggleCompletionOf(int row)

@@ -40,14 +40,14 @@ public:
 
     // Operations of the main window.
     void loadTodoList();
-    void loadTodayTodos();
-    const std::vector<TTodoData>& todayTodos() const { return todayTodos_; }
-    /// Appends a row for an item; on success adds its reminder when it has one.
+    /// A change of todo items stored elsewhere (or by this panel, which then
+    /// has it already).
+    void itemsChangedElsewhere(const ItemChange& change);
+    /// Appends a row for an item (the caller tells the change).
     bool insertTodoItem(const TTodoData& item);
     /// Writes the list item of a row back to the table.
     bool saveTodoItem(int row);
-    /// Copies the row of a key, changed elsewhere, into its list item and
-    /// updates its reminder.
+    /// Copies the row of a key, changed elsewhere, into its list item.
     void refreshTodoItem(const std::string& key);
     /// Soft-deletes without asking (the desktop calendar asks first).
     bool deleteTodoItem(const std::string& key);
@@ -70,8 +70,8 @@ public:
     /// Asks, then deletes the selected item.
     void deleteSelected();
     void toggleOnlyCurrentDate();
-    void toggleShowCompleted(bool fromFilterMenu);
-    void toggleShowUncompleted(bool fromFilterMenu);
+    void toggleShowCompleted();
+    void toggleShowUncompleted();
     void setSortType(int sortType);
     void setSortAscending(bool ascending);
     void exportAllToNote();
@@ -102,8 +102,10 @@ private:
     void buildToolBar();
     void buildMenus();
     void setHeaderAfterLoad();
-    void reloadAll(bool today);
-    void changeCompletionFilter(void (*toggle)(TodoFilter&), bool fromFilterMenu);
+    void reloadAll();
+    /// Tells the host of a stored change made here.
+    void told(ItemChange::What what, const std::string& key);
+    void changeCompletionFilter(void (*toggle)(TodoFilter&));
     void exportToNote(const std::vector<int>& rows, const std::string& subject);
     int imageIndexOf(const std::string& calKey);
     QIcon calendarIconOf(int index);
@@ -117,7 +119,6 @@ private:
     QMenu* listMenu_ = nullptr;
     QMenu* filterMenu_ = nullptr;
     QMenu* sortMenu_ = nullptr;
-    std::vector<TTodoData> todayTodos_;
     std::vector<QPointer<TodoEditor>> editors_;
 
     QAction* actFullSize_ = nullptr;

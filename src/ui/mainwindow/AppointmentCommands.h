@@ -2,7 +2,7 @@
 // New, open and delete for appointments: opens the editors (owned by the main
 // window, centred on it) and reports what was stored so the views refresh.
 #include "core/store/Database.h"
-#include "ui/mainwindow/ItemCommands.h"
+#include "ui/widgets/common/ItemCommands.h"
 
 #include <QList>
 #include <QObject>

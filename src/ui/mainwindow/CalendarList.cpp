@@ -3,72 +3,21 @@
 #include "core/calendar/CalendarNames.h"
 #include "core/store/Calendars.h"
 #include "core/store/Database.h"
-#include "core/store/Schema.h"
-#include "core/util/AtomicFile.h"
-#include "core/util/ResourceFile.h"
 #include "ui/mainwindow/CalendarEditor.h"
 #include "ui/mainwindow/CellMarkup.h"
-#include "ui/mainwindow/Prompts.h"
+#include "ui/session/CalendarCatalogue.h"
 #include "ui/widgets/common/ColorText.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/Prompts.h"
 #include "ui/widgets/common/ResourcePictures.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include <algorithm>
-#include <cmath>
-
 namespace tilvaro::ui {
-
-namespace {
-
-QString trimmedText(const std::string& s)
-{
-    return QString::fromStdString(s).trimmed();
-}
-
-// The best-fitting picture of an icon file at the given side; null when the
-// file is missing or unreadable.
-QPixmap loadIcon(const QString& file, int side)
-{
-    const QIcon icon = ReadIconFile(file);
-    if (icon.availableSizes().isEmpty())
-        return {};
-    QPixmap pm = icon.pixmap(QSize(side, side));
-    if (pm.isNull())
-        return {};
-    if (pm.size() != QSize(side, side))
-        pm = pm.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    return pm;
-}
-
-// Copies an icon file over another. A file never replaces itself: two names
-// can share one icon file once made safe.
-bool copyIconFile(const QString& from, const QString& to)
-{
-    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
-        return false;
-    const std::optional<std::string> bytes = ReadResourceFile(from.toStdString(), ResourceKind::Picture);
-    if (!bytes)
-        return false;
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    try {
-        // Replaced whole or not at all: a failed copy keeps the old icon.
-        WriteFileAtomically(to.toStdString(), std::string_view(*bytes));
-    } catch (const FileWriteError&) {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void CalendarRenameDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                           const QModelIndex& index) const
@@ -126,21 +75,20 @@ void CalendarList::mouseDoubleClickEvent(QMouseEvent* event)
     QListWidget::mouseDoubleClickEvent(event);
 }
 
-QListWidgetItem* CalendarList::addCalendarItem(const QString& name, const QString& key, const QString& color,
-                                               bool shown, int row)
+void CalendarList::setCatalogue(CalendarCatalogue* catalogue)
 {
-    auto* item = new QListWidgetItem(name);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEditable);
-    item->setData(KeyRole, key);
-    item->setData(ColorRole, color);
-    item->setData(ShownRole, shown);
-    item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
-    applyColor(item);
-    if (row < 0)
-        addItem(item);
-    else
-        insertItem(row, item);
-    return item;
+    if (catalogue_)
+        disconnect(catalogue_, nullptr, this, nullptr);
+    catalogue_ = catalogue;
+    if (!catalogue_)
+        return;
+    connect(catalogue_, &CalendarCatalogue::changed, this, [this](CalendarCatalogue::Change what) {
+        if (what == CalendarCatalogue::Change::Icons)
+            showIcons();
+        else
+            rebuild();
+    });
+    rebuild();
 }
 
 void CalendarList::applyColor(QListWidgetItem* item)
@@ -152,32 +100,58 @@ void CalendarList::applyColor(QListWidgetItem* item)
         item->setData(Qt::ForegroundRole, QVariant());
 }
 
-void CalendarList::loadCalendarList()
+void CalendarList::rebuild()
 {
+    const QString selectedKey = currentItem() ? currentItem()->data(KeyRole).toString() : QString();
+    const bool wasLoading = loading_;
     loading_ = true;
     clear();
-    if (db_) {
-        db_->forEachRow(kCalendarListSql, {}, [this](const db::Row& row) {
-            addCalendarItem(trimmedText(row["CALNAME"].asText()), trimmedText(row["CalKey"].asText()),
-                            trimmedText(row["COLOR"].asText()), row["SHOW"].asText() == "True");
-            return true;
-        });
+    if (catalogue_) {
+        for (const CalendarEntry& c : catalogue_->entries()) {
+            auto* item = new QListWidgetItem(QString::fromStdString(c.name));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                           Qt::ItemIsEditable);
+            item->setData(KeyRole, QString::fromStdString(c.key));
+            item->setData(ColorRole, QString::fromStdString(c.color));
+            item->setData(ShownRole, c.shown);
+            item->setCheckState(c.shown ? Qt::Checked : Qt::Unchecked);
+            applyColor(item);
+            addItem(item);
+        }
     }
-    reloadCalendarIcons();
+    showIcons();
+    const int row = selectedKey.isEmpty() ? -1 : positionOfKey(selectedKey);
+    if (row >= 0)
+        setCurrentRow(row);
+    else if (count() > 0)
+        setCurrentRow(0);
+    loading_ = wasLoading;
+}
+
+void CalendarList::showIcons()
+{
+    if (!catalogue_)
+        return;
+    const bool wasLoading = loading_;
+    loading_ = true;
+    const QList<QPixmap>& pictures = catalogue_->listImages();
+    for (int i = 0; i < count() && i < pictures.size(); ++i)
+        item(i)->setIcon(QIcon(pictures[i]));
+    loading_ = wasLoading;
+}
+
+void CalendarList::loadCalendarList()
+{
+    setCurrentRow(-1);
+    if (catalogue_)
+        catalogue_->load();
     if (count() > 0)
         setCurrentRow(0);
-    loading_ = false;
 }
 
 QString CalendarList::iconFileOf(const QString& name) const
 {
-    const std::string folder = programFolder_.toStdString();
-    if (!name.isEmpty()) {
-        const QString file = QString::fromStdString(CalendarIconPath(folder, name.toStdString()));
-        if (QFileInfo(file).isFile())
-            return file;
-    }
-    return QString::fromStdString(DefaultCalendarIconPath(folder));
+    return catalogue_ ? catalogue_->iconFileOf(name) : QString();
 }
 
 void CalendarList::reloadCalendarIcons()
@@ -187,38 +161,28 @@ void CalendarList::reloadCalendarIcons()
 
 void CalendarList::reloadCalendarIcons(qreal screenRatio)
 {
-    const QImage builtIn = CalendarEditor::DefaultPicture();
-    const auto fallback = [&](int side) {
-        return QPixmap::fromImage(builtIn.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    };
-    // The pictures have the screen's pixels (a 16 x 16 icon is 32 x 32 at a
-    // device pixel ratio of 2), so the views draw them sharp at their size.
-    const qreal ratio = std::clamp(screenRatio, 1.0, 8.0);
-    // One image per calendar always, so positions and image indexes agree
-    // even when icon files are missing.
-    const auto picture = [&](const QString& file, int logicalSide) {
-        const auto side = static_cast<int>(std::lround(logicalSide * ratio));
-        QPixmap pm = loadIcon(file, side);
-        if (pm.isNull())
-            pm =
-                loadIcon(QString::fromStdString(DefaultCalendarIconPath(programFolder_.toStdString())), side);
-        if (pm.isNull())
-            pm = fallback(side);
-        pm.setDevicePixelRatio(ratio);
-        return pm;
-    };
-    smallImages_.clear();
-    const bool wasLoading = loading_;
-    loading_ = true;
-    for (int i = 0; i < count(); ++i) {
-        QListWidgetItem* it = item(i);
-        const QString file = iconFileOf(it->text().trimmed());
-        it->setIcon(QIcon(picture(file, iconSide_)));
-        smallImages_ << picture(file, 16);
+    if (catalogue_)
+        catalogue_->reloadIcons(screenRatio, iconSide_);
+}
+
+const QList<QPixmap>& CalendarList::smallImages() const
+{
+    static const QList<QPixmap> none;
+    return catalogue_ ? catalogue_->smallImages() : none;
+}
+
+bool CalendarList::stored(const std::function<void()>& write, const QString& message)
+{
+    try {
+        if (!catalogue_)
+            throw db::DbError("no data file");
+        write();
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessageBox(this, message.isEmpty() ? QString::fromUtf8(e.what()) : message,
+                       message.isEmpty() ? MessageKind::Error : MessageKind::Information);
+        return false;
     }
-    loading_ = wasLoading;
-    smallImages_ << picture(QString::fromStdString(AlarmIconPath(programFolder_.toStdString())), 16);
-    emit iconsChanged();
 }
 
 void CalendarList::onItemChanged(QListWidgetItem* item)
@@ -228,24 +192,15 @@ void CalendarList::onItemChanged(QListWidgetItem* item)
     const bool checked = item->checkState() == Qt::Checked;
     if (checked == item->data(ShownRole).toBool())
         return;
-    item->setData(ShownRole, checked);
-    if (item->text().trimmed().isEmpty())
-        return;
-    if (showing_ && !showing_())
-        return;
-    saveCalendarShown(item);
-}
-
-void CalendarList::saveCalendarShown(QListWidgetItem* item)
-{
-    try {
-        if (db_)
-            db_->exec("update Cals set SHOW=? where CalKey=?",
-                      {item->checkState() == Qt::Checked, item->data(KeyRole).toString().toStdString()});
-    } catch (...) {
-        // A failed store leaves the tick on screen; the next load shows the truth.
+    const int row = this->row(item);
+    // Not the user's (the window is hidden) or not stored: the tick goes back
+    // to what the file holds.
+    const bool take = !item->text().trimmed().isEmpty() && (!showing_ || showing_());
+    if (!take || !stored([&] { catalogue_->setShown(row, checked); })) {
+        loading_ = true;
+        item->setCheckState(checked ? Qt::Unchecked : Qt::Checked);
+        loading_ = false;
     }
-    emit shownChanged();
 }
 
 std::vector<std::string> CalendarList::namesExcept(int row) const
@@ -260,40 +215,20 @@ std::vector<std::string> CalendarList::namesExcept(int row) const
 
 void CalendarList::newCalendar()
 {
-    CalendarEditor ed(programFolder_, this);
+    if (!catalogue_)
+        return;
+    CalendarEditor ed(catalogue_->programFolder(), this);
     ed.setName(QStringLiteral("New Calendar%1").arg(count() + 1));
     ed.setWindowTitle(QStringLiteral("New - Calendar "));
     ed.setRefusedNames(namesExcept(-1));
     if (ed.exec() != QDialog::Accepted)
         return;
-
-    const QString key = QString::fromStdString(NewKey());
-    const QString name = ed.name();
-    const QString color = ColorText(ed.color());
-    // Where the next load of the list will put it, so that the calendars (and
-    // the icon indexes that follow their positions) do not move later.
-    std::vector<std::string> keys;
-    for (int i = 0; i < count(); ++i)
-        keys.push_back(item(i)->data(KeyRole).toString().toStdString());
-    const auto row = static_cast<int>(ListPositionForNewKey(keys, key.toStdString()));
-    loading_ = true;
-    addCalendarItem(name, key, color, ed.showItems(), row);
-    loading_ = false;
-    const QString iconFile =
-        QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), name.toStdString()));
-    QDir().mkpath(QFileInfo(iconFile).absolutePath());
-    ed.picture().save(iconFile, "ICO");
-    reloadCalendarIcons();
-    try {
-        if (!db_)
-            throw db::DbError("no data file");
-        db_->exec("insert into Cals (CalKey, CalName, Show, Color) values (?, ?, ?, ?)",
-                  {key.toStdString(), name.trimmed().toStdString(), ed.showItems(), color.toStdString()});
-    } catch (const std::exception&) {
-        ShowMessageBox(this, QStringLiteral("Create Calendar erro (2)"), MessageKind::Information);
-        return;
-    }
-    emit calendarCreated();
+    int row = -1;
+    // A calendar the file refused is not listed.
+    if (stored(
+            [&] { row = catalogue_->create(ed.name(), ColorText(ed.color()), ed.showItems(), ed.picture()); },
+            QStringLiteral("Create Calendar erro (2)")))
+        setCurrentRow(row);
 }
 
 void CalendarList::openCalendar()
@@ -305,12 +240,12 @@ void CalendarList::openCalendar()
     }
     const int row = currentRow();
     const bool wasChecked = it->checkState() == Qt::Checked;
-    CalendarEditor ed(programFolder_, this);
+    CalendarEditor ed(catalogue_->programFolder(), this);
     ed.setName(it->text());
     ed.setShowItems(wasChecked);
     ed.setWindowTitle(it->text() + QStringLiteral(" - Calendar"));
-    const QString oldIcon =
-        QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), it->text().toStdString()));
+    const QString oldIcon = QString::fromStdString(
+        CalendarIconPath(catalogue_->programFolder().toStdString(), it->text().toStdString()));
     if (QFileInfo(oldIcon).isFile())
         ed.setPicture(ReadPictureFile(oldIcon));
     const QColor c = ColorFromText(it->data(ColorRole).toString());
@@ -319,101 +254,51 @@ void CalendarList::openCalendar()
     ed.setRefusedNames(namesExcept(row));
     if (ed.exec() != QDialog::Accepted)
         return;
-
-    const QString name = ed.name();
-    const QString color = ColorText(ed.color());
-    loading_ = true;
-    it->setText(name);
-    it->setData(ColorRole, color);
-    applyColor(it);
-    loading_ = false;
-    const QString iconFile =
-        QString::fromStdString(CalendarIconPath(programFolder_.toStdString(), name.toStdString()));
-    QDir().mkpath(QFileInfo(iconFile).absolutePath());
-    ed.picture().save(iconFile, "ICO");
-    try {
-        if (db_)
-            db_->exec("update Cals set CALNAME=?, COLOR=? where CalKey=?",
-                      {name.toStdString(), color.toStdString(), it->data(KeyRole).toString().toStdString()});
-    } catch (const std::exception& e) {
-        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
-    }
-    reloadCalendarIcons();
-    if (ed.showItems() == wasChecked)
-        emit appearanceChanged();
-    else
-        it->setCheckState(ed.showItems() ? Qt::Checked : Qt::Unchecked);
+    if (!stored([&] { catalogue_->update(row, ed.name(), ColorText(ed.color()), ed.picture()); }))
+        return;
+    if (ed.showItems() != wasChecked)
+        stored([&] { catalogue_->setShown(row, ed.showItems()); });
 }
 
 void CalendarList::renameCalendar(int row, const QString& typed)
 {
     QListWidgetItem* it = item(row);
-    if (!it)
+    if (!it || !catalogue_)
         return;
-    const QString old = it->text();
-    if (typed.trimmed().isEmpty() || typed == old)
+    if (typed.trimmed().isEmpty() || typed == it->text())
         return;
-    loading_ = true;
-    it->setText(typed);
-    loading_ = false;
-    try {
-        if (db_)
-            db_->exec("update Cals set CalName=? where CalKey=?",
-                      {typed.trimmed().toStdString(), it->data(KeyRole).toString().toStdString()});
-        const std::string folder = programFolder_.toStdString();
-        const QString from = QString::fromStdString(CalendarIconPath(folder, old.toStdString()));
-        const QString to = QString::fromStdString(CalendarIconPath(folder, typed.toStdString()));
-        if (copyIconFile(from, to))
-            QFile::remove(from);
-    } catch (...) {
-        // As the rename always did: the list shows the new name, the file keeps what it could.
-    }
-    emit appearanceChanged();
+    stored([&] { catalogue_->rename(row, typed); });
 }
 
 void CalendarList::changeIcon()
 {
     QListWidgetItem* it = currentItem();
-    if (!it)
+    if (!it || !catalogue_)
         return;
-    const auto file = AskOpenFile(this, QStringLiteral("Open"), programFolder_ + QStringLiteral("icon"),
-                                  QStringLiteral("Icons (*.ico)|*.ico"));
-    if (!file)
-        return;
-    copyIconFile(*file, QString::fromStdString(
-                            CalendarIconPath(programFolder_.toStdString(), it->text().toStdString())));
-    reloadCalendarIcons();
+    const auto file =
+        AskOpenFile(this, QStringLiteral("Open"), catalogue_->programFolder() + QStringLiteral("icon"),
+                    QStringLiteral("Icons (*.ico)|*.ico"));
+    if (file)
+        catalogue_->setIconFile(currentRow(), *file);
 }
 
 void CalendarList::changeColor()
 {
     QListWidgetItem* it = currentItem();
-    if (!it)
+    if (!it || !catalogue_)
         return;
     const auto c = AskColor(this, lastChosenColor_);
     if (!c)
         return;
     lastChosenColor_ = *c;
-    const QString color = ColorText(*c);
-    loading_ = true;
-    it->setData(ColorRole, color);
-    applyColor(it);
-    loading_ = false;
-    try {
-        if (db_)
-            db_->exec(" update Cals set COLOR=? where CalKey=?",
-                      {color.toStdString(), it->data(KeyRole).toString().toStdString()});
-    } catch (const std::exception& e) {
-        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
-    }
-    emit appearanceChanged();
+    stored([&] { catalogue_->setColor(currentRow(), ColorText(*c)); });
 }
 
 void CalendarList::deleteCalendar()
 {
     const int row = currentRow();
     QListWidgetItem* it = currentItem();
-    if (!it || row < 0)
+    if (!it || row < 0 || !catalogue_)
         return;
     if (row == 0) {
         ShowMessageBox(this, QStringLiteral("Default calendar can not be Deleted"), MessageKind::Information);
@@ -426,78 +311,69 @@ void CalendarList::deleteCalendar()
     if (ShowMessageBox(this, question, MessageKind::OkCancel, QStringLiteral("Confirm Detele")) !=
         MessageAnswer::Ok)
         return;
-
-    const std::string key = it->data(KeyRole).toString().trimmed().toStdString();
-    static const char* const kRetry = "\rPlease retry after refreshed the information of the calendar  ";
-    const std::pair<const char*, std::string> steps[] = {
-        {"update Cals set delflag=1 where CalKey=?", std::string("Delete Calendar error. ") + kRetry},
-        {"update schedules set delflag=1 where CalKey=?",
-         std::string("Delete Appointments error. ") + kRetry},
-        {"update todolist set delflag=1 where CalKey=?", std::string("Delete Todo-Items error. ") + kRetry},
-        {"update notes set delflag=1 where CalKey=?", std::string("Delete notes erro. ") + kRetry},
-    };
-    for (const auto& [sql, message] : steps) {
-        try {
-            if (!db_)
-                throw db::DbError("no data file");
-            db_->exec(sql, {key});
-        } catch (const std::exception&) {
-            ShowMessageBox(this, QString::fromStdString(message), MessageKind::Information);
-            return;
+    try {
+        catalogue_->remove(row);
+    } catch (const CalendarDeleteError& e) {
+        static const char* const kRetry = "\rPlease retry after refreshed the information of the calendar  ";
+        const char* what = "Delete Calendar error. ";
+        switch (e.step) {
+        case CalendarDeleteStep::Calendar:
+            break;
+        case CalendarDeleteStep::Appointments:
+            what = "Delete Appointments error. ";
+            break;
+        case CalendarDeleteStep::TodoItems:
+            what = "Delete Todo-Items error. ";
+            break;
+        case CalendarDeleteStep::Notes:
+            what = "Delete notes erro. ";
+            break;
         }
+        ShowMessageBox(this, QString::fromLatin1(what) + QString::fromLatin1(kRetry),
+                       MessageKind::Information);
+    } catch (const std::exception& e) {
+        ShowMessageBox(this, QString::fromUtf8(e.what()), MessageKind::Error);
     }
-    delete takeItem(row);
-    reloadCalendarIcons();
-    emit calendarDeleted();
 }
 
 std::vector<std::string> CalendarList::visibleKeys() const
 {
-    std::vector<std::string> keys;
-    for (int i = 0; i < count(); ++i) {
-        if (item(i)->checkState() == Qt::Checked)
-            keys.push_back(item(i)->data(KeyRole).toString().toStdString());
-    }
-    return keys;
+    return catalogue_ ? catalogue_->visibleKeys() : std::vector<std::string>{};
 }
 
 std::vector<GridCalendar> CalendarList::gridCalendars() const
 {
     std::vector<GridCalendar> cals;
-    cals.reserve(static_cast<size_t>(count()));
-    for (int i = 0; i < count(); ++i)
-        cals.push_back({item(i)->data(KeyRole).toString().toStdString(),
-                        HtmlColorOfText(item(i)->data(ColorRole).toString())});
+    if (!catalogue_)
+        return cals;
+    cals.reserve(catalogue_->entries().size());
+    for (const CalendarEntry& c : catalogue_->entries())
+        cals.push_back({c.key, HtmlColorOfText(QString::fromStdString(c.color))});
     return cals;
 }
 
 QStringList CalendarList::names() const
 {
-    QStringList out;
-    for (int i = 0; i < count(); ++i)
-        out << item(i)->text();
-    return out;
+    return catalogue_ ? catalogue_->names() : QStringList{};
 }
 
 QString CalendarList::keyAt(int row) const
 {
-    const QListWidgetItem* it = item(row);
-    return it ? it->data(KeyRole).toString() : QString();
+    return catalogue_ && row >= 0 && row < catalogue_->count()
+               ? QString::fromStdString(catalogue_->at(row).key)
+               : QString();
 }
 
 QString CalendarList::colorTextAt(int row) const
 {
-    const QListWidgetItem* it = item(row);
-    return it ? it->data(ColorRole).toString() : QString();
+    return catalogue_ && row >= 0 && row < catalogue_->count()
+               ? QString::fromStdString(catalogue_->at(row).color)
+               : QString();
 }
 
 int CalendarList::positionOfKey(const QString& key) const
 {
-    for (int i = 0; i < count(); ++i) {
-        if (item(i)->data(KeyRole).toString() == key)
-            return i;
-    }
-    return -1;
+    return catalogue_ ? catalogue_->positionOfKey(key.toStdString()) : -1;
 }
 
 } // namespace tilvaro::ui

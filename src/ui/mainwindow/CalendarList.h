@@ -1,6 +1,6 @@
 #pragma once
-// list_cal: the calendars (categories) with their check boxes, icons and
-// colours, and the commands on them. A calendar's position in this list is
+// list_cal: a view of the calendar catalogue, with check boxes, icons and
+// colours, and the commands on the calendars. A calendar's position in this list is
 // its icon's index in the small image list every view draws from.
 #include "core/calendar/MonthGrid.h"
 
@@ -12,11 +12,9 @@
 #include <string>
 #include <vector>
 
-namespace tilvaro::db {
-class Database;
-}
-
 namespace tilvaro::ui {
+
+class CalendarCatalogue;
 
 class CalendarList : public QListWidget {
     Q_OBJECT
@@ -25,9 +23,9 @@ public:
 
     explicit CalendarList(QWidget* parent = nullptr);
 
-    void setDatabase(db::Database* db) { db_ = db; }
-    /// Ends in '/'.
-    void setProgramFolder(const QString& folder) { programFolder_ = folder; }
+    /// The calendars it shows and changes; it follows every change of them.
+    void setCatalogue(CalendarCatalogue* catalogue);
+    CalendarCatalogue* catalogue() const { return catalogue_; }
     /// Side of the list's own icons (calIconSize).
     void setCalendarIconSize(int side);
     /// Whether ticking is taken as the user's (the main window is showing).
@@ -40,8 +38,6 @@ public:
     void reloadCalendarIcons();
     /// The same for a screen of this device pixel ratio.
     void reloadCalendarIcons(qreal screenRatio);
-    /// SaveCalendarShown: stores an item's check state.
-    void saveCalendarShown(QListWidgetItem* item);
 
     // The menu commands.
     void newCalendar();
@@ -53,7 +49,7 @@ public:
     void renameCalendar(int row, const QString& typed);
 
     /// The 16 x 16 image list: one per calendar, then the alarm icon.
-    const QList<QPixmap>& smallImages() const { return smallImages_; }
+    const QList<QPixmap>& smallImages() const;
     /// Keys of the ticked calendars, in list order.
     std::vector<std::string> visibleKeys() const;
     /// Every calendar's key and cell colour, in list order.
@@ -66,34 +62,22 @@ public:
     /// Icon file of a name (the default icon when it has none).
     QString iconFileOf(const QString& name) const;
 
-signals:
-    /// A calendar was ticked or unticked and stored: panels and reminders redraw.
-    void shownChanged();
-    /// A colour or name changed: the panels redraw.
-    void appearanceChanged();
-    /// A calendar was created: the month redraws.
-    void calendarCreated();
-    /// A calendar and its items were deleted: panels and reminders redraw.
-    void calendarDeleted();
-    /// The image lists were rebuilt.
-    void iconsChanged();
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    /// At the end, or at `row` when it is 0 or more.
-    QListWidgetItem* addCalendarItem(const QString& name, const QString& key, const QString& color,
-                                     bool shown, int row = -1);
+    /// The rows again from the catalogue, the same calendar selected.
+    void rebuild();
+    void showIcons();
     void onItemChanged(QListWidgetItem* item);
     std::vector<std::string> namesExcept(int row) const;
     void applyColor(QListWidgetItem* item);
+    /// The store's refusal, said; false when there was one.
+    bool stored(const std::function<void()>& write, const QString& message = {});
 
-    db::Database* db_ = nullptr;
-    QString programFolder_;
+    CalendarCatalogue* catalogue_ = nullptr;
     int iconSide_ = 16;
-    QList<QPixmap> smallImages_;
     std::function<bool()> showing_;
     bool loading_ = false;
     QColor lastChosenColor_{0x80, 0x00, 0x00}; // maroon

@@ -2,11 +2,12 @@
 
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/SearchController.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
+#include "ui/session/AccountSession.h"
 #include "ui/widgets/common/BalloonTip.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
@@ -40,40 +41,40 @@ DesktopCalendarCommands::DesktopCalendarCommands(MainWindow& main) : QObject(&ma
     setObjectName(QStringLiteral("desktopCalendarCommands"));
 }
 
-void DesktopCalendarCommands::todosChanged()
+TodoPanel* DesktopCalendarCommands::todoPanel() const
 {
-    if (TodoPanel* todo = TodoPanelOf(main_)) {
-        todo->loadTodoList();
-        todo->loadTodayTodos();
-    }
-    if (DesktopWidgets* desk = main_.desktopWidgets())
-        desk->todosChanged();
+    TodoNotesMainHost* panels = main_.itemPanels();
+    return panels ? panels->todoPanel() : nullptr;
+}
+
+StickyNotes* DesktopCalendarCommands::stickyNotes() const
+{
+    TodoNotesMainHost* panels = main_.itemPanels();
+    return panels ? panels->stickyNotes() : nullptr;
 }
 
 void DesktopCalendarCommands::newTodoItem(Date day)
 {
-    if (TodoPanel* todo = TodoPanelOf(main_))
+    if (TodoPanel* todo = todoPanel())
         todo->newTodoItem(DateTime::fromDate(day));
 }
 
 void DesktopCalendarCommands::openTodoItem(const std::string& key)
 {
-    if (TodoPanel* todo = TodoPanelOf(main_))
+    if (TodoPanel* todo = todoPanel())
         todo->editTodoItem(key);
 }
 
 void DesktopCalendarCommands::deleteTodoItem(const std::string& key)
 {
-    TodoPanel* todo = TodoPanelOf(main_);
-    if (todo && todo->deleteTodoItem(key))
-        todosChanged();
+    if (TodoPanel* todo = todoPanel())
+        todo->deleteTodoItem(key);
 }
 
 void DesktopCalendarCommands::setTodoCompleted(const std::string& key, bool completed)
 {
-    TodoPanel* todo = TodoPanelOf(main_);
-    if (todo && todo->setTodoComplete(key, completed))
-        todosChanged();
+    if (TodoPanel* todo = todoPanel())
+        todo->setTodoComplete(key, completed);
 }
 
 void DesktopCalendarCommands::newAppointment(DateTime at)
@@ -93,24 +94,22 @@ void DesktopCalendarCommands::deleteAppointment(const std::string& subject, cons
 
 void DesktopCalendarCommands::newNote(DateTime at)
 {
-    StickyNotes* stickies = StickyNotesOf(main_);
-    if (!stickies || stickies->CreateNoteAndOpen(at).empty())
-        return;
-    // The note is stored before anything is typed into it: the calendar lists it now.
-    if (DesktopWidgets* desk = main_.desktopWidgets())
-        desk->notesChanged();
+    // The note is stored before anything is typed into it, and told: the
+    // calendar lists it at once.
+    if (StickyNotes* stickies = stickyNotes())
+        stickies->CreateNoteAndOpen(at);
 }
 
 void DesktopCalendarCommands::openNote(const std::string& key)
 {
-    if (StickyNotes* stickies = StickyNotesOf(main_))
+    if (StickyNotes* stickies = stickyNotes())
         stickies->OpenNoteWindow(key);
 }
 
 void DesktopCalendarCommands::deleteNote(const std::string& subject, const std::string& key)
 {
-    // The notes panel asks, deletes, and has the calendar reload its notes.
-    if (StickyNotes* stickies = StickyNotesOf(main_))
+    // The notes panel asks and deletes.
+    if (StickyNotes* stickies = stickyNotes())
         stickies->deleteNote(subject, key);
 }
 
@@ -135,17 +134,16 @@ void DesktopCalendarCommands::search(SearchKind kind, const std::string& prompt)
 
 void DesktopCalendarCommands::todoListSettingsChanged()
 {
-    if (TodoPanel* todo = TodoPanelOf(main_)) {
+    if (TodoPanel* todo = todoPanel())
         todo->updateMenus();
-        todo->loadTodoList();
-        todo->loadTodayTodos();
-    }
+    // Every list of todo items follows the new filter or order.
+    main_.session().itemsChanged({ItemKind::TodoItem, ItemChange::What::Many, std::string(), nullptr});
 }
 
 void DesktopCalendarCommands::noteFilterChanged()
 {
-    if (NotePanel* notes = NotePanelOf(main_))
-        notes->showAllChanged();
+    if (TodoNotesMainHost* panels = main_.itemPanels())
+        panels->notePanel()->showAllChanged();
 }
 
 bool DesktopCalendarCommands::offers(MainCommand command) const

@@ -1,9 +1,9 @@
 #pragma once
 // The main window's side of the desktop calendar: what the calendar hands
 // over is done here with the main window's panels, editors and sticky
-// notes, which store the change; then the main window's views and the
-// calendar's lists are refreshed.
-#include "ui/mainwindow/DesktopCalendarActions.h"
+// notes, which store the change and tell the account session; every view,
+// the calendar's lists too, follows from there.
+#include "ui/widgets/desktop/DesktopCalendarActions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,6 +12,8 @@ namespace tilvaro::ui {
 
 class BalloonTip;
 class MainWindow;
+class StickyNotes;
+class TodoPanel;
 
 class DesktopCalendarCommands : public QObject, public DesktopCalendarActions {
     Q_OBJECT
@@ -39,8 +41,8 @@ public:
     BalloonTip* searchBalloon() const;
 
 private:
-    /// The todo panel's list, today's items and the calendar's todo list.
-    void todosChanged();
+    TodoPanel* todoPanel() const;
+    StickyNotes* stickyNotes() const;
 
     MainWindow& main_;
 };

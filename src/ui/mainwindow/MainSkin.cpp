@@ -1,7 +1,6 @@
 #include "ui/mainwindow/MainSkin.h"
 
 #include "core/util/ResourceFile.h"
-#include "ui/app/SkinIni.h"
 #include "ui/mainwindow/MainToolbar.h"
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/PanelArea.h"
@@ -9,6 +8,7 @@
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/ResourcePictures.h"
 #include "ui/widgets/desktop/LayeredWindow.h"
+#include "ui/widgets/skin/SkinIni.h"
 
 #include <QBoxLayout>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/MainSkinLayout.h"
 
-#include "ui/app/SkinIni.h"
+#include "ui/widgets/skin/SkinIni.h"
 
 #include <QDir>
 #include <QFileInfo>

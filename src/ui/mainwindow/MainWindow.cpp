@@ -3,21 +3,17 @@
 #include "core/calendar/Occurrences.h"
 #include "core/store/DataStore.h"
 #include "core/util/FormatDateTime.h"
-#include "platform/qt/DBusNotifications.h"
 #include "platform/qt/DesktopPinning.h"
-#include "platform/qt/QtSoundPlayer.h"
-#include "platform/qt/XcbGlobalHotKeys.h"
 #include "ui/calendar/ReminderService.h"
 #include "ui/items/AppointmentEditor.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/AppointmentCommands.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/DesktopCalendarCommands.h"
-#include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainSkin.h"
 #include "ui/mainwindow/MainToolbar.h"
+#include "ui/mainwindow/MainWindowTray.h"
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/mainwindow/MonthHtmlExport.h"
@@ -25,10 +21,12 @@
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/SearchController.h"
 #include "ui/mainwindow/Sidebar.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 #include "ui/mainwindow/WindowPresence.h"
-#include "ui/tray/MainWindowTray.h"
+#include "ui/session/AccountSession.h"
 #include "ui/tray/TrayController.h"
 #include "ui/widgets/common/AfterActivation.h"
+#include "ui/widgets/common/GoToDateDialog.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/OpenDocument.h"
 #include "ui/widgets/common/QtDates.h"
@@ -62,8 +60,9 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
       clock_(std::move(context.clock)), trimWorkingSet_(std::move(context.trimWorkingSet)),
       soundPlayer_(std::move(context.soundPlayer)),
       makeReminderPlayer_(std::move(context.makeReminderPlayer)),
-      notifications_(std::move(context.notifications)), actions_(std::move(context.actions)),
-      withTray_(context.withTrayIcon), firstLogin_(context.firstLogin), hotKeys_(std::move(context.hotKeys))
+      notifications_(std::move(context.notifications)), pinning_(std::move(context.pinning)),
+      actions_(std::move(context.actions)), withTray_(context.withTrayIcon), firstLogin_(context.firstLogin),
+      hotKeys_(std::move(context.hotKeys))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
@@ -74,12 +73,13 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
         QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                    {QStringLiteral("DejaVu Sans Condensed"),
                                     QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
-    if (!soundPlayer_)
-        soundPlayer_ = std::make_shared<QtSoundPlayer>();
     if (!settings_) {
         static Settings defaults;
         settings_ = &defaults;
     }
+    session_ = new AccountSession(*settings_, programFolder_, clock_, this);
+    connect(session_, &AccountSession::failed, this,
+            [this](const QString& why) { ShowMessageBox(this, why, MessageKind::Error); });
     // Features bind their menu commands before start() as well as after.
     menus_ = new MainMenus(this);
     // The actions are set after construction: read them when they are used.
@@ -109,6 +109,7 @@ bool MainWindow::start()
             return false;
         }
     }
+    session_->open(std::move(connection_));
     FormCreate();
     created_ = true;
     if (showAtStart())
@@ -117,7 +118,8 @@ bool MainWindow::start()
     // underneath, looking lost.
     AfterActivation(*this, std::chrono::seconds(2), [this] {
         stickyNotesReopened_ = true;
-        ReopenStickyNotes(*this, programFolder_, loginName_);
+        if (itemPanels_)
+            itemPanels_->reopenStickyNotes(loginName_);
     });
     return true;
 }
@@ -132,30 +134,45 @@ MainWindow::~MainWindow()
     delete reminderService_;
     for (AppointmentEditor* ed : openEditors())
         delete ed;
-    DetachTodoNotesPanels(*this);
-    if (connection_) {
+    if (itemPanels_)
+        itemPanels_->detach();
+    if (std::unique_ptr<DataFile> connection = session_->close()) {
         UiMessageSink sink(nullptr);
-        DisconnectDataFile(connection_, sink);
+        DisconnectDataFile(connection, sink);
     }
+}
+
+DataFile* MainWindow::connection()
+{
+    return session_->connection();
+}
+
+db::Database& MainWindow::database()
+{
+    return session_->connection()->database();
+}
+
+ReminderScheduler& MainWindow::reminders()
+{
+    return session_->reminders();
+}
+
+Date MainWindow::today() const
+{
+    return session_->today();
 }
 
 bool MainWindow::letGoOfDataFile()
 {
-    if (!connection_)
-        return false;
-    // No reminder may touch the file while it is let go of.
-    if (reminderService_)
-        reminderService_->timer().stop();
-    connection_->release();
-    return true;
+    return session_->letGoOfDataFile();
 }
 
 bool MainWindow::takeDataFileBack()
 {
-    if (!connection_)
+    if (!session_->connection())
         return false;
     try {
-        connection_->lock(std::chrono::seconds(10));
+        session_->takeDataFileBack();
     } catch (const std::exception& e) {
         // Why, after the fixed text: a restart does not help a file that
         // another copy holds or that is gone.
@@ -166,12 +183,6 @@ bool MainWindow::takeDataFileBack()
         return false;
     }
     RefreshPanels();
-    // The lists stay as they are: nothing they are built from changed while
-    // the file was let go of (a restore that replaces it ends the program),
-    // and a rebuild would undo the snoozes and bring back every todo reminder
-    // the user has closed.
-    if (reminderService_)
-        reminderService_->timer().start();
     return true;
 }
 
@@ -184,8 +195,8 @@ void MainWindow::closeOwnedWindows()
         ed->close();
     // Ended before the notes of the last session came back, the list of them
     // stays for the next start.
-    if (stickyNotesReopened_)
-        CloseStickyNotes(*this, programFolder_, loginName_);
+    if (stickyNotesReopened_ && itemPanels_)
+        itemPanels_->closeStickyNotes(loginName_);
     // Faded out with their shown flags kept: they open again after the next login.
     if (desktopWidgets_)
         desktopWidgets_->closeAll();
@@ -235,12 +246,9 @@ QWidget* MainWindow::notesPanelSlot() const
 void MainWindow::FormCreate()
 {
     try {
-        today_ = now().date();
-        if (withTray_) {
-            if (!hotKeys_)
-                hotKeys_ = std::make_shared<platform::XcbGlobalHotKeys>();
-            tray_ = AttachTray(
-                *this, *hotKeys_, [this] { trimWorkingSet(); }, clock_);
+        session_->startDay(now().date());
+        if (withTray_ && hotKeys_) {
+            tray_ = AttachTray(*this, *session_, *hotKeys_, [this] { trimWorkingSet(); });
             presence_->setTray(tray_);
         }
 
@@ -248,7 +256,7 @@ void MainWindow::FormCreate()
             ShowMessageBox(this, QStringLiteral("Can not create dir of \"icon\"."), MessageKind::Error);
 
         buildWidgets();
-        AttachTodoNotesPanels(*this, programFolder_, soundPlayer_.get(), clock_);
+        itemPanels_ = new TodoNotesMainHost(*this, *session_, soundPlayer_.get());
         bindMenus();
         buildShortcuts();
 
@@ -257,17 +265,15 @@ void MainWindow::FormCreate()
             settings_->calIconSize = 16;
         list->setCalendarIconSize(settings_->calIconSize);
 
-        selected_ = today_;
-        list->setDatabase(&database());
-        list->setProgramFolder(QString::fromStdString(programFolder_));
         list->setIsShowing([this] { return isVisible(); });
-        list->loadCalendarList();
+        list->setCatalogue(&session_->calendars());
+        list->reloadCalendarIcons();
         grid_->setImages(list->smallImages());
         LoadMainSkin();
         setMinimumSize(300, 250);
 
-        sidebar_->miniCalendar()->markToday(today_);
-        SetMiniCalendarDate(today_);
+        sidebar_->miniCalendar()->markToday(today());
+        SetMiniCalendarDate(today());
 
         PlaceSidebar();
         framesCreated_ = true;
@@ -289,11 +295,12 @@ void MainWindow::FormCreate()
         // Panel 1 draws the month itself; drawing it here as well would
         // collect a full month twice at every start.
         if (kind != 1)
-            ShowMonth(today_);
+            ShowMonth(today());
         RebuildReminders();
         ShowFuncPanel(kind);
 
         startReminders();
+        subscribeViews();
         connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
             setActiveLooks(s == Qt::ApplicationActive);
             if (s != Qt::ApplicationActive)
@@ -303,13 +310,17 @@ void MainWindow::FormCreate()
         });
 
         DeskCalSource desk;
-        desk.database = [this]() -> db::Database* { return connection_ ? &database() : nullptr; };
-        desk.visibleCalendars = [this] { return visibleKeys(); };
+        desk.database = [this]() -> db::Database* {
+            return session_->connection() ? &session_->connection()->database() : nullptr;
+        };
+        desk.visibleCalendars = [this] { return session_->visibleKeys(); };
         desk.clock = clock_;
         desk.actions = new DesktopCalendarCommands(*this);
-        desktopWidgets_ = new DesktopWidgets(*settings_, programFolder_, std::move(desk),
-                                             platform::MakeX11DesktopPinning(), this);
-        desktopWidgets_->createAtLogin();
+        if (pinning_) {
+            desktopWidgets_ =
+                new DesktopWidgets(*settings_, programFolder_, std::move(desk), std::move(pinning_), this);
+            desktopWidgets_->createAtLogin();
+        }
     } catch (const std::exception& e) {
         // The window stays usable with whatever was built; the reason is shown.
         showError(e);
@@ -370,13 +381,6 @@ void MainWindow::buildWidgets()
     connect(panels_, &PanelArea::sidebarToggleRequested, this, &MainWindow::ToggleSidebar);
     connect(sidebar_, &Sidebar::hideRequested, this, &MainWindow::HideSidebar);
 
-    // The calendar list's refreshes.
-    connect(list, &CalendarList::shownChanged, this, &MainWindow::shownCalendarsChanged);
-    connect(list, &CalendarList::calendarDeleted, this, &MainWindow::shownCalendarsChanged);
-    connect(list, &CalendarList::appearanceChanged, this, &MainWindow::RefreshPanels);
-    connect(list, &CalendarList::calendarCreated, this, [this] { ShowMonth(selected_); });
-    connect(list, &CalendarList::iconsChanged, this,
-            [this] { grid_->setImages(calendarList()->smallImages()); });
     connect(list, &CalendarList::customContextMenuRequested, this, &MainWindow::calendarMenu);
 
     AppointmentCommands::Context commands;
@@ -386,20 +390,52 @@ void MainWindow::buildWidgets()
     commands.programFolder = QString::fromStdString(programFolder_);
     commands.soundPlayer = soundPlayer_.get();
     commands.clock = clock_;
-    commands.selectedDate = [this] { return selected_; };
+    commands.selectedDate = [this] { return session_->selectedDate(); };
     appointments_ = new AppointmentCommands(std::move(commands));
     connect(appointments_, &AppointmentCommands::saved, this, [this](const Date& start) {
+        // The month shows the saved appointment's date when it redraws.
         SetSelectedDate(start);
-        ShowMonth(selected_);
-        RebuildTodayAppointments();
+        session_->itemsChanged({ItemKind::Appointment, ItemChange::What::Changed, std::string(), nullptr});
+    });
+    connect(appointments_, &AppointmentCommands::deleted, this, [this] {
+        session_->itemsChanged({ItemKind::Appointment, ItemChange::What::Removed, std::string(), nullptr});
+    });
+}
+
+void MainWindow::subscribeViews()
+{
+    AccountSession* s = session_;
+    connect(s, &AccountSession::appointmentsChanged, this, [this] {
+        ShowMonth(session_->selectedDate());
         if (desktopWidgets_)
             desktopWidgets_->appointmentsChanged();
     });
-    connect(appointments_, &AppointmentCommands::deleted, this, [this] {
-        ShowMonth(selected_);
-        RebuildTodayAppointments();
+    connect(s, &AccountSession::todoItemsChanged, this, [this] {
         if (desktopWidgets_)
-            desktopWidgets_->appointmentsChanged();
+            desktopWidgets_->todosChanged();
+    });
+    connect(s, &AccountSession::notesChanged, this, [this] {
+        if (desktopWidgets_)
+            desktopWidgets_->notesChanged();
+    });
+    connect(s, &AccountSession::calendarsChanged, this, [this](CalendarCatalogue::Change what) {
+        grid_->setImages(session_->calendars().smallImages());
+        if (what == CalendarCatalogue::Change::Icons)
+            return;
+        RefreshPanels();
+        if (desktopWidgets_)
+            desktopWidgets_->everythingChanged();
+    });
+    connect(s, &AccountSession::selectedDateChanged, this, &MainWindow::followSelectedDate);
+    connect(s, &AccountSession::dayChanged, this, &MainWindow::onDayChanged);
+    // No reminder may touch the file while it is let go of.
+    connect(s, &AccountSession::fileReleased, this, [this] {
+        if (reminderService_)
+            reminderService_->timer().stop();
+    });
+    connect(s, &AccountSession::fileTakenBack, this, [this] {
+        if (reminderService_)
+            reminderService_->timer().start();
     });
 }
 
@@ -464,10 +500,7 @@ void MainWindow::bindMenus()
         settings_->bNavPanelLeft = !settings_->bNavPanelLeft;
         PlaceSidebar();
     });
-    m.bind(C::RefreshCalendars, [this, list] {
-        list->loadCalendarList();
-        RefreshPanels();
-    });
+    m.bind(C::RefreshCalendars, [list] { list->loadCalendarList(); });
 
     m.bind(C::ViewTodayAppointments, [this] { search_->ShowDayAppointments(); });
     m.bind(C::ViewAllAppointments, [this] { search_->ViewAll(); });
@@ -528,18 +561,21 @@ void MainWindow::updatePanelCaptions()
             panels_->setPanelHeader(QStringLiteral("Todo-Items [All]"));
         else if (full)
             panels_->setPanelHeader(QStringLiteral("Todo-Items [") +
-                                    dateText("dddd,mmmm dd,yyyy", selected_) + QStringLiteral("]"));
-        else
-            panels_->setPanelHeader(QStringLiteral("Todo-Items[") + dateText("yyyy-mm-dd", selected_) +
+                                    dateText("dddd,mmmm dd,yyyy", session_->selectedDate()) +
                                     QStringLiteral("]"));
+        else
+            panels_->setPanelHeader(QStringLiteral("Todo-Items[") +
+                                    dateText("yyyy-mm-dd", session_->selectedDate()) + QStringLiteral("]"));
     } else if (currentPanel_ == 3) {
         if (settings_->bShowAllNote)
             panels_->setPanelHeader(QStringLiteral("Notes [All]"));
         else if (full)
-            panels_->setPanelHeader(QStringLiteral("Notes [") + dateText("dddd,mmmm dd,yyyy", selected_) +
+            panels_->setPanelHeader(QStringLiteral("Notes [") +
+                                    dateText("dddd,mmmm dd,yyyy", session_->selectedDate()) +
                                     QStringLiteral("]"));
         else
-            panels_->setPanelHeader(QStringLiteral(" Notes [") + dateText("dddd,mmmm dd,yyyy", selected_) +
+            panels_->setPanelHeader(QStringLiteral(" Notes [") +
+                                        dateText("dddd,mmmm dd,yyyy", session_->selectedDate()) +
                                         QStringLiteral("]"),
                                     Qt::AlignLeft);
     }
@@ -561,7 +597,7 @@ void MainWindow::ShowFuncPanel(int kind)
         list->raise();
         panels_->showMonthPanel();
         SizeMonthGrid();
-        ShowMonth(selected_);
+        ShowMonth(session_->selectedDate());
         return;
     }
     if (kind == 2)
@@ -578,7 +614,7 @@ void MainWindow::applyFullSizeLayout()
 {
     panels_->setFullSize(settings_->bNoteFullSize);
     if (!settings_->bNoteFullSize)
-        ShowMonth(selected_);
+        ShowMonth(session_->selectedDate());
 }
 
 void MainWindow::PlaceSidebar()
@@ -619,19 +655,21 @@ void MainWindow::setActiveLooks(bool active)
 
 DateTime MainWindow::SelectedDate() const
 {
-    return DateTime::fromDate(selected_);
+    return DateTime::fromDate(session_->selectedDate());
 }
 
 void MainWindow::SetSelectedDate(const Date& date)
 {
-    selected_ = date;
+    session_->setSelectedDateQuietly(date);
 }
 
 void MainWindow::SelectDate(const Date& date)
 {
-    if (date == selected_)
-        return;
-    SetSelectedDate(date);
+    session_->selectDate(date);
+}
+
+void MainWindow::followSelectedDate(const Date& date)
+{
     // A hidden month grid shows the selected date's month when it is next
     // switched to.
     if (panels_->monthShown()) {
@@ -651,33 +689,27 @@ void MainWindow::SizeMonthGrid()
     grid_->sizeMonthGrid();
 }
 
-std::vector<std::string> MainWindow::visibleKeys() const
-{
-    return calendarList()->visibleKeys();
-}
-
 void MainWindow::ShowMonth(const Date& date)
 {
     if (!MonthGridShows(DateTime::fromDate(date)))
         return;
-    selected_ = date;
+    SetSelectedDate(date);
     trimWorkingSet();
     monthText_.setCalendars(calendarList()->gridCalendars());
     monthText_.setOptions({.wantIcon = settings_->bCalItemWantIcon,
                            .wantTime = settings_->bCalItemWantTime,
                            .wantLunar = settings_->bShowLunarDays});
-    monthText_.begin(date, today_);
+    monthText_.begin(date, today());
     try {
         const Date first{date.year, date.month, 1};
         const Date last{date.year, date.month, DaysInMonth(date.year, date.month)};
-        CollectOccurrences(database(), first, last, visibleKeys(),
+        CollectOccurrences(database(), first, last, session_->visibleKeys(),
                            [this](const TPlanData& plan) { monthText_.addPlan(plan); });
     } catch (const std::exception& e) {
         showError(e);
     }
     trimWorkingSet();
     grid_->setMonth(monthText_);
-    selected_ = date;
     grid_->selectDay(date.day);
     panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", date));
     sidebar_->miniCalendar()->syncDate(date);
@@ -686,7 +718,7 @@ void MainWindow::ShowMonth(const Date& date)
 void MainWindow::RefreshPanels()
 {
     if (panels_->monthShown())
-        ShowMonth(selected_);
+        ShowMonth(session_->selectedDate());
     reloadItemPanels(true);
 }
 
@@ -698,64 +730,35 @@ void MainWindow::reloadItemPanels(bool todo)
         notesHooks_.load();
 }
 
-void MainWindow::shownCalendarsChanged()
-{
-    RefreshPanels();
-    RebuildReminders();
-    if (desktopWidgets_)
-        desktopWidgets_->everythingChanged();
-}
-
-void MainWindow::RebuildTodayAppointments()
-{
-    try {
-        reminders_.BuildTodayAppointments(database(), now(), visibleKeys());
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    if (tray_)
-        tray_->refreshSummary();
-}
-
 void MainWindow::startReminders()
 {
     ReminderServiceParts parts;
-    parts.scheduler = &reminders_;
+    parts.scheduler = &session_->reminders();
     parts.clock = clock_;
-    parts.database = [this] { return connection_ ? &connection_->database() : nullptr; };
+    parts.database = [this] { return session_->database(); };
     parts.editAppointment = [this](const std::string& key) { EditAppointment(key); };
     parts.editTodoItem = [this](const std::string& key) {
-        if (TodoPanel* todo = TodoPanelOf(*this))
-            todo->editTodoItem(key);
+        if (itemPanels_)
+            itemPanels_->todoPanel()->editTodoItem(key);
     };
     parts.messageOwner = this;
     parts.programFolder = programFolder_;
     parts.makePlayer = makeReminderPlayer_;
-    if (!parts.makePlayer)
-        parts.makePlayer = []() -> std::unique_ptr<SoundPlayer> { return std::make_unique<QtSoundPlayer>(); };
-    if (!notifications_)
-        notifications_ = std::make_shared<DBusNotifications>();
     parts.notifications = notifications_;
     reminderService_ = new ReminderService(std::move(parts), this);
-    connect(&reminderService_->timer(), &ReminderTimer::dayChanged, this, &MainWindow::onDayChanged);
-    reminders_.SetToday(today_);
+    // The timer notices the new day; the session builds today's lists again
+    // inside the tick, so that the tick looks at the new ones.
+    connect(&reminderService_->timer(), &ReminderTimer::dayChanged, session_, &AccountSession::setToday);
     reminderService_->timer().start();
 }
 
 void MainWindow::onDayChanged(const Date& today)
 {
-    // Everything built for "today" is built again for the new date, once;
-    // the selected date stays where the user left it. The reminder lists are
-    // rebuilt here, inside the tick, so that the tick looks at the new ones.
-    today_ = today;
-    RebuildReminders();
-    if (TodoPanel* todo = TodoPanelOf(*this))
-        todo->loadTodayTodos();
-    if (tray_)
-        tray_->setDay(today.day);
-    sidebar_->miniCalendar()->markToday(today_);
+    // The session has built today's lists again; the views that show
+    // "today" follow. The selected date stays where the user left it.
+    sidebar_->miniCalendar()->markToday(today);
     if (panels_->monthShown())
-        ShowMonth(selected_);
+        ShowMonth(session_->selectedDate());
     if (panels_->todoShown() && todoHooks_.load)
         todoHooks_.load();
     if (desktopWidgets_)
@@ -764,19 +767,14 @@ void MainWindow::onDayChanged(const Date& today)
 
 void MainWindow::RebuildReminders()
 {
-    RebuildTodayAppointments();
-    try {
-        reminders_.BuildTodoReminders(database(), visibleKeys());
-    } catch (const std::exception& e) {
-        showError(e);
-    }
+    session_->rebuildReminders();
 }
 
 void MainWindow::takeGridDay(int day)
 {
     const Date shown = monthText_.shownMonth();
     SetSelectedDate(Date{shown.year, shown.month, day});
-    panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", selected_));
+    panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", session_->selectedDate()));
 }
 
 void MainWindow::onGridDaySelected(int day)
@@ -784,7 +782,7 @@ void MainWindow::onGridDaySelected(int day)
     if (!isVisible())
         return;
     takeGridDay(day);
-    sidebar_->miniCalendar()->syncDate(selected_);
+    sidebar_->miniCalendar()->syncDate(session_->selectedDate());
     reloadItemPanels(settings_->bOnlycurrentdateTodo);
 }
 
@@ -823,11 +821,11 @@ bool MainWindow::inShownMonth(const Date& d) const
 void MainWindow::step(int by)
 {
     if (currentPanel_ == 1) {
-        const Date d = DateTime::fromDate(selected_).addDays(by).date();
+        const Date d = DateTime::fromDate(session_->selectedDate()).addDays(by).date();
         if (inShownMonth(d)) {
             grid_->selectDay(d.day);
             onGridDaySelected(d.day);
-            selected_ = d;
+            SetSelectedDate(d);
         } else {
             ShowMonth(d);
             panels_->setMonthCaption(dateText("dddd,mmmm d,yyyy", d));
@@ -857,16 +855,20 @@ void MainWindow::MiniCalNextMonth()
 void MainWindow::stepMiniCalMonth(int months)
 {
     const Date target = sidebar_->miniCalendar()->monthAway(months);
-    selected_.day = 1;
+    Date first = session_->selectedDate();
+    first.day = 1;
+    SetSelectedDate(first);
     SetMiniCalendarDate(target);
 }
 
 void MainWindow::MiniCalToday()
 {
-    today_ = now().date();
-    sidebar_->miniCalendar()->markToday(today_);
-    SetMiniCalendarDate(today_);
-    SetSelectedDate(today_);
+    // A new day the timer has not noticed yet is taken now, with all it brings.
+    if (now().date() != today())
+        session_->setToday(now().date());
+    sidebar_->miniCalendar()->markToday(today());
+    SetMiniCalendarDate(today());
+    SetSelectedDate(today());
 }
 
 void MainWindow::onMiniCalendarChosen(const Date& d)
@@ -882,7 +884,7 @@ void MainWindow::onMiniCalendarChosen(const Date& d)
         }
     }
     if (panels_->itemPanelShown()) {
-        selected_ = d;
+        SetSelectedDate(d);
         reloadItemPanels(true);
     }
 }

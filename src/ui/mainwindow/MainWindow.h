@@ -1,8 +1,9 @@
 #pragma once
-// The hub window. It coordinates its parts: the selected date, the month
-// shown (ShowMonth), which function panel is current (month grid 1, todo
-// panel 2, notes panel 3) and the reminder lists' refresh. The parts live in
-// their own classes:
+// The hub window. It coordinates its parts: the month shown (ShowMonth) and
+// which function panel is current (month grid 1, todo panel 2, notes panel
+// 3). The account's state (data file, calendars, selected date, today,
+// reminder lists) is the AccountSession's; the views follow what it
+// announces. The parts live in their own classes:
 //   MainToolbar        the toolbar with the panel buttons and the search bar
 //   Sidebar            calendar list and MiniCalendarPanel, with their splitters
 //   PanelArea          month grid and the right-hand todo/notes panel
@@ -11,11 +12,10 @@
 //   AppointmentCommands  new/open/delete appointment (the ItemCommands interface)
 //   WindowPresence     show, hide to tray, maximise, close, the tray icon
 #include "core/calendar/MonthGrid.h"
-#include "core/calendar/ReminderScheduler.h"
 #include "core/settings/Settings.h"
 #include "core/store/DataFile.h"
 #include "core/util/DateTime.h"
-#include "ui/app/AppShell.h"
+#include "ui/session/AppShell.h"
 
 #include <QWidget>
 
@@ -26,14 +26,17 @@
 
 namespace tilvaro {
 class DesktopNotifications;
+class ReminderScheduler;
 class SoundPlayer;
 } // namespace tilvaro
 namespace tilvaro::platform {
+class DesktopPinning;
 class GlobalHotKeys;
 } // namespace tilvaro::platform
 
 namespace tilvaro::ui {
 
+class AccountSession;
 class AppointmentCommands;
 class AppointmentEditor;
 class CalendarList;
@@ -47,6 +50,7 @@ class PanelArea;
 class ReminderService;
 class SearchController;
 class Sidebar;
+class TodoNotesMainHost;
 class TrayController;
 class WindowPresence;
 
@@ -89,19 +93,23 @@ struct MainWindowContext {
     std::function<DateTime()> clock;
     /// Hands unused memory back to the system; nothing when empty.
     std::function<void()> trimWorkingSet;
-    /// Plays sounds for the editors; a Qt Multimedia player by default.
+    // The platform services (the window factory makes the system's; tests
+    // put fakes here). A missing one is a service the window goes without.
+    /// Plays sounds for the editors.
     std::shared_ptr<SoundPlayer> soundPlayer;
-    /// A player of its own for each reminder window; Qt Multimedia by default.
+    /// A player of its own for each reminder window.
     std::function<std::unique_ptr<SoundPlayer>()> makeReminderPlayer;
-    /// Desktop notifications of the reminders; the session bus's by default.
+    /// Desktop notifications of the reminders.
     std::shared_ptr<DesktopNotifications> notifications;
+    /// Where the desktop calendar and clock stand among the windows.
+    std::unique_ptr<platform::DesktopPinning> pinning;
     MainWindowActions actions;
     /// Whether the tray icon is made (tests run without one).
     bool withTrayIcon = true;
     /// The account's first login: the window shows at this start whatever
     /// bShowMainformOfterStart says, so a new user sees the program start.
     bool firstLogin = false;
-    /// The global hot keys of the tray; grabs on the X display by default.
+    /// The global hot keys of the tray (no tray without them).
     std::shared_ptr<platform::GlobalHotKeys> hotKeys;
 };
 
@@ -122,7 +130,7 @@ public:
     void hideAll() override;
     std::optional<WindowBounds> formBounds() const override { return bounds(); }
     std::optional<FrameInsets> frameInsets() const override { return cuts_; }
-    DataFile* connection() override { return connection_.get(); }
+    DataFile* connection() override;
     /// Lets go of the data file while it is copied, replaced or compacted;
     /// the reminder timer rests meanwhile. takeDataFileBack takes it again,
     /// redraws the panels from it and starts the timer, keeping the reminder
@@ -148,10 +156,11 @@ public:
     bool maximized() const;
     void PlaceSidebar();
     DateTime SelectedDate() const;
+    /// Moves the selected date; no view follows (the caller shows it).
     void SetSelectedDate(const Date& date);
-    /// SetSelectedDate, and every view that shows the selected date follows:
-    /// the month grid (its month, cell and caption), the mini calendar, and
-    /// the todo and notes panels while they are shown.
+    /// Moves the selected date, and every view that shows it follows: the
+    /// month grid (its month, cell and caption), the mini calendar, and the
+    /// todo and notes panels while they are shown.
     void SelectDate(const Date& date);
     void ShowMonth(const Date& date);
     void RefreshPanels();
@@ -183,9 +192,11 @@ public:
     void SetMiniCalendarDate(const Date& date);
 
     int currentFuncPanel() const { return currentPanel_; }
-    Date today() const { return today_; }
-    db::Database& database() { return connection_->database(); }
-    ReminderScheduler& reminders() { return reminders_; }
+    /// The account's shared state and its announcements.
+    AccountSession& session() const { return *session_; }
+    Date today() const;
+    db::Database& database();
+    ReminderScheduler& reminders();
     Settings& settings() { return *settings_; }
     const MonthGridText& monthText() const { return monthText_; }
     /// The bounds to save (the restored ones while maximised).
@@ -195,8 +206,7 @@ public:
     /// The editors open now.
     QList<AppointmentEditor*> openEditors() const;
     /// The reminder timer and windows (null before start()). Its timer is
-    /// the one place that notices a new day: a part that shows "today"
-    /// connects to its dayChanged signal.
+    /// the one place that notices a new day, which the session announces.
     ReminderService* reminderService() const { return reminderService_; }
     /// The desktop calendar and clock (null before start()).
     DesktopWidgets* desktopWidgets() const { return desktopWidgets_; }
@@ -211,6 +221,8 @@ public:
     ItemCommands* itemCommands() const;
     /// The search box, the result panel and their commands.
     SearchController* searchController() const { return search_; }
+    /// The todo and notes panels and the sticky notes (null before start()).
+    TodoNotesMainHost* itemPanels() const { return itemPanels_; }
     /// The places the todo and notes panels are put into.
     QWidget* todoPanelSlot() const;
     QWidget* notesPanelSlot() const;
@@ -237,13 +249,14 @@ private:
     void takeGridDay(int day);
     /// Reloads the visible todo (when todo is true) and notes lists.
     void reloadItemPanels(bool todo);
+    /// Every view subscribes to the session's announcements, once, here.
+    void subscribeViews();
+    void followSelectedDate(const Date& date);
     void onGridDaySelected(int day);
     void onGridDoubleClicked(int day);
     void onMiniCalendarChosen(const Date& date);
     void calendarMenu(const QPoint& pos);
     void updatePanelCaptions();
-    void shownCalendarsChanged();
-    std::vector<std::string> visibleKeys() const;
     DateTime now() const;
     QString skinFolder() const;
     void startReminders();
@@ -258,21 +271,20 @@ private:
     bool created_ = false;
     bool stickyNotesReopened_ = false;
     Settings* settings_;
-    std::unique_ptr<DataFile> connection_;
+    std::unique_ptr<DataFile> connection_; // until start() hands it to the session
     std::unique_ptr<DataFile> openedAtLogin_;
     std::function<DateTime()> clock_;
     std::function<void()> trimWorkingSet_;
     std::shared_ptr<SoundPlayer> soundPlayer_;
     std::function<std::unique_ptr<SoundPlayer>()> makeReminderPlayer_;
     std::shared_ptr<DesktopNotifications> notifications_;
+    std::unique_ptr<platform::DesktopPinning> pinning_;
     DocumentOpener* helpOpener_ = nullptr;
     MainWindowActions actions_;
     ItemPanelHooks todoHooks_;
     ItemPanelHooks notesHooks_;
-    ReminderScheduler reminders_;
+    AccountSession* session_ = nullptr;
     MonthGridText monthText_;
-    Date selected_;
-    Date today_;
     int currentPanel_ = 0;
     bool framesCreated_ = false;
     bool withTray_ = true;
@@ -291,6 +303,7 @@ private:
     std::shared_ptr<platform::GlobalHotKeys> hotKeys_;
     TrayController* tray_ = nullptr;
     SearchController* search_ = nullptr;
+    TodoNotesMainHost* itemPanels_ = nullptr;
 };
 
 } // namespace tilvaro::ui

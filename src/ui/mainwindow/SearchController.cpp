@@ -8,12 +8,12 @@
 #include "ui/items/StickyNotes.h"
 #include "ui/items/TodoListView.h"
 #include "ui/items/TodoNoteIcons.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainToolbar.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/PanelArea.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 #include "ui/widgets/common/BalloonTip.h"
 #include "ui/widgets/common/MessageBox.h"
 
@@ -217,7 +217,7 @@ void SearchController::select(const SearchRow& row)
             main_.SelectDate(d->date());
         break;
     case 2: {
-        TodoPanel* todo = TodoPanelOf(main_);
+        TodoPanel* todo = main_.itemPanels() ? main_.itemPanels()->todoPanel() : nullptr;
         if (!todo)
             return;
         const auto selectListed = [todo, &key] {
@@ -239,7 +239,7 @@ void SearchController::select(const SearchRow& row)
         break;
     }
     case 3: {
-        NotePanel* notes = NotePanelOf(main_);
+        NotePanel* notes = main_.itemPanels() ? main_.itemPanels()->notePanel() : nullptr;
         if (!notes || notes->selectNoteRow(key))
             return;
         const auto d = ParseSub(row.sub2);
@@ -264,7 +264,7 @@ void SearchController::open(const SearchRow& row)
         main_.EditAppointment(row.sub2.toStdString());
         break;
     case 2:
-        if (TodoPanel* todo = TodoPanelOf(main_))
+        if (TodoPanel* todo = main_.itemPanels() ? main_.itemPanels()->todoPanel() : nullptr)
             todo->editTodoItem(row.sub2.toStdString());
         break;
     case 3: {
@@ -279,7 +279,7 @@ void SearchController::open(const SearchRow& row)
         }
         if (gone)
             ShowMessageBox(&main_, QStringLiteral("Can not find the note."), MessageKind::Information);
-        else if (StickyNotes* stickies = StickyNotesOf(main_))
+        else if (StickyNotes* stickies = main_.itemPanels() ? main_.itemPanels()->stickyNotes() : nullptr)
             stickies->OpenNoteWindow(key);
         break;
     }

@@ -9,9 +9,9 @@
 #include "ui/calendar/ReminderService.h"
 #include "ui/calendar/ReminderWindow.h"
 #include "ui/items/TodoEditor.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/Fixture.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -186,7 +186,7 @@ TEST_F(RemindersInMainWindow, SnoozeAndWhatARebuildDoesToIt)
     // the snooze is gone.
     tickAt(At(2005, 5, 10, 10, 9, 0));
     window->reminders().SnoozeReminder(false, window->reminders().TodayAppointments[0].Key, 300, now);
-    window->RebuildTodayAppointments();
+    window->session().itemsChanged({ui::ItemKind::Appointment, ui::ItemChange::What::Changed, {}, nullptr});
     tickAt(At(2005, 5, 10, 10, 14, 0));
     EXPECT_TRUE(open().empty());
 
@@ -213,9 +213,8 @@ TEST_F(RemindersInMainWindow, AnOpenTodoReminderIsNotRaisedAgainByARebuild)
 
     window->RebuildReminders(); // what ticking a calendar does
     tickAt(At(2005, 5, 10, 9, 30, 1));
-    auto* host = window->findChild<ui::TodoNotesMainHost*>();
-    ASSERT_NE(host, nullptr);
-    host->buildTodoReminders(); // what the todo editor does after a new item
+    // What a change of the todo filter does: the list read again.
+    window->session().itemsChanged({ui::ItemKind::TodoItem, ui::ItemChange::What::Many, {}, nullptr});
     tickAt(At(2005, 5, 10, 9, 30, 2));
     tickAt(At(2005, 5, 11, 0, 0, 1));
     EXPECT_EQ(openSubjects(), Strings{"T:Pay rent"});

@@ -122,23 +122,27 @@ public:
         header = text;
         headerAlignment = alignment;
     }
-    void addTodoReminder(const TTodoData& item) override
+    // What the account session does with a told change, on this host's own
+    // lists: the todo reminders, today's items, and a count of what the
+    // desktop calendar would read again.
+    void itemsChanged(const ui::ItemChange& change) override
     {
-        scheduler.AddTodoReminder(ui::ToReminderItem(item));
-    }
-    void updateTodoReminder(const TTodoData& item) override
-    {
-        scheduler.UpdateTodoReminder(ui::ToReminderItem(item));
-    }
-    void dropTodoReminder(const std::string& key) override { scheduler.DropReminder(true, key); }
-    void buildTodoReminders() override { scheduler.BuildTodoReminders(*db_, tickedCalendarKeys()); }
-    void todayTodosChanged(const std::vector<TTodoData>& t) override
-    {
-        today = t;
+        changes.push_back(change);
+        if (change.kind == ui::ItemKind::Note) {
+            ++deskNoteReloads;
+            return;
+        }
+        if (change.kind != ui::ItemKind::TodoItem)
+            return;
+        if (change.what == ui::ItemChange::What::Many)
+            buildTodoReminders();
+        else
+            KeepTodoReminder(scheduler, *db_, change.key, tickedCalendarKeys());
+        today = LoadTodayTodoItems(*db_, tickedCalendarKeys(), TodoFilterOf(settings_), clock);
         ++todayReloads;
+        ++deskTodoReloads;
     }
-    void reloadDeskTodos() override { ++deskTodoReloads; }
-    void reloadDeskNotes() override { ++deskNoteReloads; }
+    void buildTodoReminders() { scheduler.BuildTodoReminders(*db_, tickedCalendarKeys()); }
     void openNoteWindow(const std::string& key) override { openedNotes.push_back(key); }
     std::string programFolder() override { return "/nonexistent-program-folder/"; }
 
@@ -159,6 +163,7 @@ public:
     int deskTodoReloads = 0;
     int deskNoteReloads = 0;
     std::vector<std::string> openedNotes;
+    std::vector<ui::ItemChange> changes;
 
 private:
     Settings settings_;

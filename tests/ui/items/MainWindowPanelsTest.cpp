@@ -8,11 +8,11 @@
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
 #include "ui/items/TodoEditor.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/Fixture.h"
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/MonthGridView.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 #include "ui/tray/TrayController.h"
 #include "ui/tray/TrayMenu.h"
 
@@ -32,8 +32,8 @@ namespace {
 
 class MainWindowPanels : public MainWindowTest {
 protected:
-    ui::TodoPanel* todo() { return ui::TodoPanelOf(*window); }
-    ui::NotePanel* notes() { return ui::NotePanelOf(*window); }
+    ui::TodoPanel* todo() { return window->itemPanels()->todoPanel(); }
+    ui::NotePanel* notes() { return window->itemPanels()->notePanel(); }
     std::string dataPath() const { return folder.path() + "Data/test.qvdat"; }
 
     void addTodo(const std::string& key, const std::string& subject, DateTime created, DateTime end)
@@ -209,7 +209,7 @@ TEST_F(MainWindowPanels, TheNewNoteHotKeyAndTrayItemLeaveTheMainWindowHidden)
     ASSERT_NE(window->tray(), nullptr);
     window->HideToTray();
     ASSERT_FALSE(window->isVisible());
-    ui::StickyNotes* stickies = ui::StickyNotesOf(*window);
+    ui::StickyNotes* stickies = window->itemPanels()->stickyNotes();
     ASSERT_NE(stickies, nullptr);
 
     keys->press(settings.CreateNewNoteHotKey);
@@ -233,7 +233,7 @@ TEST_F(MainWindowPanels, TheDateAStickyNoteSelectsIsShownEverywhereAtOnce)
     auto* grid = part<ui::MonthGridView>("gd_cal");
     window->ShowFuncPanel(1);
     ASSERT_EQ(window->SelectedDate().date(), (Date{2005, 5, 10}));
-    ui::StickyNotes* stickies = ui::StickyNotesOf(*window);
+    ui::StickyNotes* stickies = window->itemPanels()->stickyNotes();
     const std::string key = notes()->createNoteAndOpen(*DateTime::make(2005, 5, 10, 9, 0));
     ui::StickyNoteWindow* sticky = stickies->windowOf(key);
     ASSERT_NE(sticky, nullptr);

@@ -90,7 +90,7 @@ TEST(TodoPanel, ListsTheSelectedDaysItemsWithHeader)
     for (auto& c : h.calendars)
         c.ticked = false;
     h.todo->loadTodoList();
-    h.todo->loadTodayTodos();
+    h.itemsChanged({ui::ItemKind::TodoItem, ui::ItemChange::What::Many, {}, nullptr});
     EXPECT_EQ(h.todo->model().count(), 0);
     EXPECT_TRUE(h.today.empty());
 }
@@ -115,7 +115,7 @@ TEST(TodoPanel, CompletionFiltersFromBothMenus)
     EXPECT_FALSE(h.settings().bShowUnCompletedTodo);
     EXPECT_TRUE(h.settings().bShowCompletedTodo);
     EXPECT_EQ(ListedKeys(h), std::vector<std::string>{"done"});
-    EXPECT_EQ(h.todayReloads, 1); // not from the list's menu
+    EXPECT_EQ(h.todayReloads, 2); // from the list's menu too: the tray follows the filter
     h.todo->updateMenus();
     EXPECT_TRUE(ActionNamed(filter, QStringLiteral("Show Completed Todo-Items"))->isChecked());
     EXPECT_FALSE(ActionNamed(filter, QStringLiteral("Show Uncompleted Todo-Items"))->isChecked());

@@ -6,8 +6,8 @@
 #include "Fixture.h"
 #include "core/items/TodoQueries.h"
 #include "ui/calendar/ReminderService.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 
 #include <QCalendarWidget>
 #include <QTest>
@@ -35,7 +35,7 @@ protected:
     std::vector<std::string> todayTodoSubjects()
     {
         std::vector<std::string> s;
-        for (const TTodoData& t : ui::TodoPanelOf(*window)->todayTodos())
+        for (const TTodoData& t : window->session().todayTodos())
             s.push_back(t.Subject);
         return s;
     }
@@ -138,7 +138,7 @@ TEST_F(MainWindowDayChange, AShownTodoListIsLoadedAgainOnce)
     settings.bOnlycurrentdateTodo = false;
     start();
     window->ShowFuncPanel(2);
-    ui::TodoPanel* todo = ui::TodoPanelOf(*window);
+    ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     ASSERT_NE(todo, nullptr);
     int loads = 0;
     QObject::connect(todo, &ui::TodoPanel::listLoaded, [&] { ++loads; });

@@ -8,9 +8,9 @@
 #include "support/FakeGlobalHotKeys.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/Fixture.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 #include "ui/tray/TrayController.h"
 #include "ui/widgets/common/BalloonTip.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
@@ -53,7 +53,7 @@ TEST_F(DesktopCalendarCommandsTest, TodoItemsAreCompletedAndDeletedInTheDataFile
     ASSERT_NE(commands(), nullptr);
     AddTodoItem(db(), "{T1}", "Water the plants", *DateTime::make(2005, 5, 9), *DateTime::make(2005, 5, 11));
     window->ShowFuncPanel(2);
-    ui::TodoPanel* todo = ui::TodoPanelOf(*window);
+    ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     ASSERT_EQ(todo->model().count(), 1);
 
     commands()->setTodoCompleted("{T1}", true);
@@ -84,7 +84,7 @@ TEST_F(DesktopCalendarCommandsTest, DeletingANoteAsksAndOnlyYesDeletes)
 TEST_F(DesktopCalendarCommandsTest, ANewNoteOpensAsAStickyWindowAndOpeningItAgainRaisesIt)
 {
     start();
-    ui::StickyNotes* stickies = ui::StickyNotesOf(*window);
+    ui::StickyNotes* stickies = window->itemPanels()->stickyNotes();
     commands()->newNote(*DateTime::make(2005, 5, 12, 10, 30));
     ASSERT_EQ(stickies->windows().size(), 1);
     const std::string key = stickies->windows()[0]->noteKey();
@@ -112,7 +112,7 @@ TEST_F(DesktopCalendarCommandsTest, FilterChangesReachThePanelsAndOnlyBoundComma
 {
     start();
     window->ShowFuncPanel(3);
-    ui::NotePanel* notes = ui::NotePanelOf(*window);
+    ui::NotePanel* notes = window->itemPanels()->notePanel();
     settings.bShowAllNote = false;
     commands()->noteFilterChanged();
     EXPECT_TRUE(notes->showAllAction()->isChecked()) << "the panel's filter button follows";

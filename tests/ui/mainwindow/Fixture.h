@@ -8,14 +8,16 @@
 #include "core/store/Schema.h"
 #include "platform/SoundPlayer.h"
 #include "support/FakeDesktopNotifications.h"
+#include "support/FakeDesktopPinning.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/MonthGridView.h"
-#include "ui/mainwindow/Prompts.h"
+#include "ui/session/AccountSession.h"
 #include "ui/widgets/common/FileDialogs.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/Prompts.h"
 #include "ui/widgets/skin/HeadBar.h"
 
 #include <QApplication>
@@ -168,6 +170,7 @@ protected:
         ctx.clock = [this] { return now; };
         ctx.soundPlayer = sound;
         ctx.withTrayIcon = false;
+        ctx.pinning = std::make_unique<tilvaro::testing::FakeDesktopPinning>();
         // Nothing reaches the desktop the tests run from.
         ctx.notifications = std::make_shared<FakeDesktopNotifications>();
         ctx.makeReminderPlayer = [] { return std::make_unique<RecordingSoundPlayer>(); };

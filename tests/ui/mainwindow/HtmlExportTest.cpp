@@ -3,10 +3,10 @@
 // The pages are read back with a real HTML parser (html5lib, as a browser
 // reads them) and the printed page with poppler's tools.
 #include "Fixture.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MonthPrint.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 
 #include <QDate>
 #include <QImage>
@@ -278,7 +278,7 @@ TEST_F(HtmlExportTest, TheTodoPageListsThePanelsItemsInItsOrder)
     }
     start();
     window->ShowFuncPanel(2);
-    ui::TodoPanel* todo = ui::TodoPanelOf(*window);
+    ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     ASSERT_NE(todo, nullptr);
     ASSERT_EQ(todo->model().count(), 5);
     QAction* exportItem =
@@ -329,7 +329,7 @@ TEST_F(HtmlExportTest, AnEmptyTodoListIsNotExported)
     settings.bOnlycurrentdateTodo = false;
     start();
     window->ShowFuncPanel(2);
-    ui::TodoPanel* todo = ui::TodoPanelOf(*window);
+    ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     ASSERT_NE(todo, nullptr);
     ASSERT_EQ(todo->model().count(), 0);
     QAction* exportItem =

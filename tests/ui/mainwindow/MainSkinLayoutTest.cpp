@@ -1,7 +1,7 @@
 #include "ui/mainwindow/MainSkinLayout.h"
 
-#include "ui/app/SkinIni.h"
 #include "ui/mainwindow/MainSkin.h"
+#include "ui/widgets/skin/SkinIni.h"
 
 #include <QDir>
 #include <QFile>

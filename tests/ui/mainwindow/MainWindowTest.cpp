@@ -1,7 +1,7 @@
 #include "Fixture.h"
 #include "ui/mainwindow/CalendarEditor.h"
-#include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/mainwindow/WindowPresence.h"
+#include "ui/widgets/common/GoToDateDialog.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -465,8 +465,8 @@ TEST_F(MainWindowTest, AnAppointmentOfAMissingCalendarTakesTheFirstIconAndBlack)
     start();
     // The calendar vanishes from the list behind the data's back (another
     // program deleted it); its item is still shown while its key is ticked.
-    const int row = part<ui::CalendarList>("list_cal")->positionOfKey(QString::fromStdString(cals[0]));
-    part<ui::CalendarList>("list_cal")->item(row)->setData(ui::CalendarList::KeyRole, "{gone}");
+    db().exec("update Cals set CalKey='{gone}' where CalKey=?", {cals[0]});
+    part<ui::CalendarList>("list_cal")->loadCalendarList();
     window->ShowMonth(D(2005, 5, 20));
     EXPECT_EQ(window->monthText().cellText(5, 3).find("Orphan"), std::string::npos); // no longer visible
     // With the key visible but the calendar absent from the grid's list:
@@ -777,7 +777,7 @@ TEST(ReachableBounds, StoredBoundsOutOfReachComeBackOntoTheScreen)
         {QRect(1400, 70, 650, 5000), QRect(1400, 0, 650, 768)},    // too high on the second
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::vector<int>{c.stored.x(), c.stored.y()}));
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.stored.x(), c.stored.y()}));
         EXPECT_EQ(ui::ReachableBounds(c.stored, areas), c.expected);
     }
     EXPECT_EQ(ui::ReachableBounds(QRect(5000, 0, 650, 450), {}), QRect(5000, 0, 650, 450));
@@ -810,7 +810,7 @@ TEST_F(MainWindowTest, StoredSizesLargerThanTheScreenAreCutToIt)
     };
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::vector<int>{c.left, c.top, c.width, c.height}));
+        SCOPED_TRACE(::testing::PrintToString(std::vector<int>{c.left, c.top, c.width, c.height}));
         window.reset();
         file = NewDataFile(folder.path());
         settings.formLeft = c.left;

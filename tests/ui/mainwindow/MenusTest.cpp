@@ -2,7 +2,7 @@
 // calendar's menu, the Skins submenu, Help, the calendar list's sidebar items
 // and the looks of an inactive application.
 #include "Fixture.h"
-#include "ui/mainwindow/GoToDateDialog.h"
+#include "ui/widgets/common/GoToDateDialog.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/OpenDocument.h"
 

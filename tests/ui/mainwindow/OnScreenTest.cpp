@@ -2,10 +2,10 @@
 // that stay in sight, failures that are said, and texts that fit.
 #include "Fixture.h"
 #include "ui/items/TodoEditor.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
-#include "ui/mainwindow/GoToDateDialog.h"
 #include "ui/mainwindow/MonthGridView.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
+#include "ui/widgets/common/GoToDateDialog.h"
 #include "ui/widgets/common/OpenDocument.h"
 
 #include <QCalendarWidget>
@@ -47,7 +47,7 @@ TEST_F(OnScreen, EditorsAreTransientForTheMainWindowAndDoNotBlockIt)
     QApplication::processEvents();
     const auto editors = window->openEditors();
     ASSERT_EQ(editors.size(), 2); // several at once: none blocks
-    ui::TodoEditor* todo = ui::TodoPanelOf(*window)->newTodoItem(now);
+    ui::TodoEditor* todo = window->itemPanels()->todoPanel()->newTodoItem(now);
     ASSERT_NE(todo, nullptr);
     for (QWidget* ed : {static_cast<QWidget*>(editors[0]), static_cast<QWidget*>(editors[1]),
                         static_cast<QWidget*>(todo)}) {
@@ -116,7 +116,7 @@ TEST_F(OnScreen, TestSoundWithoutASoundDeviceSaysSo)
     EXPECT_EQ(messages(), QStringList{ui::kNoSoundDeviceMessage});
     EXPECT_TRUE(sound->played.empty());
 
-    ui::TodoEditor* todo = ui::TodoPanelOf(*window)->newTodoItem(now);
+    ui::TodoEditor* todo = window->itemPanels()->todoPanel()->newTodoItem(now);
     todo->findChild<QCheckBox*>("chb_alarm")->setChecked(true);
     EXPECT_FALSE(todo->testSound());
     EXPECT_EQ(messages().size(), 2);
@@ -276,7 +276,7 @@ TEST_F(OnScreen, DatePickersStartTheWeekOnSundayAndShowTheirWholeText)
         EXPECT_EQ(picker->calendarWidget()->firstDayOfWeek(), Qt::Sunday);
     }
     ed->close();
-    ui::TodoEditor* todo = ui::TodoPanelOf(*window)->newTodoItem(now);
+    ui::TodoEditor* todo = window->itemPanels()->todoPanel()->newTodoItem(now);
     for (const char* name : {"dt_createDt", "dt_date", "dt_alarmDt"}) {
         auto* picker = todo->findChild<QDateTimeEdit*>(name);
         ASSERT_NE(picker, nullptr) << name;

@@ -4,13 +4,13 @@
 #include "ui/items/StickyNoteWindow.h"
 #include "ui/items/StickyNotes.h"
 #include "ui/items/TodoListView.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/Fixture.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/SearchController.h"
 #include "ui/mainwindow/SearchPanel.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 #include "ui/widgets/skin/SkinSplitter.h"
 
 #include <QLineEdit>
@@ -117,7 +117,7 @@ TEST_F(SearchTest, NotesAndTodoItemsAreFoundAndSelectedInTheirPanels)
     ASSERT_EQ(subjects(), QStringList{"Router"});
     // Not in today's list: the panel moves to the note's day and selects it.
     settings.bShowAllNote = false;
-    ui::NotePanel* notes = ui::NotePanelOf(*window);
+    ui::NotePanel* notes = window->itemPanels()->notePanel();
     notes->loadNotesList();
     results()->list()->setCurrentItem(results()->list()->topLevelItem(0));
     EXPECT_EQ(window->SelectedDate().date(), (Date{2004, 1, 2}));
@@ -125,7 +125,7 @@ TEST_F(SearchTest, NotesAndTodoItemsAreFoundAndSelectedInTheirPanels)
 
     results()->list()->setCurrentItem(results()->list()->topLevelItem(0));
     emit results()->rowOpened(results()->row(0));
-    ui::StickyNotes* stickies = ui::StickyNotesOf(*window);
+    ui::StickyNotes* stickies = window->itemPanels()->stickyNotes();
     ASSERT_NE(stickies, nullptr);
     ASSERT_EQ(stickies->windows().size(), 1u);
     EXPECT_EQ(stickies->windows()[0]->noteKey(), wifi);
@@ -136,7 +136,7 @@ TEST_F(SearchTest, NotesAndTodoItemsAreFoundAndSelectedInTheirPanels)
     EXPECT_EQ(subjects(), QStringList{"Buy MILK"});
     EXPECT_EQ(label(), "[Todo-Items] - 1 Result(s)");
     results()->list()->setCurrentItem(results()->list()->topLevelItem(0));
-    ui::TodoPanel* todo = ui::TodoPanelOf(*window);
+    ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     const int at = todo->model().rowOfKey("{T1}");
     ASSERT_GE(at, 0) << "the todo list reloaded for the item's date";
     EXPECT_EQ(todo->view()->currentIndex().row(), at);
@@ -204,7 +204,8 @@ TEST_F(SearchTest, AResultDeletedMeanwhileIsSaidWhenOpened)
         EXPECT_EQ(messages(), QStringList{c.message}) << c.table;
         EXPECT_TRUE(window->openEditors().isEmpty());
     }
-    EXPECT_TRUE(ui::StickyNotesOf(*window)->windows().isEmpty()) << "no empty paper for a deleted note";
+    EXPECT_TRUE(window->itemPanels()->stickyNotes()->windows().isEmpty())
+        << "no empty paper for a deleted note";
 }
 
 TEST_F(SearchTest, AnEmptyBoxShowsItsHintAgainOnDeactivationAndATypedOneIsKept)

@@ -4,6 +4,9 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <vector>
@@ -56,6 +59,38 @@ QIcon ReadIconFile(const QString& path)
     for (const QImage& img : readPictures(path, true))
         icon.addPixmap(QPixmap::fromImage(img));
     return icon;
+}
+
+QImage DefaultCalendarPicture()
+{
+    // A page of a desk calendar: a blue band with two rings over a white page.
+    QImage img(48, 48, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath page;
+    page.addRoundedRect(QRectF(5.5, 8.5, 37, 35), 4, 4);
+    p.fillPath(page, Qt::white);
+    p.setPen(QPen(QColor(0x5B, 0x7F, 0xB0), 1));
+    p.drawPath(page);
+    QPainterPath band;
+    band.addRoundedRect(QRectF(5.5, 8.5, 37, 11), 4, 4);
+    band.addRect(QRectF(5.5, 14.5, 37, 5));
+    QLinearGradient g(0, 8, 0, 20);
+    g.setColorAt(0, QColor(0x6F, 0xA8, 0xE8));
+    g.setColorAt(1, QColor(0x2F, 0x6E, 0xC0));
+    p.fillPath(band.simplified(), g);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x40, 0x40, 0x48));
+    p.drawRoundedRect(QRectF(14, 4, 4, 9), 2, 2);
+    p.drawRoundedRect(QRectF(30, 4, 4, 9), 2, 2);
+    p.setBrush(QColor(0xC8, 0xD6, 0xE8));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            p.drawRect(QRectF(10 + c * 6, 24 + r * 6, 4, 4));
+    p.setBrush(QColor(0xE0, 0x40, 0x40));
+    p.drawRect(QRectF(22, 30, 4, 4));
+    return img;
 }
 
 } // namespace tilvaro::ui

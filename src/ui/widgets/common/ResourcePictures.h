@@ -21,4 +21,7 @@ QPixmap ReadPixmapFile(const QString& path);
 /// null icon when ReadPictureFile would give a null picture.
 QIcon ReadIconFile(const QString& path);
 
+/// The picture of a calendar without an icon file of its own (48 x 48).
+QImage DefaultCalendarPicture();
+
 } // namespace tilvaro::ui

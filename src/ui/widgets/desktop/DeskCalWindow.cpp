@@ -2,7 +2,7 @@
 
 #include "core/desktop/DeskCalInput.h"
 #include "core/util/FormatDateTime.h"
-#include "ui/mainwindow/GoToDateDialog.h"
+#include "ui/widgets/common/GoToDateDialog.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/common/ResourcePictures.h"

@@ -4,8 +4,8 @@
 // appointments and the notes, all composed into one picture on the desktop.
 #include "core/desktop/DeskCalLists.h"
 #include "core/store/Database.h"
-#include "ui/mainwindow/DesktopCalendarActions.h"
 #include "ui/widgets/desktop/DeskCalComposer.h"
+#include "ui/widgets/desktop/DesktopCalendarActions.h"
 #include "ui/widgets/desktop/DesktopWidget.h"
 
 #include <functional>

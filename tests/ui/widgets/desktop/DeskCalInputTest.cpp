@@ -5,7 +5,7 @@
 #include "core/store/Schema.h"
 #include "support/FakeDesktopCalendarActions.h"
 #include "support/FakeDesktopPinning.h"
-#include "ui/mainwindow/GoToDateDialog.h"
+#include "ui/widgets/common/GoToDateDialog.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/desktop/DeskCalWindow.h"
 

@@ -1,4 +1,4 @@
-#include "ui/mainwindow/GoToDateDialog.h"
+#include "ui/widgets/common/GoToDateDialog.h"
 
 #include "ui/widgets/common/DatePickers.h"
 

@@ -11,12 +11,14 @@ class GlobalHotKeys;
 
 namespace tilvaro::ui {
 
+class AccountSession;
 class MainWindow;
 class TrayController;
 
 /// Creates the tray controller as a child of `main`, shows the icon for
-/// today and registers the hot keys. `keys` and the window outlive it.
-TrayController* AttachTray(MainWindow& main, platform::GlobalHotKeys& keys,
-                           std::function<void()> trimWorkingSet, std::function<DateTime()> clock);
+/// today and registers the hot keys. Its summary and its day follow the
+/// session. `keys`, the session and the window outlive it.
+TrayController* AttachTray(MainWindow& main, AccountSession& session, platform::GlobalHotKeys& keys,
+                           std::function<void()> trimWorkingSet);
 
 } // namespace tilvaro::ui

@@ -1,11 +1,16 @@
-#include "ui/mainwindow/MainWindowFactory.h"
+#include "ui/app/MainWindowFactory.h"
 
+#include "platform/qt/DBusNotifications.h"
+#include "platform/qt/DesktopPinning.h"
+#include "platform/qt/QtSoundPlayer.h"
+#include "platform/qt/XcbGlobalHotKeys.h"
 #include "ui/app/AccountDialogs.h"
 #include "ui/app/DataFileCommands.h"
 #include "ui/app/IcalDialogs.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/session/AccountSession.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <memory>
@@ -26,6 +31,15 @@ MainWindowFactory MakeMainWindowFactory()
         ctx.clock = shell.clock();
         AppShell* sh = &shell;
         ctx.trimWorkingSet = [sh] { sh->TrimWorkingSet(); };
+        // The system's services: sound through Qt Multimedia, notifications
+        // over the session bus, hot keys and desktop pinning on the X display.
+        ctx.soundPlayer = std::make_shared<QtSoundPlayer>();
+        ctx.makeReminderPlayer = []() -> std::unique_ptr<SoundPlayer> {
+            return std::make_unique<QtSoundPlayer>();
+        };
+        ctx.notifications = std::make_shared<DBusNotifications>();
+        ctx.hotKeys = std::make_shared<platform::XcbGlobalHotKeys>();
+        ctx.pinning = platform::MakeX11DesktopPinning();
         auto window = std::make_unique<MainWindow>(std::move(ctx));
         MainWindow* w = window.get();
         MainWindowActions& a = w->actions();
@@ -62,15 +76,7 @@ MainWindowFactory MakeMainWindowFactory()
         // and the desktop calendar's.
         const auto importIcal = [w] {
             TfrmImportICalendar dialog(
-                w->database(),
-                [w] {
-                    w->calendarList()->loadCalendarList();
-                    w->RefreshPanels();
-                    w->RebuildReminders();
-                    if (w->desktopWidgets())
-                        w->desktopWidgets()->everythingChanged();
-                },
-                w);
+                w->database(), [w] { w->session().everythingChanged(); }, w);
             dialog.exec();
         };
         const auto exportIcal = [w] {

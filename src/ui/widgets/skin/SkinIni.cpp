@@ -1,4 +1,4 @@
-#include "ui/app/SkinIni.h"
+#include "ui/widgets/skin/SkinIni.h"
 
 #include "ui/widgets/common/ColorText.h"
 

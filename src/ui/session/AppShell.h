@@ -5,8 +5,9 @@
 // start-up; the main window reaches the application's operations through
 // AppShell.
 #include "core/settings/Settings.h"
+#include "core/store/DataFile.h"
 #include "core/util/DateTime.h"
-#include "ui/app/AccountDialogs.h"
+#include "ui/session/AccountContext.h"
 
 #include <QRect>
 #include <QString>

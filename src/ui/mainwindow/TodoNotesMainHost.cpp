@@ -1,5 +1,6 @@
-#include "ui/items/TodoNotesMainHost.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 
+#include "core/items/StickyNotePlaces.h"
 #include "core/tray/HotKeyCodes.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
@@ -9,18 +10,15 @@
 #include "ui/mainwindow/MainWindow.h"
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/SearchController.h"
-#include "ui/widgets/desktop/DesktopWidgets.h"
+#include "ui/session/AccountSession.h"
 
 #include <QLayout>
-#include <QTimer>
 #include <QToolBar>
 
 namespace tilvaro::ui {
 
-TodoNotesMainHost::TodoNotesMainHost(MainWindow& main, std::string programFolder, SoundPlayer* player,
-                                     std::function<DateTime()> clock)
-    : QObject(&main), main_(main), programFolder_(std::move(programFolder)), player_(player),
-      clock_(std::move(clock))
+TodoNotesMainHost::TodoNotesMainHost(MainWindow& main, AccountSession& session, SoundPlayer* player)
+    : QObject(&main), main_(main), session_(session), player_(player)
 {
     setObjectName(QStringLiteral("todoNotesHost"));
     todo_ = new TodoPanel(*this, main.todoPanelSlot());
@@ -51,8 +49,8 @@ TodoNotesMainHost::TodoNotesMainHost(MainWindow& main, std::string programFolder
                                 QLatin1Char(')'));
                         },
                         [this](int step) { step < 0 ? notes_->selectPrevious() : notes_->selectNext(); }});
-    // Today's items for the tray, once the calendar list is loaded.
-    QTimer::singleShot(0, this, [this] { todo_->loadTodayTodos(); });
+    connect(&session_, &AccountSession::todoItemsChanged, todo_, &TodoPanel::itemsChangedElsewhere);
+    connect(&session_, &AccountSession::notesChanged, notes_, &NotePanel::itemsChangedElsewhere);
 }
 
 StickyNotes* TodoNotesMainHost::stickyNotes() const
@@ -64,13 +62,12 @@ db::Database* TodoNotesMainHost::database()
 {
     // Let go of (a backup, a compaction): nothing may be stored meanwhile,
     // and what would be waits for the file to come back.
-    DataFile* f = main_.connection();
-    return f && !f->released() ? &f->database() : nullptr;
+    return session_.database();
 }
 
 Settings& TodoNotesMainHost::settings()
 {
-    return main_.settings();
+    return session_.settings();
 }
 
 QWidget* TodoNotesMainHost::hostWindow()
@@ -85,44 +82,46 @@ bool TodoNotesMainHost::hostShowing()
 
 int TodoNotesMainHost::calendarCount()
 {
-    return main_.calendarList()->count();
+    return session_.calendars().count();
 }
 
 std::string TodoNotesMainHost::calendarKey(int index)
 {
-    return main_.calendarList()->keyAt(index).toStdString();
+    const CalendarCatalogue& c = session_.calendars();
+    return index >= 0 && index < c.count() ? c.at(index).key : std::string();
 }
 
 QString TodoNotesMainHost::calendarName(int index)
 {
-    const QStringList names = main_.calendarList()->names();
-    return index >= 0 && index < names.size() ? names[index] : QString();
+    const CalendarCatalogue& c = session_.calendars();
+    return index >= 0 && index < c.count() ? QString::fromStdString(c.at(index).name) : QString();
 }
 
 QIcon TodoNotesMainHost::calendarIcon(int index)
 {
-    const auto& images = main_.calendarList()->smallImages();
+    const auto& images = session_.calendars().smallImages();
     return index >= 0 && index < images.size() ? QIcon(images[index]) : QIcon();
 }
 
 int TodoNotesMainHost::calendarIndexOfKey(const std::string& key)
 {
-    return main_.calendarList()->positionOfKey(QString::fromStdString(key));
+    return session_.calendars().positionOfKey(key);
 }
 
 std::vector<std::string> TodoNotesMainHost::tickedCalendarKeys()
 {
-    return main_.calendarList()->visibleKeys();
+    return session_.visibleKeys();
 }
 
 int TodoNotesMainHost::selectedCalendarIndex()
 {
+    // Which calendar is picked in the list is the list's own state.
     return main_.calendarList()->currentRow();
 }
 
 Date TodoNotesMainHost::selectedDate()
 {
-    return main_.SelectedDate().date();
+    return session_.selectedDate();
 }
 
 void TodoNotesMainHost::setSelectedDate(Date date)
@@ -134,7 +133,7 @@ void TodoNotesMainHost::setSelectedDate(Date date)
 
 DateTime TodoNotesMainHost::now()
 {
-    return clock_();
+    return session_.now();
 }
 
 void TodoNotesMainHost::showFuncPanel(int kind)
@@ -152,25 +151,9 @@ void TodoNotesMainHost::applyFullSizeLayout()
     main_.applyFullSizeLayout();
 }
 
-void TodoNotesMainHost::addTodoReminder(const TTodoData& item)
+void TodoNotesMainHost::itemsChanged(const ItemChange& change)
 {
-    main_.reminders().AddTodoReminder(ToReminderItem(item));
-}
-
-void TodoNotesMainHost::updateTodoReminder(const TTodoData& item)
-{
-    main_.reminders().UpdateTodoReminder(ToReminderItem(item));
-}
-
-void TodoNotesMainHost::dropTodoReminder(const std::string& key)
-{
-    main_.reminders().DropReminder(true, key);
-}
-
-void TodoNotesMainHost::buildTodoReminders()
-{
-    if (db::Database* db = database())
-        main_.reminders().BuildTodoReminders(*db, tickedCalendarKeys());
+    session_.itemsChanged(change);
 }
 
 void TodoNotesMainHost::openNoteWindow(const std::string& key)
@@ -179,72 +162,40 @@ void TodoNotesMainHost::openNoteWindow(const std::string& key)
         stickies_->OpenNoteWindow(key);
 }
 
-TodoNotesMainHost* AttachTodoNotesPanels(MainWindow& main, const std::string& programFolder,
-                                         SoundPlayer* player, std::function<DateTime()> clock)
+std::string TodoNotesMainHost::programFolder()
 {
-    return new TodoNotesMainHost(main, programFolder, player, std::move(clock));
+    return session_.programFolder();
 }
 
-void DetachTodoNotesPanels(QWidget& main)
+void TodoNotesMainHost::detach()
 {
     // Their windows go while the data file they store into is still there.
-    delete StickyNotesOf(main);
-    if (NotePanel* notes = NotePanelOf(main)) {
-        notes->saveCurrentNote();
-        notes->detachHost();
-    }
-    if (TodoPanel* todo = TodoPanelOf(main))
-        todo->closeEditors();
+    delete stickies_.data();
+    notes_->saveCurrentNote();
+    notes_->detachHost();
+    todo_->closeEditors();
 }
 
-void CloseStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account)
+void TodoNotesMainHost::closeStickyNotes(const std::string& account)
 {
-    if (StickyNotes* stickies = StickyNotesOf(main))
-        SaveStickyNotePlaces(StickyNotePlacesPath(programFolder, account), stickies->closeAll());
+    if (stickies_)
+        SaveStickyNotePlaces(StickyNotePlacesPath(programFolder(), account), stickies_->closeAll());
 }
 
-void ReopenStickyNotes(QWidget& main, const std::string& programFolder, const std::string& account)
+void TodoNotesMainHost::reopenStickyNotes(const std::string& account)
 {
-    if (StickyNotes* stickies = StickyNotesOf(main))
-        stickies->reopen(LoadStickyNotePlaces(StickyNotePlacesPath(programFolder, account)));
-}
-
-TodoPanel* TodoPanelOf(const QWidget& main)
-{
-    return main.findChild<TodoPanel*>();
-}
-
-NotePanel* NotePanelOf(const QWidget& main)
-{
-    return main.findChild<NotePanel*>();
-}
-
-void TodoNotesMainHost::reloadDeskTodos()
-{
-    if (DesktopWidgets* desk = main_.desktopWidgets())
-        desk->todosChanged();
+    if (stickies_)
+        stickies_->reopen(LoadStickyNotePlaces(StickyNotePlacesPath(programFolder(), account)));
 }
 
 void TodoNotesMainHost::exportTodosToHtml()
 {
-    if (todo_)
-        ExportTodosToHtml(*this, todo_->model());
+    ExportTodosToHtml(*this, todo_->model());
 }
 
 void TodoNotesMainHost::viewAllTodos()
 {
     main_.searchController()->ViewAll();
-}
-
-void TodoNotesMainHost::reloadDeskNotes()
-{
-    if (DesktopWidgets* desk = main_.desktopWidgets())
-        desk->notesChanged();
-}
-
-StickyNotes* StickyNotesOf(const QWidget& main)
-{
-    return main.findChild<StickyNotes*>();
 }
 
 } // namespace tilvaro::ui

@@ -5,7 +5,7 @@
 // main window opens the editors, asks the questions it asks, stores the
 // change and refreshes its own views and the calendar's lists.
 #include "core/util/DateTime.h"
-#include "ui/mainwindow/ItemCommands.h"
+#include "ui/widgets/common/ItemCommands.h"
 
 #include <string>
 

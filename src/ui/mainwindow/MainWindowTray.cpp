@@ -1,33 +1,36 @@
-#include "ui/tray/MainWindowTray.h"
+#include "ui/mainwindow/MainWindowTray.h"
 
 #include "core/tray/TraySummary.h"
 #include "ui/items/NotePanel.h"
-#include "ui/items/TodoNotesMainHost.h"
 #include "ui/items/TodoPanel.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
+#include "ui/session/AccountSession.h"
 #include "ui/tray/TrayController.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
 namespace tilvaro::ui {
 
-TrayController* AttachTray(MainWindow& main, platform::GlobalHotKeys& keys,
-                           std::function<void()> trimWorkingSet, std::function<DateTime()> clock)
+TrayController* AttachTray(MainWindow& main, AccountSession& session, platform::GlobalHotKeys& keys,
+                           std::function<void()> trimWorkingSet)
 {
     MainWindow* w = &main;
+    AccountSession* s = &session;
+    const std::function<DateTime()> clock = session.clock();
     TrayHooks hooks;
     hooks.title = main.applicationTitle();
     TrayMenuActions& m = hooks.menu;
     m.showMainWindow = [w] { w->ShowMainWindow(); };
     m.newAppointment = [w, clock] { w->NewAppointment(clock()); };
     m.newTodoItem = [w, clock] {
-        if (TodoPanel* todo = TodoPanelOf(*w))
-            todo->newTodoItem(clock());
+        if (TodoNotesMainHost* panels = w->itemPanels())
+            panels->todoPanel()->newTodoItem(clock());
     };
     m.newNote = [w, clock] {
         // The new note opens as a sticky note of its own; the main window
         // stays where it is (in the tray, when it is there).
-        if (NotePanel* notes = NotePanelOf(*w))
-            notes->createNoteAndOpen(clock());
+        if (TodoNotesMainHost* panels = w->itemPanels())
+            panels->notePanel()->createNoteAndOpen(clock());
     };
     const MainWindowActions& a = main.actions();
     m.options = a.options;
@@ -71,15 +74,16 @@ TrayController* AttachTray(MainWindow& main, platform::GlobalHotKeys& keys,
     m.desktopCalendar = widgetHooks(&DesktopWidgets::calendar, &DesktopWidgets::toggleCalendar);
     m.desktopClock = widgetHooks(&DesktopWidgets::clock, &DesktopWidgets::toggleClock);
     hooks.toggleMainWindow = [w] { w->ToggleMainWindow(); };
-    hooks.summaryLines = [w, clock] {
-        static const std::vector<TTodoData> none;
-        const TodoPanel* todo = TodoPanelOf(*w);
-        return TraySummaryLines(clock(), todo ? todo->todayTodos() : none, w->reminders().TodayAppointments);
+    hooks.summaryLines = [s] {
+        return TraySummaryLines(s->now(), s->todayTodos(), s->reminders().TodayAppointments);
     };
     auto* tray =
         new TrayController(main.settings(), keys, std::move(trimWorkingSet), std::move(hooks), &main);
-    tray->createIcon(clock().date().day);
+    tray->createIcon(session.today().day);
     tray->RegisterHotKeys();
+    QObject::connect(&session, &AccountSession::todaySummaryChanged, tray, &TrayController::refreshSummary);
+    QObject::connect(&session, &AccountSession::dayChanged, tray,
+                     [tray](Date today) { tray->setDay(today.day); });
     return tray;
 }
 

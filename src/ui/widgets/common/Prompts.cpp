@@ -1,4 +1,4 @@
-#include "ui/mainwindow/Prompts.h"
+#include "ui/widgets/common/Prompts.h"
 
 #include "ui/widgets/common/FileDialogs.h"
 
