@@ -309,9 +309,9 @@ TEST_F(MainWindowTest, FunctionPanelsSwitchAndTheSettingFollows)
     int todoLoads = 0;
     start();
     window->setTodoHooks({[&] { ++todoLoads; }, {}});
-    EXPECT_EQ(window->currentFuncPanel(), 1);
+    EXPECT_EQ(window->currentFuncPanel(), ui::PanelKind::Month);
     EXPECT_TRUE(part<ui::ImageButton>("imgbt_cal")->isDown());
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     EXPECT_EQ(settings.currentShowingFuncPanel, 2);
     EXPECT_TRUE(part("pl_cal")->isHidden());
     EXPECT_FALSE(part("todolist")->isHidden());
@@ -321,13 +321,13 @@ TEST_F(MainWindowTest, FunctionPanelsSwitchAndTheSettingFollows)
     EXPECT_EQ(part<ui::ImageButton>("imgbt_next")->toolTip(), "Next Todo-Item");
     EXPECT_EQ(todoLoads, 1);
     // The current panel again does nothing while the window shows.
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     EXPECT_EQ(todoLoads, 1);
-    window->ShowFuncPanel(3);
+    window->ShowFuncPanel(ui::PanelKind::Notes);
     EXPECT_EQ(part<ui::HeadBar>("img_rightheadbar")->caption(), "Notes [All]");
     EXPECT_FALSE(part("pl_notes")->isHidden());
     EXPECT_TRUE(part("todolist")->isHidden());
-    window->ShowFuncPanel(1);
+    window->ShowFuncPanel(ui::PanelKind::Month);
     EXPECT_FALSE(part("pl_cal")->isHidden());
     EXPECT_TRUE(part("pl_right")->isHidden());
     EXPECT_EQ(part<ui::ImageButton>("imgbt_last")->toolTip(), "Prev Date");
@@ -344,10 +344,10 @@ TEST_F(MainWindowTest, TheToolBarButtonsAreReachedByTabAndPressedByKeys)
     auto* todo = part<ui::ImageButton>("imgbt_todo");
     todo->setFocus(Qt::TabFocusReason);
     QTest::keyClick(todo, Qt::Key_Space);
-    EXPECT_EQ(window->currentFuncPanel(), 2);
+    EXPECT_EQ(window->currentFuncPanel(), ui::PanelKind::TodoItems);
     auto* notes = part<ui::ImageButton>("imgbt_memo");
     QTest::keyClick(notes, Qt::Key_Return);
-    EXPECT_EQ(window->currentFuncPanel(), 3);
+    EXPECT_EQ(window->currentFuncPanel(), ui::PanelKind::Notes);
 }
 
 TEST_F(MainWindowTest, TheSystemMenuHasEveryItem)
@@ -558,6 +558,27 @@ TEST_F(MainWindowTest, NewCalendarsStandWhereTheNextLoadPutsThem)
     list->loadCalendarList();
     EXPECT_EQ(list->names(), atOnce);
     EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+}
+
+// A calendar the data file refused is said and not listed; the views keep
+// their icon indexes.
+TEST_F(MainWindowTest, ACalendarTheFileRefusesIsNotListed)
+{
+    start();
+    auto* list = part<ui::CalendarList>("list_cal");
+    const QStringList before = list->names();
+    window->database().execScript(
+        "create temp trigger refuse before insert on Cals begin select raise(abort, 'disk full'); end;");
+    QTimer::singleShot(0, [] {
+        auto* ed = qobject_cast<ui::CalendarEditor*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(ed);
+        ed->accept();
+    });
+    list->newCalendar();
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("Create Calendar erro (2)")});
+    EXPECT_EQ(list->names(), before);
+    EXPECT_EQ(list->smallImages().size(), before.size() + 1);
+    EXPECT_EQ(window->session().calendars().count(), before.size());
 }
 
 // On a screen of ratio 2 the calendar icons the views draw at 16 x 16 have
