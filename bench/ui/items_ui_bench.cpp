@@ -51,7 +51,7 @@ public:
     Date selectedDate() override { return {2008, 6, 1}; }
     void setSelectedDate(Date) override {}
     DateTime now() override { return DateTime::fromDate(Date{2008, 6, 1}, 9, 0, 0); }
-    void showFuncPanel(int) override {}
+    void showFuncPanel(ui::PanelKind) override {}
     void setPanelHeader(const QString&, Qt::Alignment) override {}
     void itemsChanged(const ui::ItemChange&) override {}
     void openNoteWindow(const std::string&) override {}

@@ -614,7 +614,7 @@ std::string NotePanel::createNoteAndOpen(DateTime date)
 
 void NotePanel::openNoteInPanel(const std::string& key)
 {
-    host_.showFuncPanel(3);
+    host_.showFuncPanel(PanelKind::Notes);
     selectNoteRow(key);
     if (editor_->isVisible())
         editor_->setFocus();

@@ -9,6 +9,7 @@
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
 #include "ui/session/ItemChange.h"
+#include "ui/session/PanelKind.h"
 #include "ui/widgets/common/QtDates.h"
 
 #include <QDate>
@@ -65,8 +66,8 @@ public:
     /// The clock.
     virtual DateTime now() = 0;
 
-    /// Switches the central area to panel 1, 2 or 3.
-    virtual void showFuncPanel(int kind) = 0;
+    /// Switches the central area to a panel.
+    virtual void showFuncPanel(PanelKind kind) = 0;
     /// The head bar above the right-hand panel.
     virtual void setPanelHeader(const QString& text, Qt::Alignment alignment) = 0;
     /// Lays the panels out for the current bNoteFullSize.

@@ -499,7 +499,7 @@ void TodoPanel::exportToNote(const std::vector<int>& rows, const std::string& su
         text << QString::fromStdString(l);
     if (!notes_)
         return;
-    host_.showFuncPanel(3);
+    host_.showFuncPanel(PanelKind::Notes);
     const DateTime at = DateTime::fromDate(host_.selectedDate()).withSecondOfDay(host_.now().secondOfDay());
     if (notes_->newNote(subject, at).empty())
         return;

@@ -126,7 +126,8 @@ BalloonTip* DesktopCalendarCommands::searchBalloon() const
 void DesktopCalendarCommands::search(SearchKind kind, const std::string& prompt)
 {
     main_.ShowMainWindow();
-    main_.ShowFuncPanel(static_cast<int>(kind));
+    // The search kinds are numbered as the panels are.
+    main_.ShowFuncPanel(PanelKindOf(static_cast<int>(kind)).value_or(PanelKind::Month));
     if (auto* keyword = main_.findChild<QLineEdit*>(QStringLiteral("edt_search")))
         keyword->setFocus();
     main_.searchController()->ShowSearchHint(QString::fromStdString(prompt));

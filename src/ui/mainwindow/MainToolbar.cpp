@@ -74,9 +74,12 @@ MainToolbar::MainToolbar(QWidget* parent) : QWidget(parent)
         emit searchRequested();
     });
 
-    connect(button(ToolbarButton::Calendar), &ImageButton::clicked, this, [this] { emit panelRequested(1); });
-    connect(button(ToolbarButton::Todo), &ImageButton::clicked, this, [this] { emit panelRequested(2); });
-    connect(button(ToolbarButton::Memo), &ImageButton::clicked, this, [this] { emit panelRequested(3); });
+    connect(button(ToolbarButton::Calendar), &ImageButton::clicked, this,
+            [this] { emit panelRequested(PanelKind::Month); });
+    connect(button(ToolbarButton::Todo), &ImageButton::clicked, this,
+            [this] { emit panelRequested(PanelKind::TodoItems); });
+    connect(button(ToolbarButton::Memo), &ImageButton::clicked, this,
+            [this] { emit panelRequested(PanelKind::Notes); });
     connect(button(ToolbarButton::Previous), &ImageButton::clicked, this, &MainToolbar::previousRequested);
     connect(button(ToolbarButton::Next), &ImageButton::clicked, this, &MainToolbar::nextRequested);
     connect(button(ToolbarButton::Menu), &ImageButton::clicked, this, [this] {
@@ -171,30 +174,28 @@ void MainToolbar::resizeEvent(QResizeEvent* event)
     arrange();
 }
 
-void MainToolbar::showPanel(int kind)
+void MainToolbar::showPanel(PanelKind kind)
 {
-    button(ToolbarButton::Calendar)->setIsDown(kind == 1);
-    button(ToolbarButton::Todo)->setIsDown(kind == 2);
-    button(ToolbarButton::Memo)->setIsDown(kind == 3);
+    button(ToolbarButton::Calendar)->setIsDown(kind == PanelKind::Month);
+    button(ToolbarButton::Todo)->setIsDown(kind == PanelKind::TodoItems);
+    button(ToolbarButton::Memo)->setIsDown(kind == PanelKind::Notes);
     ImageButton* previous = button(ToolbarButton::Previous);
     ImageButton* next = button(ToolbarButton::Next);
     switch (kind) {
-    case 1:
+    case PanelKind::Month:
         previous->setToolTip(QStringLiteral("Prev Date"));
         next->setToolTip(QStringLiteral("Next Date"));
         searchEdit_->setToolTip(QStringLiteral("Please input keyword to search Appointments"));
         break;
-    case 2:
+    case PanelKind::TodoItems:
         previous->setToolTip(QStringLiteral("Prev Todo-Item"));
         next->setToolTip(QStringLiteral("Next Todo-Item"));
         searchEdit_->setToolTip(QStringLiteral("Please input keywork to search Todo-items"));
         break;
-    case 3:
+    case PanelKind::Notes:
         previous->setToolTip(QStringLiteral("Prev Note "));
         next->setToolTip(QStringLiteral("Next Note"));
         searchEdit_->setToolTip(QStringLiteral("Pleas input keyword to search Notes"));
-        break;
-    default:
         break;
     }
 }

@@ -3,6 +3,7 @@
 // previous/next buttons, the system menu button and the search bar placed on
 // it where the skin says.
 #include "ui/mainwindow/MainSkinLayout.h"
+#include "ui/session/PanelKind.h"
 
 #include <QWidget>
 
@@ -32,7 +33,7 @@ public:
     void arrange();
 
     /// Panel 1, 2 or 3 shows its button pressed and the hints that fit it.
-    void showPanel(int kind);
+    void showPanel(PanelKind kind);
     /// The looks of an inactive application: the buttons drawn disabled (they still work).
     void setActiveLooks(bool active);
 
@@ -49,7 +50,7 @@ public:
     void setSearchPressed(bool pressed);
 
 signals:
-    void panelRequested(int kind);
+    void panelRequested(tilvaro::ui::PanelKind kind);
     void previousRequested();
     void nextRequested();
     /// The system menu's button, with the point under it where the menu opens.

@@ -281,7 +281,7 @@ void MainWindow::FormCreate()
         presence_->setStartBounds(WindowBounds{settings_->formLeft, settings_->formTop, settings_->formWidth,
                                                settings_->formHeight},
                                   QSize(300, 250));
-        toolbar_->showPanel(1);
+        toolbar_->showPanel(PanelKind::Month);
 
         sidebar_->setMiniCalendarHeight(settings_->panel_MiniCalHeigh);
         sidebar_->setWidth(settings_->panel_SlideBarWidth);
@@ -289,12 +289,10 @@ void MainWindow::FormCreate()
         setWeekNumbers(settings_->bMiniCalShowWeeks);
         sidebar_->miniCalendar()->setLunarTips(settings_->bShowLunarDays);
 
-        int kind = settings_->currentShowingFuncPanel;
-        if (kind < 1 || kind > 3)
-            kind = 1;
-        // Panel 1 draws the month itself; drawing it here as well would
-        // collect a full month twice at every start.
-        if (kind != 1)
+        const PanelKind kind = PanelKindOf(settings_->currentShowingFuncPanel).value_or(PanelKind::Month);
+        // The month panel draws the month itself; drawing it here as well
+        // would collect a full month twice at every start.
+        if (kind != PanelKind::Month)
             ShowMonth(today());
         RebuildReminders();
         ShowFuncPanel(kind);
@@ -556,7 +554,7 @@ bool MainWindow::showAtStart() const
 void MainWindow::updatePanelCaptions()
 {
     const bool full = settings_->bNoteFullSize;
-    if (currentPanel_ == 2) {
+    if (currentPanel_ == PanelKind::TodoItems) {
         if (!settings_->bOnlycurrentdateTodo)
             panels_->setPanelHeader(QStringLiteral("Todo-Items [All]"));
         else if (full)
@@ -566,7 +564,7 @@ void MainWindow::updatePanelCaptions()
         else
             panels_->setPanelHeader(QStringLiteral("Todo-Items[") +
                                     dateText("yyyy-mm-dd", session_->selectedDate()) + QStringLiteral("]"));
-    } else if (currentPanel_ == 3) {
+    } else if (currentPanel_ == PanelKind::Notes) {
         if (settings_->bShowAllNote)
             panels_->setPanelHeader(QStringLiteral("Notes [All]"));
         else if (full)
@@ -581,18 +579,16 @@ void MainWindow::updatePanelCaptions()
     }
 }
 
-void MainWindow::ShowFuncPanel(int kind)
+void MainWindow::ShowFuncPanel(PanelKind kind)
 {
-    if (kind < 1 || kind > 3)
-        return;
     if (isVisible() && kind == currentPanel_)
         return;
     currentPanel_ = kind;
-    settings_->currentShowingFuncPanel = kind;
+    settings_->currentShowingFuncPanel = StoredNumber(kind);
     search_->CloseSearchPanel();
     toolbar_->showPanel(kind);
     CalendarList* list = calendarList();
-    if (kind == 1) {
+    if (kind == PanelKind::Month) {
         list->show();
         list->raise();
         panels_->showMonthPanel();
@@ -600,12 +596,12 @@ void MainWindow::ShowFuncPanel(int kind)
         ShowMonth(session_->selectedDate());
         return;
     }
-    if (kind == 2)
+    if (kind == PanelKind::TodoItems)
         list->show();
     panels_->showItemPanel(kind);
     updatePanelCaptions();
     applyFullSizeLayout();
-    const ItemPanelHooks& hooks = kind == 2 ? todoHooks_ : notesHooks_;
+    const ItemPanelHooks& hooks = kind == PanelKind::TodoItems ? todoHooks_ : notesHooks_;
     if (hooks.load)
         hooks.load();
 }
@@ -820,7 +816,7 @@ bool MainWindow::inShownMonth(const Date& d) const
 
 void MainWindow::step(int by)
 {
-    if (currentPanel_ == 1) {
+    if (currentPanel_ == PanelKind::Month) {
         const Date d = DateTime::fromDate(session_->selectedDate()).addDays(by).date();
         if (inShownMonth(d)) {
             grid_->selectDay(d.day);
@@ -830,9 +826,9 @@ void MainWindow::step(int by)
             ShowMonth(d);
             panels_->setMonthCaption(dateText("dddd,mmmm d,yyyy", d));
         }
-    } else if (currentPanel_ == 2 && todoHooks_.move) {
+    } else if (currentPanel_ == PanelKind::TodoItems && todoHooks_.move) {
         todoHooks_.move(by);
-    } else if (currentPanel_ == 3 && notesHooks_.move) {
+    } else if (currentPanel_ == PanelKind::Notes && notesHooks_.move) {
         notesHooks_.move(by);
     }
 }

@@ -16,6 +16,7 @@
 #include "core/store/DataFile.h"
 #include "core/util/DateTime.h"
 #include "ui/session/AppShell.h"
+#include "ui/session/PanelKind.h"
 
 #include <QWidget>
 
@@ -147,7 +148,7 @@ public:
     const QString& applicationTitle() const { return applicationTitle_; }
 
     // The operations other parts call.
-    void ShowFuncPanel(int kind);
+    void ShowFuncPanel(PanelKind kind);
     void ShowMainWindow();
     void HideToTray();
     void ToggleMainWindow();
@@ -191,7 +192,8 @@ public:
     /// Sets the mini calendar to a date (day 1 first, so no invalid day arises).
     void SetMiniCalendarDate(const Date& date);
 
-    int currentFuncPanel() const { return currentPanel_; }
+    /// Nothing before the first panel is shown.
+    std::optional<PanelKind> currentFuncPanel() const { return currentPanel_; }
     /// The account's shared state and its announcements.
     AccountSession& session() const { return *session_; }
     Date today() const;
@@ -285,7 +287,7 @@ private:
     ItemPanelHooks notesHooks_;
     AccountSession* session_ = nullptr;
     MonthGridText monthText_;
-    int currentPanel_ = 0;
+    std::optional<PanelKind> currentPanel_;
     bool framesCreated_ = false;
     bool withTray_ = true;
     bool firstLogin_ = false;

@@ -195,9 +195,9 @@ void PanelArea::showMonthPanel()
     monthPanel_->raise();
 }
 
-void PanelArea::showItemPanel(int kind)
+void PanelArea::showItemPanel(PanelKind kind)
 {
-    const bool todo = kind == 2;
+    const bool todo = kind == PanelKind::TodoItems;
     QWidget* panel = todo ? todoSlot_ : notesSlot_;
     QWidget* toolbar = todo ? todoToolbar_ : notesToolbar_;
     searchSplitter_->hide();

@@ -3,6 +3,8 @@
 // month grid) and, beside it or filling the area, the right-hand panel with
 // its head bar, where the todo and notes panels and their tool bars are put.
 // It shows what it is told; which panel is current is the main window's.
+#include "ui/session/PanelKind.h"
+
 #include <QWidget>
 
 class QHBoxLayout;
@@ -46,7 +48,7 @@ public:
     /// Only the month panel.
     void showMonthPanel();
     /// The todo (2) or notes (3) panel with its tool bar, the other one hidden.
-    void showItemPanel(int kind);
+    void showItemPanel(PanelKind kind);
     /// The right-hand panel fills the area (the month panel hidden) or stands
     /// 160 pixels wide beside the month.
     void setFullSize(bool full);

@@ -102,8 +102,7 @@ void SearchController::SearchItems()
     const std::vector<std::string> ticked = main_.calendarList()->visibleKeys();
     if (ticked.empty())
         return;
-    const int kind =
-        main_.currentFuncPanel() >= 1 && main_.currentFuncPanel() <= 3 ? main_.currentFuncPanel() : 1;
+    const int kind = StoredNumber(main_.currentFuncPanel().value_or(PanelKind::Month));
     const QString label = QString::fromLatin1(KindLabel(kind));
     panel->setLabel(label + QStringLiteral(" - Search Result"));
     const SearchResult r =
@@ -211,12 +210,12 @@ void SearchController::select(const SearchRow& row)
         return;
     const std::string key =
         row.kind == 3 ? row.sub1.toUpper().toStdString() : row.sub2.toUpper().toStdString();
-    switch (main_.currentFuncPanel()) {
-    case 1:
+    switch (main_.currentFuncPanel().value_or(PanelKind::Month)) {
+    case PanelKind::Month:
         if (const auto d = ParseSub(row.sub1))
             main_.SelectDate(d->date());
         break;
-    case 2: {
+    case PanelKind::TodoItems: {
         TodoPanel* todo = main_.itemPanels() ? main_.itemPanels()->todoPanel() : nullptr;
         if (!todo)
             return;
@@ -238,7 +237,7 @@ void SearchController::select(const SearchRow& row)
         selectListed();
         break;
     }
-    case 3: {
+    case PanelKind::Notes: {
         NotePanel* notes = main_.itemPanels() ? main_.itemPanels()->notePanel() : nullptr;
         if (!notes || notes->selectNoteRow(key))
             return;
@@ -252,22 +251,20 @@ void SearchController::select(const SearchRow& row)
         notes->selectNoteRow(key);
         break;
     }
-    default:
-        break;
     }
 }
 
 void SearchController::open(const SearchRow& row)
 {
-    switch (main_.currentFuncPanel()) {
-    case 1:
+    switch (main_.currentFuncPanel().value_or(PanelKind::Month)) {
+    case PanelKind::Month:
         main_.EditAppointment(row.sub2.toStdString());
         break;
-    case 2:
+    case PanelKind::TodoItems:
         if (TodoPanel* todo = main_.itemPanels() ? main_.itemPanels()->todoPanel() : nullptr)
             todo->editTodoItem(row.sub2.toStdString());
         break;
-    case 3: {
+    case PanelKind::Notes: {
         // A note deleted since the search would open as an empty paper whose
         // typing has nowhere to go; it is said instead, as the editors say it.
         const std::string key = row.sub1.toStdString();
@@ -283,8 +280,6 @@ void SearchController::open(const SearchRow& row)
             stickies->OpenNoteWindow(key);
         break;
     }
-    default:
-        break;
     }
 }
 

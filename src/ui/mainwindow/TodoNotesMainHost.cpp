@@ -136,7 +136,7 @@ DateTime TodoNotesMainHost::now()
     return session_.now();
 }
 
-void TodoNotesMainHost::showFuncPanel(int kind)
+void TodoNotesMainHost::showFuncPanel(PanelKind kind)
 {
     main_.ShowFuncPanel(kind);
 }

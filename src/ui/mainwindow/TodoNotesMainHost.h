@@ -58,7 +58,7 @@ public:
     Date selectedDate() override;
     void setSelectedDate(Date date) override;
     DateTime now() override;
-    void showFuncPanel(int kind) override;
+    void showFuncPanel(PanelKind kind) override;
     void setPanelHeader(const QString& text, Qt::Alignment alignment) override;
     void applyFullSizeLayout() override;
     void itemsChanged(const ItemChange& change) override;

@@ -112,10 +112,10 @@ public:
     Date selectedDate() override { return selected; }
     void setSelectedDate(Date d) override { selected = d; }
     DateTime now() override { return clock; }
-    void showFuncPanel(int kind) override
+    void showFuncPanel(ui::PanelKind kind) override
     {
-        funcPanels.push_back(kind);
-        show(kind);
+        funcPanels.push_back(ui::StoredNumber(kind));
+        show(ui::StoredNumber(kind));
     }
     void setPanelHeader(const QString& text, Qt::Alignment alignment) override
     {

@@ -44,7 +44,7 @@ protected:
     /// Switches to the notes panel, starts a new note and types into it.
     std::string typeNewNote(const QString& text)
     {
-        window->ShowFuncPanel(3);
+        window->ShowFuncPanel(ui::PanelKind::Notes);
         notes()->newNoteCommand();
         QTest::keyClicks(notes()->editor(), text);
         EXPECT_TRUE(notes()->noteModified());
@@ -69,7 +69,7 @@ TEST_F(MainWindowPanels, TodoPanelStandsInItsSlotAndListsTheSelectedDay)
     ASSERT_NE(todo(), nullptr);
     EXPECT_EQ(todo()->parentWidget(), window->todoPanelSlot());
     EXPECT_EQ(todo()->toolBar()->parentWidget(), part("tlb_todo"));
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     ASSERT_EQ(todo()->model().count(), 1);
     EXPECT_EQ(todo()->model().item(0).Subject, "Water the plants");
     EXPECT_TRUE(todo()->isVisible());
@@ -93,7 +93,7 @@ TEST_F(MainWindowPanels, TodoPanelStandsInItsSlotAndListsTheSelectedDay)
 TEST_F(MainWindowPanels, ANewTodoItemWithAReminderReachesTheReminderList)
 {
     start();
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     QPointer<ui::TodoEditor> e = todo()->newTodoItem(*DateTime::make(2005, 5, 10));
     e->findChild<QLineEdit*>(QStringLiteral("edt_sub"))->setText(QStringLiteral("Dentist"));
     e->findChild<QCheckBox*>(QStringLiteral("chb_alarm"))->setChecked(true);
@@ -119,8 +119,8 @@ TEST_F(MainWindowPanels, TheNewNoteButtonNamesTheNewNoteHotKeyOnceTheNotesPanelS
     start();
     for (const auto& c : cases) {
         settings.CreateNewNoteHotKey = c.hotKey;
-        window->ShowFuncPanel(1);
-        window->ShowFuncPanel(3);
+        window->ShowFuncPanel(ui::PanelKind::Month);
+        window->ShowFuncPanel(ui::PanelKind::Notes);
         ASSERT_FALSE(notes()->toolBar()->actions().isEmpty());
         EXPECT_EQ(notes()->toolBar()->actions().first()->toolTip(), QString::fromLatin1(c.hint));
     }
@@ -130,7 +130,7 @@ TEST_F(MainWindowPanels, SwitchingToAnotherPanelStoresTheNote)
 {
     start();
     const std::string key = typeNewNote(QStringLiteral("Switching away"));
-    window->ShowFuncPanel(1);
+    window->ShowFuncPanel(ui::PanelKind::Month);
     EXPECT_FALSE(notes()->noteModified());
     EXPECT_EQ(ReadNote(window->database(), key)->Note, "Switching away");
 }
@@ -166,7 +166,7 @@ TEST_F(MainWindowPanels, ATypedNoteSurvivesTheExitSequence)
 TEST_F(MainWindowPanels, OpenTodoEditorsGoWithTheMainWindow)
 {
     start();
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     QPointer<ui::TodoEditor> a = todo()->newTodoItem(*DateTime::make(2005, 5, 10));
     QPointer<ui::TodoEditor> b = todo()->newTodoItem(*DateTime::make(2005, 5, 11));
     a->close();
@@ -231,7 +231,7 @@ TEST_F(MainWindowPanels, TheDateAStickyNoteSelectsIsShownEverywhereAtOnce)
     auto* mini = window->findChild<ui::MiniCalendarPanel*>();
     ASSERT_NE(mini, nullptr);
     auto* grid = part<ui::MonthGridView>("gd_cal");
-    window->ShowFuncPanel(1);
+    window->ShowFuncPanel(ui::PanelKind::Month);
     ASSERT_EQ(window->SelectedDate().date(), (Date{2005, 5, 10}));
     ui::StickyNotes* stickies = window->itemPanels()->stickyNotes();
     const std::string key = notes()->createNoteAndOpen(*DateTime::make(2005, 5, 10, 9, 0));
@@ -250,7 +250,7 @@ TEST_F(MainWindowPanels, TheDateAStickyNoteSelectsIsShownEverywhereAtOnce)
 
     // With the notes panel showing only the selected day's notes, too.
     settings.bShowAllNote = false;
-    window->ShowFuncPanel(3);
+    window->ShowFuncPanel(ui::PanelKind::Notes);
     sticky->datePicker()->setDate(QDate(2005, 7, 5));
     EXPECT_EQ(mini->selectedDate(), (Date{2005, 7, 5}));
     ASSERT_EQ(notes()->model().count(), 1);

@@ -137,7 +137,7 @@ TEST_F(MainWindowDayChange, AShownTodoListIsLoadedAgainOnce)
     now = At(2005, 5, 10, 23, 59, 30);
     settings.bOnlycurrentdateTodo = false;
     start();
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     ASSERT_NE(todo, nullptr);
     int loads = 0;

@@ -52,7 +52,7 @@ TEST_F(DesktopCalendarCommandsTest, TodoItemsAreCompletedAndDeletedInTheDataFile
     start();
     ASSERT_NE(commands(), nullptr);
     AddTodoItem(db(), "{T1}", "Water the plants", *DateTime::make(2005, 5, 9), *DateTime::make(2005, 5, 11));
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     ASSERT_EQ(todo->model().count(), 1);
 
@@ -103,7 +103,7 @@ TEST_F(DesktopCalendarCommandsTest, SearchShowsTheMainWindowWithThePromptAtTheKe
     EXPECT_TRUE(window->isVisible());
     auto* keyword = window->findChild<QLineEdit*>(QStringLiteral("edt_search"));
     ASSERT_NE(keyword, nullptr);
-    EXPECT_EQ(window->currentFuncPanel(), 3) << "the panel of the kind searched";
+    EXPECT_EQ(window->currentFuncPanel(), ui::PanelKind::Notes) << "the panel of the kind searched";
     ASSERT_NE(commands()->searchBalloon(), nullptr);
     EXPECT_EQ(commands()->searchBalloon()->text(), "Please inputs keyword searches Notes...");
 }
@@ -111,7 +111,7 @@ TEST_F(DesktopCalendarCommandsTest, SearchShowsTheMainWindowWithThePromptAtTheKe
 TEST_F(DesktopCalendarCommandsTest, FilterChangesReachThePanelsAndOnlyBoundCommandsAreOffered)
 {
     start();
-    window->ShowFuncPanel(3);
+    window->ShowFuncPanel(ui::PanelKind::Notes);
     ui::NotePanel* notes = window->itemPanels()->notePanel();
     settings.bShowAllNote = false;
     commands()->noteFilterChanged();

@@ -277,7 +277,7 @@ TEST_F(HtmlExportTest, TheTodoPageListsThePanelsItemsInItsOrder)
         ASSERT_TRUE(InsertTodoItem(db(), t, sink));
     }
     start();
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     ASSERT_NE(todo, nullptr);
     ASSERT_EQ(todo->model().count(), 5);
@@ -328,7 +328,7 @@ TEST_F(HtmlExportTest, AnEmptyTodoListIsNotExported)
 {
     settings.bOnlycurrentdateTodo = false;
     start();
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     ui::TodoPanel* todo = window->itemPanels()->todoPanel();
     ASSERT_NE(todo, nullptr);
     ASSERT_EQ(todo->model().count(), 0);

@@ -244,7 +244,7 @@ TEST_F(MainWindowTest, AnInactiveApplicationGivesTheToolbarButtonsTheirDisabledL
     }
     // They still work while they look disabled.
     QTest::mouseClick(part<ui::ImageButton>("imgbt_todo"), Qt::LeftButton);
-    EXPECT_EQ(window->currentFuncPanel(), 2);
+    EXPECT_EQ(window->currentFuncPanel(), ui::PanelKind::TodoItems);
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     for (ui::ImageButton* b : buttons)
         EXPECT_FALSE(b->isDisabled()) << b->objectName().toStdString();

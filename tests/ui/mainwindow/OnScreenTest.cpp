@@ -135,15 +135,16 @@ TEST_F(OnScreen, TheSearchBoxSaysWhatEachPanelSearchesAndKeepsTheEnterToItself)
     start();
     auto* search = part<QLineEdit>("edt_search");
     ASSERT_NE(search, nullptr);
-    const std::pair<int, const char*> hints[] = {{1, "Please input keyword to search Appointments"},
-                                                 {2, "Please input keywork to search Todo-items"},
-                                                 {3, "Pleas input keyword to search Notes"}};
+    const std::pair<ui::PanelKind, const char*> hints[] = {
+        {ui::PanelKind::Month, "Please input keyword to search Appointments"},
+        {ui::PanelKind::TodoItems, "Please input keywork to search Todo-items"},
+        {ui::PanelKind::Notes, "Pleas input keyword to search Notes"}};
     for (const auto& [panel, hint] : hints) {
         window->ShowFuncPanel(panel);
         EXPECT_TRUE(search->isEnabled());
         EXPECT_EQ(search->toolTip(), hint);
     }
-    window->ShowFuncPanel(1);
+    window->ShowFuncPanel(ui::PanelKind::Month);
     search->setFocus();
     QTest::keyClicks(search, "milk");
     QTest::keyClick(search, Qt::Key_Return);

@@ -83,7 +83,7 @@ TEST_F(SearchTest, TheBoxKeepsItsHintAndEnterSearchesTheTrimmedKeyword)
     EXPECT_EQ(subjects(), (QStringList{"Dentist Müller", "100% review"}));
 
     // Another panel closes the results.
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     EXPECT_TRUE(results()->isHidden());
 }
 
@@ -109,7 +109,7 @@ TEST_F(SearchTest, NotesAndTodoItemsAreFoundAndSelectedInTheirPanels)
     start();
     const std::string wifi = addNote("Router", *DateTime::make(2004, 1, 2, 8), "Wi-Fi: hunter2");
     addNote("Shopping", *DateTime::make(2005, 5, 10, 9), "eggs");
-    window->ShowFuncPanel(3);
+    window->ShowFuncPanel(ui::PanelKind::Notes);
     type(QStringLiteral("wi-fi"));
     EXPECT_TRUE(subjects().isEmpty()) << "notes are searched as typed";
     EXPECT_EQ(label(), "[Notes] - 0 Result(s)");
@@ -131,7 +131,7 @@ TEST_F(SearchTest, NotesAndTodoItemsAreFoundAndSelectedInTheirPanels)
     EXPECT_EQ(stickies->windows()[0]->noteKey(), wifi);
 
     AddTodoItem(db(), "{T1}", "Buy MILK", *DateTime::make(2003, 1, 5), *DateTime::make(2003, 1, 6));
-    window->ShowFuncPanel(2);
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
     type(QStringLiteral("milk"));
     EXPECT_EQ(subjects(), QStringList{"Buy MILK"});
     EXPECT_EQ(label(), "[Todo-Items] - 1 Result(s)");
@@ -194,7 +194,7 @@ TEST_F(SearchTest, AResultDeletedMeanwhileIsSaidWhenOpened)
                           {2, "todolist", "Can not find the Todo-item. "},
                           {3, "notes", "Can not find the note."}};
     for (const Case& c : cases) {
-        window->ShowFuncPanel(c.panel);
+        window->ShowFuncPanel(*ui::PanelKindOf(c.panel));
         type(QStringLiteral("gone"));
         ASSERT_EQ(results()->rowCount(), 1) << c.table;
         db().exec(std::string("update ") + c.table + " set delflag=1");

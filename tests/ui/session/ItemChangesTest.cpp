@@ -92,7 +92,7 @@ public:
         calendar = file->database().query("select CalKey from Cals").row(0)["CalKey"].asText();
     }
 
-    void startShown(int panel)
+    void startShown(ui::PanelKind panel)
     {
         start([](ui::MainWindowContext& ctx) {
             ctx.withTrayIcon = true;
@@ -162,7 +162,7 @@ TEST_P(TodoChanges, ShowEverywhereAfterOneRead)
     t.AlarmDate = now.addSeconds(3600);
     SilentMessageSink sink;
     ASSERT_TRUE(InsertTodoItem(db(), t, sink));
-    startShown(2);
+    startShown(ui::PanelKind::TodoItems);
     ASSERT_TRUE(HasKey(desk()->lists().todos, "{T1}"));
     ASSERT_TRUE(HasKey(window->session().todayTodos(), "{T1}"));
     ASSERT_TRUE(trayNames("Water the plants"));
@@ -260,7 +260,7 @@ TEST_P(NoteChanges, ShowEverywhereAfterOneRead)
     n.Note = "milk";
     SilentMessageSink sink;
     ASSERT_TRUE(InsertNote(db(), n, sink));
-    startShown(3);
+    startShown(ui::PanelKind::Notes);
     ASSERT_TRUE(HasKey(desk()->lists().notes, "{N1}"));
     ASSERT_TRUE(notePanel()->selectNoteRow("{N1}"));
 
@@ -321,7 +321,7 @@ TEST_F(ItemChangesTest, ADeletedAppointmentLeavesEveryView)
         SCOPED_TRACE(fromDesk ? "desktop calendar" : "main window");
         if (!window) {
             addPlan(db(), calendar, now.addSeconds(3600), "Dentist", true);
-            startShown(1);
+            startShown(ui::PanelKind::Month);
         } else {
             addPlan(window->database(), calendar, now.addSeconds(3600), "Dentist", true);
             window->RebuildReminders();
