@@ -2,6 +2,7 @@
 
 #include "platform/DesktopNotifications.h"
 #include "platform/SoundPlayer.h"
+#include "ui/session/AccountSession.h"
 #include "ui/widgets/common/MessageBox.h"
 
 #include <utility>
@@ -60,6 +61,22 @@ void ReminderService::dismissReminder(bool isTodo, const std::string& key)
 void ReminderService::snoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds)
 {
     parts_.scheduler->SnoozeReminder(isTodo, key, delaySeconds, parts_.clock());
+}
+
+ReminderService* ReminderService::startFor(AccountSession& session, ReminderServiceParts parts,
+                                           QObject* parent)
+{
+    AccountSession* s = &session;
+    parts.scheduler = &session.reminders();
+    parts.clock = session.clock();
+    parts.database = [s] { return s->database(); };
+    auto* service = new ReminderService(std::move(parts), parent);
+    connect(&service->timer(), &ReminderTimer::dayChanged, s, &AccountSession::setToday);
+    // No reminder may touch the file while it is let go of.
+    connect(s, &AccountSession::fileReleased, service, [service] { service->timer().stop(); });
+    connect(s, &AccountSession::fileTakenBack, service, [service] { service->timer().start(); });
+    service->timer().start();
+    return service;
 }
 
 } // namespace tilvaro::ui

@@ -24,6 +24,8 @@ class DesktopNotifications;
 
 namespace tilvaro::ui {
 
+class AccountSession;
+
 struct ReminderServiceParts {
     /// The reminder lists; they outlive the service.
     ReminderScheduler* scheduler = nullptr;
@@ -49,6 +51,12 @@ class ReminderService : public QObject, private ReminderHost {
 public:
     explicit ReminderService(ReminderServiceParts parts, QObject* parent = nullptr);
     ~ReminderService() override;
+
+    /// The reminders of the account session: its lists, clock and data file
+    /// (the parts' own are replaced). The timer runs, rests while the file
+    /// is let go of, and hands the new day it notices to the session, which
+    /// builds today's lists again inside the tick.
+    static ReminderService* startFor(AccountSession& session, ReminderServiceParts parts, QObject* parent);
 
     /// tm_alarm. Its dayChanged signal is the program's one notice of a new
     /// day: whatever shows "today" connects to it.

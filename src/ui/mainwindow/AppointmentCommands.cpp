@@ -3,6 +3,7 @@
 #include "core/calendar/AppointmentStore.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/mainwindow/CalendarList.h"
+#include "ui/session/AccountSession.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/QtDates.h"
 
@@ -42,8 +43,8 @@ AppointmentEditor* AppointmentCommands::createEditor()
     CalendarList* list = context_.calendars;
     for (int i = 0; i < list->count(); ++i)
         cals.push_back({list->item(i)->text(), list->keyAt(i), list->item(i)->icon()});
-    auto* ed =
-        new AppointmentEditor(&context_.database(), context_.programFolder, context_.soundPlayer, cals);
+    auto* ed = new AppointmentEditor(&context_.session->connection()->database(), context_.programFolder,
+                                     context_.soundPlayer, cals);
     // Transient for the main window, so a click on it does not bury the
     // editor; still not modal, several may stay open.
     ed->setParent(context_.owner, ed->windowFlags());
@@ -53,8 +54,18 @@ AppointmentEditor* AppointmentCommands::createEditor()
 
 void AppointmentCommands::showEditor(AppointmentEditor* ed)
 {
-    connect(ed, &AppointmentEditor::saved, this, [this](const QDate& d) { emit saved(FromQDate(d)); });
-    connect(ed, &AppointmentEditor::deleted, this, &AppointmentCommands::deleted);
+    connect(ed, &AppointmentEditor::saved, this, [this](const QDate& d) {
+        // The month shows the saved appointment's date when it redraws.
+        context_.session->setSelectedDateQuietly(FromQDate(d));
+        context_.session->itemsChanged(
+            {ItemKind::Appointment, ItemChange::What::Changed, std::string(), nullptr});
+        emit saved(FromQDate(d));
+    });
+    connect(ed, &AppointmentEditor::deleted, this, [this] {
+        context_.session->itemsChanged(
+            {ItemKind::Appointment, ItemChange::What::Removed, std::string(), nullptr});
+        emit deleted();
+    });
     ed->move(context_.owner->geometry().center() - QPoint(ed->width() / 2, ed->height() / 2));
     ed->show();
     ed->raise();
@@ -69,7 +80,7 @@ void AppointmentCommands::newAppointment(DateTime at)
         const int found = ed->comb_cal->findText(cur->text());
         row = found >= 0 ? found : 0;
     }
-    ed->setupNew(at, context_.clock(), row);
+    ed->setupNew(at, context_.session->now(), row);
     showEditor(ed);
 }
 
@@ -77,7 +88,7 @@ void AppointmentCommands::editAppointment(const std::string& key)
 {
     std::optional<AppointmentFields> row;
     try {
-        row = ReadAppointment(context_.database(), key);
+        row = ReadAppointment(context_.session->connection()->database(), key);
     } catch (const std::exception& e) {
         showError(context_.owner, e);
         return;
@@ -88,8 +99,8 @@ void AppointmentCommands::editAppointment(const std::string& key)
         return;
     }
     auto* ed = createEditor();
-    ed->setupEdit(key, *row, context_.selectedDate());
-    ed->setToday(context_.clock().date());
+    ed->setupEdit(key, *row, context_.session->selectedDate());
+    ed->setToday(context_.session->today());
     showEditor(ed);
 }
 
@@ -101,7 +112,7 @@ void AppointmentCommands::deleteAppointment(const std::string& subject, const st
         return;
     bool found = false;
     try {
-        found = DeleteAppointmentRow(context_.database(), key);
+        found = DeleteAppointmentRow(context_.session->connection()->database(), key);
     } catch (const std::exception& e) {
         // The appointment stays; say why instead of pretending it went.
         showError(context_.owner, e);
@@ -112,6 +123,7 @@ void AppointmentCommands::deleteAppointment(const std::string& subject, const st
                        MessageKind::Information);
         return;
     }
+    context_.session->itemsChanged({ItemKind::Appointment, ItemChange::What::Removed, key, nullptr});
     emit deleted();
 }
 

@@ -18,6 +18,8 @@ class SoundPlayer;
 
 namespace tilvaro::ui {
 
+class AccountSession;
+
 class AppointmentEditor;
 class CalendarList;
 
@@ -29,12 +31,11 @@ public:
         QWidget* owner = nullptr;
         /// Offers its calendars to the editor; its current one is a new appointment's.
         CalendarList* calendars = nullptr;
-        std::function<db::Database&()> database;
+        /// The data file, the clock and the selected date (the editor's
+        /// fallback for an end date); it is told of every change stored.
+        AccountSession* session = nullptr;
         QString programFolder;
         SoundPlayer* soundPlayer = nullptr;
-        std::function<DateTime()> clock;
-        /// The selected date, the editor's fallback for an end date.
-        std::function<Date()> selectedDate;
     };
 
     explicit AppointmentCommands(Context context);

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/DesktopCalendarCommands.h"
 
+#include "platform/qt/DesktopPinning.h"
 #include "ui/items/NotePanel.h"
 #include "ui/items/StickyNotes.h"
 #include "ui/items/TodoPanel.h"
@@ -159,6 +160,31 @@ void DesktopCalendarCommands::run(MainCommand command)
     // The options dialog has no pages to choose from yet; it opens as the
     // main window's menu opens it.
     main_.menus()->action(MenuCommandOf(command))->trigger();
+}
+
+DesktopWidgets* AttachDesktopWidgets(MainWindow& main, AccountSession& session,
+                                     std::unique_ptr<platform::DesktopPinning> pinning)
+{
+    AccountSession* s = &session;
+    DeskCalSource source;
+    source.database = [s]() -> db::Database* {
+        return s->connection() ? &s->connection()->database() : nullptr;
+    };
+    source.visibleCalendars = [s] { return s->visibleKeys(); };
+    source.clock = session.clock();
+    source.actions = new DesktopCalendarCommands(main);
+    auto* desk = new DesktopWidgets(session.settings(), session.programFolder(), std::move(source),
+                                    std::move(pinning), &main);
+    desk->createAtLogin();
+    QObject::connect(s, &AccountSession::appointmentsChanged, desk, &DesktopWidgets::appointmentsChanged);
+    QObject::connect(s, &AccountSession::todoItemsChanged, desk, &DesktopWidgets::todosChanged);
+    QObject::connect(s, &AccountSession::notesChanged, desk, &DesktopWidgets::notesChanged);
+    QObject::connect(s, &AccountSession::calendarsChanged, desk, [desk](CalendarCatalogue::Change what) {
+        if (what != CalendarCatalogue::Change::Icons)
+            desk->everythingChanged();
+    });
+    QObject::connect(s, &AccountSession::dayChanged, desk, &DesktopWidgets::dayChanged);
+    return desk;
 }
 
 } // namespace tilvaro::ui

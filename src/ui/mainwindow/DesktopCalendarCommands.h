@@ -8,9 +8,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
+namespace tilvaro::platform {
+class DesktopPinning;
+}
+
 namespace tilvaro::ui {
 
+class AccountSession;
 class BalloonTip;
+class DesktopWidgets;
 class MainWindow;
 class StickyNotes;
 class TodoPanel;
@@ -46,5 +54,10 @@ private:
 
     MainWindow& main_;
 };
+
+/// Makes the desktop calendar and clock of the main window, shows those
+/// shown at the last end, and has them follow the session's changes.
+DesktopWidgets* AttachDesktopWidgets(MainWindow& main, AccountSession& session,
+                                     std::unique_ptr<platform::DesktopPinning> pinning);
 
 } // namespace tilvaro::ui

@@ -12,6 +12,8 @@
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 
 namespace tilvaro::ui {
 
@@ -102,6 +104,16 @@ MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& setting
     parts.toolbar->arrange();
     mini->placeButtons();
     return layout;
+}
+
+void SubstituteSkinFonts()
+{
+    // The cells ask for Tahoma; where it is missing a condensed sans keeps
+    // the entries about as wide as they were meant to be.
+    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family() != QLatin1String("Tahoma"))
+        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                                   {QStringLiteral("DejaVu Sans Condensed"),
+                                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
 }
 
 } // namespace tilvaro::ui

@@ -27,6 +27,10 @@ struct MainSkinParts {
 /// The skin folder of settings.current_mainskin_Name under the program folder.
 QString MainSkinFolder(const std::string& programFolder, const Settings& settings);
 
+/// The fonts the skins ask for that this desktop lacks, replaced by the
+/// nearest it has.
+void SubstituteSkinFonts();
+
 /// Applies the current skin. A skin without skin.ini is reported (owner:
 /// `messageOwner`) and the default skin taken instead, in the settings too;
 /// a missing picture is reported and the pictures after it stay unloaded.

@@ -1,8 +1,6 @@
 #include "ui/mainwindow/MainWindow.h"
 
-#include "core/calendar/Occurrences.h"
 #include "core/store/DataStore.h"
-#include "core/util/FormatDateTime.h"
 #include "platform/qt/DesktopPinning.h"
 #include "ui/calendar/ReminderService.h"
 #include "ui/items/AppointmentEditor.h"
@@ -13,11 +11,11 @@
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainSkin.h"
 #include "ui/mainwindow/MainToolbar.h"
+#include "ui/mainwindow/MainWindowCommands.h"
 #include "ui/mainwindow/MainWindowTray.h"
 #include "ui/mainwindow/MiniCalendarPanel.h"
+#include "ui/mainwindow/MonthController.h"
 #include "ui/mainwindow/MonthGridView.h"
-#include "ui/mainwindow/MonthHtmlExport.h"
-#include "ui/mainwindow/MonthPrint.h"
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/mainwindow/SearchController.h"
 #include "ui/mainwindow/Sidebar.h"
@@ -39,18 +37,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QShortcut>
 
 namespace tilvaro::ui {
-
-namespace {
-
-QString dateText(const char* format, const Date& d)
-{
-    return QString::fromStdString(FormatDateTime(format, DateTime::fromDate(d)));
-}
-
-} // namespace
 
 MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     : QWidget(parent), programFolder_(std::move(context.programFolder)),
@@ -67,12 +55,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(loginName_.empty() ? QStringLiteral("Tilvaro")
                                       : QStringLiteral("Tilvaro - ") + QString::fromStdString(loginName_));
-    // The cells ask for Tahoma; where it is missing a condensed sans keeps
-    // the entries about as wide as they were meant to be.
-    if (QFontInfo(QFont(QStringLiteral("Tahoma"))).family() != QLatin1String("Tahoma"))
-        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                                   {QStringLiteral("DejaVu Sans Condensed"),
-                                    QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans")});
+    SubstituteSkinFonts();
     if (!settings_) {
         static Settings defaults;
         settings_ = &defaults;
@@ -257,8 +240,8 @@ void MainWindow::FormCreate()
 
         buildWidgets();
         itemPanels_ = new TodoNotesMainHost(*this, *session_, soundPlayer_.get());
-        bindMenus();
-        buildShortcuts();
+        BindMainWindowCommands(*this);
+        BindMainWindowKeys(*this);
 
         CalendarList* list = calendarList();
         if (settings_->calIconSize < 8 || settings_->calIconSize > 128)
@@ -286,7 +269,7 @@ void MainWindow::FormCreate()
         sidebar_->setMiniCalendarHeight(settings_->panel_MiniCalHeigh);
         sidebar_->setWidth(settings_->panel_SlideBarWidth);
         sidebar_->setShown(settings_->bShowSlideBar);
-        setWeekNumbers(settings_->bMiniCalShowWeeks);
+        ShowWeekNumbers(settings_->bMiniCalShowWeeks);
         sidebar_->miniCalendar()->setLunarTips(settings_->bShowLunarDays);
 
         const PanelKind kind = PanelKindOf(settings_->currentShowingFuncPanel).value_or(PanelKind::Month);
@@ -307,18 +290,8 @@ void MainWindow::FormCreate()
                 desktopWidgets_->redraw();
         });
 
-        DeskCalSource desk;
-        desk.database = [this]() -> db::Database* {
-            return session_->connection() ? &session_->connection()->database() : nullptr;
-        };
-        desk.visibleCalendars = [this] { return session_->visibleKeys(); };
-        desk.clock = clock_;
-        desk.actions = new DesktopCalendarCommands(*this);
-        if (pinning_) {
-            desktopWidgets_ =
-                new DesktopWidgets(*settings_, programFolder_, std::move(desk), std::move(pinning_), this);
-            desktopWidgets_->createAtLogin();
-        }
+        if (pinning_)
+            desktopWidgets_ = AttachDesktopWidgets(*this, *session_, std::move(pinning_));
     } catch (const std::exception& e) {
         // The window stays usable with whatever was built; the reason is shown.
         showError(e);
@@ -357,16 +330,13 @@ void MainWindow::buildWidgets()
     connect(toolbar_, &MainToolbar::systemMenuRequested, this,
             [this](const QPoint& at) { menus_->systemMenu()->popup(at); });
 
-    MiniCalendarPanel* miniPanel = sidebar_->miniCalendar();
-    connect(miniPanel, &MiniCalendarPanel::previousMonthRequested, this, &MainWindow::MiniCalPrevMonth);
-    connect(miniPanel, &MiniCalendarPanel::nextMonthRequested, this, &MainWindow::MiniCalNextMonth);
-    connect(miniPanel, &MiniCalendarPanel::todayRequested, this, &MainWindow::MiniCalToday);
-    connect(miniPanel, &MiniCalendarPanel::dateChosen, this, &MainWindow::onMiniCalendarChosen);
-    connect(miniPanel, &MiniCalendarPanel::menuRequested, this,
+    connect(sidebar_->miniCalendar(), &MiniCalendarPanel::menuRequested, this,
             [this](const QPoint& at) { menus_->miniCalendarMenu()->popup(at); });
-
-    connect(grid_, &MonthGridView::daySelected, this, &MainWindow::onGridDaySelected);
-    connect(grid_, &MonthGridView::dayDoubleClicked, this, &MainWindow::onGridDoubleClicked);
+    month_ =
+        new MonthController(*session_, *settings_, *grid_, *panels_, *sidebar_->miniCalendar(), *list,
+                            {[this] { return isVisible(); }, [this](bool todo) { reloadItemPanels(todo); },
+                             [this](DateTime at) { NewAppointment(at); }, [this] { trimWorkingSet(); }},
+                            this);
     connect(grid_, &MonthGridView::anchorClicked, this, [this](const QString& href) {
         const qsizetype at = href.indexOf(QStringLiteral("key:"));
         if (at >= 0)
@@ -381,148 +351,22 @@ void MainWindow::buildWidgets()
 
     connect(list, &CalendarList::customContextMenuRequested, this, &MainWindow::calendarMenu);
 
-    AppointmentCommands::Context commands;
-    commands.owner = this;
-    commands.calendars = list;
-    commands.database = [this]() -> db::Database& { return database(); };
-    commands.programFolder = QString::fromStdString(programFolder_);
-    commands.soundPlayer = soundPlayer_.get();
-    commands.clock = clock_;
-    commands.selectedDate = [this] { return session_->selectedDate(); };
-    appointments_ = new AppointmentCommands(std::move(commands));
-    connect(appointments_, &AppointmentCommands::saved, this, [this](const Date& start) {
-        // The month shows the saved appointment's date when it redraws.
-        SetSelectedDate(start);
-        session_->itemsChanged({ItemKind::Appointment, ItemChange::What::Changed, std::string(), nullptr});
-    });
-    connect(appointments_, &AppointmentCommands::deleted, this, [this] {
-        session_->itemsChanged({ItemKind::Appointment, ItemChange::What::Removed, std::string(), nullptr});
-    });
+    appointments_ = new AppointmentCommands(
+        {this, list, session_, QString::fromStdString(programFolder_), soundPlayer_.get()});
 }
 
 void MainWindow::subscribeViews()
 {
     AccountSession* s = session_;
-    connect(s, &AccountSession::appointmentsChanged, this, [this] {
-        ShowMonth(session_->selectedDate());
-        if (desktopWidgets_)
-            desktopWidgets_->appointmentsChanged();
-    });
-    connect(s, &AccountSession::todoItemsChanged, this, [this] {
-        if (desktopWidgets_)
-            desktopWidgets_->todosChanged();
-    });
-    connect(s, &AccountSession::notesChanged, this, [this] {
-        if (desktopWidgets_)
-            desktopWidgets_->notesChanged();
-    });
+    // The desktop calendar, the tray and the panels subscribe where they are attached.
+    connect(s, &AccountSession::appointmentsChanged, this, [this] { ShowMonth(session_->selectedDate()); });
     connect(s, &AccountSession::calendarsChanged, this, [this](CalendarCatalogue::Change what) {
         grid_->setImages(session_->calendars().smallImages());
-        if (what == CalendarCatalogue::Change::Icons)
-            return;
-        RefreshPanels();
-        if (desktopWidgets_)
-            desktopWidgets_->everythingChanged();
+        if (what != CalendarCatalogue::Change::Icons)
+            RefreshPanels();
     });
-    connect(s, &AccountSession::selectedDateChanged, this, &MainWindow::followSelectedDate);
+    connect(s, &AccountSession::selectedDateChanged, month_, &MonthController::followSelectedDate);
     connect(s, &AccountSession::dayChanged, this, &MainWindow::onDayChanged);
-    // No reminder may touch the file while it is let go of.
-    connect(s, &AccountSession::fileReleased, this, [this] {
-        if (reminderService_)
-            reminderService_->timer().stop();
-    });
-    connect(s, &AccountSession::fileTakenBack, this, [this] {
-        if (reminderService_)
-            reminderService_->timer().start();
-    });
-}
-
-void MainWindow::bindMenus()
-{
-    using C = MenuCommand;
-    MainMenus& m = *menus_;
-    CalendarList* list = calendarList();
-    m.bind(C::Options, actions_.options);
-    m.bind(C::ChangePassword, actions_.changePassword);
-    m.bind(C::ToggleSidebar, [this] { ToggleSidebar(); });
-    m.bind(C::GoToDate, [this] { GoToDate(); });
-    m.bind(C::CreateNewAccount, actions_.createNewAccount);
-    m.bind(C::Logout, actions_.logout);
-    m.bind(C::About, actions_.about);
-    m.bind(C::Help, [this] { OpenHelp(); });
-    m.bind(C::Exit, actions_.exitProgram);
-    m.bind(C::ShowDesktopCalendar, [this] {
-        if (desktopWidgets_)
-            desktopWidgets_->toggleCalendar();
-    });
-    m.bind(C::ShowDesktopClock, [this] {
-        if (desktopWidgets_)
-            desktopWidgets_->toggleClock();
-    });
-    if (QMenu* tools = m.systemMenu()->findChild<QMenu*>(QStringLiteral("mnuTools"))) {
-        // The items say what they will do.
-        connect(tools, &QMenu::aboutToShow, this, [this] {
-            if (!desktopWidgets_)
-                return;
-            menus_->action(MenuCommand::ShowDesktopCalendar)->setText(desktopWidgets_->calendarToggleText());
-            menus_->action(MenuCommand::ShowDesktopClock)->setText(desktopWidgets_->clockToggleText());
-        });
-    }
-    connect(&m, &MainMenus::skinsMenuAboutToShow, this, [this] {
-        menus_->setSkins(AvailableMainSkins(QString::fromStdString(programFolder_)),
-                         QString::fromStdString(settings_->current_mainskin_Name));
-    });
-    connect(&m, &MainMenus::skinRefreshRequested, this, &MainWindow::RefreshSkin);
-    connect(&m, &MainMenus::skinChosen, this, [this](const QString& name) {
-        settings_->current_mainskin_Name = name.toStdString();
-        RefreshSkin();
-    });
-
-    m.bind(C::ToggleWeekNumbers, [this] {
-        settings_->bMiniCalShowWeeks = !settings_->bMiniCalShowWeeks;
-        setWeekNumbers(settings_->bMiniCalShowWeeks);
-    });
-    m.bind(C::HideMiniCalendar, [this] { sidebar_->storeMiniCalendarHeight(1); });
-
-    m.bind(C::NewCalendar, [list] { list->newCalendar(); });
-    m.bind(C::OpenCalendar, [list] { list->openCalendar(); });
-    m.bind(C::DeleteCalendar, [list] { list->deleteCalendar(); });
-    m.bind(C::RenameCalendar, [list] {
-        if (list->currentItem())
-            list->editItem(list->currentItem());
-    });
-    m.bind(C::ChangeCalendarIcon, [list] { list->changeIcon(); });
-    m.bind(C::ChangeCalendarColor, [list] { list->changeColor(); });
-    m.bind(C::HideSidebar, [this] { HideSidebar(); });
-    m.bind(C::SwitchSidebarSide, [this] {
-        settings_->bNavPanelLeft = !settings_->bNavPanelLeft;
-        PlaceSidebar();
-    });
-    m.bind(C::RefreshCalendars, [list] { list->loadCalendarList(); });
-
-    m.bind(C::ViewTodayAppointments, [this] { search_->ShowDayAppointments(); });
-    m.bind(C::ViewAllAppointments, [this] { search_->ViewAll(); });
-    m.bind(C::NewAppointment,
-           [this] { NewAppointment(SelectedDate().withSecondOfDay(now().secondOfDay())); });
-    m.bind(C::Print, [this] { PrintMonth(this, *grid_); });
-    m.bind(C::ExportCalendarToHtml, [this] {
-        ExportMonthToHtml(this, *grid_->gridModel(), now().date(), QString::fromStdString(programFolder_));
-    });
-}
-
-void MainWindow::buildShortcuts()
-{
-    auto key = [this](QKeySequence seq, void (MainWindow::*fn)()) {
-        auto* s = new QShortcut(seq, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, fn);
-    };
-    key(QKeySequence(Qt::Key_F5), &MainWindow::MiniCalToday);
-    key(QKeySequence(Qt::Key_F4), &MainWindow::MiniCalPrevMonth);
-    key(QKeySequence(Qt::Key_PageUp), &MainWindow::MiniCalPrevMonth);
-    key(QKeySequence(Qt::Key_F6), &MainWindow::MiniCalNextMonth);
-    key(QKeySequence(Qt::Key_PageDown), &MainWindow::MiniCalNextMonth);
-    key(QKeySequence(Qt::Key_F1), &MainWindow::OpenHelp);
 }
 
 QString MainWindow::skinFolder() const
@@ -551,34 +395,6 @@ bool MainWindow::showAtStart() const
 
 // ---------------------------------------------------------------- panels
 
-void MainWindow::updatePanelCaptions()
-{
-    const bool full = settings_->bNoteFullSize;
-    if (currentPanel_ == PanelKind::TodoItems) {
-        if (!settings_->bOnlycurrentdateTodo)
-            panels_->setPanelHeader(QStringLiteral("Todo-Items [All]"));
-        else if (full)
-            panels_->setPanelHeader(QStringLiteral("Todo-Items [") +
-                                    dateText("dddd,mmmm dd,yyyy", session_->selectedDate()) +
-                                    QStringLiteral("]"));
-        else
-            panels_->setPanelHeader(QStringLiteral("Todo-Items[") +
-                                    dateText("yyyy-mm-dd", session_->selectedDate()) + QStringLiteral("]"));
-    } else if (currentPanel_ == PanelKind::Notes) {
-        if (settings_->bShowAllNote)
-            panels_->setPanelHeader(QStringLiteral("Notes [All]"));
-        else if (full)
-            panels_->setPanelHeader(QStringLiteral("Notes [") +
-                                    dateText("dddd,mmmm dd,yyyy", session_->selectedDate()) +
-                                    QStringLiteral("]"));
-        else
-            panels_->setPanelHeader(QStringLiteral(" Notes [") +
-                                        dateText("dddd,mmmm dd,yyyy", session_->selectedDate()) +
-                                        QStringLiteral("]"),
-                                    Qt::AlignLeft);
-    }
-}
-
 void MainWindow::ShowFuncPanel(PanelKind kind)
 {
     if (isVisible() && kind == currentPanel_)
@@ -599,7 +415,7 @@ void MainWindow::ShowFuncPanel(PanelKind kind)
     if (kind == PanelKind::TodoItems)
         list->show();
     panels_->showItemPanel(kind);
-    updatePanelCaptions();
+    panels_->showItemCaption(kind, *settings_, session_->selectedDate());
     applyFullSizeLayout();
     const ItemPanelHooks& hooks = kind == PanelKind::TodoItems ? todoHooks_ : notesHooks_;
     if (hooks.load)
@@ -635,7 +451,7 @@ void MainWindow::HideSidebar()
     sidebar_->setShown(false);
 }
 
-void MainWindow::setWeekNumbers(bool on)
+void MainWindow::ShowWeekNumbers(bool on)
 {
     sidebar_->miniCalendar()->setWeekNumbers(on);
     menus_->setWeekNumbersShown(on);
@@ -664,22 +480,6 @@ void MainWindow::SelectDate(const Date& date)
     session_->selectDate(date);
 }
 
-void MainWindow::followSelectedDate(const Date& date)
-{
-    // A hidden month grid shows the selected date's month when it is next
-    // switched to.
-    if (panels_->monthShown()) {
-        if (inShownMonth(date)) {
-            grid_->selectDay(date.day);
-            panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", date));
-        } else {
-            ShowMonth(date);
-        }
-    }
-    sidebar_->miniCalendar()->syncDate(date);
-    reloadItemPanels(true);
-}
-
 void MainWindow::SizeMonthGrid()
 {
     grid_->sizeMonthGrid();
@@ -687,28 +487,12 @@ void MainWindow::SizeMonthGrid()
 
 void MainWindow::ShowMonth(const Date& date)
 {
-    if (!MonthGridShows(DateTime::fromDate(date)))
-        return;
-    SetSelectedDate(date);
-    trimWorkingSet();
-    monthText_.setCalendars(calendarList()->gridCalendars());
-    monthText_.setOptions({.wantIcon = settings_->bCalItemWantIcon,
-                           .wantTime = settings_->bCalItemWantTime,
-                           .wantLunar = settings_->bShowLunarDays});
-    monthText_.begin(date, today());
-    try {
-        const Date first{date.year, date.month, 1};
-        const Date last{date.year, date.month, DaysInMonth(date.year, date.month)};
-        CollectOccurrences(database(), first, last, session_->visibleKeys(),
-                           [this](const TPlanData& plan) { monthText_.addPlan(plan); });
-    } catch (const std::exception& e) {
-        showError(e);
-    }
-    trimWorkingSet();
-    grid_->setMonth(monthText_);
-    grid_->selectDay(date.day);
-    panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", date));
-    sidebar_->miniCalendar()->syncDate(date);
+    month_->showMonth(date);
+}
+
+const MonthGridText& MainWindow::monthText() const
+{
+    return month_->text();
 }
 
 void MainWindow::RefreshPanels()
@@ -729,9 +513,6 @@ void MainWindow::reloadItemPanels(bool todo)
 void MainWindow::startReminders()
 {
     ReminderServiceParts parts;
-    parts.scheduler = &session_->reminders();
-    parts.clock = clock_;
-    parts.database = [this] { return session_->database(); };
     parts.editAppointment = [this](const std::string& key) { EditAppointment(key); };
     parts.editTodoItem = [this](const std::string& key) {
         if (itemPanels_)
@@ -741,53 +522,21 @@ void MainWindow::startReminders()
     parts.programFolder = programFolder_;
     parts.makePlayer = makeReminderPlayer_;
     parts.notifications = notifications_;
-    reminderService_ = new ReminderService(std::move(parts), this);
-    // The timer notices the new day; the session builds today's lists again
-    // inside the tick, so that the tick looks at the new ones.
-    connect(&reminderService_->timer(), &ReminderTimer::dayChanged, session_, &AccountSession::setToday);
-    reminderService_->timer().start();
+    reminderService_ = ReminderService::startFor(*session_, std::move(parts), this);
 }
 
 void MainWindow::onDayChanged(const Date& today)
 {
     // The session has built today's lists again; the views that show
     // "today" follow. The selected date stays where the user left it.
-    sidebar_->miniCalendar()->markToday(today);
-    if (panels_->monthShown())
-        ShowMonth(session_->selectedDate());
+    month_->dayChanged(today);
     if (panels_->todoShown() && todoHooks_.load)
         todoHooks_.load();
-    if (desktopWidgets_)
-        desktopWidgets_->dayChanged(today);
 }
 
 void MainWindow::RebuildReminders()
 {
     session_->rebuildReminders();
-}
-
-void MainWindow::takeGridDay(int day)
-{
-    const Date shown = monthText_.shownMonth();
-    SetSelectedDate(Date{shown.year, shown.month, day});
-    panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", session_->selectedDate()));
-}
-
-void MainWindow::onGridDaySelected(int day)
-{
-    if (!isVisible())
-        return;
-    takeGridDay(day);
-    sidebar_->miniCalendar()->syncDate(session_->selectedDate());
-    reloadItemPanels(settings_->bOnlycurrentdateTodo);
-}
-
-void MainWindow::onGridDoubleClicked(int day)
-{
-    if (!isVisible())
-        return;
-    takeGridDay(day);
-    NewAppointment(SelectedDate().withSecondOfDay(now().secondOfDay()));
 }
 
 void MainWindow::calendarMenu(const QPoint& pos)
@@ -809,23 +558,10 @@ void MainWindow::NextClick()
     step(1);
 }
 
-bool MainWindow::inShownMonth(const Date& d) const
-{
-    return d.year == monthText_.shownMonth().year && d.month == monthText_.shownMonth().month;
-}
-
 void MainWindow::step(int by)
 {
     if (currentPanel_ == PanelKind::Month) {
-        const Date d = DateTime::fromDate(session_->selectedDate()).addDays(by).date();
-        if (inShownMonth(d)) {
-            grid_->selectDay(d.day);
-            onGridDaySelected(d.day);
-            SetSelectedDate(d);
-        } else {
-            ShowMonth(d);
-            panels_->setMonthCaption(dateText("dddd,mmmm d,yyyy", d));
-        }
+        month_->stepDay(by);
     } else if (currentPanel_ == PanelKind::TodoItems && todoHooks_.move) {
         todoHooks_.move(by);
     } else if (currentPanel_ == PanelKind::Notes && notesHooks_.move) {
@@ -835,54 +571,22 @@ void MainWindow::step(int by)
 
 void MainWindow::SetMiniCalendarDate(const Date& date)
 {
-    sidebar_->miniCalendar()->setDate(date);
+    month_->setMiniCalendarDate(date);
 }
 
 void MainWindow::MiniCalPrevMonth()
 {
-    stepMiniCalMonth(-1);
+    month_->stepMiniCalendarMonth(-1);
 }
 
 void MainWindow::MiniCalNextMonth()
 {
-    stepMiniCalMonth(1);
-}
-
-void MainWindow::stepMiniCalMonth(int months)
-{
-    const Date target = sidebar_->miniCalendar()->monthAway(months);
-    Date first = session_->selectedDate();
-    first.day = 1;
-    SetSelectedDate(first);
-    SetMiniCalendarDate(target);
+    month_->stepMiniCalendarMonth(1);
 }
 
 void MainWindow::MiniCalToday()
 {
-    // A new day the timer has not noticed yet is taken now, with all it brings.
-    if (now().date() != today())
-        session_->setToday(now().date());
-    sidebar_->miniCalendar()->markToday(today());
-    SetMiniCalendarDate(today());
-    SetSelectedDate(today());
-}
-
-void MainWindow::onMiniCalendarChosen(const Date& d)
-{
-    if (!isVisible())
-        return;
-    if (panels_->monthShown()) {
-        if (inShownMonth(d)) {
-            grid_->selectDay(d.day);
-            onGridDaySelected(d.day);
-        } else {
-            ShowMonth(d);
-        }
-    }
-    if (panels_->itemPanelShown()) {
-        SetSelectedDate(d);
-        reloadItemPanels(true);
-    }
+    month_->miniCalendarToday();
 }
 
 void MainWindow::GoToDate()

@@ -46,6 +46,7 @@ class DocumentOpener;
 class ItemCommands;
 class MainMenus;
 class MainToolbar;
+class MonthController;
 class MonthGridView;
 class PanelArea;
 class ReminderService;
@@ -156,6 +157,10 @@ public:
     void ToggleMaximize();
     bool maximized() const;
     void PlaceSidebar();
+    /// The skin read again and applied.
+    void RefreshSkin();
+    /// The mini calendar's week numbers and their menu tick.
+    void ShowWeekNumbers(bool on);
     DateTime SelectedDate() const;
     /// Moves the selected date; no view follows (the caller shows it).
     void SetSelectedDate(const Date& date);
@@ -200,7 +205,7 @@ public:
     db::Database& database();
     ReminderScheduler& reminders();
     Settings& settings() { return *settings_; }
-    const MonthGridText& monthText() const { return monthText_; }
+    const MonthGridText& monthText() const;
     /// The bounds to save (the restored ones while maximised).
     WindowBounds bounds() const;
     void setTodoHooks(ItemPanelHooks hooks) { todoHooks_ = std::move(hooks); }
@@ -217,6 +222,9 @@ public:
 
     // The parts (null before start(), but for the menus).
     CalendarList* calendarList() const;
+    Sidebar* sidebar() const { return sidebar_; }
+    /// Ends in '/'.
+    const std::string& programFolder() const { return programFolder_; }
     PanelArea* panelArea() const { return panels_; }
     /// Every menu command; a feature binds its own (MenuCommand) here.
     MainMenus* menus() const { return menus_; }
@@ -237,26 +245,14 @@ protected:
 private:
     void FormCreate();
     void buildWidgets();
-    void bindMenus();
-    void buildShortcuts();
     void LoadMainSkin();
-    void RefreshSkin();
     void setActiveLooks(bool active);
-    void setWeekNumbers(bool on);
     /// Previous (-1) or next (+1) by the current panel.
     void step(int by);
-    void stepMiniCalMonth(int months);
-    bool inShownMonth(const Date& d) const;
-    /// A day of the shown month becomes the selected date and the caption.
-    void takeGridDay(int day);
     /// Reloads the visible todo (when todo is true) and notes lists.
     void reloadItemPanels(bool todo);
     /// Every view subscribes to the session's announcements, once, here.
     void subscribeViews();
-    void followSelectedDate(const Date& date);
-    void onGridDaySelected(int day);
-    void onGridDoubleClicked(int day);
-    void onMiniCalendarChosen(const Date& date);
     void calendarMenu(const QPoint& pos);
     void updatePanelCaptions();
     DateTime now() const;
@@ -286,7 +282,6 @@ private:
     ItemPanelHooks todoHooks_;
     ItemPanelHooks notesHooks_;
     AccountSession* session_ = nullptr;
-    MonthGridText monthText_;
     std::optional<PanelKind> currentPanel_;
     bool framesCreated_ = false;
     bool withTray_ = true;
@@ -298,6 +293,7 @@ private:
     Sidebar* sidebar_ = nullptr;
     PanelArea* panels_ = nullptr;
     MonthGridView* grid_ = nullptr;
+    MonthController* month_ = nullptr;
     MainMenus* menus_ = nullptr;
     AppointmentCommands* appointments_ = nullptr;
     ReminderService* reminderService_ = nullptr;

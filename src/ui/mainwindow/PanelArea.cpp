@@ -1,5 +1,7 @@
 #include "ui/mainwindow/PanelArea.h"
 
+#include "core/settings/Settings.h"
+#include "core/util/FormatDateTime.h"
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/mainwindow/SearchPanel.h"
 #include "ui/widgets/skin/HeadBar.h"
@@ -12,6 +14,15 @@
 #include <algorithm>
 
 namespace tilvaro::ui {
+
+namespace {
+
+QString dateText(const char* format, const Date& d)
+{
+    return QString::fromStdString(FormatDateTime(format, DateTime::fromDate(d)));
+}
+
+} // namespace
 
 namespace {
 
@@ -240,6 +251,31 @@ bool PanelArea::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         emit sidebarToggleRequested();
     return QWidget::eventFilter(watched, event);
+}
+
+void PanelArea::showItemCaption(PanelKind kind, const Settings& settings, Date selected)
+{
+    const bool full = settings.bNoteFullSize;
+    if (kind == PanelKind::TodoItems) {
+        if (!settings.bOnlycurrentdateTodo)
+            setPanelHeader(QStringLiteral("Todo-Items [All]"));
+        else if (full)
+            setPanelHeader(QStringLiteral("Todo-Items [") + dateText("dddd,mmmm dd,yyyy", selected) +
+                           QStringLiteral("]"));
+        else
+            setPanelHeader(QStringLiteral("Todo-Items[") + dateText("yyyy-mm-dd", selected) +
+                           QStringLiteral("]"));
+    } else if (kind == PanelKind::Notes) {
+        if (settings.bShowAllNote)
+            setPanelHeader(QStringLiteral("Notes [All]"));
+        else if (full)
+            setPanelHeader(QStringLiteral("Notes [") + dateText("dddd,mmmm dd,yyyy", selected) +
+                           QStringLiteral("]"));
+        else
+            setPanelHeader(QStringLiteral(" Notes [") + dateText("dddd,mmmm dd,yyyy", selected) +
+                               QStringLiteral("]"),
+                           Qt::AlignLeft);
+    }
 }
 
 } // namespace tilvaro::ui

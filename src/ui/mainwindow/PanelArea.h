@@ -3,12 +3,17 @@
 // month grid) and, beside it or filling the area, the right-hand panel with
 // its head bar, where the todo and notes panels and their tool bars are put.
 // It shows what it is told; which panel is current is the main window's.
+#include "core/util/DateTime.h"
 #include "ui/session/PanelKind.h"
 
 #include <QWidget>
 
 class QHBoxLayout;
 class QLabel;
+
+namespace tilvaro {
+struct Settings;
+}
 
 namespace tilvaro::ui {
 
@@ -25,6 +30,9 @@ public:
     MonthGridView* grid() const { return grid_; }
     void setMonthCaption(const QString& text);
     void setPanelHeader(const QString& text, Qt::Alignment alignment = Qt::AlignCenter);
+    /// The head bar's text for the todo or notes panel: the date shown or
+    /// "[All]", as the panel's filter says.
+    void showItemCaption(PanelKind kind, const Settings& settings, Date selected);
 
     /// The places the todo and notes panels and their tool bars are put into.
     QWidget* todoSlot() const { return todoSlot_; }

@@ -1,5 +1,6 @@
 #include "ui/session/AccountSession.h"
 
+#include "core/calendar/Occurrences.h"
 #include "core/calendar/ReminderScheduler.h"
 #include "core/items/TodoQueries.h"
 
@@ -91,6 +92,16 @@ void AccountSession::reloadTodayTodos()
         return;
     ++reads_.todayTodos;
     guarded([&] { todayTodos_ = LoadTodayTodoItems(*db, visibleKeys(), TodoFilterOf(settings_), now()); });
+}
+
+void AccountSession::collectMonth(Date anyDay, const std::function<void(const TPlanData&)>& onPlan)
+{
+    db::Database* db = database();
+    if (!db)
+        return;
+    const Date first{anyDay.year, anyDay.month, 1};
+    const Date last{anyDay.year, anyDay.month, DaysInMonth(anyDay.year, anyDay.month)};
+    guarded([&] { CollectOccurrences(*db, first, last, visibleKeys(), onPlan); });
 }
 
 void AccountSession::rebuildReminders()

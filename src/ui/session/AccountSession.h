@@ -73,6 +73,10 @@ public:
     /// Today's todo items (the tray's summary), in the todo list's filter.
     const std::vector<TTodoData>& todayTodos() const { return todayTodos_; }
 
+    /// The appointments' occurrences in the date's month, in the shown
+    /// calendars (a failure is announced by failed).
+    void collectMonth(Date anyDay, const std::function<void(const TPlanData&)>& onPlan);
+
     // ---- changes
     /// Every writer calls this once a change is stored.
     void itemsChanged(const ItemChange& change);
