@@ -92,6 +92,8 @@ bool MainWindow::start()
             return false;
         }
     }
+    // Today first: opening reads the calendars and builds today's lists once.
+    session_->startDay(now().date());
     session_->open(std::move(connection_));
     FormCreate();
     created_ = true;
@@ -229,7 +231,6 @@ QWidget* MainWindow::notesPanelSlot() const
 void MainWindow::FormCreate()
 {
     try {
-        session_->startDay(now().date());
         if (withTray_ && hotKeys_) {
             tray_ = AttachTray(*this, *session_, *hotKeys_, [this] { trimWorkingSet(); });
             presence_->setTray(tray_);
@@ -277,7 +278,6 @@ void MainWindow::FormCreate()
         // would collect a full month twice at every start.
         if (kind != PanelKind::Month)
             ShowMonth(today());
-        RebuildReminders();
         ShowFuncPanel(kind);
 
         startReminders();

@@ -348,3 +348,13 @@ TEST_F(ItemChangesTest, ADeletedAppointmentLeavesEveryView)
         EXPECT_EQ(window->monthText().cellText(2, 2).find("Dentist"), std::string::npos) << "month";
     }
 }
+
+// At the start each of today's lists is read once, not once per view.
+TEST_F(ItemChangesTest, TheStartReadsTodaysListsOnce)
+{
+    startShown(ui::PanelKind::Month);
+    const ui::AccountSession::Reads& r = window->session().reads();
+    EXPECT_EQ(r.todayAppointments, 1);
+    EXPECT_EQ(r.todoReminders, 1);
+    EXPECT_EQ(r.todayTodos, 1);
+}
