@@ -1251,8 +1251,12 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                     icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
                     AddText(c, icalproperty_new_summary, subject);
                     AddText(c, icalproperty_new_description, row["Notes"].asText());
-                    AddTime(c, icalproperty_new_dtstart, row["CreationDate"].asDateTime(), zone);
-                    AddTime(c, icalproperty_new_due, row["CompletionDate"].asDateTime(), zone);
+                    const auto created = row["CreationDate"].asOptionalDateTime();
+                    const auto due = row["CompletionDate"].asOptionalDateTime();
+                    if (created)
+                        AddTime(c, icalproperty_new_dtstart, *created, zone);
+                    if (due)
+                        AddTime(c, icalproperty_new_due, *due, zone);
                     icalcomponent_add_property(c, icalproperty_new_priority(IcalPriority(
                                                       static_cast<int>(row["Priority"].asInt(2)))));
                     const bool complete = row["Complete"].asBool();
@@ -1260,7 +1264,14 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                                                       static_cast<int>(row["Completion"].asInt()), 0, 100)));
                     if (complete) {
                         icalcomponent_add_property(c, icalproperty_new_status(ICAL_STATUS_COMPLETED));
-                        icalcomponent_add_property(c, icalproperty_new_completed(stamp));
+                        // The program keeps no moment of completion: the item's
+                        // own date (its due date, CompletionDate) stands for it,
+                        // else the day it was made; only a row with neither is
+                        // dated by the export. RFC 5545 wants it in UTC.
+                        const icaltimetype done = due       ? UtcOfLocal(*due)
+                                                  : created ? UtcOfLocal(*created)
+                                                            : stamp;
+                        icalcomponent_add_property(c, icalproperty_new_completed(done));
                     }
                     if (row["SoundAlarm"].asBool())
                         AddX(c, kSoundProperty, row["SoundPath"].asText());

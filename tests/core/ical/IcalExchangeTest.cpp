@@ -574,6 +574,31 @@ TEST_F(IcalExchange, ExportSkipsADamagedNoteAndGoesOn)
     EXPECT_NE(r.text.find("SUMMARY:Fine"), std::string::npos);
 }
 
+// A completed todo item is dated by its own completion date (CompletionDate),
+// in UTC; without one by the day it was made, and a row without either gets
+// no DUE of a date it never had.
+TEST_F(IcalExchange, CompletedTodoIsDatedByItsOwnCompletionDate)
+{
+    auto db = NewDb();
+    db->exec("insert into todolist (\"Key\", CalKey, Subject, CreationDate, CompletionDate, Complete, "
+             "Completion) values "
+             "('{70000000-0000-4000-8000-000000000001}', ?, 'Filed', ?, ?, 1, 100),"
+             "('{70000000-0000-4000-8000-000000000002}', ?, 'No due date', ?, NULL, 1, 100)",
+             {kCal, std::stod(Dt(2026, 5, 1, 8)), std::stod(Dt(2026, 5, 7, 17, 30)), kCal,
+              std::stod(Dt(2026, 1, 15, 10))});
+    const std::string text = ExportCalendarText(*db, {}).text;
+    const auto component = [&](const std::string& summary) {
+        const size_t at = text.find("SUMMARY:" + summary);
+        const size_t from = text.rfind("BEGIN:VTODO", at), to = text.find("END:VTODO", at);
+        return text.substr(from, to - from);
+    };
+    const std::string filed = component("Filed"), undated = component("No due date");
+    // 17:30 summer time in Berlin is 15:30 UTC; 10:00 in January is 09:00 UTC.
+    EXPECT_NE(filed.find("COMPLETED:20260507T153000Z"), std::string::npos) << filed;
+    EXPECT_NE(undated.find("COMPLETED:20260115T090000Z"), std::string::npos) << undated;
+    EXPECT_EQ(undated.find("DUE"), std::string::npos) << undated;
+}
+
 // A lunar monthly series has no iCalendar form here yet: it is named and
 // left out, never written as the yearly rule it is not.
 TEST_F(IcalExchange, ALunarMonthlySeriesIsNamedNotWrittenAsYearly)
