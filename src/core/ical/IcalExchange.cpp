@@ -25,6 +25,10 @@ namespace {
 
 constexpr const char* kLunarProperty = "X-TILVARO-LUNAR";
 constexpr const char* kSoundProperty = "X-TILVARO-SOUND";
+// An all-day row keeps a time of day (its reminder's) that a DATE value has
+// no room for: the row's start and series end as stored, local time.
+constexpr const char* kAllDayStartProperty = "X-TILVARO-START";
+constexpr const char* kAllDayUntilProperty = "X-TILVARO-UNTIL";
 // An imported item's component as the file had it, for writing back what
 // the program does not model.
 constexpr const char* kSourcesTable = "IcalSources";
@@ -346,6 +350,20 @@ bool ReadLunarProperty(const std::string& v, Item& item)
     return true;
 }
 
+// An all-day item of our own export: the start's time of day and the series
+// end as the row had them, taken when they lie on the file's own days (a
+// program that moved the item left the old ones behind).
+void ReadAllDayTimes(icalcomponent* c, Item& item)
+{
+    if (const auto v = XValue(c, kAllDayStartProperty))
+        if (const auto t = ParseCompactTime(*v); t && t->date() == item.start.date())
+            item.start = *t;
+    if (item.rang)
+        if (const auto v = XValue(c, kAllDayUntilProperty))
+            if (const auto t = ParseCompactTime(*v); t && t->date() == item.rang->date())
+                item.rang = *t;
+}
+
 // The rule of a VEVENT onto the program's series; what it cannot hold is
 // said in the remarks.
 void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks& remarks)
@@ -556,6 +574,8 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
         item.start = *start;
         item.allDay = dtstart->is_date;
         ReadRule(c, *dtstart, item, remarks);
+        if (item.allDay && item.style == kGregorianDated)
+            ReadAllDayTimes(c, item);
         if (item.type != 0 && item.style == kGregorianDated && !item.allDay && dtstart->zone)
             CheckZoneShift(*dtstart, item, remarks);
         if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
@@ -565,7 +585,13 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
             if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)) {
                 const icaltriggertype trig = icalproperty_get_trigger(tp);
                 const int lead = icaldurationtype_as_int(trig.duration);
-                if (!icaltime_is_null_time(trig.time))
+                const int timeOfDay = item.start.secondOfDay();
+                if (item.allDay && icaltime_is_null_time(trig.time) && lead > 0 &&
+                    lead < DateTime::kSecondsPerDay && (timeOfDay == 0 || timeOfDay == lead)) {
+                    // A reminder at a time of the all-day item's own day is
+                    // what the row's time of day means here.
+                    item.start = item.start.withSecondOfDay(lead);
+                } else if (!icaltime_is_null_time(trig.time))
                     remarks.changed(item, "its reminder at a time of its own is held at its start");
                 else if (lead != 0)
                     remarks.changed(item,
@@ -1192,6 +1218,9 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                     if (allDay) {
                         AddDate(c, icalproperty_new_dtstart, first.date());
                         AddDate(c, icalproperty_new_dtend, DateOfDayNumber(DayNumberOf(first.date()) + 1));
+                        // A lunar row's start travels in its own property.
+                        if (style == kGregorianDated && start.secondOfDay() != 0)
+                            AddX(c, kAllDayStartProperty, CompactTime(start));
                     } else {
                         AddTime(c, icalproperty_new_dtstart, first, zone);
                         const auto end = row["endtime"].asOptionalDateTime();
@@ -1219,9 +1248,11 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                         if (type == 1 && jump > 1)
                             r.interval = static_cast<short>(std::min<int64_t>(jump, 32767));
                         if (const auto rang = row["recurrenceRang"].asOptionalDateTime()) {
-                            if (allDay)
+                            if (allDay) {
                                 r.until = IcalDate(rang->date());
-                            else if (zone.zone)
+                                if (*rang != rang->endOfDay())
+                                    AddX(c, kAllDayUntilProperty, CompactTime(*rang));
+                            } else if (zone.zone)
                                 r.until = UtcOfLocal(*rang);
                             else
                                 r.until = IcalOfLocal(*rang, zone);
@@ -1231,7 +1262,10 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                     if (row["alarm"].asBool()) {
                         icaltriggertype trig{};
                         trig.time = icaltime_null_time();
-                        trig.duration = icaldurationtype_null_duration();
+                        // An all-day item reminds at its row's time of day, a
+                        // span after the start of its day; a timed one at its start.
+                        trig.duration = allDay ? icaldurationtype_from_int(start.secondOfDay())
+                                               : icaldurationtype_null_duration();
                         AddDisplayAlarm(c, subject, icalproperty_new_trigger(trig));
                         const std::string sound = row["AlarmText"].asText();
                         if (!sound.empty())

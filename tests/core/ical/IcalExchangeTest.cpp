@@ -8,6 +8,7 @@
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -572,6 +573,58 @@ TEST_F(IcalExchange, ExportSkipsADamagedNoteAndGoesOn)
     ASSERT_EQ(r.remarks.size(), 1u);
     EXPECT_NE(r.remarks[0].find("skipped: note \"Damaged\""), std::string::npos) << r.remarks[0];
     EXPECT_NE(r.text.find("SUMMARY:Fine"), std::string::npos);
+}
+
+// An all-day row keeps a time of day (for its reminder) and a series end of
+// its own; a DATE value holds neither, so they travel beside it and come back
+// field by field. Another program sees the reminder at that time of the day.
+TEST_F(IcalExchange, AllDayItemsKeepTheirTimeOfDay)
+{
+    auto db = NewDb();
+    const struct {
+        const char* key;
+        const char* subject;
+        std::string start;
+        int style, type;
+        std::optional<std::string> rang;
+        int alarm;
+    } rows[] = {
+        {"{80000000-0000-4000-8000-000000000001}", "Exam", Dt(2026, 6, 12, 9, 30), 0, 0, std::nullopt, 1},
+        {"{80000000-0000-4000-8000-000000000002}", "Anniversary", Dt(2020, 4, 3, 7, 15, 20), 0, 4,
+         Dt(2030, 4, 3, 18), 0},
+        {"{80000000-0000-4000-8000-000000000003}", "Bins", Dt(2026, 1, 5, 6), 0, 2,
+         Dt(2026, 12, 31, 23, 59, 59), 1},
+        {"{80000000-0000-4000-8000-000000000004}", "Mid-Autumn", Dt(2026, 8, 15, 8), 1, 4, std::nullopt, 1},
+    };
+    for (const auto& r : rows)
+        db->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
+                 "BeforeStyle, recurrenceType, recurrenceRang, alarm, AlarmText) values "
+                 "(?,?,?,'',?,?,1,?,?,?,?,?)",
+                 {r.key, kCal, r.subject, std::stod(r.start), std::stod(r.start), r.style, r.type,
+                  r.rang ? db::Param(std::stod(*r.rang)) : db::Param(nullptr), r.alarm != 0,
+                  r.alarm ? db::Param("bell.wav") : db::Param(nullptr)});
+    const std::string text = ExportCalendarText(*db, {}).text;
+    EXPECT_NE(text.find("DTSTART;VALUE=DATE:20260612"), std::string::npos) << text;
+    EXPECT_NE(text.find("TRIGGER:PT9H30M"), std::string::npos) << text;
+
+    auto back = NewDb();
+    const ImportSummary s = ImportCalendarText(*back, text, "x");
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    const std::string columns = std::string(kScheduleColumns) + ", endtime";
+    EXPECT_EQ(Rows(*back, "Schedules", columns), Rows(*db, "Schedules", columns));
+
+    // Another program's all-day reminder at 09:00 of the day gives the row
+    // that time, without a remark.
+    auto foreign = NewDb();
+    const ImportSummary f = ImportCalendarText(
+        *foreign,
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:trip\r\nSUMMARY:Trip\r\n"
+        "DTSTART;VALUE=DATE:20260801\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Trip\r\n"
+        "TRIGGER:PT9H\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+        "x");
+    EXPECT_TRUE(f.remarks.empty()) << f.remarks.front();
+    EXPECT_EQ(foreign->query("select starttime from Schedules").row(0)["starttime"].asText(),
+              "2026-08-01 09:00:00");
 }
 
 // A completed todo item is dated by its own completion date (CompletionDate),
