@@ -320,11 +320,11 @@ bool ListIsOne(const short* list, int size, short value)
     return list[0] == value && (size == 1 || list[1] == ICAL_RECURRENCE_ARRAY_MAX);
 }
 
-// Parses "START=20260815T000000;TYPE=4": the lunar fields our own export
-// writes.
+// Parses "START=20260815T000000;TYPE=4" (a lunar monthly series: TYPE=13
+// and its END when it has one): the lunar fields our own export writes.
 bool ReadLunarProperty(const std::string& v, Item& item)
 {
-    std::optional<DateTime> start;
+    std::optional<DateTime> start, until;
     std::optional<int> type;
     size_t pos = 0;
     while (pos <= v.size()) {
@@ -337,6 +337,10 @@ bool ReadLunarProperty(const std::string& v, Item& item)
                 start = ParseCompactTime(value);
             else if (name == "TYPE" && value.size() == 1 && value[0] >= '0' && value[0] <= '4')
                 type = value[0] - '0';
+            else if (name == "TYPE" && value == std::to_string(kLunarMonthlyType))
+                type = static_cast<int>(kLunarMonthlyType);
+            else if (name == "END")
+                until = ParseCompactTime(value);
         }
         pos = end + 1;
     }
@@ -346,6 +350,8 @@ bool ReadLunarProperty(const std::string& v, Item& item)
     item.start = *start;
     item.type = *type;
     item.rang.reset();
+    if (*type == kLunarMonthlyType)
+        item.rang = until;
     item.jump.reset();
     return true;
 }
@@ -362,6 +368,104 @@ void ReadAllDayTimes(icalcomponent* c, Item& item)
         if (const auto v = XValue(c, kAllDayUntilProperty))
             if (const auto t = ParseCompactTime(*v); t && t->date() == item.rang->date())
                 item.rang = *t;
+}
+
+// RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=n: the program's lunar monthly
+// series on lunar day n, from the lunar month of DTSTART (the next one when
+// that month's day n has passed, or DTSTART lies in a leap month) up to its
+// UNTIL or COUNT, counted in the program's own table.
+void ReadLunarMonthlyRule(const icalrecurrencetype& r, bool noOtherLists, int exdates, Item& item,
+                          Remarks& remarks)
+{
+    const auto single = [&](const std::string& why) {
+        remarks.changed(item, why + "; only its first date was imported");
+        item.type = 0;
+        item.rang.reset();
+        item.jump.reset();
+    };
+    // BYMONTH may name the twelve ordinary months, as our export writes it.
+    bool ordinaryMonths = ListIsEmpty(r.by_month);
+    if (!ordinaryMonths) {
+        int n = 0;
+        bool seen[13] = {};
+        for (; n < ICAL_BY_MONTH_SIZE && r.by_month[n] != ICAL_RECURRENCE_ARRAY_MAX; ++n) {
+            const int m = icalrecurrencetype_month_month(r.by_month[n]);
+            if (icalrecurrencetype_month_is_leap(r.by_month[n]) || m < 1 || m > 12)
+                break;
+            seen[m] = true;
+        }
+        ordinaryMonths = n == 12 && std::all_of(seen + 1, seen + 13, [](bool b) { return b; });
+        if (!ordinaryMonths) {
+            single("its lunar rule is not one the program holds (monthly on one lunar day of every month)");
+            return;
+        }
+    }
+    if (r.interval > 1 || !noOtherLists || ListIsEmpty(r.by_month_day) ||
+        r.by_month_day[1] != ICAL_RECURRENCE_ARRAY_MAX || r.by_month_day[0] < 1 || r.by_month_day[0] > 30) {
+        single("its lunar rule is not one the program holds (monthly on one lunar day of every month)");
+        return;
+    }
+    const int day = r.by_month_day[0];
+    const auto lunar = LunarDateOf(item.start.date());
+    const auto year = LunarYearNumber(item.start.date());
+    if (!lunar || !year) {
+        single("its start lies outside the lunar table (1901 to 2050)");
+        return;
+    }
+    int y = *year, month = lunar->month;
+    if (lunar->leap || lunar->day > day)
+        ++month;
+    if (month > 12) {
+        month = 1;
+        ++y;
+    }
+    // The start keeps the lunar month and day as its month and day; a
+    // Gregorian month too short for the day starts the series a month later.
+    std::optional<DateTime> stored;
+    for (int tries = 0; tries < 2 && !stored; ++tries) {
+        stored = DateTime::make(y, month, day, item.start.hour(), item.start.minute(), item.start.second());
+        if (!stored) {
+            remarks.changed(item, "lunar month " + std::to_string(month) + ", day " + std::to_string(day) +
+                                      " cannot be stored: the series starts a month later");
+            if (++month > 12) {
+                month = 1;
+                ++y;
+            }
+        }
+    }
+    if (!stored) {
+        single("its lunar day " + std::to_string(day) + " cannot be stored");
+        return;
+    }
+    item.style = static_cast<int>(kLunarDated);
+    item.type = static_cast<int>(kLunarMonthlyType);
+    item.start = *stored;
+    item.jump.reset();
+    item.rang.reset();
+    if (!icaltime_is_null_time(r.until)) {
+        const auto until = LocalOf(r.until);
+        if (!until) {
+            single("its end (UNTIL) is no valid date");
+            return;
+        }
+        item.rang = r.until.is_date ? until->endOfDay() : *until;
+    } else if (r.count > 0) {
+        SeriesFields f;
+        f.start = item.start;
+        f.style = kLunarDated;
+        f.type = kLunarMonthlyType;
+        const auto occ = NextOccurrences(f, Date{y, 1, 1}, std::min(r.count, 2000));
+        if (r.count > 2000)
+            remarks.changed(item,
+                            "its COUNT=" + std::to_string(r.count) + " is held as a series without end");
+        else if (!occ.empty())
+            item.rang = occ.back().endOfDay();
+    }
+    if (ListIsEmpty(r.by_month))
+        remarks.changed(item,
+                        "its days in leap months are not held (a lunar monthly series here skips them)");
+    if (exdates)
+        remarks.changed(item, "its " + std::to_string(exdates) + " excluded dates (EXDATE) are not held");
 }
 
 // The rule of a VEVENT onto the program's series; what it cannot hold is
@@ -395,6 +499,10 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
                                        ListIsEmpty(r.by_year_day) && ListIsEmpty(r.by_week_no) &&
                                        ListIsEmpty(r.by_set_pos);
 
+    if (r.rscale && EqualsNoCase(r.rscale, "CHINESE") && r.freq == ICAL_MONTHLY_RECURRENCE) {
+        ReadLunarMonthlyRule(r, noByExceptMonthAndDay, exdates, item, remarks);
+        return;
+    }
     if (r.rscale && EqualsNoCase(r.rscale, "CHINESE")) {
         if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1 || !noByExceptMonthAndDay ||
             ListIsEmpty(r.by_month) || ListIsEmpty(r.by_month_day) ||
@@ -1080,32 +1188,55 @@ void AddDisplayAlarm(icalcomponent* c, const std::string& subject, icalproperty*
 }
 
 // A lunar series' days month by month, as the month grid finds them, from
-// its start year (at most ten years back) to twenty years ahead.
-std::vector<DateTime> LunarSeriesDates(DateTime start, Date today)
+// its start year (at most ten years back) to twenty years ahead, at the
+// start's time of day.
+std::vector<DateTime> LunarDatesOf(const SeriesFields& series, Date today)
 {
-    const int fromYear = std::max({start.year(), today.year - 10, kLunarFirstYear});
+    const int fromYear = std::max({series.start.year(), today.year - 10, kLunarFirstYear});
     const int toYear = std::min(today.year + 20, kLunarLastYear);
-    SeriesFields f;
-    f.start = start;
+    SeriesFields f = series;
     f.style = kLunarDated;
-    f.type = 4;
+    if (f.type != kLunarMonthlyType)
+        f.type = 4;
+    const int timeOfDay = series.start.secondOfDay();
     std::vector<DateTime> out;
     for (int y = fromYear; y <= toYear; ++y)
         for (int m = 1; m <= 12; ++m)
             ForEachOccurrence(f, Date{y, m, 1}, Date{y, m, DaysInMonth(y, m)}, OccurrenceRules::Window,
-                              [&](DateTime d) { out.push_back(d); });
+                              [&](DateTime d) { out.push_back(d.withSecondOfDay(timeOfDay)); });
     return out;
 }
 
-// The dates after the first as RDATEs, at the first's time of day, so a
-// program without RFC 7529 shows the same days.
-void AddLunarDates(icalcomponent* c, const std::vector<DateTime>& dates, bool allDay, DateTime first,
-                   const ExportZone& z)
+// The program's own lunar fields, which make our re-import exact.
+std::string LunarPropertyValue(const SeriesFields& series)
 {
+    const bool monthly = series.type == kLunarMonthlyType;
+    std::string v = "START=" + CompactTime(series.start) + ";TYPE=" +
+                    std::to_string(monthly       ? kLunarMonthlyType
+                                   : series.type ? 4
+                                                 : 0);
+    if (monthly && series.rang)
+        v += ";END=" + CompactTime(*series.rang);
+    return v;
+}
+
+bool WriteLunarDates(icalcomponent* c, const SeriesFields& series, bool allDay, Date today,
+                     const ExportZone& z)
+{
+    const std::vector<DateTime> dates = LunarDatesOf(series, today);
+    if (dates.empty())
+        return false;
+    if (allDay) {
+        AddDate(c, icalproperty_new_dtstart, dates.front().date());
+        AddDate(c, icalproperty_new_dtend, DateOfDayNumber(DayNumberOf(dates.front().date()) + 1));
+    } else {
+        AddTime(c, icalproperty_new_dtstart, dates.front(), z);
+    }
+    // The dates after the first as RDATEs, so a program without RFC 7529
+    // shows the same days.
     for (size_t i = 1; i < dates.size(); ++i) {
-        const DateTime at = dates[i].withSecondOfDay(first.secondOfDay());
         icaldatetimeperiodtype dp{};
-        dp.time = allDay ? IcalDate(at.date()) : IcalOfLocal(at, z);
+        dp.time = allDay ? IcalDate(dates[i].date()) : IcalOfLocal(dates[i], z);
         dp.period = icalperiodtype_null_period();
         icalproperty* p = icalproperty_new_rdate(dp);
         if (allDay)
@@ -1114,9 +1245,34 @@ void AddLunarDates(icalcomponent* c, const std::vector<DateTime>& dates, bool al
             SetTzid(p, dp.time, z);
         icalcomponent_add_property(c, p);
     }
+    AddX(c, kLunarProperty, LunarPropertyValue(series));
+    return true;
+}
+
+// An UNTIL of the row's series end: a date for an all-day item, else UTC (a
+// floating time where the machine's zone is unknown).
+icaltimetype UntilOf(DateTime rang, bool allDay, const ExportZone& z)
+{
+    if (allDay)
+        return IcalDate(rang.date());
+    return z.zone ? UtcOfLocal(rang) : IcalOfLocal(rang, z);
+}
+
+std::string IcalText(const icaltimetype& t)
+{
+    char* s = icaltime_as_ical_string_r(t);
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
 }
 
 } // namespace
+
+bool AddLunarSeriesAsDates(icalcomponent* event, const SeriesFields& series, bool allDay, Date today)
+{
+    PrepareLibrary();
+    return WriteLunarDates(event, series, allDay, today, MachineZone());
+}
 
 ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
 {
@@ -1177,28 +1333,36 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                         skip("appointment", subject, "its series type never occurs");
                         return true;
                     }
-                    // Written as a yearly lunar rule, a monthly series would
-                    // come back as one day a year: it is named instead.
-                    if (style == kLunarDated && type == kLunarMonthlyType) {
-                        skip("appointment", subject, "a lunar monthly series cannot be written yet");
-                        return true;
-                    }
+                    const auto rang = row["recurrenceRang"].asOptionalDateTime();
+                    SeriesFields series;
+                    series.start = start;
+                    series.style = style;
+                    series.type = type;
+                    series.rang = rang;
+                    const bool lunarMonthly = style == kLunarDated && type == kLunarMonthlyType;
                     Component ev = StartComponent(ICAL_VEVENT_COMPONENT, key, sources);
                     icalcomponent* c = ev.get();
                     icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
                     AddText(c, icalproperty_new_summary, subject);
                     AddText(c, icalproperty_new_description, row["Notes"].asText());
                     DateTime first = start;
-                    std::vector<DateTime> lunarDates;
-                    if (style == kLunarDated) {
+                    const bool asDates = style == kLunarDated && type != 0 && options.lunarAsDates;
+                    if (asDates) {
+                        if (!WriteLunarDates(c, series, allDay, options.today, zone)) {
+                            skip("appointment", subject, "its lunar date never occurs");
+                            return true;
+                        }
+                    } else if (style == kLunarDated) {
                         const Date d = start.date();
-                        if (type != 0 && options.lunarAsDates) {
-                            lunarDates = LunarSeriesDates(start, options.today);
-                            if (lunarDates.empty()) {
+                        if (lunarMonthly) {
+                            // Its first day as the program's table has it.
+                            const auto occ =
+                                NextOccurrences(series, Date{std::max(d.year, kLunarFirstYear), 1, 1}, 1);
+                            if (occ.empty()) {
                                 skip("appointment", subject, "its lunar date never occurs");
                                 return true;
                             }
-                            first = lunarDates.front().withSecondOfDay(start.secondOfDay());
+                            first = occ.front().withSecondOfDay(start.secondOfDay());
                         } else if (type != 0) {
                             first = LunarSearch(start);
                             if (!LunarDateMatches(first.date(), d.month, d.day)) {
@@ -1215,7 +1379,9 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                                 first = occ.front();
                         }
                     }
-                    if (allDay) {
+                    if (asDates) {
+                        // DTSTART, the dates and the lunar fields are written.
+                    } else if (allDay) {
                         AddDate(c, icalproperty_new_dtstart, first.date());
                         AddDate(c, icalproperty_new_dtend, DateOfDayNumber(DayNumberOf(first.date()) + 1));
                         // A lunar row's start travels in its own property.
@@ -1227,17 +1393,25 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                         if (style == kGregorianDated && end && *end > start)
                             AddTime(c, icalproperty_new_dtend, *end, zone);
                     }
-                    if (style == kLunarDated) {
+                    if (style == kLunarDated && !asDates) {
                         const Date d = start.date();
-                        if (type != 0 && options.lunarAsDates)
-                            AddLunarDates(c, lunarDates, allDay, first, zone);
-                        else if (type != 0)
+                        if (lunarMonthly) {
+                            // RFC 7529's months include the leap ones, where the
+                            // program's monthly series never falls: BYMONTH
+                            // names the twelve ordinary months.
+                            std::string line =
+                                "RRULE:RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=" + std::to_string(d.day) +
+                                ";BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12";
+                            if (rang)
+                                line += ";UNTIL=" + IcalText(UntilOf(*rang, allDay, zone));
+                            Add(c, PropertyFromLine(line));
+                        } else if (type != 0) {
                             Add(c, PropertyFromLine(
                                        "RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=" + std::to_string(d.month) +
                                        ";BYMONTHDAY=" + std::to_string(d.day)));
-                        AddX(c, kLunarProperty,
-                             "START=" + CompactTime(start) + ";TYPE=" + std::to_string(type ? 4 : 0));
-                    } else if (type != 0) {
+                        }
+                        AddX(c, kLunarProperty, LunarPropertyValue(series));
+                    } else if (style == kGregorianDated && type != 0) {
                         icalrecurrencetype r;
                         icalrecurrencetype_clear(&r);
                         r.freq = type == 1   ? ICAL_DAILY_RECURRENCE
@@ -1247,15 +1421,10 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                         const int64_t jump = row["recurrenceJump"].asInt(1);
                         if (type == 1 && jump > 1)
                             r.interval = static_cast<short>(std::min<int64_t>(jump, 32767));
-                        if (const auto rang = row["recurrenceRang"].asOptionalDateTime()) {
-                            if (allDay) {
-                                r.until = IcalDate(rang->date());
-                                if (*rang != rang->endOfDay())
-                                    AddX(c, kAllDayUntilProperty, CompactTime(*rang));
-                            } else if (zone.zone)
-                                r.until = UtcOfLocal(*rang);
-                            else
-                                r.until = IcalOfLocal(*rang, zone);
+                        if (rang) {
+                            r.until = UntilOf(*rang, allDay, zone);
+                            if (allDay && *rang != rang->endOfDay())
+                                AddX(c, kAllDayUntilProperty, CompactTime(*rang));
                         }
                         icalcomponent_add_property(c, icalproperty_new_rrule(r));
                     }

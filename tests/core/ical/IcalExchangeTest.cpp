@@ -1,9 +1,11 @@
 #include "core/ical/IcalExchange.h"
 
+#include "core/calendar/Lunar.h"
 #include "core/calendar/SeriesRules.h"
 #include "core/store/NoteCodec.h"
 #include "core/store/Schema.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -652,21 +654,115 @@ TEST_F(IcalExchange, CompletedTodoIsDatedByItsOwnCompletionDate)
     EXPECT_EQ(undated.find("DUE"), std::string::npos) << undated;
 }
 
-// A lunar monthly series has no iCalendar form here yet: it is named and
-// left out, never written as the yearly rule it is not.
-TEST_F(IcalExchange, ALunarMonthlySeriesIsNamedNotWrittenAsYearly)
+// Lunar monthly series: a timed one with an end and an all-day one on the
+// thirtieth (short months have none) without end, in both forms. Each comes
+// back field by field; the dates form lists exactly the days of the
+// program's own table, never a leap month.
+TEST_F(IcalExchange, LunarMonthlySeriesRoundTripsInBothForms)
 {
     auto db = NewDb();
-    db->exec(
-        "insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, BeforeStyle, recurrenceType) "
-        "values ('{60000000-0000-4000-8000-000000000001}', ?, 'First of the month', 46023, 46023, 1, ?)",
-        {kCal, kLunarMonthlyType});
-    const ExportResult r = ExportCalendarText(*db, {});
-    EXPECT_EQ(r.skipped, 1);
-    ASSERT_EQ(r.remarks.size(), 1u);
-    EXPECT_NE(r.remarks[0].find("skipped: appointment \"First of the month\""), std::string::npos)
-        << r.remarks[0];
-    EXPECT_EQ(r.text.find("First of the month"), std::string::npos);
+    db->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
+             "BeforeStyle, recurrenceType, recurrenceRang, alarm, AlarmText) values "
+             "('{60000000-0000-4000-8000-000000000001}', ?, 'First of the month', '', ?, ?, 0, 1, ?, ?, 1, "
+             "'bell.wav'),"
+             "('{60000000-0000-4000-8000-000000000002}', ?, 'Thirtieth', '', ?, ?, 1, 1, ?, NULL, 0, NULL)",
+             {kCal, std::stod(Dt(2026, 1, 1, 10)), std::stod(Dt(2026, 1, 1, 10)), kLunarMonthlyType,
+              std::stod(Dt(2027, 6, 30, 23, 59, 59)), kCal, std::stod(Dt(2026, 3, 30)),
+              std::stod(Dt(2026, 3, 30)), kLunarMonthlyType});
+    const auto eventOf = [](const std::string& text, const std::string& summary) {
+        const size_t at = text.find("SUMMARY:" + summary);
+        const size_t from = text.rfind("BEGIN:VEVENT", at), to = text.find("END:VEVENT", at);
+        return text.substr(from, to - from);
+    };
+
+    // RFC 7529: the first day from the program's table, the lunar day, only
+    // the ordinary months, the end in UTC (23:59:59 in Berlin's summer).
+    const ExportResult rules = ExportCalendarText(*db, {});
+    EXPECT_EQ(rules.appointments, 2);
+    EXPECT_EQ(rules.skipped, 0);
+    const std::string first = eventOf(rules.text, "First of the month");
+    EXPECT_NE(first.find("DTSTART;TZID=Europe/Berlin:20260217T100000"), std::string::npos) << first;
+    EXPECT_NE(first.find("RSCALE=CHINESE"), std::string::npos) << first;
+    EXPECT_NE(first.find("FREQ=MONTHLY"), std::string::npos) << first;
+    EXPECT_NE(first.find("BYMONTHDAY=1;"), std::string::npos) << first;
+    EXPECT_NE(first.find("BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12"), std::string::npos) << first;
+    EXPECT_NE(first.find("UNTIL=20270630T215959Z"), std::string::npos) << first;
+    EXPECT_NE(first.find("X-TILVARO-LUNAR:START=20260101T100000;TYPE=13;END=20270630T235959"),
+              std::string::npos)
+        << first;
+    const std::string thirtieth = eventOf(rules.text, "Thirtieth");
+    EXPECT_NE(thirtieth.find("DTSTART;VALUE=DATE:20260516"), std::string::npos) << thirtieth;
+    EXPECT_NE(thirtieth.find("BYMONTHDAY=30"), std::string::npos) << thirtieth;
+
+    ExportOptions datesForm;
+    datesForm.lunarAsDates = true;
+    datesForm.today = Date{2026, 1, 1};
+    const ExportResult dates = ExportCalendarText(*db, datesForm);
+    EXPECT_EQ(dates.appointments, 2);
+    for (const std::string& summary : {std::string("First of the month"), std::string("Thirtieth")}) {
+        const std::string ev = eventOf(dates.text, summary);
+        EXPECT_EQ(ev.find("RRULE"), std::string::npos) << ev;
+        std::vector<std::string> listed;
+        for (size_t at = ev.find("\r\nDTSTART"); at != std::string::npos; at = ev.find("\r\nRDATE", at + 1)) {
+            const size_t colon = ev.find(':', at);
+            listed.push_back(ev.substr(colon + 1, 8));
+        }
+        SeriesFields f;
+        f.style = kLunarDated;
+        f.type = kLunarMonthlyType;
+        if (summary == "Thirtieth") {
+            f.start = *DateTime::make(2026, 3, 30);
+        } else {
+            f.start = *DateTime::make(2026, 1, 1, 10);
+            f.rang = *DateTime::make(2027, 6, 30, 23, 59, 59);
+        }
+        std::vector<std::string> expected;
+        for (const DateTime d :
+             OccurrencesOf(f, Date{2026, 1, 1}, Date{2046, 12, 31}, OccurrenceRules::Window)) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
+            expected.push_back(buf);
+            const auto lunar = LunarDateOf(d.date());
+            ASSERT_TRUE(lunar);
+            EXPECT_FALSE(lunar->leap) << buf;
+            EXPECT_EQ(lunar->day, summary == "Thirtieth" ? 30 : 1) << buf;
+        }
+        EXPECT_EQ(listed, expected) << summary;
+        // Seventeen months with an end; two decades of some 7 thirtieths a year.
+        EXPECT_GT(expected.size(), summary == "Thirtieth" ? 100u : 16u);
+    }
+
+    for (const ExportResult* form : {&rules, &dates}) {
+        auto back = NewDb();
+        const ImportSummary s = ImportCalendarText(*back, form->text, "x");
+        EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+        const std::string columns = std::string(kScheduleColumns) + ", endtime";
+        EXPECT_EQ(Rows(*back, "Schedules", columns), Rows(*db, "Schedules", columns));
+    }
+}
+
+// Another program's RFC 7529 monthly rule becomes the lunar monthly series
+// from the lunar month of its start, its COUNT counted in the program's
+// table; its leap-month days are said not to be held.
+TEST_F(IcalExchange, ForeignLunarMonthlyRule)
+{
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                           "BEGIN:VEVENT\r\nUID:full-moon\r\nSUMMARY:Full moon\r\n"
+                           "DTSTART:20260303T200000\r\n"
+                           "RRULE:RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=15;COUNT=3\r\nEND:VEVENT\r\n"
+                           "END:VCALENDAR\r\n",
+                           "x");
+    const db::Row m = db->query("select * from Schedules").row(0);
+    EXPECT_EQ(m["BeforeStyle"].asInt(), 1);
+    EXPECT_EQ(m["recurrenceType"].asInt(), kLunarMonthlyType);
+    EXPECT_EQ(m["starttime"].asText(), "2026-01-15 20:00:00");
+    // 正月十五, 二月十五, 三月十五 (1 May 2026).
+    EXPECT_EQ(m["recurrenceRang"].asText(), "2026-05-01 23:59:59");
+    ASSERT_EQ(s.remarks.size(), 1u);
+    EXPECT_NE(s.remarks[0].find("leap months are not held"), std::string::npos) << s.remarks[0];
 }
 
 TEST(IcalKeys, UidsMapToStableKeys)
