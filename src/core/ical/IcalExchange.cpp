@@ -18,6 +18,7 @@
 #include <optional>
 #include <unicode/ucal.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace tilvaro::ical {
 
@@ -913,6 +914,114 @@ void CheckShape(std::string_view& text)
         throw IcalError("the file is cut short: it does not end with END:VCALENDAR");
 }
 
+// One item component of a calendar: its text's place in the file.
+struct ItemSpan {
+    size_t from = 0, to = 0;
+    size_t line = 0;
+    icalcomponent_kind kind = ICAL_NO_COMPONENT;
+    /// Ended by the calendar's END, without an END of its own.
+    bool cut = false;
+};
+
+// A VCALENDAR of the file: its own properties and VTIMEZONEs as a calendar
+// text of their own, and where its other components lie.
+struct CalendarSpans {
+    std::string head;
+    std::vector<ItemSpan> items;
+};
+
+// What a content line begins: "BEGIN:VEVENT" gives VEVENT for `word` BEGIN.
+std::optional<std::string_view> Marker(std::string_view line, std::string_view word)
+{
+    if (line.size() <= word.size() + 1 || !EqualsNoCase(line.substr(0, word.size()), word) ||
+        line[word.size()] != ':')
+        return std::nullopt;
+    std::string_view name = line.substr(word.size() + 1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.remove_suffix(1);
+    return name;
+}
+
+// Walks the file line by line and cuts it into its calendars and their
+// components, without building any of them: libical then reads one
+// component at a time, and a file of 100,000 events is never one tree.
+// Components nest by their BEGIN and END lines, as libical reads them; one
+// that the calendar's END cuts short ends there (libical says what is
+// missing).
+std::vector<CalendarSpans> SplitCalendars(std::string_view text)
+{
+    std::vector<CalendarSpans> out;
+    int depth = 0;
+    ItemSpan open;
+    bool inZone = false;
+    size_t lineNo = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t next = text.find('\n', pos);
+        next = next == std::string_view::npos ? text.size() : next + 1;
+        std::string_view line = text.substr(pos, next - pos);
+        ++lineNo;
+        const size_t lineStart = pos;
+        pos = next;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        const auto begins = Marker(line, "BEGIN");
+        const auto ends = Marker(line, "END");
+        if (depth == 0) {
+            if (begins && EqualsNoCase(*begins, "VCALENDAR")) {
+                out.emplace_back();
+                out.back().head = "BEGIN:VCALENDAR\r\n";
+                depth = 1;
+            }
+            continue;
+        }
+        CalendarSpans& cal = out.back();
+        const bool calendarEnds = ends && EqualsNoCase(*ends, "VCALENDAR");
+        if (depth == 1) {
+            if (calendarEnds) {
+                cal.head += "END:VCALENDAR\r\n";
+                depth = 0;
+            } else if (begins) {
+                open = ItemSpan{};
+                open.from = lineStart;
+                open.line = lineNo;
+                open.kind = icalcomponent_string_to_kind(std::string(*begins).c_str());
+                inZone = open.kind == ICAL_VTIMEZONE_COMPONENT;
+                if (inZone)
+                    cal.head.append(line).append("\r\n");
+                depth = 2;
+            } else {
+                cal.head.append(line).append("\r\n");
+            }
+            continue;
+        }
+        // Inside a component of the calendar.
+        if (calendarEnds) {
+            if (!inZone) {
+                open.to = lineStart;
+                open.cut = true;
+                cal.items.push_back(open);
+            } else {
+                cal.head += "END:VTIMEZONE\r\n";
+            }
+            cal.head += "END:VCALENDAR\r\n";
+            depth = 0;
+            continue;
+        }
+        if (inZone)
+            cal.head.append(line).append("\r\n");
+        if (begins)
+            ++depth;
+        else if (ends && --depth == 1 && !inZone) {
+            open.to = next;
+            cal.items.push_back(open);
+        }
+    }
+    // A calendar that the file does not end (CheckShape refuses such a file).
+    if (depth != 0)
+        out.back().head += "END:VCALENDAR\r\n";
+    return out;
+}
+
 } // namespace
 
 std::string KeyOfUid(std::string_view uid)
@@ -962,28 +1071,25 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
                                  ItemKinds kinds, const ImportProgress& onProgress)
 {
     CheckShape(text);
-    const Component root = Parse(text);
-    std::vector<icalcomponent*> calendars;
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        calendars.push_back(root.get());
-    } else {
-        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            calendars.push_back(c);
-    }
+    PrepareLibrary();
+    // libical reads NUL-terminated pieces: a NUL would cut one silently.
+    if (text.find('\0') != std::string_view::npos)
+        throw IcalError("the file holds a NUL byte, which no iCalendar text has");
+    const std::vector<CalendarSpans> calendars = SplitCalendars(text);
     if (calendars.empty())
         throw IcalError("this is not an iCalendar file: it holds no VCALENDAR");
-
-    ImportSummary summary;
-    Remarks remarks{summary};
-    std::vector<Item> items;
-    std::map<std::string, size_t> byUid;
+    // Each calendar's own properties and zones, parsed once; its items are
+    // parsed one at a time inside it, so their zones resolve.
+    std::vector<Component> heads;
     std::string calName;
-    // Reading and storing are two steps per item; the count is known only
-    // once the components are counted.
     size_t total = 0;
-    for (icalcomponent* cal : calendars)
-        total += static_cast<size_t>(icalcomponent_count_components(cal, ICAL_ANY_COMPONENT));
+    for (const CalendarSpans& cal : calendars) {
+        heads.push_back(Parse(cal.head));
+        if (calName.empty())
+            calName = XValue(heads.back().get(), "X-WR-CALNAME").value_or("");
+        total += cal.items.size();
+    }
+    // Reading and storing are two steps per item.
     total *= 2;
     size_t done = 0;
     const auto step = [&] {
@@ -992,23 +1098,63 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
         if (onProgress && (done % std::max<size_t>(1, total / 100) == 0 || done == total))
             onProgress(done, total);
     };
-    for (icalcomponent* cal : calendars) {
-        if (calName.empty())
-            calName = XValue(cal, "X-WR-CALNAME").value_or("");
-        for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+
+    ImportSummary summary;
+    Remarks remarks{summary};
+    // The UIDs stored by this import: a second item of one of them replaces
+    // the first.
+    struct Stored {
+        Kind kind;
+        bool changed;
+    };
+    std::unordered_map<std::string, Stored> byUid;
+    db::Database::Batch batch(db);
+    EnsureSourcesTable(db);
+    std::string calKey;
+    for (size_t ci = 0; ci < calendars.size(); ++ci) {
+        icalcomponent* head = heads[ci].get();
+        for (const ItemSpan& span : calendars[ci].items) {
             step();
             Item item;
-            const icalcomponent_kind k = icalcomponent_isa(c);
-            if (k == ICAL_VEVENT_COMPONENT && kinds.appointments)
+            if (span.kind == ICAL_VEVENT_COMPONENT && kinds.appointments)
                 item.kind = Kind::Appointment;
-            else if (k == ICAL_VTODO_COMPONENT && kinds.todos)
+            else if (span.kind == ICAL_VTODO_COMPONENT && kinds.todos)
                 item.kind = Kind::Todo;
-            else if (k == ICAL_VJOURNAL_COMPONENT && kinds.notes)
+            else if (span.kind == ICAL_VJOURNAL_COMPONENT && kinds.notes)
                 item.kind = Kind::Note;
             else
                 continue;
             ++summary.read;
+            Component parsed;
+            try {
+                std::string piece(text.substr(span.from, span.to - span.from));
+                // Ended by the calendar's END line, as libical would end it.
+                if (span.cut)
+                    piece += std::string("\r\nEND:") + icalcomponent_kind_to_string(span.kind) + "\r\n";
+                parsed = Parse(piece);
+            } catch (const IcalError&) {
+            }
+            if (!parsed || icalcomponent_isa(parsed.get()) != span.kind) {
+                ++summary.skipped;
+                summary.remarks.push_back(std::string("skipped: the ") + KindWord(item.kind) + " at line " +
+                                          std::to_string(span.line) + " could not be read");
+                step();
+                continue;
+            }
+            // Inside its calendar while it is read, for the calendar's zones;
+            // taken out again before the next one, so the calendar stays small.
+            icalcomponent* c = parsed.get();
+            icalcomponent_add_component(head, parsed.release());
+            struct Detach {
+                icalcomponent* head;
+                icalcomponent* c;
+                ~Detach()
+                {
+                    icalcomponent_remove_component(head, c);
+                    icalcomponent_free(c);
+                }
+            } detach{head, c};
+
             item.uid = TextOf(c, ICAL_UID_PROPERTY);
             if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
                 ++summary.skipped;
@@ -1017,50 +1163,61 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
                                           (when ? "of " + DayText(when->date()) + " " : std::string()) +
                                           "of the series " + Quoted(TextOf(c, ICAL_SUMMARY_PROPERTY)) +
                                           " (RECURRENCE-ID) is not held");
+                step();
                 continue;
             }
             if (const auto why = ReadItem(c, item, remarks)) {
                 ++summary.skipped;
                 summary.remarks.push_back(std::string("skipped: ") + KindWord(item.kind) + " " +
                                           Quoted(item.subject) + ": " + *why);
+                step();
                 continue;
             }
+            if (span.cut)
+                remarks.changed(item, std::string("it has no END:") +
+                                          icalcomponent_kind_to_string(span.kind) +
+                                          " line; it was read up to the calendar's end");
             item.key = item.uid.empty() ? NewKey() : KeyOfUid(item.uid);
             item.original = Text(c);
+            bool exists = false;
             if (!item.uid.empty()) {
-                const auto [it, fresh] = byUid.emplace(item.uid, items.size());
-                if (!fresh) {
+                if (const auto seen = byUid.find(item.uid); seen != byUid.end()) {
+                    ++summary.skipped;
+                    if (seen->second.kind != item.kind) {
+                        // One key cannot name two kinds of item: the one
+                        // stored stays.
+                        summary.remarks.push_back("skipped: the file has two items of the UID " + item.uid +
+                                                  " of different kinds: the first one was kept");
+                        step();
+                        continue;
+                    }
                     summary.remarks.push_back("skipped: the file has two items of the UID " + item.uid +
                                               ": the last one was kept");
-                    ++summary.skipped;
-                    items[it->second] = std::move(item);
+                    summary.changed += (item.changed ? 1 : 0) - (seen->second.changed ? 1 : 0);
+                    seen->second.changed = item.changed;
+                    StoreItem(db, item, calKey, true);
+                    step();
                     continue;
                 }
+                byUid.emplace(item.uid, Stored{item.kind, item.changed});
             }
-            items.push_back(std::move(item));
+            exists = KeyExists(db, item.kind, item.key);
+            if (!exists && calKey.empty()) {
+                std::vector<std::string> names;
+                for (const CalendarEntry& cal : ListCalendars(db))
+                    names.push_back(cal.name);
+                summary.calendarName = NewImportCalendarName(calName.empty() ? fileBaseName : calName, names);
+                calKey = NewKey();
+                db.exec("insert into Cals (CalKey, CalName, Color, Show) values (?, ?, 'clBlack', 1)",
+                        {calKey, summary.calendarName});
+            }
+            StoreItem(db, item, calKey, exists);
+            ++(exists ? summary.updated : summary.added);
+            // Items, not remarks: one item may have several.
+            if (item.changed)
+                ++summary.changed;
+            step();
         }
-    }
-    // Items, not remarks: one item may have several.
-    summary.changed =
-        static_cast<int>(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.changed; }));
-
-    db::Database::Batch batch(db);
-    EnsureSourcesTable(db);
-    std::string calKey;
-    for (const Item& item : items) {
-        const bool exists = KeyExists(db, item.kind, item.key);
-        if (!exists && calKey.empty()) {
-            std::vector<std::string> names;
-            for (const CalendarEntry& c : ListCalendars(db))
-                names.push_back(c.name);
-            summary.calendarName = NewImportCalendarName(calName.empty() ? fileBaseName : calName, names);
-            calKey = NewKey();
-            db.exec("insert into Cals (CalKey, CalName, Color, Show) values (?, ?, 'clBlack', 1)",
-                    {calKey, summary.calendarName});
-        }
-        StoreItem(db, item, calKey, exists);
-        ++(exists ? summary.updated : summary.added);
-        step();
     }
     if (onProgress)
         onProgress(total, total);

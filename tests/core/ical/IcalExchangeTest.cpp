@@ -486,6 +486,59 @@ TEST_F(IcalExchange, ForeignLunarRules)
     EXPECT_NE(s.remarks[0].find("BYMONTH=6L"), std::string::npos) << s.remarks[0];
 }
 
+// The import reads a file component by component: a zone given after the
+// events that use it and a second VCALENDAR in the same file (whose name
+// serves when the first has none) are read as one tree of the whole file
+// would read them; an event that the calendar's end cuts short is read up to
+// there and said.
+TEST_F(IcalExchange, ComponentsAreReadInTheirCalendars)
+{
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                           "BEGIN:VEVENT\r\nUID:ny\r\nSUMMARY:New York\r\n"
+                           "DTSTART;TZID=Eastern:20260112T090000\r\n"
+                           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:PT0S\r\nEND:VALARM\r\n"
+                           "END:VEVENT\r\n"
+                           "BEGIN:VTIMEZONE\r\nTZID:Eastern\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:-0400\r\n"
+                           "TZOFFSETTO:-0500\r\nDTSTART:19701101T020000\r\n"
+                           "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\n"
+                           "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nDTSTART:19700308T020000\r\n"
+                           "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+                           "END:VCALENDAR\r\n"
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Second\r\n"
+                           "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Task\r\nDUE:20260301T170000\r\nEND:VTODO\r\n"
+                           "BEGIN:VEVENT\r\nUID:cut\r\nSUMMARY:Cut short\r\nDTSTART:20260401T100000\r\n"
+                           "END:VCALENDAR\r\n",
+                           "file");
+    EXPECT_EQ(s.calendarName, "Second");
+    EXPECT_EQ(s.read, 3);
+    EXPECT_EQ(s.added, 3);
+    EXPECT_EQ(s.changed, 1);
+    ASSERT_EQ(s.remarks.size(), 1u);
+    EXPECT_EQ(s.remarks[0],
+              "changed: appointment \"Cut short\": it has no END:VEVENT line; it was read up to "
+              "the calendar's end");
+    // 09:00 at UTC-5 is 15:00 in Berlin in January.
+    const db::Row ny = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid("ny")}).row(0);
+    EXPECT_EQ(ny["starttime"].asText(), "2026-01-12 15:00:00");
+    EXPECT_TRUE(ny["alarm"].asBool());
+    EXPECT_EQ(Count(*db, "todolist"), 1);
+    const db::Row cut = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid("cut")}).row(0);
+    EXPECT_EQ(cut["starttime"].asText(), "2026-04-01 10:00:00");
+    // What is kept of each is its own component, without the others.
+    const auto source = [&](const std::string& uid) {
+        return db->query("select Component from IcalSources where \"Key\"=?", {KeyOfUid(uid)})
+            .row(0)["Component"]
+            .asText();
+    };
+    EXPECT_EQ(source("ny").find("BEGIN:VEVENT"), 0u) << source("ny");
+    EXPECT_NE(source("ny").find("BEGIN:VALARM"), std::string::npos);
+    EXPECT_EQ(source("ny").find("VTIMEZONE"), std::string::npos);
+    EXPECT_EQ(source("t").find("SUMMARY:Cut short"), std::string::npos);
+}
+
 // Hostile files: a clear message and nothing stored.
 TEST_F(IcalExchange, HostileFilesAreRefusedWholeWithAReason)
 {
