@@ -794,6 +794,43 @@ TEST_F(IcalExchange, LunarMonthlySeriesRoundTripsInBothForms)
     }
 }
 
+// The dates form on its own, as a sync writes one event: the event it fills
+// is read back by our import as the series; a span without any of its days
+// writes nothing.
+TEST_F(IcalExchange, LunarSeriesAsDatesFillsOneEvent)
+{
+    SeriesFields f;
+    f.start = *DateTime::make(2026, 1, 15, 20);
+    f.style = kLunarDated;
+    f.type = kLunarMonthlyType;
+    f.rang = *DateTime::make(2026, 6, 30, 23, 59, 59);
+    Component ev(icalcomponent_new(ICAL_VEVENT_COMPONENT));
+    icalcomponent_add_property(ev.get(), icalproperty_new_uid("full-moon@example.com"));
+    icalcomponent_add_property(ev.get(), icalproperty_new_summary("Full moon"));
+    ASSERT_TRUE(AddLunarSeriesAsDates(ev.get(), f, false, Date{2026, 1, 1}));
+    const std::string text = Text(ev.get());
+    // 正月十五 to 五月十五 of 2026: 3 March, 2 April, 1 May, 31 May, 29 June.
+    EXPECT_NE(text.find("DTSTART;TZID=Europe/Berlin:20260303T200000"), std::string::npos) << text;
+    for (const char* day : {"20260402", "20260501", "20260531", "20260629"})
+        EXPECT_NE(text.find(std::string("RDATE;TZID=Europe/Berlin:") + day + "T200000"), std::string::npos)
+            << day << text;
+    EXPECT_EQ(text.find("20260729"), std::string::npos) << text;
+
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + text + "END:VCALENDAR\r\n", "x");
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    const db::Row r = db->query("select * from Schedules").row(0);
+    EXPECT_EQ(r["starttime"].asText(), "2026-01-15 20:00:00");
+    EXPECT_EQ(r["recurrenceType"].asInt(), kLunarMonthlyType);
+    EXPECT_EQ(r["recurrenceRang"].asText(), "2026-06-30 23:59:59");
+
+    Component none(icalcomponent_new(ICAL_VEVENT_COMPONENT));
+    f.start = *DateTime::make(2049, 1, 15);
+    EXPECT_FALSE(AddLunarSeriesAsDates(none.get(), f, true, Date{1990, 1, 1}));
+    EXPECT_EQ(icalcomponent_count_properties(none.get(), ICAL_ANY_PROPERTY), 0);
+}
+
 // Another program's RFC 7529 monthly rule becomes the lunar monthly series
 // from the lunar month of its start, its COUNT counted in the program's
 // table; its leap-month days are said not to be held.
