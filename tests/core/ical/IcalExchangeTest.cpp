@@ -392,6 +392,24 @@ TEST_F(IcalExchange, TwoItemsOfOneUidKeepTheLast)
     EXPECT_EQ(db->query("select subject from Schedules").row(0)["subject"].asText(), "second");
     ASSERT_FALSE(s.remarks.empty());
     EXPECT_NE(s.remarks[0].find("two items of the UID same"), std::string::npos);
+
+    // Items are stored as they are read: the later one of another kind
+    // cannot take the key the first one holds, so the first stays, said.
+    auto mixed = NewDb();
+    const ImportSummary m = ImportCalendarText(
+        *mixed,
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:same\r\nDTSTART:20260101T100000\r\nSUMMARY:event\r\nEND:VEVENT\r\n"
+        "BEGIN:VTODO\r\nUID:same\r\nDUE:20260102T100000\r\nSUMMARY:task\r\nEND:VTODO\r\n"
+        "END:VCALENDAR\r\n",
+        "dup");
+    EXPECT_EQ(m.added, 1);
+    EXPECT_EQ(m.skipped, 1);
+    EXPECT_EQ(Count(*mixed, "Schedules"), 1);
+    EXPECT_EQ(Count(*mixed, "todolist"), 0);
+    ASSERT_EQ(m.remarks.size(), 1u);
+    EXPECT_EQ(m.remarks[0],
+              "skipped: the file has two items of the UID same of different kinds: the first one was kept");
 }
 
 // An all-day birthday series (floating dates, exclusive DTEND) and a VTODO
