@@ -375,7 +375,7 @@ void ReadAllDayTimes(icalcomponent* c, Item& item)
 // series on lunar day n, from the lunar month of DTSTART (the next one when
 // that month's day n has passed, or DTSTART lies in a leap month) up to its
 // UNTIL or COUNT, counted in the program's own table.
-void ReadLunarMonthlyRule(const icalrecurrencetype& r, bool noOtherLists, int exdates, Item& item,
+void ReadLunarMonthlyRule(const icalrecurrencetype& r, bool noOtherLists, int exdates, int rdates, Item& item,
                           Remarks& remarks)
 {
     const auto single = [&](const std::string& why) {
@@ -467,6 +467,8 @@ void ReadLunarMonthlyRule(const icalrecurrencetype& r, bool noOtherLists, int ex
                         "its days in leap months are not held (a lunar monthly series here skips them)");
     if (exdates)
         remarks.changed(item, "its " + std::to_string(exdates) + " excluded dates (EXDATE) are not held");
+    if (rdates)
+        remarks.changed(item, "its " + std::to_string(rdates) + " further dates (RDATE) are not held");
 }
 
 // The rule of a VEVENT onto the program's series; what it cannot hold is
@@ -501,7 +503,7 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
                                        ListIsEmpty(r.by_set_pos);
 
     if (r.rscale && EqualsNoCase(r.rscale, "CHINESE") && r.freq == ICAL_MONTHLY_RECURRENCE) {
-        ReadLunarMonthlyRule(r, noByExceptMonthAndDay, exdates, item, remarks);
+        ReadLunarMonthlyRule(r, noByExceptMonthAndDay, exdates, rdates, item, remarks);
         return;
     }
     if (r.rscale && EqualsNoCase(r.rscale, "CHINESE")) {

@@ -871,6 +871,21 @@ TEST_F(IcalExchange, ForeignLunarMonthlyRule)
     EXPECT_EQ(m["recurrenceRang"].asText(), "2026-05-01 23:59:59");
     ASSERT_EQ(s.remarks.size(), 1u);
     EXPECT_NE(s.remarks[0].find("leap months are not held"), std::string::npos) << s.remarks[0];
+
+    // Further dates beside the rule are said, not dropped in silence.
+    auto other = NewDb();
+    const ImportSummary r = ImportCalendarText(*other,
+                                               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                                               "BEGIN:VEVENT\r\nUID:full-moon\r\nSUMMARY:Full moon\r\n"
+                                               "DTSTART;VALUE=DATE:20260303\r\nRDATE;VALUE=DATE:20260310\r\n"
+                                               "RRULE:RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=15;"
+                                               "BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12\r\nEND:VEVENT\r\n"
+                                               "END:VCALENDAR\r\n",
+                                               "x");
+    ASSERT_EQ(r.remarks.size(), 1u);
+    EXPECT_EQ(r.remarks[0], "changed: appointment \"Full moon\": its 1 further dates (RDATE) are not held");
+    EXPECT_EQ(other->query("select recurrenceType from Schedules").row(0)["recurrenceType"].asInt(),
+              kLunarMonthlyType);
 }
 
 TEST(IcalKeys, UidsMapToStableKeys)
