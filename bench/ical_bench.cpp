@@ -1,14 +1,21 @@
 // iCalendar export and import of 10,000 appointments, 2,000 todo items and
 // 2,000 notes: one VCALENDAR written, one read into an empty account as one
-// batch.
+// batch; then the same with what the user waits for on disk: the import into
+// a sealed data file, saved when its batch ends, and the export written to
+// its file (fsync and rename). Files go to $TILVARO_BENCH_DIR, else the
+// system's temporary folder.
+#include "bench_files.h"
 #include "core/ical/IcalExchange.h"
+#include "core/store/DataFile.h"
 #include "core/store/NoteCodec.h"
 #include "core/store/Schema.h"
+#include "core/util/AtomicFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -106,5 +113,49 @@ void BM_IcalImport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_IcalImport)->Unit(benchmark::kMillisecond);
+
+// The export as `tilvaro-cli export FILE` does it: the text, then the file
+// written whole beside its place, flushed to disk and renamed.
+void BM_IcalExportToFile(benchmark::State& state)
+{
+    const auto db = FullAccount();
+    const std::filesystem::path dir = bench::BenchFolder("tilvaro-bench-ical-");
+    const std::string path = (dir / "out.ics").string();
+    for (auto _ : state) {
+        const ical::ExportResult r = ical::ExportCalendarText(*db, {});
+        WriteFileAtomically(path, r.text);
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_IcalExportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The import into an account's sealed data file: one batch, whose end seals
+// and saves the file (serialize, encrypt, write, fsync, rename).
+void BM_IcalImportSaved(benchmark::State& state)
+{
+    const ical::ExportResult file = ical::ExportCalendarText(*FullAccount(), {});
+    const int items = file.appointments + file.todos + file.notes;
+    const std::filesystem::path dir = bench::BenchFolder("tilvaro-bench-ical-");
+    const std::string path = (dir / "import.qvdat").string();
+    double fileMb = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto account = DataFile::create(path, bench::kBenchPassphrase, EmptyAccount(), IfExists::Replace);
+        state.ResumeTiming();
+        const ical::ImportSummary s = ical::ImportCalendarText(account->database(), file.text, "bench");
+        state.PauseTiming();
+        if (s.added != items) {
+            state.SkipWithError("not every item was imported");
+            break;
+        }
+        fileMb = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+        account.reset();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = fileMb;
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_IcalImportSaved)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

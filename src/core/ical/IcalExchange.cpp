@@ -18,6 +18,7 @@
 #include <optional>
 #include <unicode/ucal.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace tilvaro::ical {
 
@@ -25,6 +26,10 @@ namespace {
 
 constexpr const char* kLunarProperty = "X-TILVARO-LUNAR";
 constexpr const char* kSoundProperty = "X-TILVARO-SOUND";
+// An all-day row keeps a time of day (its reminder's) that a DATE value has
+// no room for: the row's start and series end as stored, local time.
+constexpr const char* kAllDayStartProperty = "X-TILVARO-START";
+constexpr const char* kAllDayUntilProperty = "X-TILVARO-UNTIL";
 // An imported item's component as the file had it, for writing back what
 // the program does not model.
 constexpr const char* kSourcesTable = "IcalSources";
@@ -316,11 +321,11 @@ bool ListIsOne(const short* list, int size, short value)
     return list[0] == value && (size == 1 || list[1] == ICAL_RECURRENCE_ARRAY_MAX);
 }
 
-// Parses "START=20260815T000000;TYPE=4": the lunar fields our own export
-// writes.
+// Parses "START=20260815T000000;TYPE=4" (a lunar monthly series: TYPE=13
+// and its END when it has one): the lunar fields our own export writes.
 bool ReadLunarProperty(const std::string& v, Item& item)
 {
-    std::optional<DateTime> start;
+    std::optional<DateTime> start, until;
     std::optional<int> type;
     size_t pos = 0;
     while (pos <= v.size()) {
@@ -333,6 +338,10 @@ bool ReadLunarProperty(const std::string& v, Item& item)
                 start = ParseCompactTime(value);
             else if (name == "TYPE" && value.size() == 1 && value[0] >= '0' && value[0] <= '4')
                 type = value[0] - '0';
+            else if (name == "TYPE" && value == std::to_string(kLunarMonthlyType))
+                type = static_cast<int>(kLunarMonthlyType);
+            else if (name == "END")
+                until = ParseCompactTime(value);
         }
         pos = end + 1;
     }
@@ -342,8 +351,124 @@ bool ReadLunarProperty(const std::string& v, Item& item)
     item.start = *start;
     item.type = *type;
     item.rang.reset();
+    if (*type == kLunarMonthlyType)
+        item.rang = until;
     item.jump.reset();
     return true;
+}
+
+// An all-day item of our own export: the start's time of day and the series
+// end as the row had them, taken when they lie on the file's own days (a
+// program that moved the item left the old ones behind).
+void ReadAllDayTimes(icalcomponent* c, Item& item)
+{
+    if (const auto v = XValue(c, kAllDayStartProperty))
+        if (const auto t = ParseCompactTime(*v); t && t->date() == item.start.date())
+            item.start = *t;
+    if (item.rang)
+        if (const auto v = XValue(c, kAllDayUntilProperty))
+            if (const auto t = ParseCompactTime(*v); t && t->date() == item.rang->date())
+                item.rang = *t;
+}
+
+// RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=n: the program's lunar monthly
+// series on lunar day n, from the lunar month of DTSTART (the next one when
+// that month's day n has passed, or DTSTART lies in a leap month) up to its
+// UNTIL or COUNT, counted in the program's own table.
+void ReadLunarMonthlyRule(const icalrecurrencetype& r, bool noOtherLists, int exdates, int rdates, Item& item,
+                          Remarks& remarks)
+{
+    const auto single = [&](const std::string& why) {
+        remarks.changed(item, why + "; only its first date was imported");
+        item.type = 0;
+        item.rang.reset();
+        item.jump.reset();
+    };
+    // BYMONTH may name the twelve ordinary months, as our export writes it.
+    bool ordinaryMonths = ListIsEmpty(r.by_month);
+    if (!ordinaryMonths) {
+        int n = 0;
+        bool seen[13] = {};
+        for (; n < ICAL_BY_MONTH_SIZE && r.by_month[n] != ICAL_RECURRENCE_ARRAY_MAX; ++n) {
+            const int m = icalrecurrencetype_month_month(r.by_month[n]);
+            if (icalrecurrencetype_month_is_leap(r.by_month[n]) || m < 1 || m > 12)
+                break;
+            seen[m] = true;
+        }
+        ordinaryMonths = n == 12 && std::all_of(seen + 1, seen + 13, [](bool b) { return b; });
+        if (!ordinaryMonths) {
+            single("its lunar rule is not one the program holds (monthly on one lunar day of every month)");
+            return;
+        }
+    }
+    if (r.interval > 1 || !noOtherLists || ListIsEmpty(r.by_month_day) ||
+        r.by_month_day[1] != ICAL_RECURRENCE_ARRAY_MAX || r.by_month_day[0] < 1 || r.by_month_day[0] > 30) {
+        single("its lunar rule is not one the program holds (monthly on one lunar day of every month)");
+        return;
+    }
+    const int day = r.by_month_day[0];
+    const auto lunar = LunarDateOf(item.start.date());
+    const auto year = LunarYearNumber(item.start.date());
+    if (!lunar || !year) {
+        single("its start lies outside the lunar table (1901 to 2050)");
+        return;
+    }
+    int y = *year, month = lunar->month;
+    if (lunar->leap || lunar->day > day)
+        ++month;
+    if (month > 12) {
+        month = 1;
+        ++y;
+    }
+    // The start keeps the lunar month and day as its month and day; a
+    // Gregorian month too short for the day starts the series a month later.
+    std::optional<DateTime> stored;
+    for (int tries = 0; tries < 2 && !stored; ++tries) {
+        stored = DateTime::make(y, month, day, item.start.hour(), item.start.minute(), item.start.second());
+        if (!stored) {
+            remarks.changed(item, "lunar month " + std::to_string(month) + ", day " + std::to_string(day) +
+                                      " cannot be stored: the series starts a month later");
+            if (++month > 12) {
+                month = 1;
+                ++y;
+            }
+        }
+    }
+    if (!stored) {
+        single("its lunar day " + std::to_string(day) + " cannot be stored");
+        return;
+    }
+    item.style = static_cast<int>(kLunarDated);
+    item.type = static_cast<int>(kLunarMonthlyType);
+    item.start = *stored;
+    item.jump.reset();
+    item.rang.reset();
+    if (!icaltime_is_null_time(r.until)) {
+        const auto until = LocalOf(r.until);
+        if (!until) {
+            single("its end (UNTIL) is no valid date");
+            return;
+        }
+        item.rang = r.until.is_date ? until->endOfDay() : *until;
+    } else if (r.count > 0) {
+        SeriesFields f;
+        f.start = item.start;
+        f.style = kLunarDated;
+        f.type = kLunarMonthlyType;
+        const auto occ = NextOccurrences(f, Date{y, 1, 1}, std::min(r.count, 2000));
+        if (r.count > 2000)
+            remarks.changed(item,
+                            "its COUNT=" + std::to_string(r.count) + " is held as a series without end");
+        else if (!occ.empty())
+            item.rang = occ.back().endOfDay();
+    }
+    if (ListIsEmpty(r.by_month))
+        remarks.changed(item,
+                        "its days in leap months are not held (a lunar monthly series here skips them)");
+    if (exdates)
+        remarks.changed(item, "its " + std::to_string(exdates) + " excluded dates (EXDATE) are not held");
+    if (rdates)
+        remarks.changed(item, "its " + std::to_string(rdates) + " further dates (RDATE) are not held");
 }
 
 // The rule of a VEVENT onto the program's series; what it cannot hold is
@@ -377,6 +502,10 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
                                        ListIsEmpty(r.by_year_day) && ListIsEmpty(r.by_week_no) &&
                                        ListIsEmpty(r.by_set_pos);
 
+    if (r.rscale && EqualsNoCase(r.rscale, "CHINESE") && r.freq == ICAL_MONTHLY_RECURRENCE) {
+        ReadLunarMonthlyRule(r, noByExceptMonthAndDay, exdates, rdates, item, remarks);
+        return;
+    }
     if (r.rscale && EqualsNoCase(r.rscale, "CHINESE")) {
         if (r.freq != ICAL_YEARLY_RECURRENCE || r.interval > 1 || !noByExceptMonthAndDay ||
             ListIsEmpty(r.by_month) || ListIsEmpty(r.by_month_day) ||
@@ -556,6 +685,8 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
         item.start = *start;
         item.allDay = dtstart->is_date;
         ReadRule(c, *dtstart, item, remarks);
+        if (item.allDay && item.style == kGregorianDated)
+            ReadAllDayTimes(c, item);
         if (item.type != 0 && item.style == kGregorianDated && !item.allDay && dtstart->zone)
             CheckZoneShift(*dtstart, item, remarks);
         if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
@@ -565,7 +696,13 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
             if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)) {
                 const icaltriggertype trig = icalproperty_get_trigger(tp);
                 const int lead = icaldurationtype_as_int(trig.duration);
-                if (!icaltime_is_null_time(trig.time))
+                const int timeOfDay = item.start.secondOfDay();
+                if (item.allDay && icaltime_is_null_time(trig.time) && lead > 0 &&
+                    lead < DateTime::kSecondsPerDay && (timeOfDay == 0 || timeOfDay == lead)) {
+                    // A reminder at a time of the all-day item's own day is
+                    // what the row's time of day means here.
+                    item.start = item.start.withSecondOfDay(lead);
+                } else if (!icaltime_is_null_time(trig.time))
                     remarks.changed(item, "its reminder at a time of its own is held at its start");
                 else if (lead != 0)
                     remarks.changed(item,
@@ -779,6 +916,114 @@ void CheckShape(std::string_view& text)
         throw IcalError("the file is cut short: it does not end with END:VCALENDAR");
 }
 
+// One item component of a calendar: its text's place in the file.
+struct ItemSpan {
+    size_t from = 0, to = 0;
+    size_t line = 0;
+    icalcomponent_kind kind = ICAL_NO_COMPONENT;
+    /// Ended by the calendar's END, without an END of its own.
+    bool cut = false;
+};
+
+// A VCALENDAR of the file: its own properties and VTIMEZONEs as a calendar
+// text of their own, and where its other components lie.
+struct CalendarSpans {
+    std::string head;
+    std::vector<ItemSpan> items;
+};
+
+// What a content line begins: "BEGIN:VEVENT" gives VEVENT for `word` BEGIN.
+std::optional<std::string_view> Marker(std::string_view line, std::string_view word)
+{
+    if (line.size() <= word.size() + 1 || !EqualsNoCase(line.substr(0, word.size()), word) ||
+        line[word.size()] != ':')
+        return std::nullopt;
+    std::string_view name = line.substr(word.size() + 1);
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
+        name.remove_suffix(1);
+    return name;
+}
+
+// Walks the file line by line and cuts it into its calendars and their
+// components, without building any of them: libical then reads one
+// component at a time, and a file of 100,000 events is never one tree.
+// Components nest by their BEGIN and END lines, as libical reads them; one
+// that the calendar's END cuts short ends there (libical says what is
+// missing).
+std::vector<CalendarSpans> SplitCalendars(std::string_view text)
+{
+    std::vector<CalendarSpans> out;
+    int depth = 0;
+    ItemSpan open;
+    bool inZone = false;
+    size_t lineNo = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t next = text.find('\n', pos);
+        next = next == std::string_view::npos ? text.size() : next + 1;
+        std::string_view line = text.substr(pos, next - pos);
+        ++lineNo;
+        const size_t lineStart = pos;
+        pos = next;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.remove_suffix(1);
+        const auto begins = Marker(line, "BEGIN");
+        const auto ends = Marker(line, "END");
+        if (depth == 0) {
+            if (begins && EqualsNoCase(*begins, "VCALENDAR")) {
+                out.emplace_back();
+                out.back().head = "BEGIN:VCALENDAR\r\n";
+                depth = 1;
+            }
+            continue;
+        }
+        CalendarSpans& cal = out.back();
+        const bool calendarEnds = ends && EqualsNoCase(*ends, "VCALENDAR");
+        if (depth == 1) {
+            if (calendarEnds) {
+                cal.head += "END:VCALENDAR\r\n";
+                depth = 0;
+            } else if (begins) {
+                open = ItemSpan{};
+                open.from = lineStart;
+                open.line = lineNo;
+                open.kind = icalcomponent_string_to_kind(std::string(*begins).c_str());
+                inZone = open.kind == ICAL_VTIMEZONE_COMPONENT;
+                if (inZone)
+                    cal.head.append(line).append("\r\n");
+                depth = 2;
+            } else {
+                cal.head.append(line).append("\r\n");
+            }
+            continue;
+        }
+        // Inside a component of the calendar.
+        if (calendarEnds) {
+            if (!inZone) {
+                open.to = lineStart;
+                open.cut = true;
+                cal.items.push_back(open);
+            } else {
+                cal.head += "END:VTIMEZONE\r\n";
+            }
+            cal.head += "END:VCALENDAR\r\n";
+            depth = 0;
+            continue;
+        }
+        if (inZone)
+            cal.head.append(line).append("\r\n");
+        if (begins)
+            ++depth;
+        else if (ends && --depth == 1 && !inZone) {
+            open.to = next;
+            cal.items.push_back(open);
+        }
+    }
+    // A calendar that the file does not end (CheckShape refuses such a file).
+    if (depth != 0)
+        out.back().head += "END:VCALENDAR\r\n";
+    return out;
+}
+
 } // namespace
 
 std::string KeyOfUid(std::string_view uid)
@@ -828,28 +1073,25 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
                                  ItemKinds kinds, const ImportProgress& onProgress)
 {
     CheckShape(text);
-    const Component root = Parse(text);
-    std::vector<icalcomponent*> calendars;
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
-        calendars.push_back(root.get());
-    } else {
-        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            calendars.push_back(c);
-    }
+    PrepareLibrary();
+    // libical reads NUL-terminated pieces: a NUL would cut one silently.
+    if (text.find('\0') != std::string_view::npos)
+        throw IcalError("the file holds a NUL byte, which no iCalendar text has");
+    const std::vector<CalendarSpans> calendars = SplitCalendars(text);
     if (calendars.empty())
         throw IcalError("this is not an iCalendar file: it holds no VCALENDAR");
-
-    ImportSummary summary;
-    Remarks remarks{summary};
-    std::vector<Item> items;
-    std::map<std::string, size_t> byUid;
+    // Each calendar's own properties and zones, parsed once; its items are
+    // parsed one at a time inside it, so their zones resolve.
+    std::vector<Component> heads;
     std::string calName;
-    // Reading and storing are two steps per item; the count is known only
-    // once the components are counted.
     size_t total = 0;
-    for (icalcomponent* cal : calendars)
-        total += static_cast<size_t>(icalcomponent_count_components(cal, ICAL_ANY_COMPONENT));
+    for (const CalendarSpans& cal : calendars) {
+        heads.push_back(Parse(cal.head));
+        if (calName.empty())
+            calName = XValue(heads.back().get(), "X-WR-CALNAME").value_or("");
+        total += cal.items.size();
+    }
+    // Reading and storing are two steps per item.
     total *= 2;
     size_t done = 0;
     const auto step = [&] {
@@ -858,23 +1100,63 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
         if (onProgress && (done % std::max<size_t>(1, total / 100) == 0 || done == total))
             onProgress(done, total);
     };
-    for (icalcomponent* cal : calendars) {
-        if (calName.empty())
-            calName = XValue(cal, "X-WR-CALNAME").value_or("");
-        for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_ANY_COMPONENT); c;
-             c = icalcomponent_get_next_component(cal, ICAL_ANY_COMPONENT)) {
+
+    ImportSummary summary;
+    Remarks remarks{summary};
+    // The UIDs stored by this import: a second item of one of them replaces
+    // the first.
+    struct Stored {
+        Kind kind;
+        bool changed;
+    };
+    std::unordered_map<std::string, Stored> byUid;
+    db::Database::Batch batch(db);
+    EnsureSourcesTable(db);
+    std::string calKey;
+    for (size_t ci = 0; ci < calendars.size(); ++ci) {
+        icalcomponent* head = heads[ci].get();
+        for (const ItemSpan& span : calendars[ci].items) {
             step();
             Item item;
-            const icalcomponent_kind k = icalcomponent_isa(c);
-            if (k == ICAL_VEVENT_COMPONENT && kinds.appointments)
+            if (span.kind == ICAL_VEVENT_COMPONENT && kinds.appointments)
                 item.kind = Kind::Appointment;
-            else if (k == ICAL_VTODO_COMPONENT && kinds.todos)
+            else if (span.kind == ICAL_VTODO_COMPONENT && kinds.todos)
                 item.kind = Kind::Todo;
-            else if (k == ICAL_VJOURNAL_COMPONENT && kinds.notes)
+            else if (span.kind == ICAL_VJOURNAL_COMPONENT && kinds.notes)
                 item.kind = Kind::Note;
             else
                 continue;
             ++summary.read;
+            Component parsed;
+            try {
+                std::string piece(text.substr(span.from, span.to - span.from));
+                // Ended by the calendar's END line, as libical would end it.
+                if (span.cut)
+                    piece += std::string("\r\nEND:") + icalcomponent_kind_to_string(span.kind) + "\r\n";
+                parsed = Parse(piece);
+            } catch (const IcalError&) {
+            }
+            if (!parsed || icalcomponent_isa(parsed.get()) != span.kind) {
+                ++summary.skipped;
+                summary.remarks.push_back(std::string("skipped: the ") + KindWord(item.kind) + " at line " +
+                                          std::to_string(span.line) + " could not be read");
+                step();
+                continue;
+            }
+            // Inside its calendar while it is read, for the calendar's zones;
+            // taken out again before the next one, so the calendar stays small.
+            icalcomponent* c = parsed.get();
+            icalcomponent_add_component(head, parsed.release());
+            struct Detach {
+                icalcomponent* head;
+                icalcomponent* c;
+                ~Detach()
+                {
+                    icalcomponent_remove_component(head, c);
+                    icalcomponent_free(c);
+                }
+            } detach{head, c};
+
             item.uid = TextOf(c, ICAL_UID_PROPERTY);
             if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
                 ++summary.skipped;
@@ -883,50 +1165,61 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
                                           (when ? "of " + DayText(when->date()) + " " : std::string()) +
                                           "of the series " + Quoted(TextOf(c, ICAL_SUMMARY_PROPERTY)) +
                                           " (RECURRENCE-ID) is not held");
+                step();
                 continue;
             }
             if (const auto why = ReadItem(c, item, remarks)) {
                 ++summary.skipped;
                 summary.remarks.push_back(std::string("skipped: ") + KindWord(item.kind) + " " +
                                           Quoted(item.subject) + ": " + *why);
+                step();
                 continue;
             }
+            if (span.cut)
+                remarks.changed(item, std::string("it has no END:") +
+                                          icalcomponent_kind_to_string(span.kind) +
+                                          " line; it was read up to the calendar's end");
             item.key = item.uid.empty() ? NewKey() : KeyOfUid(item.uid);
             item.original = Text(c);
+            bool exists = false;
             if (!item.uid.empty()) {
-                const auto [it, fresh] = byUid.emplace(item.uid, items.size());
-                if (!fresh) {
+                if (const auto seen = byUid.find(item.uid); seen != byUid.end()) {
+                    ++summary.skipped;
+                    if (seen->second.kind != item.kind) {
+                        // One key cannot name two kinds of item: the one
+                        // stored stays.
+                        summary.remarks.push_back("skipped: the file has two items of the UID " + item.uid +
+                                                  " of different kinds: the first one was kept");
+                        step();
+                        continue;
+                    }
                     summary.remarks.push_back("skipped: the file has two items of the UID " + item.uid +
                                               ": the last one was kept");
-                    ++summary.skipped;
-                    items[it->second] = std::move(item);
+                    summary.changed += (item.changed ? 1 : 0) - (seen->second.changed ? 1 : 0);
+                    seen->second.changed = item.changed;
+                    StoreItem(db, item, calKey, true);
+                    step();
                     continue;
                 }
+                byUid.emplace(item.uid, Stored{item.kind, item.changed});
             }
-            items.push_back(std::move(item));
+            exists = KeyExists(db, item.kind, item.key);
+            if (!exists && calKey.empty()) {
+                std::vector<std::string> names;
+                for (const CalendarEntry& cal : ListCalendars(db))
+                    names.push_back(cal.name);
+                summary.calendarName = NewImportCalendarName(calName.empty() ? fileBaseName : calName, names);
+                calKey = NewKey();
+                db.exec("insert into Cals (CalKey, CalName, Color, Show) values (?, ?, 'clBlack', 1)",
+                        {calKey, summary.calendarName});
+            }
+            StoreItem(db, item, calKey, exists);
+            ++(exists ? summary.updated : summary.added);
+            // Items, not remarks: one item may have several.
+            if (item.changed)
+                ++summary.changed;
+            step();
         }
-    }
-    // Items, not remarks: one item may have several.
-    summary.changed =
-        static_cast<int>(std::count_if(items.begin(), items.end(), [](const Item& i) { return i.changed; }));
-
-    db::Database::Batch batch(db);
-    EnsureSourcesTable(db);
-    std::string calKey;
-    for (const Item& item : items) {
-        const bool exists = KeyExists(db, item.kind, item.key);
-        if (!exists && calKey.empty()) {
-            std::vector<std::string> names;
-            for (const CalendarEntry& c : ListCalendars(db))
-                names.push_back(c.name);
-            summary.calendarName = NewImportCalendarName(calName.empty() ? fileBaseName : calName, names);
-            calKey = NewKey();
-            db.exec("insert into Cals (CalKey, CalName, Color, Show) values (?, ?, 'clBlack', 1)",
-                    {calKey, summary.calendarName});
-        }
-        StoreItem(db, item, calKey, exists);
-        ++(exists ? summary.updated : summary.added);
-        step();
     }
     if (onProgress)
         onProgress(total, total);
@@ -1054,32 +1347,55 @@ void AddDisplayAlarm(icalcomponent* c, const std::string& subject, icalproperty*
 }
 
 // A lunar series' days month by month, as the month grid finds them, from
-// its start year (at most ten years back) to twenty years ahead.
-std::vector<DateTime> LunarSeriesDates(DateTime start, Date today)
+// its start year (at most ten years back) to twenty years ahead, at the
+// start's time of day.
+std::vector<DateTime> LunarDatesOf(const SeriesFields& series, Date today)
 {
-    const int fromYear = std::max({start.year(), today.year - 10, kLunarFirstYear});
+    const int fromYear = std::max({series.start.year(), today.year - 10, kLunarFirstYear});
     const int toYear = std::min(today.year + 20, kLunarLastYear);
-    SeriesFields f;
-    f.start = start;
+    SeriesFields f = series;
     f.style = kLunarDated;
-    f.type = 4;
+    if (f.type != kLunarMonthlyType)
+        f.type = 4;
+    const int timeOfDay = series.start.secondOfDay();
     std::vector<DateTime> out;
     for (int y = fromYear; y <= toYear; ++y)
         for (int m = 1; m <= 12; ++m)
             ForEachOccurrence(f, Date{y, m, 1}, Date{y, m, DaysInMonth(y, m)}, OccurrenceRules::Window,
-                              [&](DateTime d) { out.push_back(d); });
+                              [&](DateTime d) { out.push_back(d.withSecondOfDay(timeOfDay)); });
     return out;
 }
 
-// The dates after the first as RDATEs, at the first's time of day, so a
-// program without RFC 7529 shows the same days.
-void AddLunarDates(icalcomponent* c, const std::vector<DateTime>& dates, bool allDay, DateTime first,
-                   const ExportZone& z)
+// The program's own lunar fields, which make our re-import exact.
+std::string LunarPropertyValue(const SeriesFields& series)
 {
+    const bool monthly = series.type == kLunarMonthlyType;
+    std::string v = "START=" + CompactTime(series.start) + ";TYPE=" +
+                    std::to_string(monthly       ? kLunarMonthlyType
+                                   : series.type ? 4
+                                                 : 0);
+    if (monthly && series.rang)
+        v += ";END=" + CompactTime(*series.rang);
+    return v;
+}
+
+bool WriteLunarDates(icalcomponent* c, const SeriesFields& series, bool allDay, Date today,
+                     const ExportZone& z)
+{
+    const std::vector<DateTime> dates = LunarDatesOf(series, today);
+    if (dates.empty())
+        return false;
+    if (allDay) {
+        AddDate(c, icalproperty_new_dtstart, dates.front().date());
+        AddDate(c, icalproperty_new_dtend, DateOfDayNumber(DayNumberOf(dates.front().date()) + 1));
+    } else {
+        AddTime(c, icalproperty_new_dtstart, dates.front(), z);
+    }
+    // The dates after the first as RDATEs, so a program without RFC 7529
+    // shows the same days.
     for (size_t i = 1; i < dates.size(); ++i) {
-        const DateTime at = dates[i].withSecondOfDay(first.secondOfDay());
         icaldatetimeperiodtype dp{};
-        dp.time = allDay ? IcalDate(at.date()) : IcalOfLocal(at, z);
+        dp.time = allDay ? IcalDate(dates[i].date()) : IcalOfLocal(dates[i], z);
         dp.period = icalperiodtype_null_period();
         icalproperty* p = icalproperty_new_rdate(dp);
         if (allDay)
@@ -1088,9 +1404,34 @@ void AddLunarDates(icalcomponent* c, const std::vector<DateTime>& dates, bool al
             SetTzid(p, dp.time, z);
         icalcomponent_add_property(c, p);
     }
+    AddX(c, kLunarProperty, LunarPropertyValue(series));
+    return true;
+}
+
+// An UNTIL of the row's series end: a date for an all-day item, else UTC (a
+// floating time where the machine's zone is unknown).
+icaltimetype UntilOf(DateTime rang, bool allDay, const ExportZone& z)
+{
+    if (allDay)
+        return IcalDate(rang.date());
+    return z.zone ? UtcOfLocal(rang) : IcalOfLocal(rang, z);
+}
+
+std::string IcalText(const icaltimetype& t)
+{
+    char* s = icaltime_as_ical_string_r(t);
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
 }
 
 } // namespace
+
+bool AddLunarSeriesAsDates(icalcomponent* event, const SeriesFields& series, bool allDay, Date today)
+{
+    PrepareLibrary();
+    return WriteLunarDates(event, series, allDay, today, MachineZone());
+}
 
 ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
 {
@@ -1151,28 +1492,36 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                         skip("appointment", subject, "its series type never occurs");
                         return true;
                     }
-                    // Written as a yearly lunar rule, a monthly series would
-                    // come back as one day a year: it is named instead.
-                    if (style == kLunarDated && type == kLunarMonthlyType) {
-                        skip("appointment", subject, "a lunar monthly series cannot be written yet");
-                        return true;
-                    }
+                    const auto rang = row["recurrenceRang"].asOptionalDateTime();
+                    SeriesFields series;
+                    series.start = start;
+                    series.style = style;
+                    series.type = type;
+                    series.rang = rang;
+                    const bool lunarMonthly = style == kLunarDated && type == kLunarMonthlyType;
                     Component ev = StartComponent(ICAL_VEVENT_COMPONENT, key, sources);
                     icalcomponent* c = ev.get();
                     icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
                     AddText(c, icalproperty_new_summary, subject);
                     AddText(c, icalproperty_new_description, row["Notes"].asText());
                     DateTime first = start;
-                    std::vector<DateTime> lunarDates;
-                    if (style == kLunarDated) {
+                    const bool asDates = style == kLunarDated && type != 0 && options.lunarAsDates;
+                    if (asDates) {
+                        if (!WriteLunarDates(c, series, allDay, options.today, zone)) {
+                            skip("appointment", subject, "its lunar date never occurs");
+                            return true;
+                        }
+                    } else if (style == kLunarDated) {
                         const Date d = start.date();
-                        if (type != 0 && options.lunarAsDates) {
-                            lunarDates = LunarSeriesDates(start, options.today);
-                            if (lunarDates.empty()) {
+                        if (lunarMonthly) {
+                            // Its first day as the program's table has it.
+                            const auto occ =
+                                NextOccurrences(series, Date{std::max(d.year, kLunarFirstYear), 1, 1}, 1);
+                            if (occ.empty()) {
                                 skip("appointment", subject, "its lunar date never occurs");
                                 return true;
                             }
-                            first = lunarDates.front().withSecondOfDay(start.secondOfDay());
+                            first = occ.front().withSecondOfDay(start.secondOfDay());
                         } else if (type != 0) {
                             first = LunarSearch(start);
                             if (!LunarDateMatches(first.date(), d.month, d.day)) {
@@ -1189,26 +1538,39 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                                 first = occ.front();
                         }
                     }
-                    if (allDay) {
+                    if (asDates) {
+                        // DTSTART, the dates and the lunar fields are written.
+                    } else if (allDay) {
                         AddDate(c, icalproperty_new_dtstart, first.date());
                         AddDate(c, icalproperty_new_dtend, DateOfDayNumber(DayNumberOf(first.date()) + 1));
+                        // A lunar row's start travels in its own property.
+                        if (style == kGregorianDated && start.secondOfDay() != 0)
+                            AddX(c, kAllDayStartProperty, CompactTime(start));
                     } else {
                         AddTime(c, icalproperty_new_dtstart, first, zone);
                         const auto end = row["endtime"].asOptionalDateTime();
                         if (style == kGregorianDated && end && *end > start)
                             AddTime(c, icalproperty_new_dtend, *end, zone);
                     }
-                    if (style == kLunarDated) {
+                    if (style == kLunarDated && !asDates) {
                         const Date d = start.date();
-                        if (type != 0 && options.lunarAsDates)
-                            AddLunarDates(c, lunarDates, allDay, first, zone);
-                        else if (type != 0)
+                        if (lunarMonthly) {
+                            // RFC 7529's months include the leap ones, where the
+                            // program's monthly series never falls: BYMONTH
+                            // names the twelve ordinary months.
+                            std::string line =
+                                "RRULE:RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=" + std::to_string(d.day) +
+                                ";BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12";
+                            if (rang)
+                                line += ";UNTIL=" + IcalText(UntilOf(*rang, allDay, zone));
+                            Add(c, PropertyFromLine(line));
+                        } else if (type != 0) {
                             Add(c, PropertyFromLine(
                                        "RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=" + std::to_string(d.month) +
                                        ";BYMONTHDAY=" + std::to_string(d.day)));
-                        AddX(c, kLunarProperty,
-                             "START=" + CompactTime(start) + ";TYPE=" + std::to_string(type ? 4 : 0));
-                    } else if (type != 0) {
+                        }
+                        AddX(c, kLunarProperty, LunarPropertyValue(series));
+                    } else if (style == kGregorianDated && type != 0) {
                         icalrecurrencetype r;
                         icalrecurrencetype_clear(&r);
                         r.freq = type == 1   ? ICAL_DAILY_RECURRENCE
@@ -1218,20 +1580,20 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                         const int64_t jump = row["recurrenceJump"].asInt(1);
                         if (type == 1 && jump > 1)
                             r.interval = static_cast<short>(std::min<int64_t>(jump, 32767));
-                        if (const auto rang = row["recurrenceRang"].asOptionalDateTime()) {
-                            if (allDay)
-                                r.until = IcalDate(rang->date());
-                            else if (zone.zone)
-                                r.until = UtcOfLocal(*rang);
-                            else
-                                r.until = IcalOfLocal(*rang, zone);
+                        if (rang) {
+                            r.until = UntilOf(*rang, allDay, zone);
+                            if (allDay && *rang != rang->endOfDay())
+                                AddX(c, kAllDayUntilProperty, CompactTime(*rang));
                         }
                         icalcomponent_add_property(c, icalproperty_new_rrule(r));
                     }
                     if (row["alarm"].asBool()) {
                         icaltriggertype trig{};
                         trig.time = icaltime_null_time();
-                        trig.duration = icaldurationtype_null_duration();
+                        // An all-day item reminds at its row's time of day, a
+                        // span after the start of its day; a timed one at its start.
+                        trig.duration = allDay ? icaldurationtype_from_int(start.secondOfDay())
+                                               : icaldurationtype_null_duration();
                         AddDisplayAlarm(c, subject, icalproperty_new_trigger(trig));
                         const std::string sound = row["AlarmText"].asText();
                         if (!sound.empty())
@@ -1251,8 +1613,12 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                     icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
                     AddText(c, icalproperty_new_summary, subject);
                     AddText(c, icalproperty_new_description, row["Notes"].asText());
-                    AddTime(c, icalproperty_new_dtstart, row["CreationDate"].asDateTime(), zone);
-                    AddTime(c, icalproperty_new_due, row["CompletionDate"].asDateTime(), zone);
+                    const auto created = row["CreationDate"].asOptionalDateTime();
+                    const auto due = row["CompletionDate"].asOptionalDateTime();
+                    if (created)
+                        AddTime(c, icalproperty_new_dtstart, *created, zone);
+                    if (due)
+                        AddTime(c, icalproperty_new_due, *due, zone);
                     icalcomponent_add_property(c, icalproperty_new_priority(IcalPriority(
                                                       static_cast<int>(row["Priority"].asInt(2)))));
                     const bool complete = row["Complete"].asBool();
@@ -1260,7 +1626,14 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                                                       static_cast<int>(row["Completion"].asInt()), 0, 100)));
                     if (complete) {
                         icalcomponent_add_property(c, icalproperty_new_status(ICAL_STATUS_COMPLETED));
-                        icalcomponent_add_property(c, icalproperty_new_completed(stamp));
+                        // The program keeps no moment of completion: the item's
+                        // own date (its due date, CompletionDate) stands for it,
+                        // else the day it was made; only a row with neither is
+                        // dated by the export. RFC 5545 wants it in UTC.
+                        const icaltimetype done = due       ? UtcOfLocal(*due)
+                                                  : created ? UtcOfLocal(*created)
+                                                            : stamp;
+                        icalcomponent_add_property(c, icalproperty_new_completed(done));
                     }
                     if (row["SoundAlarm"].asBool())
                         AddX(c, kSoundProperty, row["SoundPath"].asText());

@@ -4,7 +4,8 @@
 // UTC and zoned times into the machine's local time (floating ones stay as
 // they are) and an export writes timed items in the machine's zone.
 //
-// Lunar-dated appointments travel as RFC 7529 rules (RSCALE=CHINESE) plus the
+// Lunar-dated appointments (yearly and monthly) travel as RFC 7529 rules
+// (RSCALE=CHINESE), or as the list of their dates, plus the
 // property X-TILVARO-LUNAR with the program's own fields, so our own re-import
 // is exact; their Gregorian dates always come from the program's lunar table.
 //
@@ -12,6 +13,7 @@
 // docs/data-file.md); an export writes back what the program does not model
 // (attendees, categories, other programs' X- properties ...) together with
 // the fields the program holds, taken from the row.
+#include "core/calendar/SeriesRules.h"
 #include "core/ical/Ical.h"
 #include "core/store/Database.h"
 #include "core/util/DateTime.h"
@@ -87,6 +89,15 @@ struct ExportResult {
 
 /// The items of the chosen calendars (not deleted) as one VCALENDAR.
 ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options);
+
+/// Writes a lunar-dated series (yearly, or lunar monthly with its end) into
+/// the VEVENT `event` in the form for programs without RFC 7529: DTSTART (and
+/// DTEND when all-day), the further dates as RDATEs, and X-TILVARO-LUNAR, from
+/// which our import reads the series back. The dates are the ones the month
+/// grid shows from the series' start year (at most ten years before `today`)
+/// to twenty years after `today`, at the start's time of day, in the machine's
+/// zone. False, and nothing written, when none of its days lies in that span.
+bool AddLunarSeriesAsDates(icalcomponent* event, const SeriesFields& series, bool allDay, Date today);
 
 /// The item key an iCalendar UID maps to: a UID of the GUID form is the key
 /// itself (braces added, upper case); any other UID gives a name-based UUID

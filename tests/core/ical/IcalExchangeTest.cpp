@@ -1,13 +1,16 @@
 #include "core/ical/IcalExchange.h"
 
+#include "core/calendar/Lunar.h"
 #include "core/calendar/SeriesRules.h"
 #include "core/store/NoteCodec.h"
 #include "core/store/Schema.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -389,6 +392,24 @@ TEST_F(IcalExchange, TwoItemsOfOneUidKeepTheLast)
     EXPECT_EQ(db->query("select subject from Schedules").row(0)["subject"].asText(), "second");
     ASSERT_FALSE(s.remarks.empty());
     EXPECT_NE(s.remarks[0].find("two items of the UID same"), std::string::npos);
+
+    // Items are stored as they are read: the later one of another kind
+    // cannot take the key the first one holds, so the first stays, said.
+    auto mixed = NewDb();
+    const ImportSummary m = ImportCalendarText(
+        *mixed,
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:same\r\nDTSTART:20260101T100000\r\nSUMMARY:event\r\nEND:VEVENT\r\n"
+        "BEGIN:VTODO\r\nUID:same\r\nDUE:20260102T100000\r\nSUMMARY:task\r\nEND:VTODO\r\n"
+        "END:VCALENDAR\r\n",
+        "dup");
+    EXPECT_EQ(m.added, 1);
+    EXPECT_EQ(m.skipped, 1);
+    EXPECT_EQ(Count(*mixed, "Schedules"), 1);
+    EXPECT_EQ(Count(*mixed, "todolist"), 0);
+    ASSERT_EQ(m.remarks.size(), 1u);
+    EXPECT_EQ(m.remarks[0],
+              "skipped: the file has two items of the UID same of different kinds: the first one was kept");
 }
 
 // An all-day birthday series (floating dates, exclusive DTEND) and a VTODO
@@ -483,6 +504,59 @@ TEST_F(IcalExchange, ForeignLunarRules)
     EXPECT_NE(s.remarks[0].find("BYMONTH=6L"), std::string::npos) << s.remarks[0];
 }
 
+// The import reads a file component by component: a zone given after the
+// events that use it and a second VCALENDAR in the same file (whose name
+// serves when the first has none) are read as one tree of the whole file
+// would read them; an event that the calendar's end cuts short is read up to
+// there and said.
+TEST_F(IcalExchange, ComponentsAreReadInTheirCalendars)
+{
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                           "BEGIN:VEVENT\r\nUID:ny\r\nSUMMARY:New York\r\n"
+                           "DTSTART;TZID=Eastern:20260112T090000\r\n"
+                           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:PT0S\r\nEND:VALARM\r\n"
+                           "END:VEVENT\r\n"
+                           "BEGIN:VTIMEZONE\r\nTZID:Eastern\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:-0400\r\n"
+                           "TZOFFSETTO:-0500\r\nDTSTART:19701101T020000\r\n"
+                           "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\n"
+                           "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nDTSTART:19700308T020000\r\n"
+                           "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+                           "END:VCALENDAR\r\n"
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:Second\r\n"
+                           "BEGIN:VTODO\r\nUID:t\r\nSUMMARY:Task\r\nDUE:20260301T170000\r\nEND:VTODO\r\n"
+                           "BEGIN:VEVENT\r\nUID:cut\r\nSUMMARY:Cut short\r\nDTSTART:20260401T100000\r\n"
+                           "END:VCALENDAR\r\n",
+                           "file");
+    EXPECT_EQ(s.calendarName, "Second");
+    EXPECT_EQ(s.read, 3);
+    EXPECT_EQ(s.added, 3);
+    EXPECT_EQ(s.changed, 1);
+    ASSERT_EQ(s.remarks.size(), 1u);
+    EXPECT_EQ(s.remarks[0],
+              "changed: appointment \"Cut short\": it has no END:VEVENT line; it was read up to "
+              "the calendar's end");
+    // 09:00 at UTC-5 is 15:00 in Berlin in January.
+    const db::Row ny = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid("ny")}).row(0);
+    EXPECT_EQ(ny["starttime"].asText(), "2026-01-12 15:00:00");
+    EXPECT_TRUE(ny["alarm"].asBool());
+    EXPECT_EQ(Count(*db, "todolist"), 1);
+    const db::Row cut = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid("cut")}).row(0);
+    EXPECT_EQ(cut["starttime"].asText(), "2026-04-01 10:00:00");
+    // What is kept of each is its own component, without the others.
+    const auto source = [&](const std::string& uid) {
+        return db->query("select Component from IcalSources where \"Key\"=?", {KeyOfUid(uid)})
+            .row(0)["Component"]
+            .asText();
+    };
+    EXPECT_EQ(source("ny").find("BEGIN:VEVENT"), 0u) << source("ny");
+    EXPECT_NE(source("ny").find("BEGIN:VALARM"), std::string::npos);
+    EXPECT_EQ(source("ny").find("VTIMEZONE"), std::string::npos);
+    EXPECT_EQ(source("t").find("SUMMARY:Cut short"), std::string::npos);
+}
+
 // Hostile files: a clear message and nothing stored.
 TEST_F(IcalExchange, HostileFilesAreRefusedWholeWithAReason)
 {
@@ -574,21 +648,244 @@ TEST_F(IcalExchange, ExportSkipsADamagedNoteAndGoesOn)
     EXPECT_NE(r.text.find("SUMMARY:Fine"), std::string::npos);
 }
 
-// A lunar monthly series has no iCalendar form here yet: it is named and
-// left out, never written as the yearly rule it is not.
-TEST_F(IcalExchange, ALunarMonthlySeriesIsNamedNotWrittenAsYearly)
+// An all-day row keeps a time of day (for its reminder) and a series end of
+// its own; a DATE value holds neither, so they travel beside it and come back
+// field by field. Another program sees the reminder at that time of the day.
+TEST_F(IcalExchange, AllDayItemsKeepTheirTimeOfDay)
 {
     auto db = NewDb();
-    db->exec(
-        "insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, BeforeStyle, recurrenceType) "
-        "values ('{60000000-0000-4000-8000-000000000001}', ?, 'First of the month', 46023, 46023, 1, ?)",
-        {kCal, kLunarMonthlyType});
-    const ExportResult r = ExportCalendarText(*db, {});
-    EXPECT_EQ(r.skipped, 1);
+    const struct {
+        const char* key;
+        const char* subject;
+        std::string start;
+        int style, type;
+        std::optional<std::string> rang;
+        int alarm;
+    } rows[] = {
+        {"{80000000-0000-4000-8000-000000000001}", "Exam", Dt(2026, 6, 12, 9, 30), 0, 0, std::nullopt, 1},
+        {"{80000000-0000-4000-8000-000000000002}", "Anniversary", Dt(2020, 4, 3, 7, 15, 20), 0, 4,
+         Dt(2030, 4, 3, 18), 0},
+        {"{80000000-0000-4000-8000-000000000003}", "Bins", Dt(2026, 1, 5, 6), 0, 2,
+         Dt(2026, 12, 31, 23, 59, 59), 1},
+        {"{80000000-0000-4000-8000-000000000004}", "Mid-Autumn", Dt(2026, 8, 15, 8), 1, 4, std::nullopt, 1},
+    };
+    for (const auto& r : rows)
+        db->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
+                 "BeforeStyle, recurrenceType, recurrenceRang, alarm, AlarmText) values "
+                 "(?,?,?,'',?,?,1,?,?,?,?,?)",
+                 {r.key, kCal, r.subject, std::stod(r.start), std::stod(r.start), r.style, r.type,
+                  r.rang ? db::Param(std::stod(*r.rang)) : db::Param(nullptr), r.alarm != 0,
+                  r.alarm ? db::Param("bell.wav") : db::Param(nullptr)});
+    const std::string text = ExportCalendarText(*db, {}).text;
+    EXPECT_NE(text.find("DTSTART;VALUE=DATE:20260612"), std::string::npos) << text;
+    EXPECT_NE(text.find("TRIGGER:PT9H30M"), std::string::npos) << text;
+
+    auto back = NewDb();
+    const ImportSummary s = ImportCalendarText(*back, text, "x");
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    const std::string columns = std::string(kScheduleColumns) + ", endtime";
+    EXPECT_EQ(Rows(*back, "Schedules", columns), Rows(*db, "Schedules", columns));
+
+    // Another program's all-day reminder at 09:00 of the day gives the row
+    // that time, without a remark.
+    auto foreign = NewDb();
+    const ImportSummary f = ImportCalendarText(
+        *foreign,
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:trip\r\nSUMMARY:Trip\r\n"
+        "DTSTART;VALUE=DATE:20260801\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Trip\r\n"
+        "TRIGGER:PT9H\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+        "x");
+    EXPECT_TRUE(f.remarks.empty()) << f.remarks.front();
+    EXPECT_EQ(foreign->query("select starttime from Schedules").row(0)["starttime"].asText(),
+              "2026-08-01 09:00:00");
+}
+
+// A completed todo item is dated by its own completion date (CompletionDate),
+// in UTC; without one by the day it was made, and a row without either gets
+// no DUE of a date it never had.
+TEST_F(IcalExchange, CompletedTodoIsDatedByItsOwnCompletionDate)
+{
+    auto db = NewDb();
+    db->exec("insert into todolist (\"Key\", CalKey, Subject, CreationDate, CompletionDate, Complete, "
+             "Completion) values "
+             "('{70000000-0000-4000-8000-000000000001}', ?, 'Filed', ?, ?, 1, 100),"
+             "('{70000000-0000-4000-8000-000000000002}', ?, 'No due date', ?, NULL, 1, 100)",
+             {kCal, std::stod(Dt(2026, 5, 1, 8)), std::stod(Dt(2026, 5, 7, 17, 30)), kCal,
+              std::stod(Dt(2026, 1, 15, 10))});
+    const std::string text = ExportCalendarText(*db, {}).text;
+    const auto component = [&](const std::string& summary) {
+        const size_t at = text.find("SUMMARY:" + summary);
+        const size_t from = text.rfind("BEGIN:VTODO", at), to = text.find("END:VTODO", at);
+        return text.substr(from, to - from);
+    };
+    const std::string filed = component("Filed"), undated = component("No due date");
+    // 17:30 summer time in Berlin is 15:30 UTC; 10:00 in January is 09:00 UTC.
+    EXPECT_NE(filed.find("COMPLETED:20260507T153000Z"), std::string::npos) << filed;
+    EXPECT_NE(undated.find("COMPLETED:20260115T090000Z"), std::string::npos) << undated;
+    EXPECT_EQ(undated.find("DUE"), std::string::npos) << undated;
+}
+
+// Lunar monthly series: a timed one with an end and an all-day one on the
+// thirtieth (short months have none) without end, in both forms. Each comes
+// back field by field; the dates form lists exactly the days of the
+// program's own table, never a leap month.
+TEST_F(IcalExchange, LunarMonthlySeriesRoundTripsInBothForms)
+{
+    auto db = NewDb();
+    db->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
+             "BeforeStyle, recurrenceType, recurrenceRang, alarm, AlarmText) values "
+             "('{60000000-0000-4000-8000-000000000001}', ?, 'First of the month', '', ?, ?, 0, 1, ?, ?, 1, "
+             "'bell.wav'),"
+             "('{60000000-0000-4000-8000-000000000002}', ?, 'Thirtieth', '', ?, ?, 1, 1, ?, NULL, 0, NULL)",
+             {kCal, std::stod(Dt(2026, 1, 1, 10)), std::stod(Dt(2026, 1, 1, 10)), kLunarMonthlyType,
+              std::stod(Dt(2027, 6, 30, 23, 59, 59)), kCal, std::stod(Dt(2026, 3, 30)),
+              std::stod(Dt(2026, 3, 30)), kLunarMonthlyType});
+    const auto eventOf = [](const std::string& text, const std::string& summary) {
+        const size_t at = text.find("SUMMARY:" + summary);
+        const size_t from = text.rfind("BEGIN:VEVENT", at), to = text.find("END:VEVENT", at);
+        return text.substr(from, to - from);
+    };
+
+    // RFC 7529: the first day from the program's table, the lunar day, only
+    // the ordinary months, the end in UTC (23:59:59 in Berlin's summer).
+    const ExportResult rules = ExportCalendarText(*db, {});
+    EXPECT_EQ(rules.appointments, 2);
+    EXPECT_EQ(rules.skipped, 0);
+    const std::string first = eventOf(rules.text, "First of the month");
+    EXPECT_NE(first.find("DTSTART;TZID=Europe/Berlin:20260217T100000"), std::string::npos) << first;
+    EXPECT_NE(first.find("RSCALE=CHINESE"), std::string::npos) << first;
+    EXPECT_NE(first.find("FREQ=MONTHLY"), std::string::npos) << first;
+    EXPECT_NE(first.find("BYMONTHDAY=1;"), std::string::npos) << first;
+    EXPECT_NE(first.find("BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12"), std::string::npos) << first;
+    EXPECT_NE(first.find("UNTIL=20270630T215959Z"), std::string::npos) << first;
+    EXPECT_NE(first.find("X-TILVARO-LUNAR:START=20260101T100000;TYPE=13;END=20270630T235959"),
+              std::string::npos)
+        << first;
+    const std::string thirtieth = eventOf(rules.text, "Thirtieth");
+    EXPECT_NE(thirtieth.find("DTSTART;VALUE=DATE:20260516"), std::string::npos) << thirtieth;
+    EXPECT_NE(thirtieth.find("BYMONTHDAY=30"), std::string::npos) << thirtieth;
+
+    ExportOptions datesForm;
+    datesForm.lunarAsDates = true;
+    datesForm.today = Date{2026, 1, 1};
+    const ExportResult dates = ExportCalendarText(*db, datesForm);
+    EXPECT_EQ(dates.appointments, 2);
+    for (const std::string& summary : {std::string("First of the month"), std::string("Thirtieth")}) {
+        const std::string ev = eventOf(dates.text, summary);
+        EXPECT_EQ(ev.find("RRULE"), std::string::npos) << ev;
+        std::vector<std::string> listed;
+        for (size_t at = ev.find("\r\nDTSTART"); at != std::string::npos; at = ev.find("\r\nRDATE", at + 1)) {
+            const size_t colon = ev.find(':', at);
+            listed.push_back(ev.substr(colon + 1, 8));
+        }
+        SeriesFields f;
+        f.style = kLunarDated;
+        f.type = kLunarMonthlyType;
+        if (summary == "Thirtieth") {
+            f.start = *DateTime::make(2026, 3, 30);
+        } else {
+            f.start = *DateTime::make(2026, 1, 1, 10);
+            f.rang = *DateTime::make(2027, 6, 30, 23, 59, 59);
+        }
+        std::vector<std::string> expected;
+        for (const DateTime d :
+             OccurrencesOf(f, Date{2026, 1, 1}, Date{2046, 12, 31}, OccurrenceRules::Window)) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d", d.year(), d.month(), d.day());
+            expected.push_back(buf);
+            const auto lunar = LunarDateOf(d.date());
+            ASSERT_TRUE(lunar);
+            EXPECT_FALSE(lunar->leap) << buf;
+            EXPECT_EQ(lunar->day, summary == "Thirtieth" ? 30 : 1) << buf;
+        }
+        EXPECT_EQ(listed, expected) << summary;
+        // Seventeen months with an end; two decades of some 7 thirtieths a year.
+        EXPECT_GT(expected.size(), summary == "Thirtieth" ? 100u : 16u);
+    }
+
+    for (const ExportResult* form : {&rules, &dates}) {
+        auto back = NewDb();
+        const ImportSummary s = ImportCalendarText(*back, form->text, "x");
+        EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+        const std::string columns = std::string(kScheduleColumns) + ", endtime";
+        EXPECT_EQ(Rows(*back, "Schedules", columns), Rows(*db, "Schedules", columns));
+    }
+}
+
+// The dates form on its own, as a sync writes one event: the event it fills
+// is read back by our import as the series; a span without any of its days
+// writes nothing.
+TEST_F(IcalExchange, LunarSeriesAsDatesFillsOneEvent)
+{
+    SeriesFields f;
+    f.start = *DateTime::make(2026, 1, 15, 20);
+    f.style = kLunarDated;
+    f.type = kLunarMonthlyType;
+    f.rang = *DateTime::make(2026, 6, 30, 23, 59, 59);
+    Component ev(icalcomponent_new(ICAL_VEVENT_COMPONENT));
+    icalcomponent_add_property(ev.get(), icalproperty_new_uid("full-moon@example.com"));
+    icalcomponent_add_property(ev.get(), icalproperty_new_summary("Full moon"));
+    ASSERT_TRUE(AddLunarSeriesAsDates(ev.get(), f, false, Date{2026, 1, 1}));
+    const std::string text = Text(ev.get());
+    // 正月十五 to 五月十五 of 2026: 3 March, 2 April, 1 May, 31 May, 29 June.
+    EXPECT_NE(text.find("DTSTART;TZID=Europe/Berlin:20260303T200000"), std::string::npos) << text;
+    for (const char* day : {"20260402", "20260501", "20260531", "20260629"})
+        EXPECT_NE(text.find(std::string("RDATE;TZID=Europe/Berlin:") + day + "T200000"), std::string::npos)
+            << day << text;
+    EXPECT_EQ(text.find("20260729"), std::string::npos) << text;
+
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + text + "END:VCALENDAR\r\n", "x");
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    const db::Row r = db->query("select * from Schedules").row(0);
+    EXPECT_EQ(r["starttime"].asText(), "2026-01-15 20:00:00");
+    EXPECT_EQ(r["recurrenceType"].asInt(), kLunarMonthlyType);
+    EXPECT_EQ(r["recurrenceRang"].asText(), "2026-06-30 23:59:59");
+
+    Component none(icalcomponent_new(ICAL_VEVENT_COMPONENT));
+    f.start = *DateTime::make(2049, 1, 15);
+    EXPECT_FALSE(AddLunarSeriesAsDates(none.get(), f, true, Date{1990, 1, 1}));
+    EXPECT_EQ(icalcomponent_count_properties(none.get(), ICAL_ANY_PROPERTY), 0);
+}
+
+// Another program's RFC 7529 monthly rule becomes the lunar monthly series
+// from the lunar month of its start, its COUNT counted in the program's
+// table; its leap-month days are said not to be held.
+TEST_F(IcalExchange, ForeignLunarMonthlyRule)
+{
+    auto db = NewDb();
+    const ImportSummary s =
+        ImportCalendarText(*db,
+                           "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                           "BEGIN:VEVENT\r\nUID:full-moon\r\nSUMMARY:Full moon\r\n"
+                           "DTSTART:20260303T200000\r\n"
+                           "RRULE:RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=15;COUNT=3\r\nEND:VEVENT\r\n"
+                           "END:VCALENDAR\r\n",
+                           "x");
+    const db::Row m = db->query("select * from Schedules").row(0);
+    EXPECT_EQ(m["BeforeStyle"].asInt(), 1);
+    EXPECT_EQ(m["recurrenceType"].asInt(), kLunarMonthlyType);
+    EXPECT_EQ(m["starttime"].asText(), "2026-01-15 20:00:00");
+    // 正月十五, 二月十五, 三月十五 (1 May 2026).
+    EXPECT_EQ(m["recurrenceRang"].asText(), "2026-05-01 23:59:59");
+    ASSERT_EQ(s.remarks.size(), 1u);
+    EXPECT_NE(s.remarks[0].find("leap months are not held"), std::string::npos) << s.remarks[0];
+
+    // Further dates beside the rule are said, not dropped in silence.
+    auto other = NewDb();
+    const ImportSummary r = ImportCalendarText(*other,
+                                               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                                               "BEGIN:VEVENT\r\nUID:full-moon\r\nSUMMARY:Full moon\r\n"
+                                               "DTSTART;VALUE=DATE:20260303\r\nRDATE;VALUE=DATE:20260310\r\n"
+                                               "RRULE:RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=15;"
+                                               "BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12\r\nEND:VEVENT\r\n"
+                                               "END:VCALENDAR\r\n",
+                                               "x");
     ASSERT_EQ(r.remarks.size(), 1u);
-    EXPECT_NE(r.remarks[0].find("skipped: appointment \"First of the month\""), std::string::npos)
-        << r.remarks[0];
-    EXPECT_EQ(r.text.find("First of the month"), std::string::npos);
+    EXPECT_EQ(r.remarks[0], "changed: appointment \"Full moon\": its 1 further dates (RDATE) are not held");
+    EXPECT_EQ(other->query("select recurrenceType from Schedules").row(0)["recurrenceType"].asInt(),
+              kLunarMonthlyType);
 }
 
 TEST(IcalKeys, UidsMapToStableKeys)
