@@ -309,6 +309,11 @@ void MainWindow::FormCreate()
         desk.actions = new DesktopCalendarCommands(*this);
         desktopWidgets_ = new DesktopWidgets(*settings_, programFolder_, std::move(desk),
                                              platform::MakeX11DesktopPinning(), this);
+        // The desktop clock's entrance to the options dialog.
+        connect(desktopWidgets_, &DesktopWidgets::clockPropertiesRequested, this, [this] {
+            if (actions_.optionsOnPage)
+                actions_.optionsOnPage(3);
+        });
         desktopWidgets_->createAtLogin();
     } catch (const std::exception& e) {
         // The window stays usable with whatever was built; the reason is shown.

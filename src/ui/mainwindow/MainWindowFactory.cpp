@@ -1,11 +1,16 @@
 #include "ui/mainwindow/MainWindowFactory.h"
 
+#include "platform/Services.h"
+#include "platform/qt/DBusNotifications.h"
 #include "ui/app/AccountDialogs.h"
 #include "ui/app/DataFileCommands.h"
 #include "ui/app/IcalDialogs.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/options/ReminderNotificationSwitch.h"
+#include "ui/options/SessionOptionsEffects.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <memory>
@@ -26,6 +31,8 @@ MainWindowFactory MakeMainWindowFactory()
         ctx.clock = shell.clock();
         AppShell* sh = &shell;
         ctx.trimWorkingSet = [sh] { sh->TrimWorkingSet(); };
+        ctx.notifications = std::make_shared<ReminderNotificationSwitch>(
+            shell.settings(), std::make_shared<DBusNotifications>());
         auto window = std::make_unique<MainWindow>(std::move(ctx));
         MainWindow* w = window.get();
         MainWindowActions& a = w->actions();
@@ -81,6 +88,36 @@ MainWindowFactory MakeMainWindowFactory()
         w->menus()->bind(MenuCommand::ImportCalendarFromOutlook, importIcal);
         w->menus()->bind(MenuCommand::ExportToOutlook, exportIcal);
         w->menus()->bind(MenuCommand::ExportCalendarToOutlook, exportIcal);
+
+        // ---- The options dialog, from its four entrances: the main window's
+        // "Options..." and the tray's (page General), the desktop calendar's
+        // "Options..." and the clock's "Properties" (their own pages).
+        a.optionsOnPage = [sh, w, commands](int page) {
+            OptionsMainHooks hooks;
+            hooks.showOrHideSidebar = [w] {
+                const bool shown = w->settings().bShowSlideBar;
+                w->settings().bShowSlideBar = !shown;
+                w->ToggleSidebar();
+            };
+            hooks.placeSidebar = [w] { w->PlaceSidebar(); };
+            hooks.showWeekNumbers = [w] {
+                // The menu item flips the setting and the mini calendar follows.
+                w->settings().bMiniCalShowWeeks = !w->settings().bMiniCalShowWeeks;
+                w->menus()->action(MenuCommand::ToggleWeekNumbers)->trigger();
+            };
+            hooks.refreshPanels = [w] { w->RefreshPanels(); };
+            hooks.restoreDataFile = [commands] { commands->ShowRestoreDialog(); };
+            hooks.changePassword = [w] {
+                if (w->actions().changePassword)
+                    w->actions().changePassword();
+            };
+            hooks.compactDataFile = [commands] { commands->CompactDataFile(); };
+            hooks.passwordDigest = [sh] { return sh->passwordDigest(); };
+            SessionOptionsEffects effects(sh->settings(), w->desktopWidgets(), w->tray(),
+                                          sh->services().autoStart.get(), std::move(hooks));
+            TfrmSysCfg::ShowOptions(sh->settings(), effects, sh->applicationTitle(), page, w);
+        };
+        a.options = [w] { w->actions().optionsOnPage(TfrmSysCfg::General); };
         return window;
     };
 }
