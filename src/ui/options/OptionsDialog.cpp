@@ -54,8 +54,10 @@ public:
         painter->fillRect(r, selected ? QColor(177, 185, 207) : option.palette.base().color());
         QFont f = option.font;
         if (selected) {
-            painter->setPen(QColor(10, 36, 106));
-            painter->drawRect(r.adjusted(0, 0, -1, -1));
+            // Inside the item at any scale: a frame reaching past it would
+            // stay behind on the neighbour when the selection moves.
+            painter->setPen(QPen(QColor(10, 36, 106), 1));
+            painter->drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
             f.setBold(true);
         }
         painter->setFont(f);
@@ -130,7 +132,9 @@ TfrmSysCfg::TfrmSysCfg(Settings& settings, OptionsEffects& effects, const QStrin
 {
     setObjectName(QStringLiteral("frmSysCfg"));
     setWindowTitle(QStringLiteral("Options [") + applicationTitle + QLatin1Char(']'));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The system menu and the close button only: no minimising or maximising.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setModal(true);
 
     lbox_config = new QListWidget(this);
@@ -173,6 +177,8 @@ TfrmSysCfg::TfrmSysCfg(Settings& settings, OptionsEffects& effects, const QStrin
     auto* root = new QVBoxLayout(this);
     root->addLayout(top, 1);
     root->addLayout(buttons);
+    // The size of its largest page, and no other.
+    root->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(lbox_config, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row < 0 || row >= PageCount)
