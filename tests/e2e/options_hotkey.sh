@@ -4,8 +4,10 @@
 # system menu's "Options...", the page list to "Hotkey Manage", Tab to
 # "Create Appointment HotKey:", a new combination typed into it, Enter for
 # OK. The new key then opens the appointment editor, the old F6 no longer
-# does, and config.ini holds the new key after exit. The controls are read
-# over AT-SPI by role and name, as a screen reader reads them.
+# does, and config.ini holds the new key after exit. The desktop calendar's
+# "Options..." and the clock's "Properties" open the dialog on their own
+# pages. The controls are read over AT-SPI by role and name, as a screen
+# reader reads them.
 set -euo pipefail
 
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
@@ -80,6 +82,38 @@ ed=$(wait_window '^New Appointment - Calendar$') || die "Shift+Ctrl+K opened no 
 xdotool windowactivate --sync "$ed" 2>/dev/null || true
 xdotool key --clearmodifiers Escape
 window_gone '^New Appointment - Calendar$' || die "the appointment editor did not close"
+
+# The desktop widgets' entrances (the calendar at 5,120 and the clock at
+# 5,40, where a new installation puts them): a right click, the item, and
+# the page selected in the list.
+widget_entrance() {
+    xdotool mousemove "$1" "$2" click 3
+    sleep 0.8
+    PYTHONPATH="$E2E_LIB${PYTHONPATH:+:$PYTHONPATH}" "$ATSPI_PYTHON" - "$3" "$4" >"$WORK/entrance.log" 2>&1 <<'PY' || {
+import sys
+import time
+
+import atspi as a
+
+item, page = sys.argv[1], sys.argv[2]
+a.menu_choose(item)
+dialog = a.window(r"^Options \[Tilvaro")
+time.sleep(0.5)
+selected = [o.name for o, _ in a.walk(dialog)
+            if a.role(o) == "list item" and a.states(o).contains(a.pyatspi.STATE_SELECTED)]
+if selected != [page]:
+    raise AssertionError(f"{item} opened the options on {selected}, not {page}")
+a.find(dialog, "panel", page)
+a.key("Escape")
+print("ok")
+PY
+        cat "$WORK/entrance.log" >&2
+        die "\"$3\" did not open the options on the page \"$4\""
+    }
+    window_gone '^Options \[' || die "Escape did not close the options"
+}
+widget_entrance 100 250 "Options..." DesktopCal
+widget_entrance 60 60 "Properties" DesktopClock
 
 end_program || die "exit status $END_STATUS after SIGTERM"
 # Shift 0x2000 + Ctrl 0x4000 + the virtual key of K, 0x4B.
