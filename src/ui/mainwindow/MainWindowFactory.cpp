@@ -118,6 +118,7 @@ MainWindowFactory MakeMainWindowFactory()
             TfrmSysCfg::ShowOptions(sh->settings(), effects, sh->applicationTitle(), page, w);
         };
         a.options = [w] { w->actions().optionsOnPage(TfrmSysCfg::General); };
+        ApplyProxySettings(shell.settings());
         return window;
     };
 }

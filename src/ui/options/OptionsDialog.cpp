@@ -684,6 +684,7 @@ void TfrmSysCfg::accept()
     bool isNumber = false;
     const int port = edt_proxyPort->text().trimmed().toInt(&isNumber);
     s.ProxyPort = isNumber ? KeptInRange(&Settings::ProxyPort, port) : 80;
+    effects_.proxyChanged();
     s.b24HourTime = chb_24Hour->isChecked();
 
     // 7. The fonts.

@@ -45,6 +45,9 @@ public:
     virtual void sidebarSideChanged() = 0;
     /// bMiniCalShowWeeks was taken over.
     virtual void weekNumbersChanged() = 0;
+    /// The proxy settings were taken over: every network use of the
+    /// program goes through the proxy from now on (or through none).
+    virtual void proxyChanged() = 0;
     /// A shown clock is refreshed, a shown calendar reloads its lists and redraws.
     virtual void desktopWidgetsChanged() = 0;
     /// The main window refreshes its visible panels.

@@ -5,6 +5,8 @@
 #include "ui/tray/TrayController.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
+#include <QNetworkProxy>
+
 namespace tilvaro::ui {
 
 namespace {
@@ -16,6 +18,18 @@ void run(const std::function<void()>& hook)
 }
 
 } // namespace
+
+void ApplyProxySettings(const Settings& settings)
+{
+    if (!settings.bProxy || settings.ProxyIP.empty()) {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        return;
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(
+        QNetworkProxy::HttpProxy, QString::fromStdString(settings.ProxyIP),
+        static_cast<quint16>(settings.ProxyPort), QString::fromStdString(settings.ProxyUserName),
+        QString::fromStdString(settings.ProxyPwd)));
+}
 
 SessionOptionsEffects::SessionOptionsEffects(Settings& settings, DesktopWidgets* desktop,
                                              TrayController* tray, platform::AutoStart* autoStart,
@@ -100,6 +114,11 @@ void SessionOptionsEffects::sidebarSideChanged()
 void SessionOptionsEffects::weekNumbersChanged()
 {
     run(hooks_.showWeekNumbers);
+}
+
+void SessionOptionsEffects::proxyChanged()
+{
+    ApplyProxySettings(settings_);
 }
 
 void SessionOptionsEffects::desktopWidgetsChanged()

@@ -21,6 +21,12 @@ class AutoStart;
 namespace tilvaro::ui {
 
 class DesktopWidgets;
+
+/// The program's network proxy as the settings give it: an HTTP proxy
+/// with its address, port, user name and password while bProxy is on, no
+/// proxy while it is off. It applies to every connection the program makes.
+void ApplyProxySettings(const Settings& settings);
+
 class TrayController;
 
 /// What the main window does for the dialog. An unset hook does nothing.
@@ -55,6 +61,7 @@ public:
     void sidebarShownChanged() override;
     void sidebarSideChanged() override;
     void weekNumbersChanged() override;
+    void proxyChanged() override;
     void desktopWidgetsChanged() override;
     void refreshPanels() override;
 

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -107,6 +108,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         MessageBox::setUnattended(false);
         MessageBox::reset();
         FileDialogs::setUnattended(false);
@@ -266,6 +268,7 @@ TEST_F(OptionsTest, ProxyPortIsANumberOr80)
         d.accept();
         EXPECT_EQ(settings.ProxyPort, c.stored);
     }
+    EXPECT_EQ(QNetworkProxy::applicationProxy().type(), QNetworkProxy::NoProxy) << "the proxy is not enabled";
 }
 
 TEST_F(OptionsTest, MissingBackupFolderKeepsTheDialogOpenOnItsPage)
@@ -350,6 +353,12 @@ TEST_F(OptionsTest, EveryPageRoundTripsThroughConfigIni)
         << "the sidebar is hidden: its side only set";
     EXPECT_EQ(autoStart.calls, std::vector<bool>{true});
     EXPECT_EQ(settings.LoginPassWd, "0123456789abcdef0123456789abcdef") << "kept for the automatic login";
+    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    EXPECT_EQ(proxy.type(), QNetworkProxy::HttpProxy);
+    EXPECT_EQ(proxy.hostName(), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(proxy.port(), 3128);
+    EXPECT_EQ(proxy.user(), QStringLiteral("anna"));
+    EXPECT_EQ(proxy.password(), QStringLiteral("s3cret-proxy"));
 
     tilvaro::testing::FakeSecretProtection secrets;
     ASSERT_TRUE(SaveSettings(folder, settings, secrets));
