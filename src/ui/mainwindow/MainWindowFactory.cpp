@@ -115,7 +115,8 @@ MainWindowFactory MakeMainWindowFactory()
             hooks.passwordDigest = [sh] { return sh->passwordDigest(); };
             SessionOptionsEffects effects(sh->settings(), w->desktopWidgets(), w->tray(),
                                           sh->services().autoStart.get(), std::move(hooks));
-            TfrmSysCfg::ShowOptions(sh->settings(), effects, sh->applicationTitle(), page, w);
+            TfrmSysCfg::ShowOptions(sh->settings(), effects, sh->applicationTitle(), sh->programFolder(),
+                                    page, w);
         };
         a.options = [w] { w->actions().optionsOnPage(TfrmSysCfg::General); };
         ApplyProxySettings(shell.settings());

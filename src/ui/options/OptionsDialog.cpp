@@ -193,9 +193,10 @@ TfrmSysCfg::TfrmSysCfg(Settings& settings, OptionsEffects& effects, const QStrin
 }
 
 int TfrmSysCfg::ShowOptions(Settings& settings, OptionsEffects& effects, const QString& applicationTitle,
-                            int page, QWidget* parent)
+                            const std::string& programFolder, int page, QWidget* parent)
 {
     TfrmSysCfg dialog(settings, effects, applicationTitle, parent);
+    dialog.setProgramFolder(programFolder);
     dialog.selectPage(page);
     dialog.adjustSize();
     // Centred on the screen, as it has always opened, whichever window asked.
@@ -605,7 +606,10 @@ void TfrmSysCfg::accept()
     // 1. The backup folder must exist.
     const QString dir = edt_backupDir->text().trimmed();
     edt_backupDir->setText(dir);
-    if (dir.isEmpty() || !QFileInfo(dir).isDir()) {
+    QString resolved = dir;
+    if (QDir::isRelativePath(resolved) && !programFolder_.empty())
+        resolved = QDir(QString::fromStdString(programFolder_)).filePath(resolved);
+    if (dir.isEmpty() || !QFileInfo(resolved).isDir()) {
         refuse(QStringLiteral("AutoBackup directory does not exists. please select again."), DataManage,
                edt_backupDir);
         return;

@@ -41,7 +41,11 @@ public:
     /// Creates the dialog, fills it, selects the page (0 to 6), shows it
     /// modally and destroys it. Returns the dialog's result.
     static int ShowOptions(Settings& settings, OptionsEffects& effects, const QString& applicationTitle,
-                           int page, QWidget* parent = nullptr);
+                           const std::string& programFolder, int page, QWidget* parent = nullptr);
+
+    /// The folder a relative backup folder is counted from, as the backup
+    /// counts it (ResolveBackupFolder); without one, from the working folder.
+    void setProgramFolder(std::string folder) { programFolder_ = std::move(folder); }
 
     void selectPage(int page);
     int currentPage() const;
@@ -123,6 +127,7 @@ private:
 
     Settings& settings_;
     OptionsEffects& effects_;
+    std::string programFolder_;
     std::string capFont_;
     std::string txtFont_;
 };

@@ -289,6 +289,16 @@ TEST_F(OptionsTest, MissingBackupFolderKeepsTheDialogOpenOnItsPage)
     EXPECT_TRUE(settings.bShowSlideBar) << "nothing taken over";
     EXPECT_TRUE(ran.empty());
 
+    // A relative folder counts from the program folder, as the backup
+    // counts it, not from wherever the program was started.
+    fs::create_directory(folder + "Relative");
+    d.setProgramFolder(folder);
+    d.edt_backupDir->setText(QStringLiteral("Relative"));
+    d.accept();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(settings.BakupDir, "Relative");
+    EXPECT_EQ(ResolveBackupFolder(folder, settings.BakupDir), folder + "Relative");
+
     // An existing folder with a trailing separator is taken without it.
     d.edt_backupDir->setText(QString::fromStdString(folder + "DataBackup/"));
     d.accept();
