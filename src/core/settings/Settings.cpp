@@ -159,6 +159,7 @@ const std::vector<SettingKey>& SettingKeys()
         boolKey("CUSTOM_CONFIG", "bShowTrayHintBallon", &S::bShowTrayHintBallon),
         intKey("CUSTOM_CONFIG", "dbclickDayAction", &S::dbclickDayAction, {0, 2, Default}),
         boolKey("CUSTOM_CONFIG", "bShowLunarDays", &S::bShowLunarDays),
+        boolKey("CUSTOM_CONFIG", "bReminderNotifications", &S::bReminderNotifications),
         boolKey("NETCONN", "bProxy", &S::bProxy),
         textKey("NETCONN", "ProxyIP", &S::ProxyIP),
         textKey("NETCONN", "ProxyUserName", &S::ProxyUserName),
@@ -184,6 +185,20 @@ const std::vector<SettingKey>& SettingKeys()
         textKey("DATABASE", "DataFilePassword", &S::DataFilePassword),
     };
     return keys;
+}
+
+IntRange SettingRange(int Settings::*field)
+{
+    for (const SettingKey& k : SettingKeys())
+        if (k.intField == field)
+            return k.range;
+    return {std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
+}
+
+int KeptInRange(int Settings::*field, int value)
+{
+    static const Settings defaults;
+    return SettingRange(field).keep(value, defaults.*field);
 }
 
 const SettingKey* FindSettingKey(std::string_view section, std::string_view key)

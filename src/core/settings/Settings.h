@@ -70,6 +70,9 @@ struct Settings {
     // The lunar day beside each day number of the month grid and in the mini
     // calendar's tooltips.
     bool bShowLunarDays = true;
+    // Each reminder is also posted to the desktop's notification service
+    // (where the desktop offers one), beside its reminder window.
+    bool bReminderNotifications = true;
 
     // NETCONN: kept for the options dialog; nothing connects with them.
     bool bProxy = false;
@@ -165,6 +168,14 @@ struct SettingKey {
 
 /// The keys in the order they are written.
 const std::vector<SettingKey>& SettingKeys();
+
+/// The range of the integer setting with that field (SettingKey::range);
+/// every int for a field no key names.
+IntRange SettingRange(int Settings::*field);
+/// The value as the setting keeps it (IntRange::keep with the key's
+/// default): what reading does with a number from config.ini, and what every
+/// place that sets an integer setting from the user's input does with it.
+int KeptInRange(int Settings::*field, int value);
 
 /// The key of that section and name (any letter case), or null.
 const SettingKey* FindSettingKey(std::string_view section, std::string_view key);

@@ -1,5 +1,6 @@
 #include "ui/app/MainWindowFactory.h"
 
+#include "platform/Services.h"
 #include "platform/qt/DBusNotifications.h"
 #include "platform/qt/DesktopPinning.h"
 #include "platform/qt/QtSoundPlayer.h"
@@ -10,6 +11,9 @@
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/options/OptionsDialog.h"
+#include "ui/options/ReminderNotificationSwitch.h"
+#include "ui/options/SessionOptionsEffects.h"
 #include "ui/session/AccountSession.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
@@ -32,12 +36,14 @@ MainWindowFactory MakeMainWindowFactory()
         AppShell* sh = &shell;
         ctx.trimWorkingSet = [sh] { sh->TrimWorkingSet(); };
         // The system's services: sound through Qt Multimedia, notifications
-        // over the session bus, hot keys and desktop pinning on the X display.
+        // over the session bus (while the options let them), hot keys and
+        // desktop pinning on the X display.
         ctx.soundPlayer = std::make_shared<QtSoundPlayer>();
         ctx.makeReminderPlayer = []() -> std::unique_ptr<SoundPlayer> {
             return std::make_unique<QtSoundPlayer>();
         };
-        ctx.notifications = std::make_shared<DBusNotifications>();
+        ctx.notifications =
+            std::make_shared<ReminderNotificationSwitch>(shell.settings(), std::make_shared<DBusNotifications>());
         ctx.hotKeys = std::make_shared<platform::XcbGlobalHotKeys>();
         ctx.pinning = platform::MakeX11DesktopPinning();
         auto window = std::make_unique<MainWindow>(std::move(ctx));
@@ -87,6 +93,38 @@ MainWindowFactory MakeMainWindowFactory()
         w->menus()->bind(MenuCommand::ImportCalendarFromOutlook, importIcal);
         w->menus()->bind(MenuCommand::ExportToOutlook, exportIcal);
         w->menus()->bind(MenuCommand::ExportCalendarToOutlook, exportIcal);
+
+        // ---- The options dialog, from its four entrances: the main window's
+        // "Options..." and the tray's (page General), the desktop calendar's
+        // "Options..." and the clock's "Properties" (their own pages).
+        a.optionsOnPage = [sh, w, commands](int page) {
+            OptionsMainHooks hooks;
+            hooks.showOrHideSidebar = [w] {
+                const bool shown = w->settings().bShowSlideBar;
+                w->settings().bShowSlideBar = !shown;
+                w->ToggleSidebar();
+            };
+            hooks.placeSidebar = [w] { w->PlaceSidebar(); };
+            hooks.showWeekNumbers = [w] {
+                // The menu item flips the setting and the mini calendar follows.
+                w->settings().bMiniCalShowWeeks = !w->settings().bMiniCalShowWeeks;
+                w->menus()->action(MenuCommand::ToggleWeekNumbers)->trigger();
+            };
+            hooks.refreshPanels = [w] { w->RefreshPanels(); };
+            hooks.restoreDataFile = [commands] { commands->ShowRestoreDialog(); };
+            hooks.changePassword = [w] {
+                if (w->actions().changePassword)
+                    w->actions().changePassword();
+            };
+            hooks.compactDataFile = [commands] { commands->CompactDataFile(); };
+            hooks.passwordDigest = [sh] { return sh->passwordDigest(); };
+            SessionOptionsEffects effects(sh->settings(), w->desktopWidgets(), w->tray(),
+                                          sh->services().autoStart.get(), std::move(hooks));
+            TfrmSysCfg::ShowOptions(sh->settings(), effects, sh->applicationTitle(), sh->programFolder(),
+                                    page, w);
+        };
+        a.options = [w] { w->actions().optionsOnPage(TfrmSysCfg::General); };
+        ApplyProxySettings(shell.settings());
         return window;
     };
 }

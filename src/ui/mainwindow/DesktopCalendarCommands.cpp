@@ -150,6 +150,8 @@ void DesktopCalendarCommands::noteFilterChanged()
 
 bool DesktopCalendarCommands::offers(MainCommand command) const
 {
+    if (command == MainCommand::Options)
+        return static_cast<bool>(main_.actions().optionsOnPage);
     return main_.menus()->isBound(MenuCommandOf(command));
 }
 
@@ -157,8 +159,10 @@ void DesktopCalendarCommands::run(MainCommand command)
 {
     if (!offers(command))
         return;
-    // The options dialog has no pages to choose from yet; it opens as the
-    // main window's menu opens it.
+    if (command == MainCommand::Options) {
+        main_.actions().optionsOnPage(2); // "DesktopCal"
+        return;
+    }
     main_.menus()->action(MenuCommandOf(command))->trigger();
 }
 

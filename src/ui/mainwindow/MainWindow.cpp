@@ -290,8 +290,14 @@ void MainWindow::FormCreate()
                 desktopWidgets_->redraw();
         });
 
-        if (pinning_)
+        if (pinning_) {
             desktopWidgets_ = AttachDesktopWidgets(*this, *session_, std::move(pinning_));
+            // The desktop clock's entrance to the options dialog.
+            connect(desktopWidgets_, &DesktopWidgets::clockPropertiesRequested, this, [this] {
+                if (actions_.optionsOnPage)
+                    actions_.optionsOnPage(3);
+            });
+        }
     } catch (const std::exception& e) {
         // The window stays usable with whatever was built; the reason is shown.
         showError(e);

@@ -60,6 +60,8 @@ class WindowPresence;
 /// command without a handler is shown disabled.
 struct MainWindowActions {
     std::function<void()> options;
+    /// The options dialog on a page of its own: 2 "DesktopCal", 3 "DesktopClock".
+    std::function<void(int page)> optionsOnPage;
     std::function<void()> changePassword;
     std::function<void()> createNewAccount;
     std::function<void()> logout;

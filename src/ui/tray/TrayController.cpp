@@ -191,6 +191,28 @@ void TrayController::RegisterHotKeys()
     }
 }
 
+std::array<bool, 4> TrayController::ReplaceHotKeys(const std::array<int, 4>& values)
+{
+    const std::array<int, 4> current = {settings_.ShowMainWindowHotKey, settings_.CreateNewNoteHotKey,
+                                        settings_.AddPlanHotKey, settings_.AddTodoHotKey};
+    std::array<bool, 4> change{};
+    for (size_t i = 0; i < 4; ++i) {
+        // A key that could not be had before is tried again.
+        change[i] = values[i] != current[i] || ids_[i] == 0;
+        if (change[i]) {
+            hotKeys_.RemoveHotKey(ids_[i]);
+            ids_[i] = 0;
+        }
+    }
+    std::array<bool, 4> done{};
+    for (size_t i = 0; i < 4; ++i) {
+        if (change[i])
+            ids_[i] = hotKeys_.AddHotKey(values[i]);
+        done[i] = ids_[i] != 0 || values[i] == 0;
+    }
+    return done;
+}
+
 void TrayController::hotKeyPressed(int value, int id)
 {
     (void)value;

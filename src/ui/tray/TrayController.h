@@ -64,6 +64,14 @@ public:
     /// The ids of the four hot keys, in registration order (0: not registered).
     const std::array<int, 4>& hotKeyIds() const { return ids_; }
     bool hotKeysAvailable() const { return hotKeys_.available(); }
+    /// Whether another program holds the key (one of ours does not count).
+    bool hotKeyHeldElsewhere(int value) { return hotKeys_.heldElsewhere(value); }
+    /// Replaces the four hot keys, in registration order, by the values: the
+    /// changed ones are given back first, so that two of them can trade
+    /// keys, then the new ones taken. For each, whether it is registered
+    /// now (a value 0, no key, counts as done; a key that could not be had
+    /// keeps id 0 and never fires).
+    std::array<bool, 4> ReplaceHotKeys(const std::array<int, 4>& values);
 
     /// Whether a tray shows the icon now (closing the window then hides it).
     bool trayAvailable() const;

@@ -150,6 +150,10 @@ TEST(Settings, EveryIntegerIsKeptInItsRange)
                    std::string("[") + c.section + "]\n" + c.key + "=" + c.text + "\n");
         FakeSecretProtection secrets;
         EXPECT_EQ(LoadSettings(dir.str(), secrets).*c.field, c.expected);
+        // What the options dialog keeps of a number is what reading keeps.
+        if (c.text[0] != '$') {
+            EXPECT_EQ(KeptInRange(c.field, std::stoi(c.text)), c.expected);
+        }
     }
 
     TempFolder dir;

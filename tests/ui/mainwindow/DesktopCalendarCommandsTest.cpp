@@ -124,6 +124,14 @@ TEST_F(DesktopCalendarCommandsTest, FilterChangesReachThePanelsAndOnlyBoundComma
     EXPECT_FALSE(commands()->offers(Actions::MainCommand::Options)) << "no options handler in this window";
     EXPECT_FALSE(commands()->offers(Actions::MainCommand::ImportFromOutlook));
     commands()->run(Actions::MainCommand::Options); // nothing to run: nothing happens
+
+    // With the options dialog, the calendar's "Options..." opens it on its
+    // own page, not on the first one as the main window's menu does.
+    std::vector<int> pages;
+    window->actions().optionsOnPage = [&pages](int page) { pages.push_back(page); };
+    EXPECT_TRUE(commands()->offers(Actions::MainCommand::Options));
+    commands()->run(Actions::MainCommand::Options);
+    EXPECT_EQ(pages, std::vector<int>{2});
 }
 
 // The real calendar in the real main window: a click on a check box

@@ -1,5 +1,7 @@
 #include "ui/widgets/common/HotKeyManager.h"
 
+#include "core/tray/HotKeyCodes.h"
+
 #include <algorithm>
 
 namespace tilvaro::ui {
@@ -56,6 +58,22 @@ bool HotKeyManager::RemoveHotKey(int id)
     keys_.release(it->value);
     entries_.erase(it);
     return true;
+}
+
+bool HotKeyManager::registered(int value) const
+{
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [value](const Entry& e) { return e.value == value; });
+}
+
+bool HotKeyManager::heldElsewhere(int value)
+{
+    if (registered(value) || !HotKeyToX(value) || !keys_.available())
+        return false;
+    if (!keys_.grab(value))
+        return true;
+    keys_.release(value);
+    return false;
 }
 
 void HotKeyManager::ClearHotKeys()

@@ -29,6 +29,12 @@ public:
     bool RemoveHotKey(int id);
     void ClearHotKeys();
     bool available() const { return keys_.available(); }
+    /// Whether a registration here holds the value.
+    bool registered(int value) const;
+    /// Whether another program holds the key: a value registered here does
+    /// not count, and neither does one that names no key. The key is taken
+    /// for a moment and given back to find out.
+    bool heldElsewhere(int value);
 
     /// Called with the value and the id of a registered key when it is pressed.
     std::function<void(int value, int id)> OnHotKeyPressed;

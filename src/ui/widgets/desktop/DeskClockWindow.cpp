@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPainter>
 
 #include <cmath>
@@ -302,11 +303,10 @@ QMenu* DeskClockWindow::makeMenu(QWidget* parent)
         for (QAction* a : size->actions())
             a->setChecked(a->data().toInt() == settings().ClockSizePercent);
     });
-    // Opens the options dialog on its "DesktopClock" page once the program
-    // has that dialog; until then the size and the 12/24 hours are chosen
-    // above and the item stays in its place, unavailable.
-    QAction* properties = menu->addAction(QStringLiteral("Properties"));
-    properties->setEnabled(false);
+    // The options dialog on its "DesktopClock" page, where a session opens it.
+    QAction* properties =
+        menu->addAction(QStringLiteral("Properties"), this, &DeskClockWindow::propertiesRequested);
+    properties->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&DeskClockWindow::propertiesRequested)));
     menu->addSeparator();
     menu->addAction(QStringLiteral("Close"), this, [this] { closeByUser(); });
     return menu;

@@ -84,6 +84,11 @@ public:
     /// large drawings.
     QImage sizedPicture(int percent);
 
+signals:
+    /// "Properties" in the menu: the options dialog on the clock's page
+    /// (the item is unavailable while nothing listens).
+    void propertiesRequested();
+
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 

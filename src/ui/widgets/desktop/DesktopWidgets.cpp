@@ -27,10 +27,17 @@ void DesktopWidgets::createAtLogin()
         calendar_->create();
     }
     if (settings_.bShowDeskClock && !clock_) {
-        clock_ = new DeskClockWindow(settings_, programFolder_, *pinning_, source_.clock,
-                                     platform::MakeMinuteAlarm());
+        clock_ = newClock();
         clock_->create();
     }
+}
+
+DeskClockWindow* DesktopWidgets::newClock()
+{
+    auto* clock =
+        new DeskClockWindow(settings_, programFolder_, *pinning_, source_.clock, platform::MakeMinuteAlarm());
+    connect(clock, &DeskClockWindow::propertiesRequested, this, &DesktopWidgets::clockPropertiesRequested);
+    return clock;
 }
 
 bool DesktopWidgets::calendarShown() const
@@ -65,8 +72,7 @@ void DesktopWidgets::toggleClock()
         return;
     }
     if (!clock_) {
-        clock_ = new DeskClockWindow(settings_, programFolder_, *pinning_, source_.clock,
-                                     platform::MakeMinuteAlarm());
+        clock_ = newClock();
         clock_->create();
     }
 }

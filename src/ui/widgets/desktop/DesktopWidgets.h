@@ -48,8 +48,13 @@ public:
     DeskCalWindow* calendar() const { return calendar_; }
     DeskClockWindow* clock() const { return clock_; }
 
+signals:
+    /// The clock's "Properties": the options dialog on its "DesktopClock" page.
+    void clockPropertiesRequested();
+
 private:
     bool calendarShown() const;
+    DeskClockWindow* newClock();
 
     Settings& settings_;
     std::string programFolder_;
