@@ -42,8 +42,8 @@ MainWindowFactory MakeMainWindowFactory()
         ctx.makeReminderPlayer = []() -> std::unique_ptr<SoundPlayer> {
             return std::make_unique<QtSoundPlayer>();
         };
-        ctx.notifications =
-            std::make_shared<ReminderNotificationSwitch>(shell.settings(), std::make_shared<DBusNotifications>());
+        ctx.notifications = std::make_shared<ReminderNotificationSwitch>(
+            shell.settings(), std::make_shared<DBusNotifications>());
         ctx.hotKeys = std::make_shared<platform::XcbGlobalHotKeys>();
         ctx.pinning = platform::MakeX11DesktopPinning();
         auto window = std::make_unique<MainWindow>(std::move(ctx));

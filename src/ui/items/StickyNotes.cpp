@@ -19,6 +19,22 @@ StickyNotes::StickyNotes(TodoNotesHost& host, NotePanel& panel, QObject* parent)
     });
 }
 
+void StickyNotes::itemsChangedElsewhere(const ItemChange& change)
+{
+    if (change.origin == this || change.what != ItemChange::What::Changed)
+        return;
+    StickyNoteWindow* w = windowOf(change.key);
+    if (w && !w->modified())
+        w->LoadNote();
+}
+
+void StickyNotes::closeGone()
+{
+    for (StickyNoteWindow* w : windows())
+        if (!readNote(w->noteKey()))
+            w->noteGone();
+}
+
 StickyNotes::~StickyNotes()
 {
     for (const QPointer<StickyNoteWindow>& w : windows_)

@@ -4,6 +4,7 @@
 // their places that brings them back after the account's next login.
 #include "core/items/StickyNotePlaces.h"
 #include "ui/items/StickyNoteWindow.h"
+#include "ui/session/ItemChange.h"
 
 #include <QList>
 #include <QObject>
@@ -41,6 +42,14 @@ public:
     /// the activation. Notes that are gone are left out; a place off every
     /// screen is replaced by the usual cascade.
     void reopen(const std::vector<StickyNotePlace>& places);
+
+    /// A note stored elsewhere: its open window shows it again, unless
+    /// something typed there is not stored yet (that is stored over it, as
+    /// the last edit).
+    void itemsChangedElsewhere(const ItemChange& change);
+    /// The windows of notes that are no longer in the file (their calendar
+    /// was deleted) close without storing.
+    void closeGone();
 
     // StickyNoteHost
     db::Database* database() override;

@@ -51,6 +51,11 @@ TodoNotesMainHost::TodoNotesMainHost(MainWindow& main, AccountSession& session, 
                         [this](int step) { step < 0 ? notes_->selectPrevious() : notes_->selectNext(); }});
     connect(&session_, &AccountSession::todoItemsChanged, todo_, &TodoPanel::itemsChangedElsewhere);
     connect(&session_, &AccountSession::notesChanged, notes_, &NotePanel::itemsChangedElsewhere);
+    connect(&session_, &AccountSession::notesChanged, stickies_, &StickyNotes::itemsChangedElsewhere);
+    connect(&session_, &AccountSession::calendarsChanged, stickies_, [this](CalendarCatalogue::Change what) {
+        if (what == CalendarCatalogue::Change::List)
+            stickies_->closeGone();
+    });
 }
 
 StickyNotes* TodoNotesMainHost::stickyNotes() const

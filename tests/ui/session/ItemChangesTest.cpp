@@ -358,3 +358,38 @@ TEST_F(ItemChangesTest, TheStartReadsTodaysListsOnce)
     EXPECT_EQ(r.todoReminders, 1);
     EXPECT_EQ(r.todayTodos, 1);
 }
+
+// A note open in its sticky window and changed in the notes panel: the window
+// shows the stored text. Its calendar deleted: the window closes, so nothing
+// is typed into a note that is gone.
+TEST_F(ItemChangesTest, AnOpenStickyNoteFollowsThePanelAndItsCalendar)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    TNoteData n;
+    n.Key = "{N1}";
+    n.CalKey = cals[0];
+    n.Sub = "Shopping";
+    n.Date = now;
+    n.Note = "milk";
+    SilentMessageSink sink;
+    ASSERT_TRUE(InsertNote(db(), n, sink));
+    startShown(ui::PanelKind::Notes);
+    ui::StickyNoteWindow* sticky = stickyNotes()->OpenNoteWindow("{N1}");
+    ASSERT_NE(sticky, nullptr);
+    QPointer<ui::StickyNoteWindow> alive(sticky);
+    ASSERT_EQ(sticky->editor()->toPlainText(), QStringLiteral("milk"));
+
+    ASSERT_TRUE(notePanel()->selectNoteRow("{N1}"));
+    notePanel()->setTextAsModified(QStringLiteral("milk, eggs"));
+    notePanel()->saveCommand();
+    EXPECT_EQ(ReadNote(window->database(), "{N1}")->Note, "milk, eggs");
+    EXPECT_EQ(sticky->editor()->toPlainText(), QStringLiteral("milk, eggs"));
+
+    ui::CalendarList* list = part<ui::CalendarList>("list_cal");
+    list->setCurrentRow(list->positionOfKey(QString::fromStdString(cals[0])));
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    list->deleteCalendar();
+    QApplication::processEvents();
+    EXPECT_FALSE(ReadNote(window->database(), "{N1}"));
+    EXPECT_TRUE(!alive || !alive->isVisible()) << "the sticky window of a deleted note is gone";
+}
