@@ -10,6 +10,7 @@
 #include "core/store/Accounts.h"
 #include "core/store/Calendars.h"
 #include "core/store/DataFile.h"
+#include "core/store/Schema.h"
 #include "core/util/FormatDateTime.h"
 #include "platform/LinuxSecretProtection.h"
 
@@ -110,7 +111,8 @@ void PrintMessage(std::ostream& os, std::string text)
 // line of standard input; without one, the remembered digest of the automatic
 // login serves for the account config.ini names. Nothing, with the reason on
 // standard error, when the login fails.
-std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, const std::string& account)
+std::unique_ptr<DataFile> OpenAccountAsStored(Context& ctx, const Settings& settings,
+                                              const std::string& account)
 {
     const std::string name = account.empty() ? settings.LoginName : account;
     if (TrimBlanks(name).empty()) {
@@ -147,6 +149,22 @@ std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, co
     if (!CheckAutoLogin(ctx.programFolder, settings.DataFilePassword, name, settings.LoginPassWd, &file)) {
         ctx.err << "tilvaro-cli: the automatic login of " << TrimBlanks(name)
                 << " failed; give the password on standard input\n";
+        return nullptr;
+    }
+    return file;
+}
+
+// As above; a file of an earlier version gets the columns added since, so
+// every reader finds them.
+std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, const std::string& account)
+{
+    std::unique_ptr<DataFile> file = OpenAccountAsStored(ctx, settings, account);
+    if (!file)
+        return nullptr;
+    try {
+        UpgradeSchema(file->database());
+    } catch (const std::exception& e) {
+        ctx.err << "tilvaro-cli: the data file cannot be brought up to date: " << e.what() << "\n";
         return nullptr;
     }
     return file;
