@@ -91,12 +91,7 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     // Each row that occurs on the day adds one record, starting where the
     // rules for this list put it (its stored time of day is the reminder time).
     const auto occurrence = [&](const ScheduleRow& row, int64_t style) {
-        SeriesFields f;
-        f.start = row.start;
-        f.style = style;
-        f.type = row.type;
-        f.jump = row.jump;
-        f.rang = row.rang;
+        const SeriesFields f = SeriesFieldsOf(row, style);
         std::optional<DateTime> found;
         ForEachOccurrence(f, x, x, OccurrenceRules::DayReminders, [&found](DateTime at) { found = at; });
         return found;
