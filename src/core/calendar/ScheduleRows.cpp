@@ -225,6 +225,9 @@ TPlanData ScheduleRows::Record(const ScheduleRow& row, DateTime start) const
     if (row.end)
         p.End = start.addSeconds(row.end->seconds() - row.start.seconds());
     p.AlarmLead = static_cast<int>(row.lead);
+    p.AlarmDoneAt = row.doneAt;
+    p.SnoozeAt = row.snoozeAt;
+    p.SnoozeOf = row.snoozeOf;
     return p;
 }
 

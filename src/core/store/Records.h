@@ -26,6 +26,11 @@ struct TPlanData {
     /// Minutes before Start the reminder falls due (an all-day appointment's
     /// Start is 00:00 of its day; negative: later that day).
     int AlarmLead = 0;
+    /// A series: the latest occurrence whose reminder was dismissed.
+    std::optional<DateTime> AlarmDoneAt;
+    /// A stored snooze: when the reminder comes back, and for which occurrence.
+    std::optional<DateTime> SnoozeAt;
+    std::optional<DateTime> SnoozeOf;
 };
 
 /// One todo item.

@@ -59,7 +59,10 @@ void ReminderService::dismissReminder(bool isTodo, const std::string& key)
 
 void ReminderService::snoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds)
 {
-    parts_.scheduler->SnoozeReminder(isTodo, key, delaySeconds, parts_.clock());
+    // With the data file open an appointment's snooze is stored, so a save
+    // or a restart does not lose it.
+    db::Database* db = parts_.database ? parts_.database() : nullptr;
+    parts_.scheduler->SnoozeReminder(isTodo, key, delaySeconds, parts_.clock(), db);
 }
 
 } // namespace tilvaro::ui

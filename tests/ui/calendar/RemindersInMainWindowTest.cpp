@@ -150,13 +150,17 @@ TEST_F(RemindersInMainWindow, DismissEndsTheReminderInTheDataFile)
         QTest::mouseClick(w->sb_close, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(open().empty());
-    EXPECT_FALSE(storedAlarm("schedules", plan));
+    // The series keeps its reminder: only this occurrence is dismissed.
+    EXPECT_TRUE(storedAlarm("schedules", plan));
     EXPECT_FALSE(storedAlarm("todolist", todo));
     EXPECT_TRUE(window->reminders().TodayAppointments.empty());
-    // Not on the next day either, nor after a rebuild.
+    // A rebuild does not bring today's back; the next day's occurrence
+    // reminds, the todo item does not.
     window->RebuildReminders();
-    tickAt(At(2005, 5, 11, 9, 30, 0));
+    tickAt(At(2005, 5, 10, 9, 30, 0));
     EXPECT_TRUE(open().empty());
+    tickAt(At(2005, 5, 11, 9, 30, 0));
+    EXPECT_EQ(openSubjects(), Strings{"Daily stand-up"});
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
