@@ -236,7 +236,6 @@ std::string StartText(DateTime dt)
 int AgendaCommand(Context& ctx, const Args& args)
 {
     std::string account;
-    bool sorted = false;
     std::vector<std::string> days;
     int accountsGiven = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -245,9 +244,9 @@ int AgendaCommand(Context& ctx, const Args& args)
         if (args[i] == "--account" && i + 1 < args.size()) {
             ++accountsGiven;
             account = args[++i];
-        } else if (args[i] == "--sorted")
-            sorted = true;
-        else
+        } else if (args[i] == "--sorted") {
+            // Sorted is the default now; scripts that ask for it still work.
+        } else
             days.push_back(args[i]);
     }
     const auto from = days.size() == 2 ? ParseDay(days[0]) : std::nullopt;
@@ -262,38 +261,49 @@ int AgendaCommand(Context& ctx, const Args& args)
     if (!file)
         return 1;
     db::Database& db = file->database();
-    const auto line = [](const TPlanData& p) {
+    std::map<std::string, std::string> calendarNames;
+    for (const CalendarEntry& c : ListCalendars(db))
+        calendarNames.emplace(c.key, c.name);
+    // The fields of older versions first, so a reader of those still finds
+    // them where it did; then the end (empty: none) and the calendar's name.
+    const auto line = [&calendarNames](const TPlanData& p) {
         std::string l = StartText(p.Start);
         l += p.AllDay ? "\t1\t" : "\t0\t";
         l += p.Alarm ? "1\t" : "0\t";
         l += p.Key;
         l += '\t';
         l += OneLine(p.Subject);
+        l += '\t';
+        if (p.End)
+            l += StartText(*p.End);
+        l += '\t';
+        if (const auto name = calendarNames.find(p.CalKey); name != calendarNames.end())
+            l += OneLine(name->second);
         l += '\n';
         return l;
     };
     const DamagedRowHandler warn = WarnOfDamagedRows(ctx, "appointment");
     const std::vector<std::string> cals = ShownCalendarKeys(db);
-    if (!sorted) {
-        // Written as found: a long window never sits in memory whole.
+    // By date-time, equal ones in the order they were found (the desktop
+    // calendar's list; --sorted, once needed for it, is the default now).
+    // A month at a time: a long window never sits in memory whole, and each
+    // occurrence lies in the month it is found in.
+    std::vector<std::pair<DateTime, std::string>> lines;
+    for (Date first = *from; first <= *to;) {
+        Date last{first.year, first.month, DaysInMonth(first.year, first.month)};
+        if (*to < last)
+            last = *to;
+        lines.clear();
         CollectOccurrences(
-            db, *from, *to, cals,
-            [&](const TPlanData& p) {
-                if (ctx.out)
-                    ctx.out << line(p);
-            },
-            OccurrenceRules::Window, warn);
-    } else {
-        // The desktop calendar's list: by date-time, equal ones in the order
-        // they were found.
-        std::vector<std::pair<DateTime, std::string>> lines;
-        CollectOccurrences(
-            db, *from, *to, cals, [&](const TPlanData& p) { lines.emplace_back(p.Start, line(p)); },
+            db, first, last, cals, [&](const TPlanData& p) { lines.emplace_back(p.Start, line(p)); },
             OccurrenceRules::Window, warn);
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& l : lines)
             ctx.out << l.second;
+        if (!ctx.out)
+            break;
+        first = last.month == 12 ? Date{last.year + 1, 1, 1} : Date{last.year, last.month + 1, 1};
     }
     ctx.out.flush();
     return ctx.out ? 0 : 1;
