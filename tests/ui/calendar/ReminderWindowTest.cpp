@@ -168,6 +168,31 @@ TEST_F(ReminderWindowTest, ShowsTheItemAndPlaysItsSound)
     EXPECT_TRUE(ui::MessageBox::shown().empty());
 }
 
+// The end of the occurrence reminded of, for a series the same span after
+// the occurrence as the row's end after its first start.
+TEST_F(ReminderWindowTest, ShowsTheEndOfTheOccurrence)
+{
+    DueReminder sameDay = Appointment("{A}", "Planning", At(2005, 5, 2, 9, 0));
+    sameDay.plan.End = At(2005, 5, 2, 10, 30);
+    sameDay.at = At(2005, 5, 10, 9, 0);
+    DueReminder overnight = Appointment("{B}", "Night train", At(2005, 5, 10, 23, 0));
+    overnight.plan.End = At(2005, 5, 11, 6, 15);
+    const struct {
+        DueReminder reminder;
+        QString text;
+    } cases[] = {
+        {sameDay, "Appointment:Planning\nReminder DateTime:Tuesday,May 10,2005 09:00 \nEndDateTime:10:30"},
+        {overnight,
+         "Appointment:Night train\nReminder DateTime:Tuesday,May 10,2005 23:00 \nEndDateTime:Wednesday,May "
+         "11,2005 06:15"},
+    };
+    for (const auto& c : cases) {
+        const QPointer<ui::ReminderWindow> w = open(c.reminder);
+        EXPECT_EQ(w->lb_text->text(), c.text);
+        delete w.data();
+    }
+}
+
 TEST_F(ReminderWindowTest, ControlsAndTheDelayList)
 {
     const QPointer<ui::ReminderWindow> w = open(Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30)));
