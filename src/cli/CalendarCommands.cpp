@@ -264,21 +264,22 @@ int AgendaCommand(Context& ctx, const Args& args)
     std::map<std::string, std::string> calendarNames;
     for (const CalendarEntry& c : ListCalendars(db))
         calendarNames.emplace(c.key, c.name);
-    // The fields of older versions first, so a reader of those still finds
-    // them where it did; then the end (empty: none) and the calendar's name.
+    // Start, all-day, reminder and key where they always were, then the end
+    // (empty: none) and the calendar's name; the subject stays last, so a
+    // reader that takes the rest of the line as the subject still can.
     const auto line = [&calendarNames](const TPlanData& p) {
         std::string l = StartText(p.Start);
         l += p.AllDay ? "\t1\t" : "\t0\t";
         l += p.Alarm ? "1\t" : "0\t";
         l += p.Key;
         l += '\t';
-        l += OneLine(p.Subject);
-        l += '\t';
         if (p.End)
             l += StartText(*p.End);
         l += '\t';
         if (const auto name = calendarNames.find(p.CalKey); name != calendarNames.end())
             l += OneLine(name->second);
+        l += '\t';
+        l += OneLine(p.Subject);
         l += '\n';
         return l;
     };

@@ -35,23 +35,23 @@ SQL
 run_agenda() { echo "secret" | "$CLI" agenda --account anna "$@"; }
 
 K='{00000000-0000-4000-8000-00000000000'
-# Each line: start, all-day, reminder, key, subject, end (empty: none), calendar.
+# Each line: start, all-day, reminder, key, end (empty: none), calendar, subject.
 # 2008 is a leap year: the step runs on over 29 February to 1, 3 ... 31 March.
 check "February: the step counts from 31 January" \
     "$(run_agenda 2008-02-01 2008-02-08)" \
-    "2008-02-02 18:00:00${T}0${T}1${T}${K}1}${T}Every other day${T}${T}Work
-2008-02-04 18:00:00${T}0${T}1${T}${K}1}${T}Every other day${T}${T}Work
-2008-02-06 18:00:00${T}0${T}1${T}${K}1}${T}Every other day${T}${T}Work
-2008-02-08 18:00:00${T}0${T}1${T}${K}1}${T}Every other day${T}${T}Work"
+    "2008-02-02 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day
+2008-02-04 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day
+2008-02-06 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day
+2008-02-08 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day"
 
 # By date-time, equal ones as the rows are delivered (the all-day row before
 # the timed one at the same start); hidden and deleted rows never; --sorted,
 # the order of earlier versions' option, gives the same.
-sorted="2008-03-29 18:00:00${T}0${T}1${T}${K}1}${T}Every other day${T}${T}Work
-2008-03-31 00:00:00${T}1${T}0${T}${K}3}${T}Holiday${T}${T}Work
-2008-03-31 00:00:00${T}0${T}1${T}${K}4}${T}Timed midnight${T}${T}Work
-2008-03-31 09:15:00${T}0${T}0${T}${K}2}${T}Month end${T}${T}Work
-2008-03-31 18:00:00${T}0${T}1${T}${K}1}${T}Every other day${T}${T}Work"
+sorted="2008-03-29 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day
+2008-03-31 00:00:00${T}1${T}0${T}${K}3}${T}${T}Work${T}Holiday
+2008-03-31 00:00:00${T}0${T}1${T}${K}4}${T}${T}Work${T}Timed midnight
+2008-03-31 09:15:00${T}0${T}0${T}${K}2}${T}${T}Work${T}Month end
+2008-03-31 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day"
 check "end of March by time" "$(run_agenda 2008-03-29 2008-04-01)" "$sorted"
 check "the same with --sorted" "$(run_agenda --sorted 2008-03-29 2008-04-01)" "$sorted"
 # Across months and years the lines stay in time order.
@@ -86,9 +86,9 @@ insert into Schedules ("Key", CalKey, subject, starttime, endtime, recurrenceTyp
 SQL
 } | "$SQL" anna
 check "ends, richer repeats and exceptions" "$(run_agenda 2027-01-01 2027-02-28 | grep Planning)" \
-    "2027-01-04 09:00:00${T}0${T}0${T}${S}${T}Planning${T}2027-01-04 10:30:00${T}Work
-2027-01-19 14:00:00${T}0${T}0${T}${M}${T}Planning (moved)${T}2027-01-19 15:00:00${T}Work
-2027-01-21 09:00:00${T}0${T}0${T}${S}${T}Planning${T}2027-01-21 10:30:00${T}Work"
+    "2027-01-04 09:00:00${T}0${T}0${T}${S}${T}2027-01-04 10:30:00${T}Work${T}Planning
+2027-01-19 14:00:00${T}0${T}0${T}${M}${T}2027-01-19 15:00:00${T}Work${T}Planning (moved)
+2027-01-21 09:00:00${T}0${T}0${T}${S}${T}2027-01-21 10:30:00${T}Work${T}Planning"
 
 # A data file of an earlier version, without the later columns: it lists as
 # before, and opening it brings it up to date.
@@ -126,7 +126,7 @@ if ! out=$(run_agenda 2008-02-01 2008-02-08 2>"$ERR"); then
     echo "agenda failed on a malformed row: $(cat "$ERR")" >&2
     fail=1
 fi
-check "a malformed row is skipped" "$(cut -f5 <<<"$out" | sort -u)" "Every other day"
+check "a malformed row is skipped" "$(cut -f7 <<<"$out" | sort -u)" "Every other day"
 check "its warning names it" "$(grep -c "warning:.*$BAD" "$ERR" || true)" "1"
 if ! out=$(run_agenda --sorted 2008-02-01 2008-02-08 2>"$ERR") || [ "$(wc -l <<<"$out")" -ne 4 ]; then
     echo "agenda --sorted did not skip the malformed row: $out $(cat "$ERR")" >&2
@@ -189,7 +189,7 @@ PY
     "$CLI" config set CUSTOM_CONFIG LoginName anna
     "$CLI" config set CUSTOM_CONFIG bAutoLogin 1
     "$CLI" config set CUSTOM_CONFIG LoginPassWd "$digest"
-    check "automatic login" "$("$CLI" agenda 2008-02-01 2008-02-02 </dev/null | cut -f5)" "Every other day"
+    check "automatic login" "$("$CLI" agenda 2008-02-01 2008-02-02 </dev/null | cut -f7)" "Every other day"
     "$CLI" config set CUSTOM_CONFIG bAutoLogin 0
     if "$CLI" agenda 2008-02-01 2008-02-02 </dev/null >/dev/null 2>&1; then
         echo "the automatic login served with bAutoLogin off" >&2
