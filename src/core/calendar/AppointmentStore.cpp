@@ -168,6 +168,26 @@ void AddExceptDay(db::Database& db, const std::string& key, int64_t day)
 
 } // namespace
 
+std::optional<DateTime> SeriesOccurrenceOn(const AppointmentFields& f, Date day)
+{
+    if (f.beforeStyle != kGregorianDated || f.recurrenceType < 1 || f.recurrenceType > 4)
+        return std::nullopt;
+    SeriesFields series;
+    series.start = f.start;
+    series.type = f.recurrenceType;
+    series.jump = f.recurrenceType == 1 ? f.every : 1;
+    series.every = f.recurrenceType == 1 ? 1 : f.every;
+    series.weekdays = f.weekdays;
+    series.monthWeek = f.monthWeek;
+    series.count = f.count;
+    series.rang = f.recurrenceEnd;
+    series.exceptDays = ParseExceptDays(f.exceptDates);
+    const auto on = OccurrencesOf(series, day, day, OccurrenceRules::Window);
+    if (on.empty())
+        return std::nullopt;
+    return on.front();
+}
+
 bool ExceptOccurrence(db::Database& db, const std::string& key, Date day)
 {
     if (!rowExists(db, key))

@@ -64,6 +64,11 @@ bool UpdateAppointment(db::Database& db, const std::string& key, const Appointme
 /// their own; false when there is no such row.
 bool DeleteAppointmentRow(db::Database& db, const std::string& key);
 
+/// The occurrence on `day` of a Gregorian series (what the editor and the
+/// grid's delete offer as "this occurrence only"); none for a single or
+/// lunar-dated appointment, or when the series has none that day.
+std::optional<DateTime> SeriesOccurrenceOn(const AppointmentFields& f, Date day);
+
 /// Leaves one occurrence (its day) out of the series of a key: "this
 /// occurrence only" of a delete. False when there is no such row.
 bool ExceptOccurrence(db::Database& db, const std::string& key, Date day);

@@ -814,28 +814,13 @@ void AppointmentEditor::setupEdit(const std::string& key, const AppointmentField
     if (const int at = comb_monthBy->findData(row.monthWeek); at >= 0)
         comb_monthBy->setCurrentIndex(at);
     // A Gregorian series opened on one of its days shows that occurrence.
-    if (row.beforeStyle == kGregorianDated && row.recurrenceType >= 1 && row.recurrenceType <= 4) {
-        SeriesFields series;
-        series.start = row.start;
-        series.type = row.recurrenceType;
-        series.jump = row.recurrenceType == 1 ? row.every : 1;
-        series.every = row.recurrenceType == 1 ? 1 : row.every;
-        series.weekdays = row.weekdays;
-        series.monthWeek = row.monthWeek;
-        series.count = row.count;
-        series.rang = row.recurrenceEnd;
-        series.exceptDays = ParseExceptDays(row.exceptDates);
-        const auto on = OccurrencesOf(series, selectedDate, selectedDate, OccurrenceRules::Window);
-        if (!on.empty() && on.front() != row.start) {
-            occurrence_ = on.front();
-            const QSignalBlocker block(dt_startdt);
-            dt_startdt->setDate(ToQDate(on.front().date()));
-            const DateTime shifted = end.addSeconds(on.front().seconds() - row.start.seconds());
-            dt_enddt->setDate(ToQDate(shifted.date()));
-            dt_endTm->setTime(ToQTime(shifted));
-        } else if (!on.empty()) {
-            occurrence_ = on.front();
-        }
+    occurrence_ = SeriesOccurrenceOn(row, selectedDate);
+    if (occurrence_ && *occurrence_ != row.start) {
+        const QSignalBlocker block(dt_startdt);
+        dt_startdt->setDate(ToQDate(occurrence_->date()));
+        const DateTime shifted = end.addSeconds(occurrence_->seconds() - row.start.seconds());
+        dt_enddt->setDate(ToQDate(shifted.date()));
+        dt_endTm->setTime(ToQTime(shifted));
     }
     const QTime t = chb_allday->isChecked() ? QTime(0, 0) : dt_startTm->time();
     shownStart_ = DateTime::fromDate(FromQDate(dt_startdt->date()), t.hour(), t.minute());

@@ -654,3 +654,29 @@ TEST_F(EditorTest, EditingALunarRowShowsItsLunarFields)
     EXPECT_EQ(r["starttime"].asDateTime(), At(2026, 3, 1, 7));
     EXPECT_EQ(r["recurrenceRang"].asDateTime(), At(2026, 12, 31, 23, 59, 59));
 }
+
+// The grid's delete of a series on one of its days asks the same: this
+// occurrence only leaves an exception date, the whole series goes.
+TEST_F(EditorTest, TheGridsDeleteOfASeriesAsksForTheOccurrenceOrTheSeries)
+{
+    const std::string key = addPlan(db(), cals[0], At(2027, 1, 4, 18, 0), "Yoga", true, 2);
+    const std::string once = addPlan(db(), cals[0], At(2027, 1, 12, 9, 0), "Dentist", false);
+    start();
+    window->SetSelectedDate(Date{2027, 1, 11});
+    ui::MessageBox::setNextAnswer(MessageAnswer::Cancel);
+    window->DeleteAppointment("Yoga", key);
+    EXPECT_TRUE(row(key)["ExDates"].isNull());
+    ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
+    window->DeleteAppointment("Yoga", key);
+    EXPECT_EQ(row(key)["ExDates"].asText(), "2027-01-11");
+    EXPECT_FALSE(row(key)["delflag"].asBool());
+    ui::MessageBox::setNextAnswer(MessageAnswer::No);
+    window->SetSelectedDate(Date{2027, 1, 18});
+    window->DeleteAppointment("Yoga", key);
+    EXPECT_TRUE(row(key)["delflag"].asBool());
+    // A single appointment is asked about as ever.
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    window->DeleteAppointment("Dentist", once);
+    EXPECT_TRUE(row(once)["delflag"].asBool());
+    EXPECT_EQ(ui::MessageBox::shownTexts().last(), "Delete the Appointment?\r.\"Dentist\"");
+}
