@@ -330,6 +330,9 @@ void MainWindow::buildWidgets()
     sidebar_ = new Sidebar(*settings_, body);
     panels_ = new PanelArea(body);
     grid_ = panels_->grid();
+    panels_->setRefresh([this] { ShowMonth(selected_); });
+    connect(panels_, &PanelArea::openAppointment, this,
+            [this](const std::string& key) { EditAppointment(key); });
     bodyLayout->addWidget(sidebar_);
     bodyLayout->addWidget(sidebar_->splitter());
     bodyLayout->addWidget(panels_, 1);
@@ -635,7 +638,8 @@ void MainWindow::SelectDate(const Date& date)
     // A hidden month grid shows the selected date's month when it is next
     // switched to.
     if (panels_->monthShown()) {
-        if (inShownMonth(date)) {
+        // The week and agenda views follow the day, not only the month.
+        if (inShownMonth(date) && panels_->appointmentView() == 0) {
             grid_->selectDay(date.day);
             panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", date));
         } else {
@@ -679,6 +683,12 @@ void MainWindow::ShowMonth(const Date& date)
     grid_->setMonth(monthText_);
     selected_ = date;
     grid_->selectDay(date.day);
+    if (panels_->appointmentView() != 0) {
+        std::map<std::string, QColor> colors;
+        for (const GridCalendar& c : calendarList()->gridCalendars())
+            colors.emplace(c.key, QColor(QString::fromStdString(c.htmlColor)));
+        panels_->showAppointments(database(), date, visibleKeys(), colors);
+    }
     panels_->setMonthCaption(dateText("dddd,mmmm dd,yyyy ", date));
     sidebar_->miniCalendar()->syncDate(date);
 }
