@@ -2,8 +2,10 @@
 
 #include "ui/widgets/common/QtDates.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -187,9 +189,29 @@ void WeekView::paintEvent(QPaintEvent*)
         painter.setPen(c);
         painter.drawRect(e.rect);
         painter.setPen(Qt::black);
-        painter.drawText(e.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                         e.text);
+        // One line, cut short where the box ends; the full text is the tool tip.
+        const QRectF inner = e.rect.adjusted(2, 0, -2, 0);
+        painter.drawText(
+            inner, Qt::AlignLeft | Qt::AlignTop,
+            painter.fontMetrics().elidedText(e.text, Qt::ElideRight, static_cast<int>(inner.width())));
     }
+}
+
+bool WeekView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+            if (it->rect.contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), it->text, this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void WeekView::mouseDoubleClickEvent(QMouseEvent* event)
