@@ -38,6 +38,14 @@ void ReminderService::editAppointment(const std::string& key)
         parts_.editAppointment(key);
 }
 
+void ReminderService::editOccurrence(const std::string& key, Date day)
+{
+    if (parts_.editOccurrence)
+        parts_.editOccurrence(key, day);
+    else
+        editAppointment(key);
+}
+
 void ReminderService::editTodoItem(const std::string& key)
 {
     if (parts_.editTodoItem)

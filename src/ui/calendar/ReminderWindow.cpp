@@ -231,6 +231,8 @@ void ReminderWindow::openItem()
     }
     if (reminder_.isTodo)
         host_.editTodoItem(key());
+    else if (reminder_.at)
+        host_.editOccurrence(key(), reminder_.at->date());
     else
         host_.editAppointment(key());
 }

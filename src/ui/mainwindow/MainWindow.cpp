@@ -734,6 +734,11 @@ void MainWindow::startReminders()
     parts.clock = clock_;
     parts.database = [this] { return connection_ ? &connection_->database() : nullptr; };
     parts.editAppointment = [this](const std::string& key) { EditAppointment(key); };
+    // The reminder's own day, so that its editor offers that occurrence.
+    parts.editOccurrence = [this](const std::string& key, Date day) {
+        SelectDate(day);
+        EditAppointment(key);
+    };
     parts.editTodoItem = [this](const std::string& key) {
         if (TodoPanel* todo = TodoPanelOf(*this))
             todo->editTodoItem(key);

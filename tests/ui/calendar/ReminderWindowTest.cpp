@@ -39,6 +39,11 @@ DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 class RecordingHost final : public ui::ReminderHost {
 public:
     void editAppointment(const std::string& key) override { calls.push_back("edit appointment " + key); }
+    void editOccurrence(const std::string& key, Date day) override
+    {
+        calls.push_back("edit occurrence " + key + " " + std::to_string(day.year) + "-" +
+                        std::to_string(day.month) + "-" + std::to_string(day.day));
+    }
     void editTodoItem(const std::string& key) override { calls.push_back("edit todo " + key); }
     void dismissReminder(bool isTodo, const std::string& key) override
     {
@@ -229,6 +234,16 @@ TEST_F(ReminderWindowTest, WaysOut)
          Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
          [](ui::ReminderWindow& w) { QTest::mouseClick(w.sb_viewdetail, Qt::LeftButton); },
          {"edit appointment {A}"},
+         true},
+        // A series' reminder opens the occurrence it stands for.
+        {"open an occurrence",
+         [] {
+             DueReminder r = Appointment("{S}", "Yoga", At(2005, 5, 2, 18, 0), "Bell.wav");
+             r.at = At(2005, 5, 9, 18, 0);
+             return r;
+         }(),
+         [](ui::ReminderWindow& w) { QTest::mouseClick(w.sb_viewdetail, Qt::LeftButton); },
+         {"edit occurrence {S} 2005-5-9"},
          true},
         {"open todo",
          Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),
