@@ -44,6 +44,7 @@ PACKAGES=(
   python3-html5lib            # the exported HTML pages are read back as a browser parses them
   poppler-utils               # the printed month is read back from its PDF (pdfinfo, pdftotext, pdftoppm)
   python3-icalendar python3-dateutil  # an independent expansion of iCalendar rules in tests/cli/exchange.sh
+                              # and of the repeat rules in tests/core/calendar/RicherRepeatTest.cpp
   khal calcurse               # other calendar programs read our iCalendar exports in tests/cli/exchange_peers.sh
 )
 

@@ -10,6 +10,7 @@
 #include "core/store/Accounts.h"
 #include "core/store/Calendars.h"
 #include "core/store/DataFile.h"
+#include "core/store/Schema.h"
 #include "core/util/FormatDateTime.h"
 #include "platform/LinuxSecretProtection.h"
 
@@ -110,7 +111,8 @@ void PrintMessage(std::ostream& os, std::string text)
 // line of standard input; without one, the remembered digest of the automatic
 // login serves for the account config.ini names. Nothing, with the reason on
 // standard error, when the login fails.
-std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, const std::string& account)
+std::unique_ptr<DataFile> OpenAccountAsStored(Context& ctx, const Settings& settings,
+                                              const std::string& account)
 {
     const std::string name = account.empty() ? settings.LoginName : account;
     if (TrimBlanks(name).empty()) {
@@ -147,6 +149,22 @@ std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, co
     if (!CheckAutoLogin(ctx.programFolder, settings.DataFilePassword, name, settings.LoginPassWd, &file)) {
         ctx.err << "tilvaro-cli: the automatic login of " << TrimBlanks(name)
                 << " failed; give the password on standard input\n";
+        return nullptr;
+    }
+    return file;
+}
+
+// As above; a file of an earlier version gets the columns added since, so
+// every reader finds them.
+std::unique_ptr<DataFile> OpenAccount(Context& ctx, const Settings& settings, const std::string& account)
+{
+    std::unique_ptr<DataFile> file = OpenAccountAsStored(ctx, settings, account);
+    if (!file)
+        return nullptr;
+    try {
+        UpgradeSchema(file->database());
+    } catch (const std::exception& e) {
+        ctx.err << "tilvaro-cli: the data file cannot be brought up to date: " << e.what() << "\n";
         return nullptr;
     }
     return file;
@@ -218,7 +236,6 @@ std::string StartText(DateTime dt)
 int AgendaCommand(Context& ctx, const Args& args)
 {
     std::string account;
-    bool sorted = false;
     std::vector<std::string> days;
     int accountsGiven = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -227,9 +244,9 @@ int AgendaCommand(Context& ctx, const Args& args)
         if (args[i] == "--account" && i + 1 < args.size()) {
             ++accountsGiven;
             account = args[++i];
-        } else if (args[i] == "--sorted")
-            sorted = true;
-        else
+        } else if (args[i] == "--sorted") {
+            // Sorted is the default now; scripts that ask for it still work.
+        } else
             days.push_back(args[i]);
     }
     const auto from = days.size() == 2 ? ParseDay(days[0]) : std::nullopt;
@@ -244,11 +261,23 @@ int AgendaCommand(Context& ctx, const Args& args)
     if (!file)
         return 1;
     db::Database& db = file->database();
-    const auto line = [](const TPlanData& p) {
+    std::map<std::string, std::string> calendarNames;
+    for (const CalendarEntry& c : ListCalendars(db))
+        calendarNames.emplace(c.key, c.name);
+    // Start, all-day, reminder and key where they always were, then the end
+    // (empty: none) and the calendar's name; the subject stays last, so a
+    // reader that takes the rest of the line as the subject still can.
+    const auto line = [&calendarNames](const TPlanData& p) {
         std::string l = StartText(p.Start);
         l += p.AllDay ? "\t1\t" : "\t0\t";
         l += p.Alarm ? "1\t" : "0\t";
         l += p.Key;
+        l += '\t';
+        if (p.End)
+            l += StartText(*p.End);
+        l += '\t';
+        if (const auto name = calendarNames.find(p.CalKey); name != calendarNames.end())
+            l += OneLine(name->second);
         l += '\t';
         l += OneLine(p.Subject);
         l += '\n';
@@ -256,26 +285,26 @@ int AgendaCommand(Context& ctx, const Args& args)
     };
     const DamagedRowHandler warn = WarnOfDamagedRows(ctx, "appointment");
     const std::vector<std::string> cals = ShownCalendarKeys(db);
-    if (!sorted) {
-        // Written as found: a long window never sits in memory whole.
+    // By date-time, equal ones in the order they were found (the desktop
+    // calendar's list; --sorted, once needed for it, is the default now).
+    // A month at a time: a long window never sits in memory whole, and each
+    // occurrence lies in the month it is found in.
+    std::vector<std::pair<DateTime, std::string>> lines;
+    for (Date first = *from; first <= *to;) {
+        Date last{first.year, first.month, DaysInMonth(first.year, first.month)};
+        if (*to < last)
+            last = *to;
+        lines.clear();
         CollectOccurrences(
-            db, *from, *to, cals,
-            [&](const TPlanData& p) {
-                if (ctx.out)
-                    ctx.out << line(p);
-            },
-            OccurrenceRules::Window, warn);
-    } else {
-        // The desktop calendar's list: by date-time, equal ones in the order
-        // they were found.
-        std::vector<std::pair<DateTime, std::string>> lines;
-        CollectOccurrences(
-            db, *from, *to, cals, [&](const TPlanData& p) { lines.emplace_back(p.Start, line(p)); },
+            db, first, last, cals, [&](const TPlanData& p) { lines.emplace_back(p.Start, line(p)); },
             OccurrenceRules::Window, warn);
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& l : lines)
             ctx.out << l.second;
+        if (!ctx.out)
+            break;
+        first = last.month == 12 ? Date{last.year + 1, 1, 1} : Date{last.year, last.month + 1, 1};
     }
     ctx.out.flush();
     return ctx.out ? 0 : 1;

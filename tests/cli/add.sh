@@ -36,9 +36,9 @@ check "Gregorian monthly on the 31st, with a reminder" \
 2040-05-31 09:15:00"
 
 agenda=$(echo "secret" | "$CLI" agenda --account anna 2040-05-18 2040-05-18)
-check "agenda finds the lunar birthday" "$(cut -f1,2,3,5 <<<"$agenda")" "2040-05-18 00:00:00${T}1${T}0${T}Grandmother"
+check "agenda finds the lunar birthday" "$(cut -f1,2,3,7 <<<"$agenda")" "2040-05-18 00:00:00${T}1${T}0${T}Grandmother"
 agenda=$(echo "secret" | "$CLI" agenda --account anna 2040-03-31 2040-03-31)
-check "agenda finds the reminder" "$(cut -f1,2,3,5 <<<"$agenda")" "2040-03-31 09:15:00${T}0${T}1${T}Month end"
+check "agenda finds the reminder" "$(cut -f1,2,3,7 <<<"$agenda")" "2040-03-31 09:15:00${T}0${T}1${T}Month end"
 
 count() { echo "secret" | "$CLI" agenda --account anna 2040-01-01 2042-12-31 | wc -l; }
 before=$(count)

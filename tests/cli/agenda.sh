@@ -35,32 +35,28 @@ SQL
 run_agenda() { echo "secret" | "$CLI" agenda --account anna "$@"; }
 
 K='{00000000-0000-4000-8000-00000000000'
+# Each line: start, all-day, reminder, key, end (empty: none), calendar, subject.
 # 2008 is a leap year: the step runs on over 29 February to 1, 3 ... 31 March.
 check "February: the step counts from 31 January" \
     "$(run_agenda 2008-02-01 2008-02-08)" \
-    "2008-02-02 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
-2008-02-04 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
-2008-02-06 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
-2008-02-08 18:00:00${T}0${T}1${T}${K}1}${T}Every other day"
+    "2008-02-02 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day
+2008-02-04 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day
+2008-02-06 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day
+2008-02-08 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day"
 
-# Delivery order: series rows by start (each row's days together), the
-# all-day row before the timed one at the same start; hidden and deleted rows
-# never; the weekly series ends on 15 March.
-check "end of March in delivery order" \
-    "$(run_agenda 2008-03-29 2008-04-01)" \
-    "2008-03-31 09:15:00${T}0${T}0${T}${K}2}${T}Month end
-2008-03-29 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
-2008-03-31 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
-2008-03-31 00:00:00${T}1${T}0${T}${K}3}${T}Holiday
-2008-03-31 00:00:00${T}0${T}1${T}${K}4}${T}Timed midnight"
-
-check "the same, sorted by date-time" \
-    "$(run_agenda --sorted 2008-03-29 2008-04-01)" \
-    "2008-03-29 18:00:00${T}0${T}1${T}${K}1}${T}Every other day
-2008-03-31 00:00:00${T}1${T}0${T}${K}3}${T}Holiday
-2008-03-31 00:00:00${T}0${T}1${T}${K}4}${T}Timed midnight
-2008-03-31 09:15:00${T}0${T}0${T}${K}2}${T}Month end
-2008-03-31 18:00:00${T}0${T}1${T}${K}1}${T}Every other day"
+# By date-time, equal ones as the rows are delivered (the all-day row before
+# the timed one at the same start); hidden and deleted rows never; --sorted,
+# the order of earlier versions' option, gives the same.
+sorted="2008-03-29 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day
+2008-03-31 00:00:00${T}1${T}0${T}${K}3}${T}${T}Work${T}Holiday
+2008-03-31 00:00:00${T}0${T}1${T}${K}4}${T}${T}Work${T}Timed midnight
+2008-03-31 09:15:00${T}0${T}0${T}${K}2}${T}${T}Work${T}Month end
+2008-03-31 18:00:00${T}0${T}1${T}${K}1}${T}${T}Work${T}Every other day"
+check "end of March by time" "$(run_agenda 2008-03-29 2008-04-01)" "$sorted"
+check "the same with --sorted" "$(run_agenda --sorted 2008-03-29 2008-04-01)" "$sorted"
+# Across months and years the lines stay in time order.
+check "a long window in time order" \
+    "$(run_agenda 2008-01-01 2009-12-31 | cut -f1 | sort -c && echo sorted)" "sorted"
 
 check "no 31st in April" "$(run_agenda 2008-04-02 2008-04-30 | grep -c 'Month end' || true)" "0"
 check "a weekly series ends with its last day" \
@@ -70,6 +66,49 @@ check "a weekly series ends with its last day" \
 2008-03-15 10:00:00"
 # The lunar yearly row: the 15th of the eighth lunar month, at 00:00.
 check "lunar yearly" "$(run_agenda 2008-09-01 2008-09-30 | grep 'Moon' | cut -f1)" "2008-09-14 00:00:00"
+
+# An end time, a weekly series every two weeks on Monday and Thursday with one
+# occurrence deleted and one moved to a row of its own (tied to the series).
+S='{00000000-0000-4000-8000-0000000000A1}'
+M='{00000000-0000-4000-8000-0000000000A2}'
+{
+    echo "secret"
+    cat <<SQL
+insert into Schedules ("Key", CalKey, subject, starttime, endtime, recurrenceType, RepeatEvery, RepeatDays,
+                       ExDates, recurrenceRang)
+  values ('$S', '$W', 'Planning', julianday('2027-01-04 09:00:00') - julianday('1899-12-30'),
+          julianday('2027-01-04 10:30:00') - julianday('1899-12-30'), 2, 2, 9, '2027-01-07,2027-01-18',
+          julianday('2027-01-31 23:59:59') - julianday('1899-12-30'));
+insert into Schedules ("Key", CalKey, subject, starttime, endtime, recurrenceType, SeriesKey, SeriesDate)
+  values ('$M', '$W', 'Planning (moved)', julianday('2027-01-19 14:00:00') - julianday('1899-12-30'),
+          julianday('2027-01-19 15:00:00') - julianday('1899-12-30'), 0, '$S',
+          julianday('2027-01-18 09:00:00') - julianday('1899-12-30'));
+SQL
+} | "$SQL" anna
+check "ends, richer repeats and exceptions" "$(run_agenda 2027-01-01 2027-02-28 | grep Planning)" \
+    "2027-01-04 09:00:00${T}0${T}0${T}${S}${T}2027-01-04 10:30:00${T}Work${T}Planning
+2027-01-19 14:00:00${T}0${T}0${T}${M}${T}2027-01-19 15:00:00${T}Work${T}Planning (moved)
+2027-01-21 09:00:00${T}0${T}0${T}${S}${T}2027-01-21 10:30:00${T}Work${T}Planning"
+
+# A data file of an earlier version, without the later columns: it lists as
+# before, and opening it brings it up to date.
+{
+    echo "secret"
+    echo "delete from Schedules where SeriesKey is not null or ExDates is not null;"
+    for c in AlarmLead RepeatEvery RepeatDays RepeatWeek RepeatCount ExDates SeriesKey SeriesDate AlarmDoneAt \
+        SnoozeAt SnoozeOf; do
+        echo "alter table Schedules drop column $c;"
+    done
+} | "$SQL" anna
+if printf 'secret\nselect AlarmLead from Schedules;\n' | "$SQL" anna >/dev/null 2>&1; then
+    echo "the columns were not dropped" >&2
+    fail=1
+fi
+check "an older file lists as before" "$(run_agenda 2008-03-29 2008-04-01)" "$sorted"
+if ! printf 'secret\nselect AlarmLead, SnoozeOf from Schedules;\n' | "$SQL" anna >/dev/null; then
+    echo "opening an older file did not add the later columns" >&2
+    fail=1
+fi
 
 # A malformed row (a foreign program's write) is skipped with a warning on
 # standard error that names its key; every other row is still listed.
@@ -87,7 +126,7 @@ if ! out=$(run_agenda 2008-02-01 2008-02-08 2>"$ERR"); then
     echo "agenda failed on a malformed row: $(cat "$ERR")" >&2
     fail=1
 fi
-check "a malformed row is skipped" "$(cut -f5 <<<"$out" | sort -u)" "Every other day"
+check "a malformed row is skipped" "$(cut -f7 <<<"$out" | sort -u)" "Every other day"
 check "its warning names it" "$(grep -c "warning:.*$BAD" "$ERR" || true)" "1"
 if ! out=$(run_agenda --sorted 2008-02-01 2008-02-08 2>"$ERR") || [ "$(wc -l <<<"$out")" -ne 4 ]; then
     echo "agenda --sorted did not skip the malformed row: $out $(cat "$ERR")" >&2
@@ -150,7 +189,7 @@ PY
     "$CLI" config set CUSTOM_CONFIG LoginName anna
     "$CLI" config set CUSTOM_CONFIG bAutoLogin 1
     "$CLI" config set CUSTOM_CONFIG LoginPassWd "$digest"
-    check "automatic login" "$("$CLI" agenda 2008-02-01 2008-02-02 </dev/null | cut -f5)" "Every other day"
+    check "automatic login" "$("$CLI" agenda 2008-02-01 2008-02-02 </dev/null | cut -f7)" "Every other day"
     "$CLI" config set CUSTOM_CONFIG bAutoLogin 0
     if "$CLI" agenda 2008-02-01 2008-02-02 </dev/null >/dev/null 2>&1; then
         echo "the automatic login served with bAutoLogin off" >&2

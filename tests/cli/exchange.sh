@@ -94,7 +94,7 @@ EOF
 sed -i 's/$/\r/' "$work/school.ics"
 
 imp() { echo "secret" | "$CLI" import --account "$@"; }
-agenda() { echo "secret" | "$CLI" agenda --account "$1" --sorted 2026-01-01 2026-12-31 | cut -f1,2,5 | sort; }
+agenda() { echo "secret" | "$CLI" agenda --account "$1" --sorted 2026-01-01 2026-12-31 | cut -f1,2,7 | sort; }
 
 out=$(imp anna "$work/school.ics")
 check "the summary" "$(head -2 <<<"$out")" "Read 8 items from $work/school.ics: 8 added, 0 updated, 0 skipped, 2 changed

@@ -58,7 +58,7 @@ check "the export" "$out" "Wrote 10 appointments, 0 todo items and 0 notes to $w
 # One line an occurrence: "YYYY-MM-DD HH:MM|subject", all-day ones without
 # the time; sorted bytewise.
 ours=$(echo "secret" | "$CLI" agenda --account anna --sorted 2026-01-01 2026-12-31 |
-    awk -F'\t' '{ if ($2 == "1") print substr($1, 1, 10) "|" $5; else print substr($1, 1, 16) "|" $5 }' |
+    awk -F'\t' '{ if ($2 == "1") print substr($1, 1, 10) "|" $7; else print substr($1, 1, 16) "|" $7 }' |
     LC_ALL=C sort)
 check "the agenda is not empty" "$(( $(wc -l <<<"$ours") > 60 ))" "1"
 check "the lunar monthly series in 2026 (正月 to 十一月初一)" "$(grep -c 'Lunar first' <<<"$ours")" "11"

@@ -26,7 +26,7 @@ SQL
 
 today=$(date +%F)
 check "agenda" "$(echo "secret" | "$CLI" agenda --account anna "$today" "$today")" \
-    "$today 00:00:00${T}1${T}0${T}${K}${T}Line one line two über  end"
+    "$today 00:00:00${T}1${T}0${T}${K}${T}${T}Wörk 日本${T}Line one line two über  end"
 check "today" "$(echo "secret" | "$CLI" today --account anna | tail -n +2)" "----Today Todo List----
 Buy  milk 牛奶
 ----Today Appointments----

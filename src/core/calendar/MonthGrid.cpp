@@ -156,18 +156,25 @@ void MonthGridText::addPlan(const TPlanData& plan)
     const std::string& color =
         lastPosition_ < 0 ? kBlack : calendars_[static_cast<size_t>(lastPosition_)].htmlColor;
 
-    // "h:nn " before a timed entry.
-    char time[8];
+    // "h:nn " before a timed entry, "h:nn-h:nn " when it has an end.
+    char time[16];
     size_t timeLen = 0;
-    if (options_.wantTime && !plan.AllDay) {
-        const int hour = plan.Start.hour();
-        const int minute = plan.Start.minute();
+    const auto appendTime = [&](DateTime at) {
+        const int hour = at.hour();
+        const int minute = at.minute();
         if (hour >= 10)
             time[timeLen++] = static_cast<char>('0' + hour / 10);
         time[timeLen++] = static_cast<char>('0' + hour % 10);
         time[timeLen++] = ':';
         time[timeLen++] = static_cast<char>('0' + minute / 10);
         time[timeLen++] = static_cast<char>('0' + minute % 10);
+    };
+    if (options_.wantTime && !plan.AllDay) {
+        appendTime(plan.Start);
+        if (plan.End) {
+            time[timeLen++] = '-';
+            appendTime(*plan.End);
+        }
         time[timeLen++] = ' ';
     }
 
@@ -206,6 +213,8 @@ void MonthGridText::addPlan(const TPlanData& plan)
     spoken += spoken.empty() ? ": " : "; ";
     if (!plan.AllDay)
         spoken += FormatDateTime("hh:nn ", plan.Start);
+    if (!plan.AllDay && plan.End)
+        spoken += "to " + FormatDateTime("hh:nn ", *plan.End);
     spoken += plan.Subject;
 }
 

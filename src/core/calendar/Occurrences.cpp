@@ -22,6 +22,8 @@ public:
             made_ = true;
         }
         record_.Start = at;
+        if (row_.end)
+            record_.End = at.addSeconds(row_.end->seconds() - row_.start.seconds());
         consumer_(record_);
     }
 
@@ -32,17 +34,6 @@ private:
     TPlanData record_;
     bool made_ = false;
 };
-
-SeriesFields FieldsOf(const ScheduleRow& row, int64_t style)
-{
-    SeriesFields f;
-    f.start = row.start;
-    f.style = style;
-    f.type = row.type;
-    f.jump = row.jump;
-    f.rang = row.rang;
-    return f;
-}
 
 } // namespace
 
@@ -74,7 +65,8 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
         for (size_t i = 0; i < rows.size(); ++i) {
             const ScheduleRow& row = rows[i];
             Emitter emit(rows, row, consumer);
-            ForEachOccurrence(FieldsOf(row, style), first, last, rules, [&emit](DateTime at) { emit(at); });
+            ForEachOccurrence(SeriesFieldsOf(row, style), first, last, rules,
+                              [&emit](DateTime at) { emit(at); });
         }
     };
 
@@ -94,7 +86,7 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
     db::Params params{SerialBound(windowStart, -1), SerialBound(windowEnd, +1)};
     // A series with nothing to give in the window is not kept.
     const auto mayOccur = [&](const ScheduleRow& row) {
-        return SeriesMayOccur(FieldsOf(row, kGregorianDated), first, last);
+        return SeriesMayOccur(SeriesFieldsOf(row, kGregorianDated), first, last);
     };
     const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
                             visibleCalKeys, false, mayOccur, onDamaged);

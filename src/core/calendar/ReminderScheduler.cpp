@@ -91,12 +91,7 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     // Each row that occurs on the day adds one record, starting where the
     // rules for this list put it (its stored time of day is the reminder time).
     const auto occurrence = [&](const ScheduleRow& row, int64_t style) {
-        SeriesFields f;
-        f.start = row.start;
-        f.style = style;
-        f.type = row.type;
-        f.jump = row.jump;
-        f.rang = row.rang;
+        const SeriesFields f = SeriesFieldsOf(row, style);
         std::optional<DateTime> found;
         ForEachOccurrence(f, x, x, OccurrenceRules::DayReminders, [&found](DateTime at) { found = at; });
         return found;
@@ -120,6 +115,87 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
                             visibleCalKeys, true, occurs, onDamaged);
     addOccurring(rows, kGregorianDated);
+    return list;
+}
+
+std::vector<AppointmentReminder> AppointmentRemindersOfDay(db::Database& db, DateTime day,
+                                                           const std::vector<std::string>& visibleCalKeys,
+                                                           const DamagedRowHandler& onDamaged)
+{
+    std::vector<AppointmentReminder> list;
+    if (visibleCalKeys.empty())
+        return list;
+    const Date x = day.date();
+    const int64_t dayStart = DayNumberOf(x) * kDay;
+    const auto minuteOf = [](DateTime t) { return t.addSeconds(-t.second()); };
+    // A lead time reaches back this many days at most (either way).
+    constexpr int64_t kReach = kLongestAlarmLeadMinutes / (24 * 60) + 1;
+
+    const auto addRow = [&](const ScheduleRows& rows, const ScheduleRow& row, int64_t style) {
+        const SeriesFields f = SeriesFieldsOf(row, style);
+        const size_t firstOfRow = list.size();
+        const auto add = [&](TPlanData plan, DateTime occurrence, DateTime due) {
+            if (row.doneAt && occurrence <= *row.doneAt)
+                return;
+            list.push_back(AppointmentReminder{std::move(plan), occurrence, due});
+        };
+        const int64_t lead =
+            std::clamp<int64_t>(row.lead, -kLongestAlarmLeadMinutes, kLongestAlarmLeadMinutes);
+        if (row.alarm && lead != 0) {
+            const int64_t reachAhead = lead > 0 ? (lead + 24 * 60 - 1) / (24 * 60) : 0;
+            const int64_t reachBack = lead < 0 ? (-lead + 24 * 60 - 1) / (24 * 60) : 0;
+            const Date from = DateOfDayNumber(DayNumberOf(x) - reachBack);
+            const Date to = DateOfDayNumber(DayNumberOf(x) + reachAhead);
+            ForEachOccurrence(f, from, to, OccurrenceRules::DesktopList, [&](DateTime at) {
+                const DateTime base = row.allDay ? at.startOfDay() : at;
+                const DateTime due = minuteOf(base.addSeconds(-lead * 60));
+                if (due.date() == x)
+                    add(rows.Record(row, at), at, due);
+            });
+        }
+        if (!row.snoozeAt || row.snoozeAt->date() != x)
+            return;
+        // The snoozed occurrence reminds at the snooze instead.
+        const DateTime of = row.snoozeOf.value_or(*row.snoozeAt);
+        if (row.doneAt && of <= *row.doneAt)
+            return;
+        if (lead == 0) {
+            // Today's list carries the snooze of today's occurrence itself.
+            std::optional<DateTime> found;
+            ForEachOccurrence(f, x, x, OccurrenceRules::DayReminders, [&found](DateTime at) { found = at; });
+            if (found && row.alarm && of == DateTime::fromSeconds(dayStart + found->secondOfDay()))
+                return;
+        }
+        TPlanData plan;
+        bool have = false;
+        for (size_t i = firstOfRow; i < list.size(); ++i) {
+            if (list[i].occurrence == of) {
+                plan = list[i].plan;
+                have = true;
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        if (!have)
+            plan = rows.Record(row, of);
+        plan.Alarm = true;
+        list.push_back(AppointmentReminder{std::move(plan), of, minuteOf(*row.snoozeAt)});
+    };
+    const auto wanted = [](const ScheduleRow& row) { return row.alarm || row.snoozeAt.has_value(); };
+    {
+        db::Params params;
+        const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
+                                visibleCalKeys, true, wanted, onDamaged);
+        for (size_t i = 0; i < rows.size(); ++i)
+            addRow(rows, rows[i], kLunarDated);
+    }
+    const DateTime from = DateTime::fromDate(DateOfDayNumber(DayNumberOf(x) - kReach));
+    const DateTime to = DateTime::fromDate(DateOfDayNumber(DayNumberOf(x) + kReach)).endOfDay();
+    db::Params params{SerialBound(from, -1), SerialBound(to, +1)};
+    const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
+                            visibleCalKeys, true, wanted, onDamaged);
+    for (size_t i = 0; i < rows.size(); ++i)
+        addRow(rows, rows[i], kGregorianDated);
     return list;
 }
 
@@ -198,8 +274,10 @@ void ReminderScheduler::BuildTodayAppointments(db::Database& db, DateTime day,
                                                const std::vector<std::string>& visibleCalKeys)
 {
     TodayAppointments.clear();
+    AppointmentReminders.clear();
     planSnoozes_.clear();
     TodayAppointments = AppointmentsOfDay(db, day, visibleCalKeys);
+    AppointmentReminders = AppointmentRemindersOfDay(db, day, visibleCalKeys);
     changed();
 }
 
@@ -267,17 +345,69 @@ void ReminderScheduler::DropReminder(bool isTodo, const std::string& key)
         planSnoozes_.erase(key);
         if (const auto it = FindKey(TodayAppointments, key); it != TodayAppointments.end())
             TodayAppointments.erase(it);
+        if (AppointmentReminder* r = reminderOf(key))
+            AppointmentReminders.erase(AppointmentReminders.begin() + (r - AppointmentReminders.data()));
+        lastFired_.erase(key);
     }
+}
+
+AppointmentReminder* ReminderScheduler::reminderOf(const std::string& key)
+{
+    const auto fired = lastFired_.find(key);
+    if (fired != lastFired_.end() && fired->second.fromToday)
+        return nullptr;
+    AppointmentReminder* first = nullptr;
+    for (AppointmentReminder& r : AppointmentReminders) {
+        if (r.plan.Key != key)
+            continue;
+        if (fired != lastFired_.end() && r.occurrence == fired->second.occurrence)
+            return &r;
+        if (!first)
+            first = &r;
+    }
+    return fired != lastFired_.end() ? nullptr : first;
+}
+
+std::optional<std::pair<DateTime, bool>> ReminderScheduler::occurrenceOf(const std::string& key) const
+{
+    const auto today = std::find_if(TodayAppointments.begin(), TodayAppointments.end(),
+                                    [&](const TPlanData& p) { return p.Key == key; });
+    const auto series = [&](const TPlanData& p) { return p.RecurrenceType != 0; };
+    if (const auto fired = lastFired_.find(key); fired != lastFired_.end()) {
+        bool isSeries = false;
+        if (fired->second.fromToday && today != TodayAppointments.end())
+            isSeries = series(*today);
+        for (const AppointmentReminder& r : AppointmentReminders)
+            if (!fired->second.fromToday && r.plan.Key == key)
+                isSeries = series(r.plan);
+        return std::make_pair(fired->second.occurrence, isSeries);
+    }
+    if (today != TodayAppointments.end() && today_)
+        return std::make_pair(DateTime::fromSeconds(DayNumberOf(*today_) * kDay + today->Start.secondOfDay()),
+                              series(*today));
+    for (const AppointmentReminder& r : AppointmentReminders)
+        if (r.plan.Key == key)
+            return std::make_pair(r.occurrence, series(r.plan));
+    return std::nullopt;
 }
 
 void ReminderScheduler::DismissReminder(db::Database& db, bool isTodo, const std::string& key,
                                         MessageSink& messages)
 {
     try {
-        if (isTodo)
+        if (isTodo) {
             db.exec("update todolist set Alarm=0 where \"Key\"=?", {key});
-        else
-            db.exec("update schedules set Alarm=0 where \"Key\"=?", {key});
+        } else {
+            // A series goes on reminding: only the occurrence that fired is
+            // done with.
+            const auto occurrence = occurrenceOf(key);
+            if (occurrence && occurrence->second)
+                db.exec("update schedules set AlarmDoneAt=?, SnoozeAt=NULL, SnoozeOf=NULL where \"Key\"=? "
+                        "and (AlarmDoneAt is null or AlarmDoneAt<?)",
+                        {occurrence->first, key, occurrence->first});
+            else
+                db.exec("update schedules set Alarm=0, SnoozeAt=NULL, SnoozeOf=NULL where \"Key\"=?", {key});
+        }
     } catch (const std::exception&) {
         messages.showMessage(isTodo ? "Update Todo item error" : "Update Appointment error",
                              MessageKind::Error);
@@ -286,7 +416,7 @@ void ReminderScheduler::DismissReminder(db::Database& db, bool isTodo, const std
 }
 
 void ReminderScheduler::SnoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds,
-                                       DateTime now)
+                                       DateTime now, db::Database* db)
 {
     const DateTime at = now.addSeconds(delaySeconds);
     if (isTodo) {
@@ -300,11 +430,30 @@ void ReminderScheduler::SnoozeReminder(bool isTodo, const std::string& key, int6
         it->AlarmDate = at;
         it->Alarm = true;
     } else {
-        const auto it = FindKey(TodayAppointments, key);
-        if (it == TodayAppointments.end())
+        const auto occurrence = occurrenceOf(key);
+        if (!occurrence)
             return;
-        planSnoozes_[key] = at;
-        it->Alarm = true;
+        if (AppointmentReminder* r = reminderOf(key)) {
+            r->due = at.addSeconds(-at.second()); // hour and minute, as for a start
+            r->plan.Alarm = true;
+        } else {
+            const auto it = FindKey(TodayAppointments, key);
+            if (it == TodayAppointments.end())
+                return;
+            planSnoozes_[key] = at;
+            it->Alarm = true;
+        }
+        if (db) {
+            // Stored, so a rebuild of the list or a restart brings it back.
+            // When the file cannot take it the snooze still holds until then.
+            try {
+                db->exec(
+                    "update Schedules set SnoozeAt=?, SnoozeOf=? where rowid=(select rowid from Schedules "
+                    "where \"Key\"=? and delflag=0 limit 1)",
+                    {at, occurrence->first, key});
+            } catch (const std::exception&) {
+            }
+        }
     }
     changed();
 }
@@ -338,19 +487,36 @@ void ReminderScheduler::dueAppointments(Date day, DateTime after, DateTime upTo,
     if (upTo <= after)
         return;
     const int64_t dayStart = DayNumberOf(day) * kDay;
+    const auto minuteOf = [](DateTime t) { return t.addSeconds(-t.second()); };
+    // Reminders at the start: today's list.
     for (const TPlanData& p : TodayAppointments) {
-        if (!p.Alarm)
+        if (!p.Alarm || p.AlarmLead != 0)
             continue;
-        const int64_t startOfDay = p.Start.hour() * 3600 + p.Start.minute() * 60;
-        DateTime due = DateTime::fromSeconds(dayStart + startOfDay);
-        if (const auto snoozed = planSnoozes_.find(p.Key); snoozed != planSnoozes_.end()) {
-            // Hour and minute of the snooze, as for a start.
-            due = snoozed->second.addSeconds(-snoozed->second.second());
-        }
+        const DateTime occurrence = DateTime::fromSeconds(dayStart + p.Start.secondOfDay());
+        if (p.AlarmDoneAt && occurrence <= *p.AlarmDoneAt)
+            continue;
+        DateTime due = minuteOf(occurrence);
+        if (const auto snoozed = planSnoozes_.find(p.Key); snoozed != planSnoozes_.end())
+            due = minuteOf(snoozed->second); // hour and minute of the snooze, as for a start
+        else if (p.SnoozeAt && p.SnoozeAt->date() == day && (!p.SnoozeOf || *p.SnoozeOf == occurrence))
+            due = minuteOf(*p.SnoozeAt);
         if (after < due && due <= upTo) {
             DueReminder r;
             r.plan = p;
-            r.at = DateTime::fromSeconds(dayStart + startOfDay + p.Start.second());
+            r.at = occurrence;
+            lastFired_[p.Key] = Fired{occurrence, true};
+            out.push_back(std::move(r));
+        }
+    }
+    // Reminders ahead of time and snoozes today's list does not carry.
+    for (const AppointmentReminder& a : AppointmentReminders) {
+        if (!a.plan.Alarm)
+            continue;
+        if (after < a.due && a.due <= upTo) {
+            DueReminder r;
+            r.plan = a.plan;
+            r.at = a.occurrence;
+            lastFired_[a.plan.Key] = Fired{a.occurrence, false};
             out.push_back(std::move(r));
         }
     }

@@ -11,7 +11,8 @@
 // timer and the refreshes of the views are the owner's.
 //
 // An appointment reminds at the hour and minute of its start (second 0) on the
-// list's day. It fires at the first tick at or after that moment: when the
+// list's day, or its lead time before an occurrence (which may lie on a later
+// day). It fires at the first tick at or after that moment: when the
 // previous tick lay before it and now lies at or after it, so a busy second,
 // a late timer or a suspended computer does not lose it, and a sleep over
 // several reminder times fires each of them once on waking. A todo item
@@ -27,6 +28,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tilvaro {
@@ -69,6 +71,33 @@ struct DueReminder {
     /// the record's own start or reminder date-time.
     std::optional<DateTime> at;
 };
+
+/// One appointment reminder of the list's day: which occurrence it stands
+/// for and the minute it falls due (its start less the lead time, or where a
+/// snooze put it).
+struct AppointmentReminder {
+    /// The record shown: for a reminder at the start the record today's list
+    /// has; with a lead time the occurrence's own.
+    TPlanData plan;
+    DateTime occurrence;
+    DateTime due;
+};
+
+/// The appointment reminders of the visible calendars that fall due on
+/// `day`'s date and that today's list does not carry, in build order
+/// (lunar-dated rows first, then Gregorian rows, each by start, a row's
+/// occurrences by date): those with a lead time (AlarmLead), due that many
+/// minutes before their occurrence (an all-day one's at 00:00), so a reminder
+/// for tomorrow may fall due today; and stored snoozes (SnoozeAt on that day)
+/// of occurrences not on today's list. A reminder at the start (no lead time)
+/// fires from today's list, at the start's hour and minute. An occurrence at
+/// or before the row's dismissed one (AlarmDoneAt) has none.
+std::vector<AppointmentReminder> AppointmentRemindersOfDay(db::Database& db, DateTime day,
+                                                           const std::vector<std::string>& visibleCalKeys,
+                                                           const DamagedRowHandler& onDamaged = {});
+
+/// Lead times are kept within four weeks either way.
+inline constexpr int kLongestAlarmLeadMinutes = 28 * 24 * 60;
 
 struct TickResult {
     bool dayChanged = false;
@@ -115,9 +144,12 @@ inline TodoListItem ToReminderItem(const TTodoData& t)
 class ReminderScheduler {
 public:
     std::vector<TPlanData> TodayAppointments;
+    /// The appointment reminders that fall due on Today().
+    std::vector<AppointmentReminder> AppointmentReminders;
     std::vector<TTodoData> PendingTodoReminders;
 
-    /// Rebuilds today's appointments; their snoozes are forgotten.
+    /// Rebuilds today's appointments and their reminders; a snooze stored in
+    /// the data file comes back, one only in memory is forgotten.
     void BuildTodayAppointments(db::Database& db, DateTime day,
                                 const std::vector<std::string>& visibleCalKeys);
     /// Rebuilds the todo reminders. An item whose reminder window is still
@@ -136,13 +168,17 @@ public:
     void DropReminder(bool isTodo, const std::string& key);
     /// Clears the row's reminder flag in the data file and drops the record,
     /// also when the update fails ("Update Todo item error" or "Update
-    /// Appointment error" then goes to the sink).
+    /// Appointment error" then goes to the sink). For a recurring appointment
+    /// only the occurrence that last fired is dismissed (AlarmDoneAt): the
+    /// next one reminds.
     void DismissReminder(db::Database& db, bool isTodo, const std::string& key, MessageSink& messages);
     /// The reminder comes back at now + delay (its hour and minute for an
     /// appointment, whose start stays what it is: the tray summary shows it).
-    /// Only in memory: a rebuild of today's appointments forgets an
-    /// appointment's snooze; a todo item's outlives rebuilds of its list.
-    void SnoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds, DateTime now);
+    /// With the data file, an appointment's snooze is stored (SnoozeAt) and
+    /// outlives rebuilds and restarts; without it, a rebuild of today's
+    /// appointments forgets it. A todo item's outlives rebuilds of its list.
+    void SnoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds, DateTime now,
+                        db::Database* db = nullptr);
     /// The window of a fired reminder closed (after a dismiss, a snooze or
     /// just so): from now on a rebuild of the list may bring it back.
     void ReminderClosed(bool isTodo, const std::string& key);
@@ -187,8 +223,22 @@ private:
     void applyHold(TTodoData& t);
     void changed() const;
 
+    /// The entry of AppointmentReminders that stands for the key's last fired
+    /// occurrence (else its first one, when none fired); null when there is
+    /// none or it fired from today's list.
+    AppointmentReminder* reminderOf(const std::string& key);
+    /// The occurrence a reminder window of the key stands for, and whether
+    /// the appointment is a series.
+    std::optional<std::pair<DateTime, bool>> occurrenceOf(const std::string& key) const;
+
     std::optional<Date> today_;
     std::map<std::string, DateTime> planSnoozes_;
+    // The occurrence each appointment last fired for, and from which list.
+    struct Fired {
+        DateTime occurrence;
+        bool fromToday = true;
+    };
+    std::map<std::string, Fired> lastFired_;
     std::map<std::string, TodoHold> todoHolds_;
 };
 

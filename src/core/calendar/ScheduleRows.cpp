@@ -11,14 +11,78 @@ namespace tilvaro {
 
 namespace {
 
-enum Col { cKey, cSubject, cAlarmText, cNotes, cRang, cCalKey, cStart, cAllDay, cAlarm, cType, cJump };
+enum Col {
+    cKey,
+    cSubject,
+    cAlarmText,
+    cNotes,
+    cRang,
+    cCalKey,
+    cStart,
+    cAllDay,
+    cAlarm,
+    cType,
+    cJump,
+    cEnd,
+    cLead,
+    cEvery,
+    cDays,
+    cWeek,
+    cCount,
+    cExDates,
+    cDoneAt,
+    cSnoozeAt,
+    cSnoozeOf
+};
 
 std::string SelectColumns(bool withNotes)
 {
     // Without Notes an empty text stands in its place.
     return std::string("select \"Key\", subject, AlarmText, ") + (withNotes ? "Notes" : "''") +
-           ", recurrenceRang, CalKey, starttime, AllDayEvent, alarm, recurrenceType, recurrenceJump ";
+           ", recurrenceRang, CalKey, starttime, AllDayEvent, alarm, recurrenceType, recurrenceJump, "
+           "endtime, "
+           "AlarmLead, RepeatEvery, RepeatDays, RepeatWeek, RepeatCount, ExDates, AlarmDoneAt, SnoozeAt, "
+           "SnoozeOf ";
 }
+
+// A later column that cannot be read counts as empty: the row still shows
+// as older versions showed it.
+int64_t IntOr(const db::Value& v, int64_t ifNull)
+{
+    try {
+        return db::FieldRef(v, db::ColumnKind::Integer).asInt(ifNull);
+    } catch (const db::DbError&) {
+        return ifNull;
+    }
+}
+
+std::optional<DateTime> TimeOrNone(const db::Value& v)
+{
+    std::optional<DateTime> t;
+    if (!ReadRowDateTime(db::FieldRef(v, db::ColumnKind::DateTime), t))
+        return std::nullopt;
+    return t;
+}
+
+} // namespace
+
+SeriesFields SeriesFieldsOf(const ScheduleRow& row, int64_t style)
+{
+    SeriesFields f;
+    f.start = row.start;
+    f.style = style;
+    f.type = row.type;
+    f.jump = row.jump;
+    f.rang = row.rang;
+    f.every = row.every;
+    f.weekdays = row.weekdays;
+    f.monthWeek = row.monthWeek;
+    f.count = row.count;
+    f.exceptDays = row.exceptDays;
+    return f;
+}
+
+namespace {
 
 } // namespace
 
@@ -78,6 +142,18 @@ ScheduleRows::ScheduleRows(db::Database& db, const std::string& fromAndWhere, co
             damaged(e.what());
             continue;
         }
+        if (const auto end = TimeOrNone(st.value(cEnd)); end && *end > r.start)
+            r.end = end;
+        r.lead = IntOr(st.value(cLead), 0);
+        r.every = std::max<int64_t>(1, IntOr(st.value(cEvery), 1));
+        r.weekdays = static_cast<int>(IntOr(st.value(cDays), 0) & 0x7F);
+        r.monthWeek = static_cast<int>(std::clamp<int64_t>(IntOr(st.value(cWeek), 0), -1, 5));
+        r.count = std::max<int64_t>(0, IntOr(st.value(cCount), 0));
+        if (const std::string_view ex = st.text(cExDates); !ex.empty())
+            r.exceptDays = ParseExceptDays(std::string(ex));
+        r.doneAt = TimeOrNone(st.value(cDoneAt));
+        r.snoozeAt = TimeOrNone(st.value(cSnoozeAt));
+        r.snoozeOf = TimeOrNone(st.value(cSnoozeOf));
         if (keep && !keep(r))
             continue;
 
@@ -146,6 +222,12 @@ TPlanData ScheduleRows::Record(const ScheduleRow& row, DateTime start) const
     p.AllDay = row.allDay;
     p.Alarm = row.alarm;
     p.RecurrenceType = static_cast<int>(row.type);
+    if (row.end)
+        p.End = start.addSeconds(row.end->seconds() - row.start.seconds());
+    p.AlarmLead = static_cast<int>(row.lead);
+    p.AlarmDoneAt = row.doneAt;
+    p.SnoozeAt = row.snoozeAt;
+    p.SnoozeOf = row.snoozeOf;
     return p;
 }
 

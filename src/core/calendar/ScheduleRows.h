@@ -9,6 +9,7 @@
 // occur never needs. Each row keeps what the rules look at and its texts in
 // one shared buffer; its record is made when it occurs.
 #include "core/calendar/RowStatement.h"
+#include "core/calendar/SeriesRules.h"
 #include "core/store/Database.h"
 #include "core/store/Records.h"
 #include "core/util/DateTime.h"
@@ -25,12 +26,14 @@ namespace tilvaro {
 /// The lunar-dated rows.
 inline constexpr const char* kLunarRows = "from Schedules where BeforeStyle=1 and delflag=0";
 /// The Gregorian rows a window can show: every series of types 1 to 4, and the
-/// single appointments inside the window (two parameters: the bounds of
-/// SerialBound for its start and end). Testing recurrenceType>0 first lets the
-/// engine pass the many single appointments without looking up the list.
+/// single appointments that start inside the window (two parameters: the
+/// bounds of SerialBound for the window's start and end). One that ends after
+/// the window still starts in it: it is shown on its day. Testing
+/// recurrenceType>0 first lets the engine pass the many single appointments
+/// without looking up the list.
 inline constexpr const char* kGregorianRows = "from Schedules where BeforeStyle=0 and delflag=0 and "
                                               "((recurrenceType>0 and recurrenceType in (1,2,3,4)) "
-                                              "or (recurrenceType=0 and starttime>=? and endtime<?))";
+                                              "or (recurrenceType=0 and starttime>=? and starttime<?))";
 
 struct ScheduleRow {
     DateTime start; // NULL reads as 30 December 1899 00:00
@@ -39,6 +42,20 @@ struct ScheduleRow {
     int64_t jump = 1; // NULL reads as 1
     bool allDay = false;
     bool alarm = false;
+    /// The stored end when it lies after the start; none: no end.
+    std::optional<DateTime> end;
+    /// Minutes before the start the reminder falls due (AlarmLead).
+    int64_t lead = 0;
+    int64_t every = 1;
+    int weekdays = 0;
+    int monthWeek = 0;
+    int64_t count = 0;
+    std::vector<int64_t> exceptDays;
+    /// The latest occurrence whose reminder was dismissed (AlarmDoneAt).
+    std::optional<DateTime> doneAt;
+    /// A snoozed reminder: when it comes back, and the occurrence it is of.
+    std::optional<DateTime> snoozeAt;
+    std::optional<DateTime> snoozeOf;
 
 private:
     friend class ScheduleRows;
@@ -47,6 +64,9 @@ private:
     uint32_t calendar = 0;   // index into the visible calendar keys
     bool rangIsText = false;
 };
+
+/// What the occurrence rules need of a row read with the given dating.
+SeriesFields SeriesFieldsOf(const ScheduleRow& row, int64_t style);
 
 class ScheduleRows {
 public:
@@ -66,7 +86,8 @@ public:
     /// The i-th row in delivery order.
     const ScheduleRow& operator[](size_t i) const { return rows_[order_[i]]; }
 
-    /// The row's record with the given start (Notes only when read).
+    /// The row's record with the given start (Notes only when read); its End
+    /// lies as far after it as the row's end after the row's start.
     TPlanData Record(const ScheduleRow& row, DateTime start) const;
 
 private:

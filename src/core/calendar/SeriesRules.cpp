@@ -3,6 +3,7 @@
 #include "core/calendar/Lunar.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tilvaro {
 
@@ -201,6 +202,114 @@ void GregorianSeries(const SeriesFields& row, const Window& w, const Yield& yiel
     }
 }
 
+// The day of the nth (1 to 5; -1 the last) weekday (0 Monday) of a month;
+// none when the month has no nth one.
+std::optional<int64_t> NthWeekdayOfMonth(int year, int month, int weekday, int n)
+{
+    const int64_t first = DayNumberOf(Date{year, month, 1});
+    const int64_t last = first + DaysInMonth(year, month) - 1;
+    if (n < 0)
+        return last - ((MondayBasedWeekday(last) - weekday) % 7 + 7) % 7;
+    const int64_t d = first + ((weekday - MondayBasedWeekday(first)) % 7 + 7) % 7 + 7 * (n - 1);
+    if (d > last)
+        return std::nullopt;
+    return d;
+}
+
+// A series with a richer repeat: its periods (days, weeks, months, years)
+// run from the one of its start, every so many; the days of each period that
+// match lie at the start's time of day, from the start on, as an RFC 5545
+// rule with that start reads them (a start that does not match is no
+// occurrence). A count is counted from the start, so such a series is walked
+// from there; without one the walk begins at the period of the window.
+void RicherSeries(const SeriesFields& row, const Window& w, const Yield& yield)
+{
+    const DateTime s = row.start;
+    if (s > w.end)
+        return;
+    const int timeOfDay = s.secondOfDay();
+    const int64_t sDay = s.dayNumber();
+    const Date sd = s.date();
+    const bool counting = row.count > 0;
+    int64_t counted = 0;
+    // False once the series is over for this window.
+    const auto occur = [&](int64_t day) {
+        if (day < sDay)
+            return true;
+        const DateTime at = DateTime::fromSeconds(day * kDay + timeOfDay);
+        if ((row.rang && at > *row.rang) || day > w.lastDay)
+            return false;
+        if (counting && ++counted > row.count)
+            return false;
+        if (day >= w.firstDay)
+            yield(at);
+        return true;
+    };
+    const int64_t every = std::clamp<int64_t>(row.every, 1, 100000);
+    // The first period to look at: without a count, the one holding the
+    // window's first day (a step of periods from the start's).
+    const auto firstPeriod = [&](int64_t periodsToWindow) -> int64_t {
+        if (counting || periodsToWindow <= 0)
+            return 0;
+        return periodsToWindow / every * every;
+    };
+    switch (row.type) {
+    case 1: {
+        const int64_t step = std::clamp<int64_t>(row.jump > 1 ? row.jump : every, 1, 4'000'000);
+        const int64_t skip = counting ? 0 : std::max<int64_t>(0, (w.firstDay - sDay) / step);
+        for (int64_t d = sDay + skip * step;; d += step) {
+            if (!occur(d))
+                return;
+        }
+    }
+    case 2: {
+        const int mask = (row.weekdays & 0x7F) != 0 ? (row.weekdays & 0x7F) : 1 << MondayBasedWeekday(sDay);
+        const int64_t week0 = sDay - MondayBasedWeekday(sDay);
+        for (int64_t k = firstPeriod((w.firstDay - week0) / 7);; k += every) {
+            const int64_t monday = week0 + 7 * k;
+            if (monday > w.lastDay)
+                return;
+            for (int i = 0; i < 7; ++i) {
+                if ((mask & (1 << i)) && !occur(monday + i))
+                    return;
+            }
+        }
+    }
+    case 3: {
+        const Date wf = DateOfDayNumber(w.firstDay);
+        const int64_t toWindow = (int64_t{wf.year} - sd.year) * 12 + (wf.month - sd.month);
+        const int weekday = MondayBasedWeekday(sDay);
+        for (int64_t k = firstPeriod(toWindow);; k += every) {
+            const int64_t months = sd.month - 1 + k;
+            const int y = static_cast<int>(sd.year + months / 12);
+            const int m = static_cast<int>(months % 12 + 1);
+            if (y > 9999 || DayNumberOf(Date{y, m, 1}) > w.lastDay)
+                return;
+            std::optional<int64_t> d;
+            if (row.monthWeek != 0)
+                d = NthWeekdayOfMonth(y, m, weekday, row.monthWeek < 0 ? -1 : std::min(row.monthWeek, 5));
+            else if (sd.day <= DaysInMonth(y, m))
+                d = DayNumberOf(Date{y, m, sd.day});
+            if (d && !occur(*d))
+                return;
+        }
+    }
+    case 4: {
+        const Date wf = DateOfDayNumber(w.firstDay);
+        for (int64_t k = firstPeriod(int64_t{wf.year} - sd.year);; k += every) {
+            const int64_t y = sd.year + k;
+            if (y > 9999 || DayNumberOf(Date{static_cast<int>(y), 1, 1}) > w.lastDay)
+                return;
+            if (IsValidDate(static_cast<int>(y), sd.month, sd.day) &&
+                !occur(DayNumberOf(Date{static_cast<int>(y), sd.month, sd.day})))
+                return;
+        }
+    }
+    default:
+        return;
+    }
+}
+
 // The reminder list asks of each row only whether it occurs on the day.
 void DayReminder(const SeriesFields& row, Date day, const Yield& yield)
 {
@@ -237,6 +346,57 @@ void DayReminder(const SeriesFields& row, Date day, const Yield& yield)
 
 } // namespace
 
+int MondayBasedWeekday(int64_t dayNumber)
+{
+    // 30 December 1899 was a Saturday.
+    return static_cast<int>(((dayNumber + 5) % 7 + 7) % 7);
+}
+
+bool HasRicherRepeat(const SeriesFields& row)
+{
+    return row.style == kGregorianDated && row.type >= 1 && row.type <= 4 &&
+           (row.every > 1 || row.weekdays != 0 || row.monthWeek != 0 || row.count > 0);
+}
+
+std::vector<int64_t> ParseExceptDays(const std::string& text)
+{
+    std::vector<int64_t> days;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(',', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string part = text.substr(at, end - at);
+        while (!part.empty() && part.front() == ' ')
+            part.erase(part.begin());
+        while (!part.empty() && part.back() == ' ')
+            part.pop_back();
+        if (const auto dt = ParseDateTime(part))
+            days.push_back(dt->dayNumber());
+        at = end + 1;
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    return days;
+}
+
+std::string ExceptDaysText(const std::vector<int64_t>& days)
+{
+    std::vector<int64_t> sorted = days;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::string out;
+    for (const int64_t d : sorted) {
+        const Date date = DateOfDayNumber(d);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", date.year, date.month, date.day);
+        if (!out.empty())
+            out += ',';
+        out += buf;
+    }
+    return out;
+}
+
 void ForEachOccurrence(const SeriesFields& row, Date first, Date last, OccurrenceRules rules,
                        const Yield& yield)
 {
@@ -244,6 +404,26 @@ void ForEachOccurrence(const SeriesFields& row, Date first, Date last, Occurrenc
         return;
     if (DayNumberOf(last) < DayNumberOf(first))
         return;
+    if (!row.exceptDays.empty()) {
+        // An occurrence on an exception day is left out; the reminder list's
+        // record may carry the stored start, so there the day asked counts.
+        SeriesFields plain = row;
+        plain.exceptDays.clear();
+        const auto excepted = [&row](int64_t day) {
+            return std::binary_search(row.exceptDays.begin(), row.exceptDays.end(), day);
+        };
+        if (rules == OccurrenceRules::DayReminders && excepted(DayNumberOf(first)))
+            return;
+        ForEachOccurrence(plain, first, last, rules, [&](DateTime at) {
+            if (rules == OccurrenceRules::DayReminders || !excepted(at.dayNumber()))
+                yield(at);
+        });
+        return;
+    }
+    if (HasRicherRepeat(row)) {
+        RicherSeries(row, MakeWindow(first, rules == OccurrenceRules::DayReminders ? first : last), yield);
+        return;
+    }
     if (rules == OccurrenceRules::DayReminders) {
         DayReminder(row, first, yield);
         return;
@@ -294,7 +474,7 @@ bool LunarOnceLiesOnItsDate(DateTime start)
 
 bool SeriesMayOccur(const SeriesFields& row, Date first, Date last)
 {
-    if (row.type == 0)
+    if (row.type == 0 || HasRicherRepeat(row))
         return true;
     const Window w = MakeWindow(first, last);
     if (row.type == 1 ? row.start > w.end : row.start >= w.end)

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tilvaro {
@@ -49,7 +50,43 @@ struct SeriesFields {
     /// A single Gregorian appointment whose end lies after the window does not
     /// occur in it; none: not looked at (the selecting statement tested it).
     std::optional<DateTime> end;
+
+    // The richer repeats of a Gregorian series (RepeatEvery, RepeatDays,
+    // RepeatWeek, RepeatCount); left at their defaults the series is one of
+    // the four plain kinds above.
+    /// Every so many weeks, months or years (a daily series steps by jump).
+    int64_t every = 1;
+    /// Weekly: the weekdays it falls on, bit 0 Monday ... bit 6 Sunday; 0:
+    /// the weekday of its start.
+    int weekdays = 0;
+    /// Monthly: 0 on the start's day of the month; 1 to 5 on that Nth weekday
+    /// (the start's weekday) of the month, months without one skipped; -1 on
+    /// the last such weekday.
+    int monthWeek = 0;
+    /// The series ends after this many occurrences from its start (skipped
+    /// dates count, as they were once occurrences); 0: no count.
+    int64_t count = 0;
+    /// Days (DayNumberOf) on which an occurrence is left out, ascending: an
+    /// occurrence deleted on its own, or moved to a row of its own.
+    std::vector<int64_t> exceptDays;
 };
+
+/// Weekday bits of SeriesFields::weekdays.
+inline constexpr int kMondayBit = 1;
+inline constexpr int kSundayBit = 1 << 6;
+
+/// The weekday of a day number, 0 Monday ... 6 Sunday.
+int MondayBasedWeekday(int64_t dayNumber);
+
+/// True when the Gregorian series uses a richer repeat than the four plain
+/// kinds (a step of weeks, months or years, weekdays, a weekday of the month
+/// or a count).
+bool HasRicherRepeat(const SeriesFields& row);
+
+/// The exception dates as stored in ExDates: "yyyy-mm-dd" separated by ",";
+/// a date that cannot be read is passed over.
+std::vector<int64_t> ParseExceptDays(const std::string& text);
+std::string ExceptDaysText(const std::vector<int64_t>& days);
 
 /// Which consumer's reading of the rules applies; they differ only where
 /// stated.
@@ -74,7 +111,7 @@ enum class OccurrenceRules {
 };
 
 /// Hands the row's occurrences between first 00:00:00 and last 23:59:59 to
-/// `yield`, in date order.
+/// `yield`, in date order, leaving out its exception days.
 void ForEachOccurrence(const SeriesFields& row, Date first, Date last, OccurrenceRules rules,
                        const std::function<void(DateTime)>& yield);
 

@@ -48,8 +48,13 @@ std::string AppointmentRowText(const TPlanData& p, Date selected)
         if (p.AllDay) {
             when = "Today";
         } else {
-            const int m = p.Start.minute();
-            when = std::to_string(p.Start.hour()) + ":" + (m < 10 ? "0" : "") + std::to_string(m);
+            const auto hm = [](DateTime t) {
+                const int m = t.minute();
+                return std::to_string(t.hour()) + ":" + (m < 10 ? "0" : "") + std::to_string(m);
+            };
+            when = hm(p.Start);
+            if (p.End)
+                when += "-" + hm(*p.End);
         }
         return "[" + when + "]" + p.Subject;
     }

@@ -126,6 +126,16 @@ std::unique_ptr<DataFile> ConnectDataFile(const std::string& programFolder,
             options.lockWait = lockWait;
             return DataFile::open(*path, AccountPassphrase(installPassword, passwordDigest), options);
         });
+    if (connection) {
+        // A file of an earlier version gets the columns added since, so every
+        // reader finds them.
+        try {
+            UpgradeSchema(connection->database());
+        } catch (const std::exception& e) {
+            reason = e.what();
+            connection.reset();
+        }
+    }
     if (!path)
         reason = "The account \"" + TrimBlanks(loginName) + "\" has no data file in " +
                  DataFolderOf(programFolder);

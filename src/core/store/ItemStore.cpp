@@ -67,10 +67,12 @@ bool AppendPlan(db::Database& db, const TPlanData& plan, MessageSink& sink)
 {
     try {
         ColumnValues cols = {
-            {"CalKey", plan.CalKey},      {"Key", plan.Key},         {"Notes", plan.Notes},
-            {"subject", plan.Subject},    {"starttime", plan.Start}, {"endtime", plan.Start},
-            {"BeforeStyle", 0},           {"recurrenceType", 0},     {"recurrenceRang", nullptr},
-            {"AllDayEvent", plan.AllDay}, {"alarm", plan.Alarm},
+            {"CalKey", plan.CalKey},     {"Key", plan.Key},
+            {"Notes", plan.Notes},       {"subject", plan.Subject},
+            {"starttime", plan.Start},   {"endtime", plan.End.value_or(plan.Start)},
+            {"BeforeStyle", 0},          {"recurrenceType", 0},
+            {"recurrenceRang", nullptr}, {"AllDayEvent", plan.AllDay},
+            {"alarm", plan.Alarm},
         };
         if (plan.Alarm)
             cols.emplace_back("AlarmText", plan.AlarmText);

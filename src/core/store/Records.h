@@ -3,6 +3,7 @@
 // between the data file and the parts of the program that keep items in memory.
 #include "core/util/DateTime.h"
 
+#include <optional>
 #include <string>
 
 namespace tilvaro {
@@ -20,6 +21,16 @@ struct TPlanData {
     int RecurrenceType = 0;
     /// The series end as the field's text; empty when the series has no end.
     std::string RecurrenceEnd;
+    /// The end of this occurrence; none when the appointment has no end.
+    std::optional<DateTime> End;
+    /// Minutes before Start the reminder falls due (an all-day appointment's
+    /// Start is 00:00 of its day; negative: later that day).
+    int AlarmLead = 0;
+    /// A series: the latest occurrence whose reminder was dismissed.
+    std::optional<DateTime> AlarmDoneAt;
+    /// A stored snooze: when the reminder comes back, and for which occurrence.
+    std::optional<DateTime> SnoozeAt;
+    std::optional<DateTime> SnoozeOf;
 };
 
 /// One todo item.

@@ -1,8 +1,10 @@
 #include "core/store/Schema.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <openssl/rand.h>
 #include <stdexcept>
+#include <vector>
 
 namespace tilvaro {
 
@@ -34,7 +36,18 @@ create table Schedules (
   recurrenceJump integer,
   alarm boolean not null default 0,
   AlarmText text(255),
-  delflag boolean not null default 0
+  delflag boolean not null default 0,
+  AlarmLead integer,
+  RepeatEvery integer,
+  RepeatDays integer,
+  RepeatWeek integer,
+  RepeatCount integer,
+  ExDates memo,
+  SeriesKey text(38),
+  SeriesDate datetime,
+  AlarmDoneAt datetime,
+  SnoozeAt datetime,
+  SnoozeOf datetime
 );
 create index Schedules_Key on Schedules ("Key");
 create index Schedules_CalKey on Schedules (CalKey);
@@ -76,7 +89,48 @@ create table USERINFO (
 );
 )sql";
 
+// The Schedules columns added after the first files were written, with their
+// types; a file that lacks one gets it on opening (all empty: no lead time,
+// plain repeats, no exceptions, nothing dismissed or snoozed).
+const struct {
+    const char* name;
+    const char* type;
+} kLaterScheduleColumns[] = {
+    {"AlarmLead", "integer"},  {"RepeatEvery", "integer"}, {"RepeatDays", "integer"},
+    {"RepeatWeek", "integer"}, {"RepeatCount", "integer"}, {"ExDates", "memo"},
+    {"SeriesKey", "text(38)"}, {"SeriesDate", "datetime"}, {"AlarmDoneAt", "datetime"},
+    {"SnoozeAt", "datetime"},  {"SnoozeOf", "datetime"},
+};
+
 } // namespace
+
+bool UpgradeSchema(db::Database& db)
+{
+    std::vector<std::string> have;
+    {
+        const db::Query q = db.query("select lower(name) as n from pragma_table_info('Schedules')");
+        for (size_t i = 0; i < q.rowCount(); ++i)
+            have.push_back(q.row(i)["n"].asText());
+    }
+    if (have.empty())
+        return false; // no Schedules table: not a data file to mend
+    std::vector<std::string> missing;
+    for (const auto& c : kLaterScheduleColumns) {
+        std::string lower;
+        for (const char* p = c.name; *p; ++p)
+            lower += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
+        if (std::find(have.begin(), have.end(), lower) == have.end())
+            missing.push_back(std::string("alter table Schedules add column ") + c.name + " " + c.type);
+    }
+    if (missing.empty())
+        return false;
+    // All or none: a file half upgraded would be read with columns missing.
+    db::Database::Batch batch(db);
+    for (const std::string& sql : missing)
+        db.exec(sql);
+    batch.commit();
+    return true;
+}
 
 void CreateSchema(db::Database& db)
 {

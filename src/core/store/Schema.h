@@ -10,6 +10,12 @@ namespace tilvaro {
 /// their indexes in an empty database.
 void CreateSchema(db::Database& db);
 
+/// Adds the Schedules columns that files written before them lack (end
+/// after a count, lead time, weekday sets, exceptions, dismissed and snoozed
+/// occurrences), empty, so the file reads as before. True when it added any.
+/// Throws db::DbError when the file cannot be changed.
+bool UpgradeSchema(db::Database& db);
+
 /// True when the database holds the five tables.
 bool HasSchema(db::Database& db);
 

@@ -39,6 +39,14 @@ void ReminderService::editAppointment(const std::string& key)
         parts_.editAppointment(key);
 }
 
+void ReminderService::editOccurrence(const std::string& key, Date day)
+{
+    if (parts_.editOccurrence)
+        parts_.editOccurrence(key, day);
+    else
+        editAppointment(key);
+}
+
 void ReminderService::editTodoItem(const std::string& key)
 {
     if (parts_.editTodoItem)
@@ -60,7 +68,10 @@ void ReminderService::dismissReminder(bool isTodo, const std::string& key)
 
 void ReminderService::snoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds)
 {
-    parts_.scheduler->SnoozeReminder(isTodo, key, delaySeconds, parts_.clock());
+    // With the data file open an appointment's snooze is stored, so a save
+    // or a restart does not lose it.
+    db::Database* db = parts_.database ? parts_.database() : nullptr;
+    parts_.scheduler->SnoozeReminder(isTodo, key, delaySeconds, parts_.clock(), db);
 }
 
 ReminderService* ReminderService::startFor(AccountSession& session, ReminderServiceParts parts,

@@ -34,6 +34,8 @@ struct ReminderServiceParts {
     std::function<db::Database*()> database;
     /// The editors: they report an item that no longer exists themselves.
     std::function<void(const std::string& key)> editAppointment;
+    /// The appointment's occurrence on a day; empty: editAppointment.
+    std::function<void(const std::string& key, Date day)> editOccurrence;
     std::function<void(const std::string& key)> editTodoItem;
     /// Owner of the error boxes of a dismiss that could not be stored.
     QWidget* messageOwner = nullptr;
@@ -65,6 +67,7 @@ public:
 
 private:
     void editAppointment(const std::string& key) override;
+    void editOccurrence(const std::string& key, Date day) override;
     void editTodoItem(const std::string& key) override;
     void dismissReminder(bool isTodo, const std::string& key) override;
     void snoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds) override;

@@ -55,7 +55,16 @@ std::string ReminderText(const DueReminder& r)
     if (r.isTodo)
         return "Todo-Item:" + r.todo.Subject + "\r\rReminder DateTime:" + at +
                "\rEndDateTime:" + FormatDateTime("dddd,mmmm d,yyyy ", r.todo.CompletionDate);
-    return "Appointment:" + r.plan.Subject + "\rReminder DateTime:" + at;
+    std::string text = "Appointment:" + r.plan.Subject + "\rReminder DateTime:" + at;
+    if (r.plan.End) {
+        // The occurrence's end: as far after it as the appointment's end
+        // after its start.
+        const DateTime start = ReminderMoment(r);
+        const DateTime end = start.addSeconds(r.plan.End->seconds() - r.plan.Start.seconds());
+        text += "\rEndDateTime:" +
+                FormatDateTime(end.date() == start.date() ? "HH:nn" : "dddd,mmmm d,yyyy HH:nn", end);
+    }
+    return text;
 }
 
 ReminderWindow::ReminderWindow(ReminderHost& host, DueReminder reminder, std::string programFolder,
@@ -222,6 +231,8 @@ void ReminderWindow::openItem()
     }
     if (reminder_.isTodo)
         host_.editTodoItem(key());
+    else if (reminder_.at)
+        host_.editOccurrence(key(), reminder_.at->date());
     else
         host_.editAppointment(key());
 }

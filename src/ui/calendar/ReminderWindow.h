@@ -30,10 +30,19 @@ public:
     virtual ~ReminderHost() = default;
     /// Opens the item in its editor; the editor reports an item that is gone.
     virtual void editAppointment(const std::string& key) = 0;
+    /// The occurrence on `day` of the appointment, so that its editor can
+    /// offer "this occurrence only"; by default the appointment itself.
+    virtual void editOccurrence(const std::string& key, Date day)
+    {
+        (void)day;
+        editAppointment(key);
+    }
     virtual void editTodoItem(const std::string& key) = 0;
-    /// The reminder ends for good (stored in the data file).
+    /// The reminder ends (stored in the data file); for a series only this
+    /// occurrence's.
     virtual void dismissReminder(bool isTodo, const std::string& key) = 0;
-    /// The reminder comes back after the delay (kept in memory only).
+    /// The reminder comes back after the delay (an appointment's stored with
+    /// it).
     virtual void snoozeReminder(bool isTodo, const std::string& key, int64_t delaySeconds) = 0;
 };
 

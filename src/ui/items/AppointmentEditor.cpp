@@ -1,6 +1,7 @@
 #include "ui/items/AppointmentEditor.h"
 
 #include "core/calendar/Lunar.h"
+#include "core/calendar/ReminderScheduler.h"
 #include "core/calendar/SeriesRules.h"
 #include "core/util/SoundFiles.h"
 #include "platform/SoundPlayer.h"
@@ -35,7 +36,7 @@ namespace {
 
 constexpr int kReminderOpen = 64;
 constexpr int kReminderClosed = 34;
-constexpr int kRecurrenceOpen = 96;
+constexpr int kRecurrenceOpen = 128;
 constexpr int kRecurrenceClosed = 32;
 
 // The recurrences of a lunar date, as the lunar repeat box lists them.
@@ -44,6 +45,53 @@ constexpr int kLunarYearlyType = 4;
 QString LunarDayLabel(const Date& d)
 {
     return ToQDate(d).toString(QStringLiteral("ddd yyyy-MM-dd"));
+}
+
+// The lead times offered; "Other" lets a number of minutes be typed.
+constexpr int kOtherLead = -1;
+const struct {
+    const char* text;
+    int minutes;
+} kLeads[] = {
+    {"At the start", 0},
+    {"5 minutes before", 5},
+    {"10 minutes before", 10},
+    {"15 minutes before", 15},
+    {"30 minutes before", 30},
+    {"1 hour before", 60},
+    {"2 hours before", 120},
+    {"1 day before", 24 * 60},
+    {"2 days before", 2 * 24 * 60},
+    {"Other (minutes before)", kOtherLead},
+};
+
+const char* const kWeekdayShort[] = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+const char* const kWeekdayLong[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                    "Friday", "Saturday", "Sunday"};
+const char* const kOrdinal[] = {"first", "second", "third", "fourth", "fifth"};
+
+// Monday first, as the weekday boxes.
+int WeekdayOf(const QDate& d)
+{
+    return d.dayOfWeek() - 1;
+}
+
+QString DurationText(int64_t seconds)
+{
+    if (seconds < 0)
+        return QStringLiteral("ends before it starts");
+    const int64_t minutes = seconds / 60;
+    const int64_t days = minutes / (24 * 60);
+    const int64_t hours = minutes / 60 % 24;
+    const int64_t mins = minutes % 60;
+    QStringList parts;
+    if (days)
+        parts << QStringLiteral("%1 d").arg(days);
+    if (hours)
+        parts << QStringLiteral("%1 h").arg(hours);
+    if (mins || parts.isEmpty())
+        parts << QStringLiteral("%1 min").arg(mins);
+    return parts.join(QChar(u' '));
 }
 
 } // namespace
@@ -92,6 +140,22 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     dt_startTm->setDisplayFormat(QStringLiteral("HH:mm"));
     chb_allday = new QCheckBox(QStringLiteral("Holiday/AllDayEvent"), page);
     chb_allday->setObjectName(QStringLiteral("chb_allday"));
+    cb_end = new QCheckBox(QStringLiteral("End"), page);
+    cb_end->setObjectName(QStringLiteral("cb_end"));
+    dt_enddt = new QDateEdit(page);
+    dt_enddt->setObjectName(QStringLiteral("dt_enddt"));
+    dt_enddt->setAccessibleName(QStringLiteral("End date"));
+    dt_enddt->setLocale(english);
+    dt_enddt->setDisplayFormat(QStringLiteral("ddd,MMMM dd,yyyy"));
+    dt_enddt->setCalendarPopup(true);
+    dt_enddt->setDateRange(QDate(1900, 1, 1), QDate(9999, 12, 31));
+    SetUpDatePicker(dt_enddt);
+    dt_endTm = new QTimeEdit(page);
+    dt_endTm->setObjectName(QStringLiteral("dt_endTm"));
+    dt_endTm->setAccessibleName(QStringLiteral("End time"));
+    dt_endTm->setDisplayFormat(QStringLiteral("HH:mm"));
+    lb_duration = new QLabel(page);
+    lb_duration->setObjectName(QStringLiteral("lb_duration"));
 
     comb_dateKind = new QComboBox(page);
     comb_dateKind->setObjectName(QStringLiteral("comb_dateKind"));
@@ -185,9 +249,36 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     soundLayout->addWidget(cb_alarmSound, 1);
     soundLayout->addWidget(SpeedButton1);
     soundLayout->addWidget(sb_prePlay);
+    comb_alarmLead = new QComboBox(reminderArea);
+    comb_alarmLead->setObjectName(QStringLiteral("comb_alarmLead"));
+    comb_alarmLead->setAccessibleName(QStringLiteral("Reminder lead time"));
+    for (const auto& lead : kLeads)
+        comb_alarmLead->addItem(QString::fromLatin1(lead.text), lead.minutes);
+    sp_alarmLead = new QSpinBox(reminderArea);
+    sp_alarmLead->setObjectName(QStringLiteral("sp_alarmLead"));
+    sp_alarmLead->setAccessibleName(QStringLiteral("Minutes before the start"));
+    sp_alarmLead->setRange(1, kLongestAlarmLeadMinutes);
+    sp_alarmLead->setValue(45);
+    sp_alarmLead->setSuffix(QStringLiteral(" min"));
+    comb_allDayAlarm = new QComboBox(reminderArea);
+    comb_allDayAlarm->setObjectName(QStringLiteral("comb_allDayAlarm"));
+    comb_allDayAlarm->setAccessibleName(QStringLiteral("Reminder day"));
+    comb_allDayAlarm->addItems({QStringLiteral("The day before at"), QStringLiteral("The same day at")});
+    dt_allDayAlarmTm = new QTimeEdit(QTime(18, 0), reminderArea);
+    dt_allDayAlarmTm->setObjectName(QStringLiteral("dt_allDayAlarmTm"));
+    dt_allDayAlarmTm->setAccessibleName(QStringLiteral("Reminder time"));
+    dt_allDayAlarmTm->setDisplayFormat(QStringLiteral("HH:mm"));
+    auto* alarmRow = new QHBoxLayout;
+    alarmRow->setContentsMargins(0, 0, 0, 0);
+    alarmRow->addWidget(cb_alarm);
+    alarmRow->addWidget(comb_alarmLead);
+    alarmRow->addWidget(sp_alarmLead);
+    alarmRow->addWidget(comb_allDayAlarm);
+    alarmRow->addWidget(dt_allDayAlarmTm);
+    alarmRow->addStretch();
     auto* reminderLayout = new QVBoxLayout(reminderArea);
     reminderLayout->setContentsMargins(0, 4, 0, 4);
-    reminderLayout->addWidget(cb_alarm);
+    reminderLayout->addLayout(alarmRow);
     reminderLayout->addWidget(soundRow);
     reminderLayout->addStretch();
 
@@ -218,11 +309,54 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     SetUpDatePicker(dt_alarmend);
     auto* repeatRows = new QWidget(recurrenceArea);
     repeatRows->setObjectName(QStringLiteral("repeatRows"));
+    sp_every = new QSpinBox(repeatRows);
+    sp_every->setObjectName(QStringLiteral("sp_every"));
+    sp_every->setAccessibleName(QStringLiteral("Repeat every"));
+    sp_every->setRange(1, 999);
+    sp_every->setPrefix(QStringLiteral("every "));
+    lb_everyUnit = new QLabel(repeatRows);
+    lb_everyUnit->setObjectName(QStringLiteral("lb_everyUnit"));
+    weekdayRow = new QWidget(repeatRows);
+    weekdayRow->setObjectName(QStringLiteral("weekdayRow"));
+    auto* weekdays = new QHBoxLayout(weekdayRow);
+    weekdays->setContentsMargins(0, 0, 0, 0);
+    weekdays->setSpacing(2);
+    for (int i = 0; i < 7; ++i) {
+        cb_weekday[i] = new QCheckBox(QString::fromLatin1(kWeekdayShort[i]), weekdayRow);
+        cb_weekday[i]->setObjectName(QStringLiteral("cb_weekday%1").arg(i));
+        cb_weekday[i]->setAccessibleName(QString::fromLatin1(kWeekdayLong[i]));
+        weekdays->addWidget(cb_weekday[i]);
+    }
+    weekdays->addStretch();
+    comb_monthBy = new QComboBox(repeatRows);
+    comb_monthBy->setObjectName(QStringLiteral("comb_monthBy"));
+    comb_monthBy->setAccessibleName(QStringLiteral("Monthly on"));
+    cb_count = new QCheckBox(QStringLiteral("After"), repeatRows);
+    cb_count->setObjectName(QStringLiteral("cb_count"));
+    sp_count = new QSpinBox(repeatRows);
+    sp_count->setObjectName(QStringLiteral("sp_count"));
+    sp_count->setAccessibleName(QStringLiteral("Number of times"));
+    sp_count->setRange(1, 9999);
+    sp_count->setValue(10);
+    sp_count->setSuffix(QStringLiteral(" times"));
+    auto* every = new QHBoxLayout;
+    every->addWidget(sp_every);
+    every->addWidget(lb_everyUnit, 1);
+    auto* onRow = new QHBoxLayout;
+    onRow->addWidget(weekdayRow);
+    onRow->addWidget(comb_monthBy);
+    onRow->addStretch();
+    auto* endRow = new QHBoxLayout;
+    endRow->addWidget(dt_alarmend, 1);
+    endRow->addWidget(cb_count);
+    endRow->addWidget(sp_count);
     auto* repeatGrid = new QGridLayout(repeatRows);
     repeatGrid->setContentsMargins(20, 0, 0, 0);
-    repeatGrid->addWidget(comb_repeatType, 0, 0, 1, 2);
-    repeatGrid->addWidget(cb_alarmend, 1, 0);
-    repeatGrid->addWidget(dt_alarmend, 1, 1);
+    repeatGrid->addWidget(comb_repeatType, 0, 0);
+    repeatGrid->addLayout(every, 0, 1);
+    repeatGrid->addLayout(onRow, 1, 0, 1, 2);
+    repeatGrid->addWidget(cb_alarmend, 2, 0);
+    repeatGrid->addLayout(endRow, 2, 1);
     repeatGrid->setColumnStretch(1, 1);
     auto* recurrenceLayout = new QVBoxLayout(recurrenceArea);
     recurrenceLayout->setContentsMargins(0, 4, 0, 4);
@@ -245,7 +379,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     NotesMemo->setMinimumHeight(60);
 
     // Room for the longest date the pickers show, so no part of it scrolls away.
-    for (QDateEdit* picker : {dt_startdt, dt_alarmend})
+    for (QDateEdit* picker : {dt_startdt, dt_alarmend, dt_enddt})
         picker->setMinimumWidth(
             picker->fontMetrics().horizontalAdvance(QStringLiteral("Wed,September 30,2049")) + 40);
 
@@ -254,6 +388,11 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     when->addWidget(dt_startTm);
     when->addSpacing(6);
     when->addWidget(chb_allday);
+    auto* until = new QHBoxLayout;
+    until->addWidget(dt_enddt, 1);
+    until->addWidget(dt_endTm);
+    until->addSpacing(6);
+    until->addWidget(lb_duration);
 
     auto* grid = new QGridLayout(page);
     grid->addWidget(new QLabel(QStringLiteral("Subject"), page), 0, 0);
@@ -262,11 +401,13 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     grid->addWidget(comb_cal, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("DateTime"), page), 2, 0);
     grid->addLayout(when, 2, 1);
-    grid->addWidget(comb_dateKind, 3, 0, Qt::AlignTop);
-    grid->addWidget(lunarArea, 3, 1);
-    grid->addWidget(groupBox, 4, 0, 1, 2);
-    grid->addWidget(NotesMemo, 5, 0, 1, 2);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(cb_end, 3, 0);
+    grid->addLayout(until, 3, 1);
+    grid->addWidget(comb_dateKind, 4, 0, Qt::AlignTop);
+    grid->addWidget(lunarArea, 4, 1);
+    grid->addWidget(groupBox, 5, 0, 1, 2);
+    grid->addWidget(NotesMemo, 6, 0, 1, 2);
+    grid->setRowStretch(6, 1);
     grid->setColumnStretch(1, 1);
 
     bt_ok = new QPushButton(QStringLiteral("OK(Ctrl+Enter)"), this);
@@ -297,7 +438,17 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     connect(chb_allday, &QCheckBox::toggled, this, [this] {
         if (layoutActive_)
             applyAllDay();
+        applyLeadChoice();
+        updateDuration();
     });
+    connect(comb_alarmLead, &QComboBox::currentIndexChanged, this, [this] { applyLeadChoice(); });
+    connect(comb_repeatType, &QComboBox::currentIndexChanged, this, [this] { applyRepeatChoice(); });
+    connect(cb_count, &QCheckBox::toggled, this, [this] { applyRepeatChoice(); });
+    connect(cb_end, &QCheckBox::toggled, this, [this] { updateDuration(); });
+    connect(dt_enddt, &QDateEdit::dateChanged, this, [this] { updateDuration(); });
+    connect(dt_endTm, &QTimeEdit::timeChanged, this, [this] { updateDuration(); });
+    connect(dt_startdt, &QDateEdit::dateChanged, this, [this] { startMoved(); });
+    connect(dt_startTm, &QTimeEdit::timeChanged, this, [this] { startMoved(); });
     connect(chb_alarmSoundEnable, &QCheckBox::toggled, this, [this](bool on) {
         if (on && cb_alarmSound->currentText().isEmpty())
             cb_alarmSound->setEditText(QStringLiteral("DefaultAlarm.wav"));
@@ -318,7 +469,7 @@ AppointmentEditor::AppointmentEditor(db::Database* db, const QString& programFol
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 
-    resize(440, 420);
+    resize(440, 450);
 }
 
 AppointmentEditor::~AppointmentEditor() = default;
@@ -353,7 +504,143 @@ void AppointmentEditor::setupNew(DateTime at, DateTime now, int calendarRow)
     dt_lunarEnd->setDate(ToQDate(at.addDays(365).date()));
     comb_dateKind->setCurrentIndex(0);
     applyDateKind();
+    occurrence_.reset();
+    exceptDates_.clear();
+    // No end until one is asked for; the pickers offer an hour.
+    cb_end->setChecked(false);
+    const DateTime start = DateTime::fromDate(FromQDate(dt_startdt->date()), dt_startTm->time().hour(),
+                                              dt_startTm->time().minute());
+    dt_enddt->setDate(ToQDate(start.addSeconds(3600).date()));
+    dt_endTm->setTime(ToQTime(start.addSeconds(3600)));
+    shownStart_ = start;
+    showLead(0, false);
+    sp_every->setValue(1);
+    cb_count->setChecked(false);
+    sp_count->setValue(10);
+    for (QCheckBox* box : cb_weekday)
+        box->setChecked(false);
+    cb_weekday[WeekdayOf(dt_startdt->date())]->setChecked(true);
+    applyRepeatChoice();
+    updateDuration();
     bt_del->setVisible(false);
+}
+
+int AppointmentEditor::leadMinutes() const
+{
+    if (chb_allday->isChecked()) {
+        const QTime t = dt_allDayAlarmTm->time();
+        const int minutes = t.hour() * 60 + t.minute();
+        return comb_allDayAlarm->currentIndex() == 0 ? 24 * 60 - minutes : -minutes;
+    }
+    const int chosen = comb_alarmLead->currentData().toInt();
+    return chosen == kOtherLead ? sp_alarmLead->value() : chosen;
+}
+
+void AppointmentEditor::showLead(int minutes, bool allDay)
+{
+    if (allDay) {
+        const bool dayBefore = minutes > 0 && minutes <= 24 * 60;
+        const int at = dayBefore ? 24 * 60 - minutes : std::clamp(-minutes, 0, 24 * 60 - 1);
+        comb_allDayAlarm->setCurrentIndex(dayBefore || minutes == 0 ? 0 : 1);
+        dt_allDayAlarmTm->setTime(minutes == 0 ? QTime(18, 0) : QTime(at / 60, at % 60));
+        comb_alarmLead->setCurrentIndex(0);
+    } else {
+        const int index = comb_alarmLead->findData(minutes);
+        if (index >= 0 && minutes != kOtherLead) {
+            comb_alarmLead->setCurrentIndex(index);
+        } else {
+            comb_alarmLead->setCurrentIndex(comb_alarmLead->findData(kOtherLead));
+            sp_alarmLead->setValue(std::max(1, std::abs(minutes)));
+        }
+    }
+    applyLeadChoice();
+}
+
+void AppointmentEditor::applyLeadChoice()
+{
+    const bool allDay = chb_allday->isChecked();
+    const bool on = cb_alarm->isChecked();
+    comb_alarmLead->setVisible(!allDay);
+    sp_alarmLead->setVisible(!allDay && comb_alarmLead->currentData().toInt() == kOtherLead);
+    comb_allDayAlarm->setVisible(allDay);
+    dt_allDayAlarmTm->setVisible(allDay);
+    for (QWidget* w : {static_cast<QWidget*>(comb_alarmLead), static_cast<QWidget*>(sp_alarmLead),
+                       static_cast<QWidget*>(comb_allDayAlarm), static_cast<QWidget*>(dt_allDayAlarmTm)})
+        w->setEnabled(on);
+}
+
+void AppointmentEditor::applyRepeatChoice()
+{
+    static const char* const kUnits[] = {"day(s)", "week(s)", "month(s)", "year(s)"};
+    const int type = comb_repeatType->currentIndex() + 1;
+    lb_everyUnit->setText(QString::fromLatin1(kUnits[std::clamp(type, 1, 4) - 1]));
+    weekdayRow->setVisible(type == 2);
+    comb_monthBy->setVisible(type == 3);
+    sp_count->setEnabled(cb_count->isChecked());
+    // The monthly choices name the start's day and weekday.
+    const QDate d = dt_startdt->date();
+    const int weekday = WeekdayOf(d);
+    const int nth = (d.day() - 1) / 7; // 0 for the first
+    const bool last = d.day() + 7 > d.daysInMonth();
+    const int chosen = comb_monthBy->currentIndex() >= 0 ? comb_monthBy->currentData().toInt() : 0;
+    const QSignalBlocker block(comb_monthBy);
+    comb_monthBy->clear();
+    comb_monthBy->addItem(QStringLiteral("On day %1").arg(d.day()), 0);
+    comb_monthBy->addItem(
+        QStringLiteral("On the %1 %2")
+            .arg(QString::fromLatin1(kOrdinal[nth]), QString::fromLatin1(kWeekdayLong[weekday])),
+        nth + 1);
+    if (last)
+        comb_monthBy->addItem(
+            QStringLiteral("On the last %1").arg(QString::fromLatin1(kWeekdayLong[weekday])), -1);
+    const int keep = comb_monthBy->findData(chosen == 0 ? 0 : chosen < 0 ? (last ? -1 : nth + 1) : nth + 1);
+    comb_monthBy->setCurrentIndex(keep >= 0 ? keep : 0);
+}
+
+void AppointmentEditor::startMoved()
+{
+    const QTime t = chb_allday->isChecked() ? QTime(0, 0) : dt_startTm->time();
+    const DateTime start = DateTime::fromDate(FromQDate(dt_startdt->date()), t.hour(), t.minute());
+    // The end moves with the start: the duration stays.
+    if (cb_end->isChecked() && start != shownStart_) {
+        const QTime et = dt_endTm->time();
+        const DateTime end = DateTime::fromDate(FromQDate(dt_enddt->date()), et.hour(), et.minute())
+                                 .addSeconds(start.seconds() - shownStart_.seconds());
+        const QSignalBlocker b1(dt_enddt);
+        const QSignalBlocker b2(dt_endTm);
+        dt_enddt->setDate(ToQDate(end.date()));
+        dt_endTm->setTime(ToQTime(end));
+    }
+    shownStart_ = start;
+    applyRepeatChoice();
+    updateDuration();
+}
+
+void AppointmentEditor::updateDuration()
+{
+    const bool on = cb_end->isChecked();
+    dt_enddt->setEnabled(on);
+    dt_endTm->setEnabled(on && !chb_allday->isChecked());
+    if (!on) {
+        lb_duration->clear();
+        return;
+    }
+    const AppointmentFields f = fieldsToSave();
+    const DateTime end =
+        DateTime::fromDate(FromQDate(dt_enddt->date()), chb_allday->isChecked() ? 0 : dt_endTm->time().hour(),
+                           chb_allday->isChecked() ? 0 : dt_endTm->time().minute());
+    lb_duration->setText(DurationText(end.seconds() - f.start.seconds()));
+}
+
+MessageAnswer AppointmentEditor::askOccurrenceOrSeries(const QString& what) const
+{
+    const QString day = ToQDate(occurrence_->date()).toString(QStringLiteral("ddd yyyy-MM-dd"));
+    return ShowMessageBox(
+        const_cast<AppointmentEditor*>(this),
+        QStringLiteral("\"%1\" repeats. %2\r\rYes: this occurrence only (%3)\rNo: the whole "
+                       "series")
+            .arg(SubjectEdit->text(), what, day),
+        MessageKind::YesNoCancel);
 }
 
 void AppointmentEditor::setToday(const Date& today)
@@ -506,6 +793,41 @@ void AppointmentEditor::setupEdit(const std::string& key, const AppointmentField
         comb_dateKind->setCurrentIndex(0);
     }
     applyDateKind();
+
+    // The end, the lead time and the richer repeats.
+    occurrence_.reset();
+    seriesStart_ = row.start;
+    exceptDates_ = row.exceptDates;
+    cb_end->setChecked(row.end.has_value());
+    const DateTime end = row.end.value_or(row.start.addSeconds(3600));
+    dt_enddt->setDate(ToQDate(end.date()));
+    dt_endTm->setTime(ToQTime(end));
+    showLead(row.alarmLead, row.allDay);
+    sp_every->setValue(std::max(1, row.every));
+    const int weekday = MondayBasedWeekday(row.start.dayNumber());
+    const int mask = row.weekdays != 0 ? row.weekdays : 1 << weekday;
+    for (int i = 0; i < 7; ++i)
+        cb_weekday[i]->setChecked((mask & (1 << i)) != 0);
+    cb_count->setChecked(row.count > 0);
+    sp_count->setValue(row.count > 0 ? row.count : 10);
+    applyRepeatChoice();
+    if (const int at = comb_monthBy->findData(row.monthWeek); at >= 0)
+        comb_monthBy->setCurrentIndex(at);
+    // A Gregorian series opened on one of its days shows that occurrence.
+    occurrence_ = SeriesOccurrenceOn(row, selectedDate);
+    if (occurrence_ && *occurrence_ != row.start) {
+        const QSignalBlocker block(dt_startdt);
+        dt_startdt->setDate(ToQDate(occurrence_->date()));
+        const DateTime shifted = end.addSeconds(occurrence_->seconds() - row.start.seconds());
+        dt_enddt->setDate(ToQDate(shifted.date()));
+        dt_endTm->setTime(ToQTime(shifted));
+    }
+    const QTime t = chb_allday->isChecked() ? QTime(0, 0) : dt_startTm->time();
+    shownStart_ = DateTime::fromDate(FromQDate(dt_startdt->date()), t.hour(), t.minute());
+    applyRepeatChoice();
+    if (const int at = comb_monthBy->findData(row.monthWeek); at >= 0)
+        comb_monthBy->setCurrentIndex(at);
+    updateDuration();
     bt_del->setVisible(true);
 }
 
@@ -533,7 +855,7 @@ void AppointmentEditor::showEvent(QShowEvent* event)
     layout()->activate();
     const int opened = (cb_alarm->isChecked() ? kReminderOpen - kReminderClosed : 0) +
                        (cb_realarm->isChecked() ? kRecurrenceOpen - kRecurrenceClosed : 0);
-    resize(std::max(width(), 440), std::max(minimumSizeHint().height(), 400 + opened));
+    resize(std::max(width(), 440), std::max(minimumSizeHint().height(), 430 + opened));
     layoutActive_ = true;
     tabs->setCurrentIndex(0);
     SubjectEdit->setFocus(Qt::OtherFocusReason);
@@ -553,10 +875,9 @@ void AppointmentEditor::applyReminderLayout()
     const int target = on ? kReminderOpen : kReminderClosed;
     soundRow->setVisible(on);
     reminderArea->setFixedHeight(target);
-    if (on && layoutActive_) {
-        chb_allday->setChecked(false);
-        dt_startTm->setEnabled(true);
-    }
+    // An all-day appointment reminds too, at a time of its day or the day
+    // before.
+    applyLeadChoice();
     relayoutHeight();
     if (layoutActive_ && before != target)
         resize(width(), height() + (target - before));
@@ -578,9 +899,6 @@ void AppointmentEditor::applyRecurrenceLayout()
 void AppointmentEditor::applyAllDay()
 {
     const bool on = chb_allday->isChecked();
-    if (on)
-        cb_alarm->setChecked(false);
-    cb_alarm->setEnabled(!on);
     dt_startTm->setEnabled(!on);
 }
 
@@ -666,8 +984,34 @@ AppointmentFields AppointmentEditor::fieldsToSave() const
         else if (editMode_)
             f.alarmText = std::string();
     }
+    if (cb_end->isChecked()) {
+        const QTime et = chb_allday->isChecked() ? QTime(0, 0) : dt_endTm->time();
+        const DateTime end = DateTime::fromDate(FromQDate(dt_enddt->date()), et.hour(), et.minute(), 0);
+        if (end > f.start)
+            f.end = end;
+    }
+    f.alarmLead = f.alarm ? leadMinutes() : 0;
+    if (f.recurrenceType >= 1 && f.recurrenceType <= 4) {
+        f.every = sp_every->value();
+        if (f.recurrenceType == 2) {
+            int mask = 0;
+            for (int i = 0; i < 7; ++i)
+                if (cb_weekday[i]->isChecked())
+                    mask |= 1 << i;
+            // Only the start's own weekday is what older files mean by weekly.
+            f.weekdays = mask == (1 << WeekdayOf(d)) ? 0 : mask;
+        }
+        if (f.recurrenceType == 3)
+            f.monthWeek = comb_monthBy->currentData().toInt();
+        if (cb_count->isChecked())
+            f.count = sp_count->value();
+    }
     f.beforeStyle = editMode_ ? beforeStyle_ : 0;
     if (lunarChosen()) {
+        f.every = 1;
+        f.weekdays = 0;
+        f.monthWeek = 0;
+        f.count = 0;
         f.beforeStyle = static_cast<int>(kLunarDated);
         const int y = sp_lunarYear->value();
         const int m = comb_lunarMonth->currentData().toInt();
@@ -733,13 +1077,53 @@ void AppointmentEditor::bt_okClick()
             }
         }
     }
+    if (cb_end->isChecked()) {
+        const QTime et = chb_allday->isChecked() ? QTime(0, 0) : dt_endTm->time();
+        const DateTime end = DateTime::fromDate(FromQDate(dt_enddt->date()), et.hour(), et.minute(), 0);
+        if (end < fieldsToSave().start) {
+            ShowMessageBox(this, QStringLiteral("The end lies before the start. Choose a later end."),
+                           MessageKind::Information);
+            dt_enddt->setFocus();
+            return;
+        }
+    }
+    if (!lunarChosen() && cb_realarm->isChecked() && comb_repeatType->currentIndex() == 1) {
+        bool any = false;
+        for (QCheckBox* box : cb_weekday)
+            any = any || box->isChecked();
+        if (!any)
+            cb_weekday[WeekdayOf(dt_startdt->date())]->setChecked(true);
+    }
     if (chb_allday->isChecked())
         dt_startTm->setTime(QTime(0, 0));
-    const AppointmentFields f = fieldsToSave();
+    AppointmentFields f = fieldsToSave();
+    // Of a series opened on one of its days: this occurrence, or the series.
+    MessageAnswer which = MessageAnswer::No;
+    if (editMode_ && occurrence_) {
+        which = askOccurrenceOrSeries(QStringLiteral("Change only this occurrence?"));
+        if (which != MessageAnswer::Yes && which != MessageAnswer::No)
+            return;
+        if (which == MessageAnswer::No) {
+            // The series moves by as much as the occurrence was moved.
+            const int64_t shift = f.start.seconds() - occurrence_->seconds();
+            if (f.end)
+                f.end = seriesStart_.addSeconds(shift + (f.end->seconds() - f.start.seconds()));
+            f.start = seriesStart_.addSeconds(shift);
+        }
+    }
     try {
         if (!db_)
             throw db::DbError("no data file");
-        if (editMode_) {
+        if (editMode_ && occurrence_ && which == MessageAnswer::Yes) {
+            const auto key = DetachOccurrence(*db_, planKey_, *occurrence_, f);
+            if (!key) {
+                ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."),
+                               MessageKind::Information);
+                return;
+            }
+            planKey_ = *key;
+            occurrence_.reset();
+        } else if (editMode_) {
             if (!UpdateAppointment(*db_, planKey_, f)) {
                 ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."),
                                MessageKind::Information);
@@ -769,14 +1153,23 @@ void AppointmentEditor::bt_delClick()
 {
     if (!editMode_)
         return;
-    const QString question = QStringLiteral("Delete this Appointment?") + QChar(u'\r') + QChar(u'"') +
-                             SubjectEdit->text() + QChar(u'"');
-    if (ShowMessageBox(this, question, MessageKind::Question) != MessageAnswer::Ok)
-        return;
+    MessageAnswer which = MessageAnswer::No;
+    if (occurrence_) {
+        which = askOccurrenceOrSeries(QStringLiteral("Delete only this occurrence?"));
+        if (which != MessageAnswer::Yes && which != MessageAnswer::No)
+            return;
+    } else {
+        const QString question = QStringLiteral("Delete this Appointment?") + QChar(u'\r') + QChar(u'"') +
+                                 SubjectEdit->text() + QChar(u'"');
+        if (ShowMessageBox(this, question, MessageKind::Question) != MessageAnswer::Ok)
+            return;
+    }
     try {
         if (!db_)
             throw db::DbError("no data file");
-        if (!DeleteAppointmentRow(*db_, planKey_)) {
+        const bool found = which == MessageAnswer::Yes ? ExceptOccurrence(*db_, planKey_, occurrence_->date())
+                                                       : DeleteAppointmentRow(*db_, planKey_);
+        if (!found) {
             ShowMessageBox(this, QStringLiteral("Cannot finde the Appointment."), MessageKind::Information);
             return;
         }

@@ -2,11 +2,13 @@
 // AppointmentEditor: the non-modal window in which one appointment is created,
 // changed or deleted. Several can be open at once.
 #include "core/calendar/AppointmentStore.h"
+#include "core/util/Messages.h"
 
 #include <QDate>
 #include <QDialog>
 #include <QIcon>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,12 @@ public:
     /// 00:00:00), in the calendar at `calendarRow` (-1: the first).
     void setupNew(DateTime at, DateTime now, int calendarRow);
     /// An existing appointment; the end-date picker falls back to the
-    /// selected date + 3 days.
+    /// selected date + 3 days. A Gregorian series that occurs on the
+    /// selected date is shown at that occurrence: OK and Delete then ask
+    /// whether this occurrence only or the whole series is meant.
     void setupEdit(const std::string& key, const AppointmentFields& row, const Date& selectedDate);
+    /// The occurrence being edited; none for a whole row.
+    std::optional<DateTime> occurrence() const { return occurrence_; }
 
     bool editMode() const { return editMode_; }
     /// The day from which the lunar choice shows the next occurrences
@@ -95,6 +101,23 @@ public:
     QWidget* recurrenceArea;
     QFrame* separator;
     QGroupBox* groupBox;
+    // The end (or a duration), the lead time of the reminder and the richer
+    // repeats.
+    QCheckBox* cb_end;
+    QDateEdit* dt_enddt;
+    QTimeEdit* dt_endTm;
+    QLabel* lb_duration;
+    QComboBox* comb_alarmLead;
+    QSpinBox* sp_alarmLead;
+    QComboBox* comb_allDayAlarm;
+    QTimeEdit* dt_allDayAlarmTm;
+    QSpinBox* sp_every;
+    QLabel* lb_everyUnit;
+    QWidget* weekdayRow;
+    QCheckBox* cb_weekday[7]; // Monday first
+    QComboBox* comb_monthBy;
+    QCheckBox* cb_count;
+    QSpinBox* sp_count;
 
     /// The fields OK would write now (the time already at 00:00 for all-day).
     AppointmentFields fieldsToSave() const;
@@ -124,6 +147,15 @@ private:
     void applyDateKind();
     void updateLunarInfo();
     bool lunarChosen() const;
+    void applyLeadChoice();
+    void applyRepeatChoice();
+    void updateDuration();
+    void startMoved();
+    /// The lead time the controls give, in minutes before the start.
+    int leadMinutes() const;
+    void showLead(int minutes, bool allDay);
+    /// "Yes" this occurrence only, "No" the whole series, "Cancel" neither.
+    MessageAnswer askOccurrenceOrSeries(const QString& what) const;
     /// The next Gregorian days of the lunar choice, from today on, as the
     /// month grid places them; at most `count`.
     std::vector<Date> nextLunarDays(int count) const;
@@ -136,6 +168,11 @@ private:
     bool layoutActive_ = false;
     int beforeStyle_ = 0;
     Date today_;
+    std::optional<DateTime> occurrence_;
+    DateTime seriesStart_;
+    std::string exceptDates_;
+    // The start as last shown, so that moving it moves the end along.
+    DateTime shownStart_;
 };
 
 } // namespace tilvaro::ui

@@ -106,13 +106,37 @@ void AppointmentCommands::editAppointment(const std::string& key)
 
 void AppointmentCommands::deleteAppointment(const std::string& subject, const std::string& key)
 {
-    const QString question = QStringLiteral("Delete the Appointment?\r.\"") +
-                             QString::fromStdString(subject) + QStringLiteral("\"");
-    if (!IsYes(ShowMessageBox(context_.owner, question, MessageKind::Question)))
-        return;
+    // A series on one of its days: this occurrence only, or the whole series.
+    std::optional<DateTime> occurrence;
+    try {
+        if (const auto row = ReadAppointment(context_.session->connection()->database(), key))
+            occurrence = SeriesOccurrenceOn(*row, context_.session->selectedDate());
+    } catch (const std::exception&) {
+        // Read again by the delete below, which reports the failure.
+    }
+    MessageAnswer which = MessageAnswer::No;
+    if (occurrence) {
+        which = ShowMessageBox(
+            context_.owner,
+            QStringLiteral(
+                "\"%1\" repeats. Delete only this occurrence?\r\rYes: this occurrence only (%2)\rNo: "
+                "the whole series")
+                .arg(QString::fromStdString(subject),
+                     ToQDate(occurrence->date()).toString(QStringLiteral("ddd yyyy-MM-dd"))),
+            MessageKind::YesNoCancel);
+        if (which != MessageAnswer::Yes && which != MessageAnswer::No)
+            return;
+    } else {
+        const QString question = QStringLiteral("Delete the Appointment?\r.\"") +
+                                 QString::fromStdString(subject) + QStringLiteral("\"");
+        if (!IsYes(ShowMessageBox(context_.owner, question, MessageKind::Question)))
+            return;
+    }
     bool found = false;
     try {
-        found = DeleteAppointmentRow(context_.session->connection()->database(), key);
+        found = which == MessageAnswer::Yes
+                    ? ExceptOccurrence(context_.session->connection()->database(), key, occurrence->date())
+                    : DeleteAppointmentRow(context_.session->connection()->database(), key);
     } catch (const std::exception& e) {
         // The appointment stays; say why instead of pretending it went.
         showError(context_.owner, e);

@@ -93,6 +93,20 @@ void DesktopCalendarCommands::deleteAppointment(const std::string& subject, cons
     main_.DeleteAppointment(subject, key);
 }
 
+// The occurrence's day becomes the selected date, which the editor and the
+// delete read it from.
+void DesktopCalendarCommands::editOccurrence(const std::string& key, Date day)
+{
+    main_.SelectDate(day);
+    main_.EditAppointment(key);
+}
+
+void DesktopCalendarCommands::deleteOccurrence(const std::string& subject, const std::string& key, Date day)
+{
+    main_.SelectDate(day);
+    main_.DeleteAppointment(subject, key);
+}
+
 void DesktopCalendarCommands::newNote(DateTime at)
 {
     // The note is stored before anything is typed into it, and told: the

@@ -34,6 +34,8 @@ public:
     void setTodoCompleted(const std::string& key, bool completed) override;
     void newAppointment(DateTime at) override;
     void editAppointment(const std::string& key) override;
+    void editOccurrence(const std::string& key, Date day) override;
+    void deleteOccurrence(const std::string& subject, const std::string& key, Date day) override;
     void deleteAppointment(const std::string& subject, const std::string& key) override;
     void newNote(DateTime at) override;
     void openNote(const std::string& key) override;

@@ -318,6 +318,9 @@ void MainWindow::buildWidgets()
     sidebar_ = new Sidebar(*settings_, body);
     panels_ = new PanelArea(body);
     grid_ = panels_->grid();
+    panels_->setRefresh([this] { ShowMonth(session_->selectedDate()); });
+    connect(panels_, &PanelArea::openAppointment, this,
+            [this](const std::string& key) { EditAppointment(key); });
     bodyLayout->addWidget(sidebar_);
     bodyLayout->addWidget(sidebar_->splitter());
     bodyLayout->addWidget(panels_, 1);
@@ -520,6 +523,11 @@ void MainWindow::startReminders()
 {
     ReminderServiceParts parts;
     parts.editAppointment = [this](const std::string& key) { EditAppointment(key); };
+    // The reminder's own day, so that its editor offers that occurrence.
+    parts.editOccurrence = [this](const std::string& key, Date day) {
+        SelectDate(day);
+        EditAppointment(key);
+    };
     parts.editTodoItem = [this](const std::string& key) {
         if (itemPanels_)
             itemPanels_->todoPanel()->editTodoItem(key);

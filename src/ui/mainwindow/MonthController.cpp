@@ -8,6 +8,10 @@
 #include "ui/mainwindow/PanelArea.h"
 #include "ui/session/AccountSession.h"
 
+#include <QColor>
+
+#include <map>
+
 namespace tilvaro::ui {
 
 namespace {
@@ -49,6 +53,14 @@ void MonthController::showMonth(const Date& date)
     hooks_.trimWorkingSet();
     grid_.setMonth(text_);
     grid_.selectDay(date.day);
+    if (panels_.appointmentView() != 0) {
+        if (db::Database* db = session_.database()) {
+            std::map<std::string, QColor> colors;
+            for (const GridCalendar& c : calendars_.gridCalendars())
+                colors.emplace(c.key, QColor(QString::fromStdString(c.htmlColor)));
+            panels_.showAppointments(*db, date, session_.visibleKeys(), colors);
+        }
+    }
     panels_.setMonthCaption(dateText("dddd,mmmm dd,yyyy ", date));
     mini_.syncDate(date);
 }
@@ -58,7 +70,8 @@ void MonthController::followSelectedDate(const Date& date)
     // A hidden month grid shows the selected date's month when it is next
     // switched to.
     if (panels_.monthShown()) {
-        if (inShownMonth(date)) {
+        // The week and agenda views follow the day, not only the month.
+        if (inShownMonth(date) && panels_.appointmentView() == 0) {
             grid_.selectDay(date.day);
             panels_.setMonthCaption(dateText("dddd,mmmm dd,yyyy ", date));
         } else {

@@ -1,15 +1,22 @@
 #include "ui/mainwindow/PanelArea.h"
 
+#include "core/calendar/Occurrences.h"
 #include "core/settings/Settings.h"
+#include "core/store/Calendars.h"
 #include "core/util/FormatDateTime.h"
+#include "ui/mainwindow/AgendaView.h"
 #include "ui/mainwindow/MonthGridView.h"
 #include "ui/mainwindow/SearchPanel.h"
+#include "ui/mainwindow/WeekView.h"
 #include "ui/widgets/skin/HeadBar.h"
 #include "ui/widgets/skin/SkinSplitter.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -83,8 +90,38 @@ PanelArea::PanelArea(QWidget* parent) : QWidget(parent)
     caption_->setFont(capFont);
     caption_->setFixedHeight(26);
     grid_ = new MonthGridView(monthPanel_);
-    calLayout->addWidget(caption_);
-    calLayout->addWidget(grid_, 1);
+    // Beside the month (the default), the week and the agenda of the
+    // selected date.
+    views_ = new QStackedWidget(monthPanel_);
+    views_->setObjectName(QStringLiteral("appointmentViews"));
+    week_ = new WeekView(views_);
+    agenda_ = new AgendaView(views_);
+    views_->addWidget(grid_);
+    views_->addWidget(week_);
+    views_->addWidget(agenda_);
+    auto* captionRow = flat(new QHBoxLayout);
+    captionRow->addWidget(caption_, 1);
+    static const char* const kViewNames[] = {"Month", "Week", "Agenda"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QToolButton(monthPanel_);
+        b->setObjectName(QStringLiteral("sb_view%1").arg(QString::fromLatin1(kViewNames[i])));
+        b->setText(QString::fromLatin1(kViewNames[i]));
+        b->setToolTip(QStringLiteral("%1 (Ctrl+%2)").arg(QString::fromLatin1(kViewNames[i])).arg(i + 1));
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setFixedHeight(26);
+        b->setChecked(i == 0);
+        connect(b, &QToolButton::clicked, this, [this, i] { setAppointmentView(i); });
+        auto* key = new QShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)), this);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, [this, i] { setAppointmentView(i); });
+        captionRow->addWidget(b);
+        viewButtons_[i] = b;
+    }
+    calLayout->addLayout(captionRow);
+    calLayout->addWidget(views_, 1);
+    connect(week_, &WeekView::openRequested, this, &PanelArea::openAppointment);
+    connect(agenda_, &AgendaView::openRequested, this, &PanelArea::openAppointment);
 
     rightSplitter_ = new SkinSplitter(Qt::Vertical, this);
     rightSplitter_->setObjectName(QStringLiteral("img_splter_right"));
@@ -144,6 +181,50 @@ PanelArea::PanelArea(QWidget* parent) : QWidget(parent)
         if (w >= kRightMinWidth && w <= kRightMaxWidth)
             right_->setFixedWidth(w);
     });
+}
+
+int PanelArea::appointmentView() const
+{
+    return views_->currentIndex();
+}
+
+void PanelArea::setAppointmentView(int view)
+{
+    view = std::clamp(view, 0, 2);
+    for (int i = 0; i < 3; ++i)
+        viewButtons_[i]->setChecked(i == view);
+    if (views_->currentIndex() == view)
+        return;
+    views_->setCurrentIndex(view);
+    if (refresh_)
+        refresh_();
+}
+
+void PanelArea::showAppointments(db::Database& db, Date selected,
+                                 const std::vector<std::string>& visibleCalKeys,
+                                 const std::map<std::string, QColor>& colors)
+{
+    const int view = views_->currentIndex();
+    if (view == 0)
+        return;
+    const int64_t day = DayNumberOf(selected);
+    const Date first = view == 1 ? DateOfDayNumber(day - (((day + 5) % 7 + 7) % 7)) : selected;
+    const Date last = DateOfDayNumber(DayNumberOf(first) + (view == 1 ? 6 : AgendaView::kDays - 1));
+    std::vector<TPlanData> found;
+    std::map<std::string, std::string> names;
+    try {
+        CollectOccurrences(db, first, last, visibleCalKeys,
+                           [&found](const TPlanData& p) { found.push_back(p); });
+        for (const CalendarEntry& c : ListCalendars(db))
+            names.emplace(c.key, c.name);
+    } catch (const std::exception&) {
+        // The month grid, filled from the same rows, reports what failed.
+        found.clear();
+    }
+    if (view == 1)
+        week_->setWeek(selected, std::move(found), colors);
+    else
+        agenda_->setItems(selected, std::move(found), names);
 }
 
 void PanelArea::setMonthCaption(const QString& text)

@@ -3,13 +3,22 @@
 // month grid) and, beside it or filling the area, the right-hand panel with
 // its head bar, where the todo and notes panels and their tool bars are put.
 // It shows what it is told; which panel is current is the main window's.
+#include "core/store/Database.h"
 #include "core/util/DateTime.h"
 #include "ui/session/PanelKind.h"
 
+#include <QColor>
 #include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 class QHBoxLayout;
 class QLabel;
+class QStackedWidget;
+class QToolButton;
 
 namespace tilvaro {
 struct Settings;
@@ -17,8 +26,10 @@ struct Settings;
 
 namespace tilvaro::ui {
 
+class AgendaView;
 class HeadBar;
 class MonthGridView;
+class WeekView;
 class SearchPanel;
 class SkinSplitter;
 
@@ -28,6 +39,20 @@ public:
     explicit PanelArea(QWidget* parent = nullptr);
 
     MonthGridView* grid() const { return grid_; }
+    WeekView* weekView() const { return week_; }
+    AgendaView* agendaView() const { return agenda_; }
+
+    /// The appointments panel shows the month (0, the default), the week (1)
+    /// or the agenda (2); switched by its buttons or Ctrl+1, Ctrl+2, Ctrl+3.
+    int appointmentView() const;
+    void setAppointmentView(int view);
+    /// Called when the view is switched, so that the owner shows the
+    /// selected date again (which calls showAppointments).
+    void setRefresh(std::function<void()> refresh) { refresh_ = std::move(refresh); }
+    /// Fills the week or agenda view, when one is shown, for the selected
+    /// date from the visible calendars (colours by key).
+    void showAppointments(db::Database& db, Date selected, const std::vector<std::string>& visibleCalKeys,
+                          const std::map<std::string, QColor>& colors);
     void setMonthCaption(const QString& text);
     void setPanelHeader(const QString& text, Qt::Alignment alignment = Qt::AlignCenter);
     /// The head bar's text for the todo or notes panel: the date shown or
@@ -66,6 +91,8 @@ public:
 signals:
     /// A left press on the month caption or on the right-hand head bar.
     void sidebarToggleRequested();
+    /// A double click on an appointment of the week or agenda view.
+    void openAppointment(const std::string& key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +102,11 @@ private:
     QWidget* monthPanel_;
     QLabel* caption_;
     MonthGridView* grid_;
+    QStackedWidget* views_;
+    WeekView* week_;
+    AgendaView* agenda_;
+    QToolButton* viewButtons_[3];
+    std::function<void()> refresh_;
     SkinSplitter* rightSplitter_;
     QWidget* right_;
     HeadBar* rightHeadBar_;

@@ -163,6 +163,14 @@ void SearchController::ShowDayAppointments()
             SearchRow row;
             row.kind = 1;
             row.caption = Format("yyyy-mm-dd hh:nn (dddd) ", at);
+            if (p.End) {
+                // Its end on this day's occurrence: as far after it as the
+                // row's end after the row's start.
+                const DateTime end = at.addSeconds(p.End->seconds() - p.Start.seconds());
+                row.caption = Format("yyyy-mm-dd hh:nn", at) + QLatin1Char('-') +
+                              Format(end.date() == at.date() ? "hh:nn" : "yyyy-mm-dd hh:nn", end) +
+                              Format(" (dddd) ", at);
+            }
             row.subject = QString::fromStdString(p.Subject);
             row.sub1 = Format("yyyy-mm-dd hh:nn:ss", at);
             row.sub2 = QString::fromStdString(p.Key);

@@ -170,6 +170,27 @@ TEST(MonthGridText, OptionsForTimeAndIcons)
     EXPECT_EQ(grid.cellComment(1, 2), ".9:05 Timed\r.AllDay\r.14:30 Late");
 }
 
+// An entry with an end shows its time range where times are shown.
+TEST(MonthGridText, TimedEntriesWithAnEndShowTheRange)
+{
+    MonthGridText grid;
+    grid.setCalendars({{"{A}", "#0000FF"}});
+    grid.setOptions({.wantIcon = false, .wantTime = true});
+    grid.begin({2005, 5, 1}, {2000, 1, 1});
+    TPlanData meeting = Plan("{K1}", "{A}", At(2005, 5, 9, 9, 0), "Meeting", false, true);
+    meeting.End = At(2005, 5, 9, 10, 30);
+    grid.addPlan(meeting);
+    TPlanData night = Plan("{K2}", "{A}", At(2005, 5, 9, 23, 0), "Night train");
+    night.End = At(2005, 5, 10, 6, 15);
+    grid.addPlan(night);
+    TPlanData allDay = Plan("{K3}", "{A}", At(2005, 5, 9, 0, 0), "Fair", true);
+    allDay.End = At(2005, 5, 11, 0, 0);
+    grid.addPlan(allDay);
+    EXPECT_EQ(grid.cellComment(1, 2), ".9:00-10:30 Meeting\r.23:00-6:15 Night train\r.Fair");
+    EXPECT_NE(grid.cellSpeech(1, 2).find("09:00 to 10:30 Meeting"), std::string::npos)
+        << grid.cellSpeech(1, 2);
+}
+
 TEST(MonthGridText, CalendarMissingFromTheListGetsFirstIconAndBlack)
 {
     MonthGridText grid;

@@ -151,7 +151,13 @@ TEST(Occurrences, SingleGregorianAppointments)
     RunCases({
         {"inside", inside, {2008, 3, 1}, {2008, 3, 31}, {"2008-03-10 09:00:00"}},
         {"outside", inside, {2008, 4, 1}, {2008, 4, 30}, {}},
-        {"end after the window end: not delivered", endsLater, {2008, 3, 1}, {2008, 3, 31}, {}},
+        // Its end is a real end now: a late appointment that goes on past
+        // midnight is still on its day.
+        {"end after the window end: on its start day",
+         endsLater,
+         {2008, 3, 10},
+         {2008, 3, 10},
+         {"2008-03-10 09:00:00"}},
         {"first second", atWindowStart, {2008, 3, 1}, {2008, 3, 31}, {"2008-03-01 00:00:00"}},
         {"last second", lastSecond, {2008, 3, 1}, {2008, 3, 31}, {"2008-03-31 23:59:59"}},
         {"day before", lastSecond, {2008, 4, 1}, {2008, 4, 2}, {}},
@@ -397,4 +403,34 @@ TEST(Occurrences, DamagedDatesYieldNothingAndStopNothing)
             {kCalA});
     EXPECT_EQ(Collect(db, {2008, 3, 1}, {2008, 3, 2}),
               (std::vector<std::string>{"S 2008-03-01 08:00:00", "S 2008-03-02 08:00:00"}));
+}
+
+// The richer columns reach the rules, and each occurrence carries its end.
+TEST(Occurrences, RicherRepeatsExceptionsAndEndsFromTheFile)
+{
+    db::Database db;
+    CreateSchema(db);
+    Appointment a = Series(2, At(2027, 1, 4, 9, 0)); // a Monday
+    a.key = "S";
+    a.end = At(2027, 1, 4, 10, 30);
+    Insert(db, a);
+    db.exec("update Schedules set RepeatEvery=2, RepeatDays=9, ExDates='2027-01-21' where \"Key\"='S'");
+    std::vector<std::string> got;
+    CollectOccurrences(db, {2027, 1, 1}, {2027, 1, 31}, {kCalA}, [&](const TPlanData& p) {
+        got.push_back(Text(p.Start) + " " + (p.End ? Text(*p.End) : "-"));
+    });
+    // Mondays and Thursdays of every other week, without the 21st.
+    EXPECT_EQ(got, (std::vector<std::string>{"2027-01-04 09:00:00 2027-01-04 10:30:00",
+                                             "2027-01-07 09:00:00 2027-01-07 10:30:00",
+                                             "2027-01-18 09:00:00 2027-01-18 10:30:00"}));
+    // A row written before ends (endtime = starttime) has none.
+    Appointment old = Series(0, At(2027, 1, 12, 8, 0));
+    old.key = "O";
+    Insert(db, old);
+    std::optional<DateTime> oldEnd = DateTime{};
+    CollectOccurrences(db, {2027, 1, 12}, {2027, 1, 12}, {kCalA}, [&](const TPlanData& p) {
+        if (p.Key == "O")
+            oldEnd = p.End;
+    });
+    EXPECT_FALSE(oldEnd.has_value());
 }

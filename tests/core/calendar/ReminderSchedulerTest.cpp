@@ -388,15 +388,108 @@ TEST_F(SchedulerTest, DismissClearsTheFlagAndDrops)
     EXPECT_TRUE(sink.shown.empty());
     EXPECT_EQ(Keys(s.TodayAppointments), Strings{"B 2008-03-01 09:00:00"});
     EXPECT_TRUE(s.PendingTodoReminders.empty());
-    EXPECT_FALSE(db.query("select alarm from Schedules where \"Key\"='A'").row(0)["alarm"].asBool());
-    EXPECT_TRUE(db.query("select alarm from Schedules where \"Key\"='B'").row(0)["alarm"].asBool());
     EXPECT_FALSE(db.query("select Alarm from todolist where \"Key\"='T'").row(0)["Alarm"].asBool());
-    // The recurring appointment no longer reminds on later days either.
-    s.BuildTodayAppointments(db, At(2008, 3, 13, 8, 0), cals);
-    ASSERT_EQ(s.TodayAppointments.size(), 2u);
-    EXPECT_FALSE(s.TodayAppointments[0].Alarm && s.TodayAppointments[0].Key == "A");
     s.BuildTodoReminders(db, cals);
     EXPECT_TRUE(s.PendingTodoReminders.empty());
+}
+
+// Dismissing one occurrence of a series ends that occurrence's reminder: a
+// rebuild of the day does not bring it back, the next occurrence reminds.
+TEST_F(SchedulerTest, DismissingASeriesEndsThatOccurrenceOnly)
+{
+    Insert(db, Timed("yoga", At(2008, 3, 1, 9, 0), 1));
+    Insert(db, Timed("once", At(2008, 3, 12, 9, 0)));
+    Build(At(2008, 3, 12, 8, 0));
+    ASSERT_EQ(Fired(s.Tick(At(2008, 3, 12, 8, 59, 59), At(2008, 3, 12, 9, 0))), (Strings{"yoga", "once"}));
+    RecordingSink sink;
+    s.DismissReminder(db, false, "yoga", sink);
+    s.DismissReminder(db, false, "once", sink);
+    EXPECT_TRUE(sink.shown.empty());
+    // The single appointment's flag is cleared as ever; the series keeps its.
+    EXPECT_FALSE(db.query("select alarm from Schedules where \"Key\"='once'").row(0)["alarm"].asBool());
+    EXPECT_TRUE(db.query("select alarm from Schedules where \"Key\"='yoga'").row(0)["alarm"].asBool());
+
+    // A save rebuilds the list; the dismissed occurrence stays quiet.
+    Build(At(2008, 3, 12, 9, 0, 5));
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 8, 59, 59), At(2008, 3, 12, 9, 0))), Strings{});
+    // The next day reminds again.
+    const TickResult next = s.Tick(At(2008, 3, 12, 23, 59, 59), At(2008, 3, 13, 9, 0), Rebuild());
+    ASSERT_EQ(Fired(next), Strings{"yoga"});
+    EXPECT_EQ(next.due[0].at, At(2008, 3, 13, 9, 0));
+}
+
+// A snooze is stored with the appointment: a save (a rebuild of the list) or
+// a restart in the meantime does not lose it.
+TEST_F(SchedulerTest, AStoredSnoozeOutlivesASaveAndARestart)
+{
+    Insert(db, Timed("yoga", At(2008, 3, 1, 17, 30), 1));
+    Insert(db, Timed("other", At(2008, 3, 12, 8, 0)));
+    Build(At(2008, 3, 12, 17, 0));
+    ASSERT_EQ(Fired(s.Tick(At(2008, 3, 12, 17, 29, 59), At(2008, 3, 12, 17, 30))), Strings{"yoga"});
+    s.SnoozeReminder(false, "yoga", 60, At(2008, 3, 12, 17, 30, 5), &db);
+    // Another appointment saved at 17:30:11 rebuilds the list.
+    Build(At(2008, 3, 12, 17, 30, 11));
+    const TickResult again = s.Tick(At(2008, 3, 12, 17, 30, 59), At(2008, 3, 12, 17, 31));
+    ASSERT_EQ(Fired(again), Strings{"yoga"});
+    EXPECT_EQ(again.due[0].at, At(2008, 3, 12, 17, 30));
+
+    // Snoozed for ten minutes, then the program ends and starts again.
+    s.SnoozeReminder(false, "yoga", 600, At(2008, 3, 12, 17, 31, 10), &db);
+    ReminderScheduler restarted;
+    restarted.BuildTodayAppointments(db, At(2008, 3, 12, 17, 35), cals);
+    restarted.SetToday(Date{2008, 3, 12});
+    EXPECT_EQ(Fired(restarted.Tick(std::nullopt, At(2008, 3, 12, 17, 35))), Strings{});
+    EXPECT_EQ(Fired(restarted.Tick(At(2008, 3, 12, 17, 40, 59), At(2008, 3, 12, 17, 41))), Strings{"yoga"});
+    // Dismissed, the snooze is gone with the occurrence.
+    RecordingSink sink;
+    restarted.DismissReminder(db, false, "yoga", sink);
+    restarted.BuildTodayAppointments(db, At(2008, 3, 12, 17, 42), cals);
+    EXPECT_EQ(Fired(restarted.Tick(At(2008, 3, 12, 17, 40, 59), At(2008, 3, 12, 17, 41))), Strings{});
+    EXPECT_TRUE(db.query("select SnoozeAt from Schedules where \"Key\"='yoga'").row(0)["SnoozeAt"].isNull());
+}
+
+// A reminder ahead of time falls due its lead before the start, once; for an
+// all-day appointment before (or after) 00:00 of its day. One due before
+// midnight for tomorrow's appointment fires on the old day, not again after
+// the change of day.
+TEST_F(SchedulerTest, LeadTimesFireOnceAheadOfTheStart)
+{
+    Appointment meeting = Timed("meeting", At(2008, 3, 12, 9, 0));
+    meeting.end = At(2008, 3, 12, 10, 30);
+    Insert(db, meeting);
+    Appointment birthday = Timed("birthday", At(2008, 3, 13, 0, 0), 4);
+    birthday.allDay = true;
+    Insert(db, birthday);
+    Appointment morning = Timed("morning", At(2008, 3, 14, 0, 0));
+    morning.allDay = true;
+    Insert(db, morning);
+    Insert(db, Timed("early", At(2008, 3, 13, 0, 10)));
+    db.exec("update Schedules set AlarmLead=15 where \"Key\"='meeting'");
+    db.exec("update Schedules set AlarmLead=360 where \"Key\"='birthday'"); // 18:00 the day before
+    db.exec("update Schedules set AlarmLead=-540 where \"Key\"='morning'"); // 09:00 that day
+    db.exec("update Schedules set AlarmLead=30 where \"Key\"='early'");     // 23:40 the day before
+    Build(At(2008, 3, 12, 8, 0));
+
+    const TickResult at845 = s.Tick(At(2008, 3, 12, 8, 44, 59), At(2008, 3, 12, 8, 45));
+    ASSERT_EQ(Fired(at845), Strings{"meeting"});
+    EXPECT_EQ(at845.due[0].at, At(2008, 3, 12, 9, 0));
+    ASSERT_TRUE(at845.due[0].plan.End);
+    EXPECT_EQ(*at845.due[0].plan.End, At(2008, 3, 12, 10, 30));
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 8, 59, 59), At(2008, 3, 12, 9, 0))), Strings{});
+    const TickResult evening = s.Tick(At(2008, 3, 12, 17, 59, 59), At(2008, 3, 12, 18, 0));
+    ASSERT_EQ(Fired(evening), Strings{"birthday"});
+    EXPECT_EQ(evening.due[0].at, At(2008, 3, 13, 0, 0));
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 23, 39, 59), At(2008, 3, 12, 23, 40))), Strings{"early"});
+    // Over midnight and through the next day: nothing a second time.
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 23, 40), At(2008, 3, 13, 23, 59, 0), Rebuild())), Strings{});
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 23, 59), At(2008, 3, 14, 9, 0), Rebuild())), Strings{"morning"});
+
+    // Asleep from 23:00 to 00:30 the night before: the reminder due at 23:40
+    // fires once on waking.
+    s.BuildTodayAppointments(db, At(2008, 3, 12, 23, 0), cals);
+    s.SetToday(Date{2008, 3, 12});
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 12, 23, 0), At(2008, 3, 13, 0, 30), Rebuild())), Strings{"early"});
+    EXPECT_EQ(Fired(s.Tick(At(2008, 3, 13, 0, 30), At(2008, 3, 13, 0, 31), Rebuild())), Strings{});
 }
 
 TEST_F(SchedulerTest, DismissFailureReportsAndStillDrops)

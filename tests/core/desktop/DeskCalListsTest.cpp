@@ -180,6 +180,11 @@ TEST(DeskCalTexts, AppointmentRows)
         p.AllDay = c.allDay;
         EXPECT_EQ(AppointmentRowText(p, {2024, 3, 5}), c.text);
     }
+    // With an end, today's timed entry shows its range.
+    p.Start = At(2024, 3, 5, 9, 0);
+    p.End = At(2024, 3, 5, 10, 30);
+    p.AllDay = false;
+    EXPECT_EQ(AppointmentRowText(p, {2024, 3, 5}), "[9:00-10:30]Dentist");
 }
 
 TEST(DeskCalTexts, MonthLayout)

@@ -39,6 +39,11 @@ DateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 class RecordingHost final : public ui::ReminderHost {
 public:
     void editAppointment(const std::string& key) override { calls.push_back("edit appointment " + key); }
+    void editOccurrence(const std::string& key, Date day) override
+    {
+        calls.push_back("edit occurrence " + key + " " + std::to_string(day.year) + "-" +
+                        std::to_string(day.month) + "-" + std::to_string(day.day));
+    }
     void editTodoItem(const std::string& key) override { calls.push_back("edit todo " + key); }
     void dismissReminder(bool isTodo, const std::string& key) override
     {
@@ -168,6 +173,31 @@ TEST_F(ReminderWindowTest, ShowsTheItemAndPlaysItsSound)
     EXPECT_TRUE(ui::MessageBox::shown().empty());
 }
 
+// The end of the occurrence reminded of, for a series the same span after
+// the occurrence as the row's end after its first start.
+TEST_F(ReminderWindowTest, ShowsTheEndOfTheOccurrence)
+{
+    DueReminder sameDay = Appointment("{A}", "Planning", At(2005, 5, 2, 9, 0));
+    sameDay.plan.End = At(2005, 5, 2, 10, 30);
+    sameDay.at = At(2005, 5, 10, 9, 0);
+    DueReminder overnight = Appointment("{B}", "Night train", At(2005, 5, 10, 23, 0));
+    overnight.plan.End = At(2005, 5, 11, 6, 15);
+    const struct {
+        DueReminder reminder;
+        QString text;
+    } cases[] = {
+        {sameDay, "Appointment:Planning\nReminder DateTime:Tuesday,May 10,2005 09:00 \nEndDateTime:10:30"},
+        {overnight,
+         "Appointment:Night train\nReminder DateTime:Tuesday,May 10,2005 23:00 \nEndDateTime:Wednesday,May "
+         "11,2005 06:15"},
+    };
+    for (const auto& c : cases) {
+        const QPointer<ui::ReminderWindow> w = open(c.reminder);
+        EXPECT_EQ(w->lb_text->text(), c.text);
+        delete w.data();
+    }
+}
+
 TEST_F(ReminderWindowTest, ControlsAndTheDelayList)
 {
     const QPointer<ui::ReminderWindow> w = open(Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30)));
@@ -204,6 +234,16 @@ TEST_F(ReminderWindowTest, WaysOut)
          Appointment("{A}", "Dentist", At(2005, 5, 10, 9, 30), "Bell.wav"),
          [](ui::ReminderWindow& w) { QTest::mouseClick(w.sb_viewdetail, Qt::LeftButton); },
          {"edit appointment {A}"},
+         true},
+        // A series' reminder opens the occurrence it stands for.
+        {"open an occurrence",
+         [] {
+             DueReminder r = Appointment("{S}", "Yoga", At(2005, 5, 2, 18, 0), "Bell.wav");
+             r.at = At(2005, 5, 9, 18, 0);
+             return r;
+         }(),
+         [](ui::ReminderWindow& w) { QTest::mouseClick(w.sb_viewdetail, Qt::LeftButton); },
+         {"edit occurrence {S} 2005-5-9"},
          true},
         {"open todo",
          Todo("{T}", "Tax", At(2005, 5, 9, 8, 0), At(2005, 5, 31), "Bell.wav"),

@@ -150,13 +150,17 @@ TEST_F(RemindersInMainWindow, DismissEndsTheReminderInTheDataFile)
         QTest::mouseClick(w->sb_close, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(open().empty());
-    EXPECT_FALSE(storedAlarm("schedules", plan));
+    // The series keeps its reminder: only this occurrence is dismissed.
+    EXPECT_TRUE(storedAlarm("schedules", plan));
     EXPECT_FALSE(storedAlarm("todolist", todo));
     EXPECT_TRUE(window->reminders().TodayAppointments.empty());
-    // Not on the next day either, nor after a rebuild.
+    // A rebuild does not bring today's back; the next day's occurrence
+    // reminds, the todo item does not.
     window->RebuildReminders();
-    tickAt(At(2005, 5, 11, 9, 30, 0));
+    tickAt(At(2005, 5, 10, 9, 30, 0));
     EXPECT_TRUE(open().empty());
+    tickAt(At(2005, 5, 11, 9, 30, 0));
+    EXPECT_EQ(openSubjects(), Strings{"Daily stand-up"});
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
 }
 
@@ -347,4 +351,24 @@ TEST_F(RemindersInMainWindow, WithNoCalendarTickedNothingReminds)
     tickAt(At(2005, 5, 10, 9, 30, 0));
     tickAt(At(2005, 5, 11, 9, 30, 0));
     EXPECT_TRUE(open().empty());
+}
+
+// "Open Item" of a series' reminder opens the occurrence it stands for, so
+// its editor offers this occurrence only or the whole series.
+TEST_F(RemindersInMainWindow, OpenItemOfASeriesOpensItsOccurrence)
+{
+    now = At(2005, 5, 10, 9, 0, 0);
+    addPlan(db(), calendarKey(), At(2005, 5, 3, 9, 30), "Weekly stand-up", true, 2);
+    startWithReminders();
+    window->SetSelectedDate(Date{2005, 5, 20});
+    tickAt(At(2005, 5, 10, 9, 30, 0));
+    ASSERT_EQ(open().size(), 1);
+    QTest::mouseClick(open()[0]->sb_viewdetail, Qt::LeftButton);
+    QApplication::processEvents();
+    const auto editors = window->openEditors();
+    ASSERT_EQ(editors.size(), 1);
+    ASSERT_TRUE(editors.first()->occurrence());
+    EXPECT_EQ(*editors.first()->occurrence(), At(2005, 5, 10, 9, 30));
+    editors.first()->close();
+    closeAll();
 }

@@ -138,20 +138,139 @@ TEST_F(EditorTest, SavingANewAppointmentWritesTheRowAndRedraws)
     EXPECT_NE(window->monthText().cellText(5, 3).find("key:" + r["Key"].asText()), std::string::npos);
 }
 
-TEST_F(EditorTest, AllDayIsStoredAtMidnightWithoutReminder)
+// An all-day appointment is stored at midnight and may remind at a time of
+// the day before or of its day.
+TEST_F(EditorTest, AllDayIsStoredAtMidnightAndRemindsAtAChosenTime)
 {
     start();
     ui::AppointmentEditor* ed = openNew(At(2005, 5, 20, 9, 5));
     ed->cb_alarm->setChecked(true);
     ed->chb_allday->setChecked(true);
-    EXPECT_FALSE(ed->cb_alarm->isChecked());
-    EXPECT_FALSE(ed->cb_alarm->isEnabled());
+    EXPECT_TRUE(ed->cb_alarm->isChecked());
     EXPECT_FALSE(ed->dt_startTm->isEnabled());
+    EXPECT_TRUE(ed->comb_allDayAlarm->isVisible());
+    EXPECT_FALSE(ed->comb_alarmLead->isVisible());
+    EXPECT_EQ(ed->comb_allDayAlarm->currentText(), "The day before at");
+    EXPECT_EQ(ed->dt_allDayAlarmTm->time(), QTime(18, 0));
     ed->bt_okClick();
     const db::Row r = newRow();
     EXPECT_EQ(r["starttime"].asDateTime(), At(2005, 5, 20));
     EXPECT_TRUE(r["AllDayEvent"].asBool());
-    EXPECT_FALSE(r["alarm"].asBool());
+    EXPECT_TRUE(r["alarm"].asBool());
+    EXPECT_EQ(r["AlarmLead"].asInt(), 6 * 60); // 18:00 the day before
+    // Opened again it shows the same; the same day at 09:30 is -570.
+    ed = openEdit(r["Key"].asText());
+    ASSERT_TRUE(ed);
+    EXPECT_EQ(ed->comb_allDayAlarm->currentIndex(), 0);
+    EXPECT_EQ(ed->dt_allDayAlarmTm->time(), QTime(18, 0));
+    ed->comb_allDayAlarm->setCurrentIndex(1);
+    ed->dt_allDayAlarmTm->setTime(QTime(9, 30));
+    ed->bt_okClick();
+    EXPECT_EQ(row(r["Key"].asText())["AlarmLead"].asInt(), -570);
+}
+
+// The end (with the duration shown), a lead time and the richer repeats reach
+// the row, and an edited row shows them again.
+TEST_F(EditorTest, EndLeadTimeAndRicherRepeatsAreStored)
+{
+    start();
+    ui::AppointmentEditor* ed = openNew(At(2027, 1, 4, 9, 0)); // a Monday
+    ed->cb_end->setChecked(true);
+    ed->dt_enddt->setDate(QDate(2027, 1, 4));
+    ed->dt_endTm->setTime(QTime(10, 30));
+    EXPECT_EQ(ed->lb_duration->text(), "1 h 30 min");
+    // Moving the start moves the end along.
+    ed->dt_startTm->setTime(QTime(9, 15));
+    EXPECT_EQ(ed->dt_endTm->time(), QTime(10, 45));
+    ed->dt_startTm->setTime(QTime(9, 0));
+    ed->cb_alarm->setChecked(true);
+    ed->comb_alarmLead->setCurrentIndex(ed->comb_alarmLead->findData(15));
+    ed->cb_realarm->setChecked(true);
+    ed->comb_repeatType->setCurrentIndex(1); // Weekly
+    ed->sp_every->setValue(2);
+    EXPECT_TRUE(ed->cb_weekday[0]->isChecked()); // the start's weekday
+    ed->cb_weekday[3]->setChecked(true);         // and Thursday
+    ed->cb_count->setChecked(true);
+    ed->sp_count->setValue(8);
+    ed->bt_okClick();
+    const db::Row r = newRow();
+    EXPECT_EQ(r["endtime"].asDateTime(), At(2027, 1, 4, 10, 30));
+    EXPECT_EQ(r["AlarmLead"].asInt(), 15);
+    EXPECT_EQ(r["RepeatEvery"].asInt(), 2);
+    EXPECT_EQ(r["RepeatDays"].asInt(), 1 | 8);
+    EXPECT_EQ(r["RepeatCount"].asInt(), 8);
+
+    const std::string key = r["Key"].asText();
+    ed = openEdit(key);
+    ASSERT_TRUE(ed);
+    EXPECT_TRUE(ed->cb_end->isChecked());
+    EXPECT_EQ(ed->dt_endTm->time(), QTime(10, 30));
+    EXPECT_EQ(ed->comb_alarmLead->currentData().toInt(), 15);
+    EXPECT_EQ(ed->sp_every->value(), 2);
+    EXPECT_TRUE(ed->cb_weekday[3]->isChecked());
+    EXPECT_EQ(ed->sp_count->value(), 8);
+    // Monthly on the start's weekday of its week, here the first Monday.
+    ed->comb_repeatType->setCurrentIndex(2);
+    EXPECT_EQ(ed->comb_monthBy->itemText(1), "On the first Monday");
+    ed->comb_monthBy->setCurrentIndex(1);
+    ui::MessageBox::setNextAnswer(MessageAnswer::No); // the whole series
+    ed->bt_okClick();
+    EXPECT_EQ(row(key)["RepeatWeek"].asInt(), 1);
+    EXPECT_TRUE(row(key)["RepeatDays"].isNull());
+}
+
+// A series opened on one of its days: OK and Delete ask whether this
+// occurrence only or the whole series is meant.
+TEST_F(EditorTest, ThisOccurrenceOnlyOrTheWholeSeries)
+{
+    const std::string key = addPlan(db(), cals[0], At(2027, 1, 4, 18, 0), "Yoga", true, 2);
+    start();
+    window->SetSelectedDate(Date{2027, 1, 11});
+    ui::AppointmentEditor* ed = openEdit(key);
+    ASSERT_TRUE(ed);
+    ASSERT_TRUE(ed->occurrence());
+    EXPECT_EQ(ed->dt_startdt->date(), QDate(2027, 1, 11));
+    // This occurrence only, moved to 19:00: a row of its own tied to the series.
+    ed->dt_startTm->setTime(QTime(19, 0));
+    ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
+    ed->bt_okClick();
+    EXPECT_EQ(row(key)["ExDates"].asText(), "2027-01-11");
+    EXPECT_EQ(row(key)["starttime"].asDateTime(), At(2027, 1, 4, 18, 0));
+    const db::Query moved = db().query("select * from Schedules where SeriesKey=?", {key});
+    ASSERT_EQ(moved.rowCount(), 1u);
+    EXPECT_EQ(moved.row(0)["starttime"].asDateTime(), At(2027, 1, 11, 19, 0));
+    EXPECT_EQ(moved.row(0)["recurrenceType"].asInt(), 0);
+
+    // The whole series, from another of its days, later by half an hour.
+    window->SetSelectedDate(Date{2027, 1, 18});
+    ed = openEdit(key);
+    ASSERT_TRUE(ed);
+    ed->dt_startTm->setTime(QTime(18, 30));
+    ui::MessageBox::setNextAnswer(MessageAnswer::No);
+    ed->bt_okClick();
+    EXPECT_EQ(row(key)["starttime"].asDateTime(), At(2027, 1, 4, 18, 30));
+
+    // Delete this occurrence only: an exception date; Cancel changes nothing.
+    window->SetSelectedDate(Date{2027, 1, 18});
+    ed = openEdit(key);
+    ASSERT_TRUE(ed);
+    ui::MessageBox::setNextAnswer(MessageAnswer::Cancel);
+    ed->bt_delClick();
+    EXPECT_EQ(row(key)["ExDates"].asText(), "2027-01-11");
+    ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
+    ed->bt_delClick();
+    EXPECT_EQ(row(key)["ExDates"].asText(), "2027-01-11,2027-01-18");
+    EXPECT_FALSE(row(key)["delflag"].asBool());
+    // The whole series takes the moved occurrence with it.
+    window->SetSelectedDate(Date{2027, 1, 25});
+    ed = openEdit(key);
+    ASSERT_TRUE(ed);
+    ASSERT_TRUE(ed->occurrence());
+    ui::MessageBox::setNextAnswer(MessageAnswer::No);
+    ed->bt_delClick();
+    EXPECT_TRUE(row(key)["delflag"].asBool());
+    EXPECT_TRUE(
+        db().query("select delflag from Schedules where SeriesKey=?", {key}).row(0)["delflag"].asBool());
 }
 
 TEST_F(EditorTest, RecurrenceEndIsTheLastSecondOfItsDay)
@@ -174,6 +293,7 @@ TEST_F(EditorTest, RecurrenceEndIsTheLastSecondOfItsDay)
     EXPECT_EQ(ed->dt_alarmend->date(), QDate(2005, 3, 15));
     EXPECT_EQ(ed->comb_repeatType->currentText(), "Weekly");
     ed->cb_alarmend->setChecked(false);
+    ui::MessageBox::setNextAnswer(MessageAnswer::No); // the whole series
     ed->bt_okClick();
     EXPECT_TRUE(row(key)["recurrenceRang"].isNull());
     EXPECT_EQ(row(key)["recurrenceType"].asInt(), 2);
@@ -183,6 +303,7 @@ TEST_F(EditorTest, RecurrenceEndIsTheLastSecondOfItsDay)
     ed = openEdit(key);
     ed->cb_realarm->setChecked(false);
     ed->cb_alarmend->setChecked(true);
+    ui::MessageBox::setNextAnswer(MessageAnswer::No);
     ed->bt_okClick();
     EXPECT_EQ(row(key)["recurrenceType"].asInt(), 0);
     EXPECT_TRUE(row(key)["recurrenceRang"].isNull());
@@ -288,8 +409,8 @@ TEST_F(EditorTest, LayoutRulesGrowAndShrinkTheWindow)
     EXPECT_EQ(ed->height(), h + 30);
     EXPECT_TRUE(ed->separator->isVisible());
     ed->cb_realarm->setChecked(true);
-    EXPECT_EQ(ed->recurrenceArea->height(), 96);
-    EXPECT_EQ(ed->height(), h + 94);
+    EXPECT_EQ(ed->recurrenceArea->height(), 128);
+    EXPECT_EQ(ed->height(), h + 126);
     EXPECT_TRUE(ed->comb_repeatType->isVisible());
     ed->cb_alarm->setChecked(false);
     ed->cb_realarm->setChecked(false);
@@ -532,4 +653,30 @@ TEST_F(EditorTest, EditingALunarRowShowsItsLunarFields)
     EXPECT_EQ(r["recurrenceType"].asInt(), kLunarMonthlyType);
     EXPECT_EQ(r["starttime"].asDateTime(), At(2026, 3, 1, 7));
     EXPECT_EQ(r["recurrenceRang"].asDateTime(), At(2026, 12, 31, 23, 59, 59));
+}
+
+// The grid's delete of a series on one of its days asks the same: this
+// occurrence only leaves an exception date, the whole series goes.
+TEST_F(EditorTest, TheGridsDeleteOfASeriesAsksForTheOccurrenceOrTheSeries)
+{
+    const std::string key = addPlan(db(), cals[0], At(2027, 1, 4, 18, 0), "Yoga", true, 2);
+    const std::string once = addPlan(db(), cals[0], At(2027, 1, 12, 9, 0), "Dentist", false);
+    start();
+    window->SetSelectedDate(Date{2027, 1, 11});
+    ui::MessageBox::setNextAnswer(MessageAnswer::Cancel);
+    window->DeleteAppointment("Yoga", key);
+    EXPECT_TRUE(row(key)["ExDates"].isNull());
+    ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
+    window->DeleteAppointment("Yoga", key);
+    EXPECT_EQ(row(key)["ExDates"].asText(), "2027-01-11");
+    EXPECT_FALSE(row(key)["delflag"].asBool());
+    ui::MessageBox::setNextAnswer(MessageAnswer::No);
+    window->SetSelectedDate(Date{2027, 1, 18});
+    window->DeleteAppointment("Yoga", key);
+    EXPECT_TRUE(row(key)["delflag"].asBool());
+    // A single appointment is asked about as ever.
+    ui::MessageBox::setNextAnswer(MessageAnswer::Ok);
+    window->DeleteAppointment("Dentist", once);
+    EXPECT_TRUE(row(once)["delflag"].asBool());
+    EXPECT_EQ(ui::MessageBox::shownTexts().last(), "Delete the Appointment?\r.\"Dentist\"");
 }

@@ -206,3 +206,24 @@ TEST_F(DesktopCalendarCommandsTest, TraySubmenusShowAndStyleTheWidgets)
     window->desktopWidgets()->clock()->finishFadeIn();
     EXPECT_TRUE(settings.bShowDeskClock) << "set by its fade-in";
 }
+
+// An appointment of the calendar's list is one occurrence: its editor and its
+// delete offer "this occurrence only".
+TEST_F(DesktopCalendarCommandsTest, AnOccurrenceOfTheListIsEditedOrDeletedAsThatOccurrence)
+{
+    const auto cals = addCalendars(db(), {{"Work", "clRed"}});
+    const std::string key = addPlan(db(), cals[0], *DateTime::make(2005, 5, 3, 18, 0), "Yoga", false, 2);
+    start();
+    ASSERT_NE(commands(), nullptr);
+    commands()->editOccurrence(key, Date{2005, 5, 17});
+    QApplication::processEvents();
+    const auto editors = window->openEditors();
+    ASSERT_EQ(editors.size(), 1);
+    ASSERT_TRUE(editors.first()->occurrence());
+    EXPECT_EQ(*editors.first()->occurrence(), *DateTime::make(2005, 5, 17, 18, 0));
+    editors.first()->close();
+    ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
+    commands()->deleteOccurrence("Yoga", key, Date{2005, 5, 24});
+    EXPECT_EQ(db().query("select ExDates from Schedules where \"Key\"=?", {key}).row(0)["ExDates"].asText(),
+              "2005-05-24");
+}

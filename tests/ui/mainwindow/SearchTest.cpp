@@ -146,13 +146,19 @@ TEST_F(SearchTest, TheDaysAppointmentsAndTheViewAllCommands)
 {
     const std::string cal = db().query("select CalKey from Cals").row(0)["CalKey"].asText();
     // A daily series from last year: the day list shows today's occurrence.
-    addPlan(db(), cal, *DateTime::make(2004, 12, 27, 17, 10), "Yoga", false, 1);
+    const std::string yoga = addPlan(db(), cal, *DateTime::make(2004, 12, 27, 17, 10), "Yoga", false, 1);
     addPlan(db(), cal, *DateTime::make(2005, 6, 1, 9), "June");
     start();
     window->menus()->action(ui::MenuCommand::ViewTodayAppointments)->trigger();
     EXPECT_EQ(label(), "[Appintments] - Search Result [1 records");
     ASSERT_EQ(results()->rowCount(), 1);
     EXPECT_EQ(results()->row(0).caption, "2005-05-10 17:10 (Tuesday) ");
+    // With an end, today's occurrence shows its range.
+    db().exec("update Schedules set endtime=? where \"Key\"=?",
+              {*DateTime::make(2004, 12, 27, 18, 40), yoga});
+    window->menus()->action(ui::MenuCommand::ViewTodayAppointments)->trigger();
+    ASSERT_EQ(results()->rowCount(), 1);
+    EXPECT_EQ(results()->row(0).caption, "2005-05-10 17:10-18:40 (Tuesday) ");
 
     type(QStringLiteral("yoga"));
     window->menus()->action(ui::MenuCommand::ViewAllAppointments)->trigger();

@@ -17,6 +17,18 @@ public:
     virtual void editAppointment(const std::string& key) = 0;
     /// Asks, then deletes the appointment.
     virtual void deleteAppointment(const std::string& subject, const std::string& key) = 0;
+    /// The same for its occurrence on `day`, so that a series offers "this
+    /// occurrence only"; by default as above.
+    virtual void editOccurrence(const std::string& key, Date day)
+    {
+        (void)day;
+        editAppointment(key);
+    }
+    virtual void deleteOccurrence(const std::string& subject, const std::string& key, Date day)
+    {
+        (void)day;
+        deleteAppointment(subject, key);
+    }
 };
 
 } // namespace tilvaro::ui

@@ -295,7 +295,7 @@ void DeskCalWindow::openItem(int list, int row)
         a->openTodoItem(key);
     } else if (list == PlanList) {
         const std::string key = lists_.appointments[r].Key;
-        a->editAppointment(key);
+        a->editOccurrence(key, lists_.appointments[r].Start.date());
     } else {
         const std::string key = lists_.notes[r].Key;
         a->openNote(key);
@@ -316,7 +316,7 @@ void DeskCalWindow::deleteSelected(int list)
             a->deleteTodoItem(item.Key);
     } else if (list == PlanList) {
         const TPlanData item = lists_.appointments[r];
-        a->deleteAppointment(item.Subject, item.Key);
+        a->deleteOccurrence(item.Subject, item.Key, item.Start.date());
     } else {
         const TNoteData item = lists_.notes[r];
         a->deleteNote(item.Sub, item.Key);
