@@ -58,6 +58,8 @@ void ReminderService::dismissReminder(bool isTodo, const std::string& key)
     UiMessageSink sink(parts_.messageOwner);
     if (db::Database* db = parts_.database ? parts_.database() : nullptr) {
         parts_.scheduler->DismissReminder(*db, isTodo, key, sink);
+        if (parts_.dismissed)
+            parts_.dismissed(isTodo, key);
         return;
     }
     // The data file is closed (a backup is running): nothing can be stored,
@@ -81,6 +83,10 @@ ReminderService* ReminderService::startFor(AccountSession& session, ReminderServ
     parts.scheduler = &session.reminders();
     parts.clock = session.clock();
     parts.database = [s] { return s->database(); };
+    parts.dismissed = [s](bool isTodo, const std::string& key) {
+        s->itemsChanged(
+            {isTodo ? ItemKind::TodoItem : ItemKind::Appointment, ItemChange::What::Changed, key, nullptr});
+    };
     auto* service = new ReminderService(std::move(parts), parent);
     connect(&service->timer(), &ReminderTimer::dayChanged, s, &AccountSession::setToday);
     // No reminder may touch the file while it is let go of.

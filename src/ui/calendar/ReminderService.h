@@ -37,6 +37,9 @@ struct ReminderServiceParts {
     /// The appointment's occurrence on a day; empty: editAppointment.
     std::function<void(const std::string& key, Date day)> editOccurrence;
     std::function<void(const std::string& key)> editTodoItem;
+    /// A dismiss changed the item's row (its reminder flag): the views that
+    /// show it follow. Nothing when empty.
+    std::function<void(bool isTodo, const std::string& key)> dismissed;
     /// Owner of the error boxes of a dismiss that could not be stored.
     QWidget* messageOwner = nullptr;
     std::string programFolder; // ends in '/'

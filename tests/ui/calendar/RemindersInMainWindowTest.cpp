@@ -153,7 +153,9 @@ TEST_F(RemindersInMainWindow, DismissEndsTheReminderInTheDataFile)
     // The series keeps its reminder: only this occurrence is dismissed.
     EXPECT_TRUE(storedAlarm("schedules", plan));
     EXPECT_FALSE(storedAlarm("todolist", todo));
-    EXPECT_TRUE(window->reminders().TodayAppointments.empty());
+    // The dismiss is told like any change: today's list is read again and
+    // still holds the appointment (the tray lists it), which does not fire again.
+    EXPECT_EQ(window->reminders().TodayAppointments.size(), 1u);
     // A rebuild does not bring today's back; the next day's occurrence
     // reminds, the todo item does not.
     window->RebuildReminders();
@@ -162,6 +164,25 @@ TEST_F(RemindersInMainWindow, DismissEndsTheReminderInTheDataFile)
     tickAt(At(2005, 5, 11, 9, 30, 0));
     EXPECT_EQ(openSubjects(), Strings{"Daily stand-up"});
     EXPECT_TRUE(messages().isEmpty()) << messages().join(QLatin1Char('|')).toStdString();
+}
+
+// A dismissed appointment loses its reminder in the data file, and the month
+// shows it without the alarm mark at once.
+TEST_F(RemindersInMainWindow, TheMonthFollowsADismiss)
+{
+    now = At(2005, 5, 10, 9, 0, 0);
+    const std::string plan = addPlan(db(), calendarKey(), At(2005, 5, 10, 9, 30), "Dentist", true);
+    startWithReminders();
+    const std::string alarmMark =
+        "<IMG src=\"idx:" + std::to_string(window->calendarList()->smallImages().size() - 1) + "\">";
+    ASSERT_NE(window->monthText().cellText(2, 2).find(alarmMark), std::string::npos);
+    tickAt(At(2005, 5, 10, 9, 30, 0));
+    ASSERT_EQ(open().size(), 1);
+    QTest::mouseClick(open()[0]->sb_close, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(storedAlarm("schedules", plan));
+    EXPECT_EQ(window->monthText().cellText(2, 2).find(alarmMark), std::string::npos);
+    EXPECT_NE(window->monthText().cellText(2, 2).find("Dentist"), std::string::npos);
 }
 
 TEST_F(RemindersInMainWindow, SnoozeAndWhatARebuildDoesToIt)
