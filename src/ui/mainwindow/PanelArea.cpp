@@ -208,7 +208,8 @@ void PanelArea::showAppointments(db::Database& db, Date selected,
     if (view == 0)
         return;
     const int64_t day = DayNumberOf(selected);
-    const Date first = view == 1 ? DateOfDayNumber(day - (((day + 5) % 7 + 7) % 7)) : selected;
+    // The week starts on Sunday, as the month grid's rows do.
+    const Date first = view == 1 ? DateOfDayNumber(day - (((day + 6) % 7 + 7) % 7)) : selected;
     const Date last = DateOfDayNumber(DayNumberOf(first) + (view == 1 ? 6 : AgendaView::kDays - 1));
     std::vector<TPlanData> found;
     std::map<std::string, std::string> names;

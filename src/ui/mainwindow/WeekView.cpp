@@ -39,12 +39,13 @@ WeekView::WeekView(QWidget* parent) : QWidget(parent)
 void WeekView::setWeek(Date anyDay, std::vector<TPlanData> occurrences, std::map<std::string, QColor> colors)
 {
     const int64_t day = DayNumberOf(anyDay);
-    const int64_t monday = day - (((day + 5) % 7 + 7) % 7);
-    first_ = DateOfDayNumber(monday);
+    // Sunday first, as the month grid's rows.
+    const int64_t sunday = day - (((day + 6) % 7 + 7) % 7);
+    first_ = DateOfDayNumber(sunday);
     items_.clear();
     for (TPlanData& p : occurrences) {
         const int64_t d = p.Start.dayNumber();
-        if (d >= monday && d < monday + 7)
+        if (d >= sunday && d < sunday + 7)
             items_.push_back(std::move(p));
     }
     // By start, all-day first at equal start: the lanes are given in order.
@@ -68,11 +69,11 @@ QRectF WeekView::dayArea(int column) const
 void WeekView::layoutEntries()
 {
     placed_.clear();
-    const int64_t monday = DayNumberOf(first_);
+    const int64_t firstDay = DayNumberOf(first_);
     int rowsOf[7] = {};
     for (const TPlanData& p : items_)
         if (p.AllDay)
-            ++rowsOf[p.Start.dayNumber() - monday];
+            ++rowsOf[p.Start.dayNumber() - firstDay];
     allDayRows_ = *std::max_element(std::begin(rowsOf), std::end(rowsOf));
 
     const double colWidth = (width() - kHourLabelWidth) / 7.0;
@@ -87,7 +88,7 @@ void WeekView::layoutEntries()
     };
     std::vector<Span> spans[7];
     for (const TPlanData& p : items_) {
-        const int column = static_cast<int>(p.Start.dayNumber() - monday);
+        const int column = static_cast<int>(p.Start.dayNumber() - firstDay);
         Placed e;
         e.key = p.Key;
         e.column = column;

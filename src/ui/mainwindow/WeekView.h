@@ -1,5 +1,5 @@
 #pragma once
-// The appointments of one week as seven day columns, Monday first: all-day
+// The appointments of one week as seven day columns, Sunday first (as the month grid): all-day
 // entries in a band on top, timed ones placed by their hours (an entry
 // without an end takes half an hour; one that goes on past midnight ends at
 // the bottom of its day). Entries that overlap share their column side by

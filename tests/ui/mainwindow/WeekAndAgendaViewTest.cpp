@@ -37,14 +37,14 @@ TEST(WeekView, PlacesTimedEntriesByTheirHoursAndAllDayOnTop)
 {
     ui::WeekView week;
     week.resize(740, 520);
-    // Wednesday 6 January 2027: the week runs from Monday the 4th.
+    // Wednesday 6 January 2027: the week runs from Sunday the 3rd.
     week.setWeek(Date{2027, 1, 6},
                  {Plan("meeting", At(2027, 1, 5, 9, 0), At(2027, 1, 5, 10, 30)),
                   Plan("overlap", At(2027, 1, 5, 10, 0), At(2027, 1, 5, 11, 0)),
                   Plan("fair", At(2027, 1, 8, 0, 0), std::nullopt, true),
                   Plan("nextWeek", At(2027, 1, 11, 9, 0))},
                  {});
-    EXPECT_EQ(week.firstDay(), (Date{2027, 1, 4}));
+    EXPECT_EQ(week.firstDay(), (Date{2027, 1, 3}));
     const auto& placed = week.placed();
     ASSERT_EQ(placed.size(), 3u); // the next week's entry is not in this one
     const auto find = [&](const std::string& key) {
@@ -53,9 +53,9 @@ TEST(WeekView, PlacesTimedEntriesByTheirHoursAndAllDayOnTop)
     const auto meeting = find("meeting");
     const auto overlap = find("overlap");
     const auto fair = find("fair");
-    EXPECT_EQ(meeting.column, 1); // Tuesday
+    EXPECT_EQ(meeting.column, 2); // Tuesday
     EXPECT_EQ(meeting.text, "9:00-10:30 meeting");
-    EXPECT_EQ(fair.column, 4);
+    EXPECT_EQ(fair.column, 5); // Friday
     EXPECT_TRUE(fair.allDay);
     // All-day entries above every timed one; the hours go down the day.
     EXPECT_LT(fair.rect.bottom(), meeting.rect.top());
