@@ -70,6 +70,10 @@ struct Settings {
     // The lunar day beside each day number of the month grid and in the mini
     // calendar's tooltips.
     bool bShowLunarDays = true;
+    // The main window wears the desktop's window frame instead of the
+    // skin's. Read from a file without the key, it is on in a Wayland
+    // session without X11 (see DesktopFrameByDefault).
+    bool bUseDesktopFrame = false;
 
     // NETCONN: kept for the options dialog; nothing connects with them.
     bool bProxy = false;
@@ -237,6 +241,12 @@ Settings ReadSettings(const IniFile& ini, const std::string& programFolder, Secr
 /// and why; else it is emptied.
 Settings LoadSettings(const std::string& programFolder, SecretProtection& secrets,
                       std::string* problem = nullptr);
+
+/// Whether the main window wears the desktop's frame when config.ini does
+/// not say: under Wayland without X11 no program may place its windows, so
+/// a window that moves itself by its own frame cannot work well there.
+/// Takes the environment's WAYLAND_DISPLAY and DISPLAY.
+bool DesktopFrameByDefault(const char* waylandDisplay, const char* x11Display);
 
 struct WindowBounds {
     int left = 0;
