@@ -8,6 +8,7 @@
 #include "ui/mainwindow/AppointmentCommands.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/DesktopCalendarCommands.h"
+#include "ui/mainwindow/MainFrame.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainSkin.h"
 #include "ui/mainwindow/MainToolbar.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
                                                if (actions_.closed)
                                                    actions_.closed();
                                            }});
+    frame_ = new MainFrame(*this, *presence_, *settings_);
 }
 
 bool MainWindow::start()
@@ -252,8 +254,7 @@ void MainWindow::FormCreate()
         list->setCatalogue(&session_->calendars());
         list->reloadCalendarIcons();
         grid_->setImages(list->smallImages());
-        LoadMainSkin();
-        setMinimumSize(300, 250);
+        LoadMainSkin(); // the frame sets the minimum size, its margins added
 
         sidebar_->miniCalendar()->markToday(today());
         SetMiniCalendarDate(today());
@@ -379,6 +380,7 @@ void MainWindow::LoadMainSkin()
     cuts_ = ApplyMainSkin(programFolder_, *settings_,
                           {static_cast<QBoxLayout*>(layout()), toolbar_, sidebar_, panels_}, this)
                 .cuts;
+    frame_->load(skinFolder(), cuts_);
 }
 
 void MainWindow::RefreshSkin()

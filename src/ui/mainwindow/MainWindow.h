@@ -11,6 +11,7 @@
 //   MainSkinLayout     what skin.ini says, applied by LoadMainSkin()
 //   AppointmentCommands  new/open/delete appointment (the ItemCommands interface)
 //   WindowPresence     show, hide to tray, maximise, close, the tray icon
+//   MainFrame          the skin's frames, their buttons, moving and resizing
 #include "core/calendar/MonthGrid.h"
 #include "core/settings/Settings.h"
 #include "core/store/DataFile.h"
@@ -44,6 +45,7 @@ class CalendarList;
 class DesktopWidgets;
 class DocumentOpener;
 class ItemCommands;
+class MainFrame;
 class MainMenus;
 class MainToolbar;
 class MonthController;
@@ -228,6 +230,8 @@ public:
     PanelArea* panelArea() const { return panels_; }
     /// Every menu command; a feature binds its own (MenuCommand) here.
     MainMenus* menus() const { return menus_; }
+    /// The skin's frames around the window.
+    MainFrame* frame() const { return frame_; }
     ItemCommands* itemCommands() const;
     /// The search box, the result panel and their commands.
     SearchController* searchController() const { return search_; }
@@ -289,6 +293,7 @@ private:
     FrameInsets cuts_{12, 12, 5, 10};
 
     WindowPresence* presence_;
+    MainFrame* frame_ = nullptr;
     MainToolbar* toolbar_ = nullptr;
     Sidebar* sidebar_ = nullptr;
     PanelArea* panels_ = nullptr;

@@ -60,6 +60,12 @@ public:
     /// brought onto a screen (ReachableBounds) and kept as those to go back to.
     void setStartBounds(const WindowBounds& stored, const QSize& minimum);
 
+    /// The skin's frames around the content: the window is as large as the
+    /// content plus `margins`, and the bounds saved are the content's. When
+    /// maximising, `maximizedContent` gives the content's bounds for a work
+    /// area (none: the window covers the area).
+    void setFrame(const QMargins& margins, std::function<QRect(const QRect&)> maximizedContent);
+
     /// From now on closing ends the window (the program is ending).
     void setExiting() { exiting_ = true; }
     /// The close box hides the window while the tray can bring it back;
@@ -76,6 +82,8 @@ private:
     bool exiting_ = false;
     bool maximized_ = false;
     QRect restoreBounds_;
+    QMargins frame_;
+    std::function<QRect(const QRect&)> maximizedContent_;
 };
 
 } // namespace tilvaro::ui
