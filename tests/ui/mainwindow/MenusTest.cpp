@@ -2,12 +2,14 @@
 // calendar's menu, the Skins submenu, Help, the calendar list's sidebar items
 // and the looks of an inactive application.
 #include "Fixture.h"
+#include "ui/mainwindow/MainFrame.h"
 #include "ui/widgets/common/GoToDateDialog.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/OpenDocument.h"
 
 #include <QCalendarWidget>
 #include <QFile>
+#include <QLayout>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -111,7 +113,8 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     QMenu* skins = part<QMenu>("pm_sysconfig")->findChild<QMenu*>("mnuSkins");
     ASSERT_TRUE(skins);
     emit skins->aboutToShow();
-    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Longhorn"}));
+    EXPECT_EQ(texts(skins),
+              (QStringList{"Refresh skin", "-", "Blue", "Longhorn", "-", "Use the Desktop's Window Frame"}));
     EXPECT_TRUE(find(skins, "Longhorn")->isChecked());
     EXPECT_FALSE(find(skins, "Blue")->isChecked());
     const QWidget* body = window->findChild<QWidget*>("body");
@@ -124,7 +127,8 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     EXPECT_GT(part("pl_tools")->y(), body->y()) << "the Blue skin docks the toolbar at the bottom";
     // The menu is built anew each time it opens and marks the new skin.
     emit skins->aboutToShow();
-    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Longhorn"}));
+    EXPECT_EQ(texts(skins),
+              (QStringList{"Refresh skin", "-", "Blue", "Longhorn", "-", "Use the Desktop's Window Frame"}));
     EXPECT_TRUE(find(skins, "Blue")->isChecked());
     EXPECT_FALSE(find(skins, "Longhorn")->isChecked());
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
@@ -142,7 +146,45 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     EXPECT_EQ(settings.current_mainskin_Name, "Longhorn");
     EXPECT_LT(part("pl_tools")->y(), body->y());
     emit skins->aboutToShow();
-    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Longhorn"}));
+    EXPECT_EQ(texts(skins),
+              (QStringList{"Refresh skin", "-", "Longhorn", "-", "Use the Desktop's Window Frame"}));
+}
+
+// The desktop's frame in place of the skin's: the window gets the window
+// manager's frame, the content keeps its place and size, and back.
+TEST_F(MainWindowTest, TheDesktopsFrameCanStandInForTheSkins)
+{
+    start();
+    const QMargins skin = window->frame()->margins();
+    ASSERT_FALSE(skin.isNull());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QRect content = window->geometry().marginsRemoved(skin);
+    QMenu* skins = part<QMenu>("pm_sysconfig")->findChild<QMenu*>("mnuSkins");
+    ASSERT_TRUE(skins);
+    emit skins->aboutToShow();
+    QAction* item = find(skins, "Use the Desktop's Window Frame");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(settings.bUseDesktopFrame);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->frame()->margins().isNull());
+    EXPECT_EQ(window->geometry(), content);
+    EXPECT_EQ(window->layout()->contentsMargins(), QMargins());
+    // The skin still draws the toolbar.
+    EXPECT_TRUE(part("pl_tools")->isVisible());
+    emit skins->aboutToShow();
+    item = find(skins, "Use the Desktop's Window Frame");
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(settings.bUseDesktopFrame);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window->frame()->margins(), skin);
+    EXPECT_EQ(window->geometry(), content.marginsAdded(skin));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 TEST_F(MainWindowTest, ASkinWithoutItsPicturesIsToldOnceAndLonghornIsShown)
