@@ -126,6 +126,12 @@ void MainFrame::applyFrame(const QMargins& before)
         m, desktopFrame_ ? std::function<QRect(const QRect&)>()
                          : [this](const QRect& area) { return layout_.maximizedContent(area, cuts_); });
     window_.setGeometry(content.marginsAdded(m));
+    // The content's widgets keep their own cursors, not the resize cursors
+    // the frames set on the window.
+    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && !child->testAttribute(Qt::WA_SetCursor))
+            child->setCursor(Qt::ArrowCursor);
+    updateMask();
     if (wasVisible && !window_.isVisible())
         window_.show();
     window_.update();
@@ -158,6 +164,10 @@ bool MainFrame::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Leave:
         setHovered(FramePart::None);
+        updateCursor(FramePart::None);
+        break;
+    case QEvent::Resize:
+        updateMask();
         break;
     default:
         break;
@@ -189,13 +199,18 @@ void MainFrame::paintStrip(QPainter& p, const QRect& at, const QImage& left, con
 void MainFrame::paint()
 {
     QPainter p(&window_);
-    const QSize outer = window_.size();
-    const int look = active() ? Active : Inactive;
+    compose(p, window_.size(), active());
+}
+
+void MainFrame::compose(QPainter& p, const QSize& outer, bool activeLook) const
+{
+    const int look = activeLook ? Active : Inactive;
     const Pictures& pic = pictures_;
+    const QRect all(QPoint(0, 0), outer);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(window_.rect(), Qt::transparent);
+    p.fillRect(all, Qt::transparent);
     // The content's widgets draw on an opaque ground, as in a framed window.
-    p.fillRect(window_.rect().marginsRemoved(layout_.margins()), window_.palette().window());
+    p.fillRect(all.marginsRemoved(layout_.margins()), window_.palette().window());
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     for (const auto& [rect, image] :
@@ -215,6 +230,47 @@ void MainFrame::paint()
     for (size_t b = 0; b < 3; ++b) {
         const size_t state = look == Inactive ? 2 : hovered_ == parts[b] ? 1 : 0;
         p.drawImage(layout_.button(buttons[b], outer).topLeft(), pic.buttons[b][state]);
+    }
+}
+
+void MainFrame::updateMask()
+{
+    // Pixels the frames leave fully transparent are no part of the window:
+    // they take no mouse input, and without a compositor they do not cover
+    // what lies below.
+    if (desktopFrame_ || !loaded_ || window_.size().isEmpty()) {
+        window_.clearMask();
+        return;
+    }
+    QImage composed(window_.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter p(&composed);
+        compose(p, composed.size(), true);
+    }
+    const QRegion shape = OpaqueRegion(composed);
+    if (shape.isEmpty())
+        window_.clearMask();
+    else
+        window_.setMask(shape);
+}
+
+void MainFrame::updateCursor(FramePart part)
+{
+    switch (part) {
+    case FramePart::TopEdge:
+    case FramePart::BottomEdge:
+        window_.setCursor(Qt::SizeVerCursor);
+        break;
+    case FramePart::LeftEdge:
+    case FramePart::RightEdge:
+        window_.setCursor(Qt::SizeHorCursor);
+        break;
+    case FramePart::Corner:
+        window_.setCursor(Qt::SizeFDiagCursor);
+        break;
+    default:
+        window_.unsetCursor();
+        break;
     }
 }
 
@@ -268,6 +324,7 @@ void MainFrame::move(QMouseEvent* e)
     }
     const FramePart part = layout_.hitTest(e->position().toPoint(), window_.size(), presence_.maximized());
     setHovered(isButton(part) ? part : FramePart::None);
+    updateCursor(part);
 }
 
 void MainFrame::release(QMouseEvent* e)

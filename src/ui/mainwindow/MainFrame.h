@@ -61,6 +61,10 @@ private:
 
     void applyFrame(const QMargins& before);
     void paint();
+    /// The frames' pictures for a window of `outer` size.
+    void compose(QPainter& p, const QSize& outer, bool activeLook) const;
+    void updateMask();
+    void updateCursor(FramePart part);
     void paintStrip(QPainter& p, const QRect& at, const QImage& left, const QImage& middle,
                     const QImage& right) const;
     void press(QMouseEvent* e);

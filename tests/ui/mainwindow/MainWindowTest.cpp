@@ -786,6 +786,24 @@ TEST_F(MainWindowTest, MaximiseAndBackAndTheBoundsSaved)
     EXPECT_EQ(window->size(), QSize(300, 250).grownBy(frame));
 }
 
+// The pixels the frames leave fully transparent are no part of the window;
+// the content and the frames' pictures are.
+TEST_F(MainWindowTest, TheWindowsShapeFollowsItsFrames)
+{
+    start();
+    const QRegion shape = window->mask();
+    ASSERT_FALSE(shape.isEmpty());
+    const QRect content = window->rect().marginsRemoved(window->frame()->margins());
+    EXPECT_TRUE(shape.contains(content));
+    EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "the shadow's outer corner";
+    const QSize outer = window->size();
+    EXPECT_TRUE(shape.contains(window->frame()->layout().button(ui::FrameButton::Close, outer).center()));
+    // Resized, the shape follows.
+    window->resize(window->width() + 40, window->height() + 30);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->mask().contains(window->rect().marginsRemoved(window->frame()->margins())));
+}
+
 // The frame buttons and the caption, pressed where the skin's pictures are.
 TEST_F(MainWindowTest, TheFrameButtonsMaximiseMinimiseAndClose)
 {
