@@ -4,8 +4,9 @@
 # the corner makes it larger, the left edge stops above 506 pixels; the
 # Skins submenu switches to Daylight at once (its frame buttons on the
 # left), whose maximise button covers the work area and gives the window
-# back; its close button hides the window to the tray; the skin chosen is
-# in config.ini after the program ends.
+# back; "Use the Desktop's Window Frame" gives the window the window
+# manager's frame and takes it back; the close button hides the window to
+# the tray; the skin chosen is in config.ini after the program ends.
 set -euo pipefail
 
 # shellcheck source=lib/common.sh
@@ -127,6 +128,30 @@ geometry_is "$((AX - 5)) $((AY - 5)) $((AW + 10)) $((AH + 10))" || die "the maxi
 xdotool mousemove $((AX - 5 + 46)) $((AY - 5 + 19)) click 1
 geometry_is "$X $Y $WD $HT" || die "the maximise button did not give the window back"
 
+# "Use the Desktop's Window Frame", the last item of the Skins submenu
+# (Daylight's menu button is in its toolbar at the bottom): the window
+# manager frames the window, whose content keeps its place; and back.
+desktop_frame_item() {
+    read -r X Y WD HT <<<"$(window_geometry "$W")"
+    xdotool mousemove $((X + $1 + 10 + 18)) $((Y + HT - $2 - 40 + 5 + 15)) click 1
+    sleep 1
+    xdotool key Down Right
+    sleep 0.5
+    xdotool key Down Down Down Return
+    sleep 1
+    W=$(wait_window "$MAIN") || die "the main window went with its frame"
+}
+desktop_frame_item 8 13
+for _ in $(seq 50); do window_undecorated "$W" || break; sleep 0.1; done
+window_undecorated "$W" && die "the window manager did not frame the window with the desktop's frame chosen"
+geometry_is "$((X + 8)) $((Y + 33)) $((WD - 16)) $((HT - 46))" ||
+    die "the content moved when the desktop's frame was chosen"
+desktop_frame_item 0 0
+for _ in $(seq 50); do window_undecorated "$W" && break; sleep 0.1; done
+window_undecorated "$W" || die "the skin's frame did not come back"
+geometry_is "$((X - 8)) $((Y - 33)) $((WD + 16)) $((HT + 46))" || die "the content moved when the skin's frame came back"
+
+read -r X Y WD HT <<<"$(window_geometry "$W")"
 xdotool mousemove $((X + 68)) $((Y + 19)) click 1
 window_gone "$MAIN" 50 || die "the close button did not hide the window"
 kill -0 "$APP_PID" 2>/dev/null || die "the close button ended the program"
