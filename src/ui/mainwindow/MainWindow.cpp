@@ -8,7 +8,6 @@
 #include "ui/mainwindow/AppointmentCommands.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/DesktopCalendarCommands.h"
-#include "ui/mainwindow/MainFrame.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainSkin.h"
 #include "ui/mainwindow/MainToolbar.h"
@@ -67,16 +66,16 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     // Features bind their menu commands before start() as well as after.
     menus_ = new MainMenus(this);
     // The actions are set after construction: read them when they are used.
-    presence_ = new WindowPresence(*this, {[this] { trimWorkingSet(); },
-                                           [this] {
-                                               if (actions_.exitProgram)
-                                                   actions_.exitProgram();
-                                           },
-                                           [this] {
-                                               if (actions_.closed)
-                                                   actions_.closed();
-                                           }});
-    frame_ = new MainFrame(*this, *presence_, *settings_);
+    presence_ = new WindowPresence(*this, *settings_,
+                                   {[this] { trimWorkingSet(); },
+                                    [this] {
+                                        if (actions_.exitProgram)
+                                            actions_.exitProgram();
+                                    },
+                                    [this] {
+                                        if (actions_.closed)
+                                            actions_.closed();
+                                    }});
 }
 
 bool MainWindow::start()
@@ -254,7 +253,7 @@ void MainWindow::FormCreate()
         list->setCatalogue(&session_->calendars());
         list->reloadCalendarIcons();
         grid_->setImages(list->smallImages());
-        LoadMainSkin(); // the frame sets the minimum size, its margins added
+        LoadMainSkin();
 
         sidebar_->miniCalendar()->markToday(today());
         SetMiniCalendarDate(today());
@@ -378,9 +377,8 @@ QString MainWindow::skinFolder() const
 void MainWindow::LoadMainSkin()
 {
     cuts_ = ApplyMainSkin(programFolder_, *settings_,
-                          {static_cast<QBoxLayout*>(layout()), toolbar_, sidebar_, panels_}, this)
+                          {static_cast<QBoxLayout*>(layout()), toolbar_, sidebar_, panels_, frame()}, this)
                 .cuts;
-    frame_->load(skinFolder(), cuts_);
 }
 
 void MainWindow::RefreshSkin()

@@ -16,6 +16,7 @@
 #include "core/settings/Settings.h"
 #include "core/store/DataFile.h"
 #include "core/util/DateTime.h"
+#include "ui/mainwindow/WindowPresence.h"
 #include "ui/session/AppShell.h"
 #include "ui/session/PanelKind.h"
 
@@ -231,7 +232,7 @@ public:
     /// Every menu command; a feature binds its own (MenuCommand) here.
     MainMenus* menus() const { return menus_; }
     /// The skin's frames around the window.
-    MainFrame* frame() const { return frame_; }
+    MainFrame* frame() const { return presence_->frame(); }
     ItemCommands* itemCommands() const;
     /// The search box, the result panel and their commands.
     SearchController* searchController() const { return search_; }
@@ -293,7 +294,6 @@ private:
     FrameInsets cuts_{12, 12, 5, 10};
 
     WindowPresence* presence_;
-    MainFrame* frame_ = nullptr;
     MainToolbar* toolbar_ = nullptr;
     Sidebar* sidebar_ = nullptr;
     PanelArea* panels_ = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/WindowPresence.h"
 
+#include "ui/mainwindow/MainFrame.h"
 #include "ui/tray/TrayController.h"
 
 #include <QCloseEvent>
@@ -14,8 +15,9 @@
 
 namespace tilvaro::ui {
 
-WindowPresence::WindowPresence(QWidget& window, Hooks hooks)
-    : QObject(&window), window_(window), hooks_(std::move(hooks))
+WindowPresence::WindowPresence(QWidget& window, Settings& settings, Hooks hooks)
+    : QObject(&window), window_(window), hooks_(std::move(hooks)),
+      skinFrame_(new MainFrame(window, *this, settings))
 {
 }
 

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace tilvaro::ui {
 
+class MainFrame;
 class TrayController;
 
 /// Bounds that, with the window's frame around them, the work areas (the
@@ -39,7 +40,10 @@ public:
         std::function<void()> closed;
     };
 
-    WindowPresence(QWidget& window, Hooks hooks);
+    /// The window wears the skin's frames (MainFrame) unless `settings`
+    /// choose the desktop's.
+    WindowPresence(QWidget& window, Settings& settings, Hooks hooks);
+    MainFrame* frame() const { return skinFrame_; }
 
     /// The tray that can bring the window back (null: none).
     void setTray(TrayController* tray) { tray_ = tray; }
@@ -79,6 +83,7 @@ private:
     QWidget& window_;
     Hooks hooks_;
     TrayController* tray_ = nullptr;
+    MainFrame* skinFrame_;
     bool exiting_ = false;
     bool maximized_ = false;
     QRect restoreBounds_;
