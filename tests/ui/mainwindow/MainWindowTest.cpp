@@ -804,6 +804,48 @@ TEST_F(MainWindowTest, TheWindowsShapeFollowsItsFrames)
     EXPECT_TRUE(window->mask().contains(window->rect().marginsRemoved(window->frame()->margins())));
 }
 
+// Where the window system does not move or size the window (this test's
+// platform), the frames follow the mouse themselves; the left edge stops
+// above 506 pixels, and a maximised window stays put.
+TEST_F(MainWindowTest, WithoutTheWindowSystemTheFramesMoveAndSizeTheWindow)
+{
+    settings.formLeft = 100;
+    settings.formTop = 120;
+    settings.formWidth = 650;
+    settings.formHeight = 450;
+    start();
+    ui::MainWindow* w = window.get();
+    const QMargins m = w->frame()->margins();
+    auto content = [&] { return w->geometry().marginsRemoved(m); };
+    ASSERT_EQ(content(), QRect(100, 120, 650, 450));
+
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(w, QPoint(250, 50));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(250, 50));
+    EXPECT_EQ(content(), QRect(150, 150, 650, 450)) << "moved by the caption";
+
+    const QPoint corner = w->frame()->layout().corner(w->size()).center();
+    QTest::mousePress(w, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(w, corner + QPoint(40, 30));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, corner + QPoint(40, 30));
+    EXPECT_EQ(content(), QRect(150, 150, 690, 480)) << "sized by the corner";
+
+    // The left edge: 690 - 184 would leave 506 pixels, refused; 183 leaves 507.
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(3, 200));
+    QTest::mouseMove(w, QPoint(3 + 184, 200));
+    EXPECT_EQ(content(), QRect(150, 150, 690, 480));
+    QTest::mouseMove(w, QPoint(3 + 183, 200));
+    EXPECT_EQ(content(), QRect(333, 150, 507, 480));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(3, 200));
+
+    w->ToggleMaximize();
+    const QRect maximised = w->geometry();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(w, QPoint(260, 80));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(260, 80));
+    EXPECT_EQ(w->geometry(), maximised) << "a maximised window does not move";
+}
+
 // The frame buttons and the caption, pressed where the skin's pictures are.
 TEST_F(MainWindowTest, TheFrameButtonsMaximiseMinimiseAndClose)
 {
