@@ -26,7 +26,7 @@ sleep 0.5
 # that can be chosen (Show Desktop Calendar): Restore is the seventh, the
 # import the eighth, the export the ninth.
 tools_item() {
-    xdotool mousemove --window "$main" 20 16 click 1
+    xdotool mousemove --window "$main" $(in_main 20 16) click 1
     sleep 0.5
     xdotool key --clearmodifiers Up Up Up Up Up Up Right
     sleep 0.3

@@ -55,12 +55,12 @@ type_note_and_end() {
     sleep 0.5
     # The tool bar's "Notes" button, then the notes list, which lies under
     # the panel's head bar and tool bar whatever the window's size.
-    xdotool mousemove --window "$main" $((MEMO_X + 12)) $((MEMO_Y + 12)) click 1
+    xdotool mousemove --window "$main" $(in_main $((MEMO_X + 12)) $((MEMO_Y + 12))) click 1
     sleep 0.5
     local geometry width
     geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
     width=${geometry%% *}
-    xdotool mousemove --window "$main" $((width * 3 / 4)) 120 click 1
+    xdotool mousemove --window "$main" $(in_main $((width * 3 / 4)) 120) click 1
     sleep 0.3
     xdotool key --clearmodifiers ctrl+n
     sleep 0.5

@@ -45,7 +45,7 @@ sleep 0.5
 # the sixth item from the bottom (Exit, Help, About..., Logout, Create New
 # Account); in Tools, Restore is the seventh after the first that can be
 # chosen (Show Desktop Calendar).
-xdotool mousemove --window "$main" 20 16 click 1
+xdotool mousemove --window "$main" $(in_main 20 16) click 1
 sleep 0.5
 xdotool key --clearmodifiers Up Up Up Up Up Up Right
 sleep 0.3

@@ -47,11 +47,11 @@ geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x
 width=${geometry%% *}
 # Into the notes list (under the head bar and tool bar), a new note, then its
 # row, the first of the list, and Enter.
-xdotool mousemove --window "$main" $((width * 3 / 4)) 120 click 1
+xdotool mousemove --window "$main" $(in_main $((width * 3 / 4)) 120) click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+n
 sleep 0.5
-xdotool mousemove --window "$main" $((width * 3 / 4)) 100 click 1
+xdotool mousemove --window "$main" $(in_main $((width * 3 / 4)) 100) click 1
 sleep 0.3
 xdotool key --clearmodifiers Return
 sticky=$(wait_window ' - Note$') || die "Enter on the note's row opened no sticky window"
@@ -61,7 +61,7 @@ xdotool type --delay 15 'Sticky pancake plan'
 xdotool key --clearmodifiers Return
 xdotool type --delay 15 'eggs, flour'
 # At once elsewhere: the main window takes the activation.
-xdotool mousemove --window "$main" 40 40 click 1
+xdotool mousemove --window "$main" $(in_main 40 40) click 1
 text=""
 for _ in $(seq 30); do
     text=$(stored_text 'Sticky pancake plan' || true)

@@ -27,7 +27,7 @@ owner=$(echo "$transient" | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
 [ $((owner)) -eq "$main" ] || die "the todo editor is transient for $owner, not the main window ($main)"
 
 # A click on the main window: the editor stays above it.
-xdotool mousemove --window "$main" 40 200 click 1
+xdotool mousemove --window "$main" $(in_main 40 200) click 1
 sleep 0.5
 stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, / /g')
 pos_main=-1 pos_editor=-1 i=0

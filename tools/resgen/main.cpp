@@ -6,6 +6,7 @@
 // Pictures go to resources/files (the program folder's read-only part), the
 // program icon and desktop entry to resources/, the contact sheet to
 // docs/screenshots/. tools/resgen/regenerate.sh builds and runs it.
+#include "DaylightSkin.h"
 #include "DeskCalSkins.h"
 #include "DeskClockSkins.h"
 #include "Icons.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     resgen::Output docs(root.filePath(QStringLiteral("docs")));
 
     resgen::MakeLonghornSkin(files);
+    resgen::MakeDaylightSkin(files); // tints some of Longhorn's pictures
     resgen::MakeIcons(files, resources);
     resgen::MakeSounds(files);
     resgen::MakeDeskCalSkins(files);

@@ -3,6 +3,7 @@
 #include "core/settings/SecretProtection.h"
 #include "core/util/LineCodec.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -160,6 +161,7 @@ const std::vector<SettingKey>& SettingKeys()
         intKey("CUSTOM_CONFIG", "dbclickDayAction", &S::dbclickDayAction, {0, 2, Default}),
         boolKey("CUSTOM_CONFIG", "bShowLunarDays", &S::bShowLunarDays),
         boolKey("CUSTOM_CONFIG", "bReminderNotifications", &S::bReminderNotifications),
+        boolKey("CUSTOM_CONFIG", "bUseDesktopFrame", &S::bUseDesktopFrame),
         boolKey("NETCONN", "bProxy", &S::bProxy),
         textKey("NETCONN", "ProxyIP", &S::ProxyIP),
         textKey("NETCONN", "ProxyUserName", &S::ProxyUserName),
@@ -258,6 +260,12 @@ std::string ResolveBackupFolder(const std::string& programFolder, const std::str
     return isFolder(dir) ? dir : defaultBackupFolder(programFolder);
 }
 
+bool DesktopFrameByDefault(const char* waylandDisplay, const char* x11Display)
+{
+    const auto set = [](const char* v) { return v && *v; };
+    return set(waylandDisplay) && !set(x11Display);
+}
+
 std::string ConfigPath(const std::string& programFolder)
 {
     return withSlash(programFolder) + "config.ini";
@@ -268,6 +276,7 @@ Settings ReadSettings(const IniFile& ini, const std::string& programFolder, Secr
     const std::string folder = withSlash(programFolder);
     Settings s;
     s.BakupDir = defaultBackupFolder(folder);
+    s.bUseDesktopFrame = DesktopFrameByDefault(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
     for (const SettingKey& k : SettingKeys()) {
         if (k.source == SettingSource::FrameInset)
             continue;

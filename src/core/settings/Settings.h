@@ -73,6 +73,10 @@ struct Settings {
     // Each reminder is also posted to the desktop's notification service
     // (where the desktop offers one), beside its reminder window.
     bool bReminderNotifications = true;
+    // The main window wears the desktop's window frame instead of the
+    // skin's. Read from a file without the key, it is on in a Wayland
+    // session without X11 (see DesktopFrameByDefault).
+    bool bUseDesktopFrame = false;
 
     // NETCONN: kept for the options dialog; nothing connects with them.
     bool bProxy = false;
@@ -248,6 +252,12 @@ Settings ReadSettings(const IniFile& ini, const std::string& programFolder, Secr
 /// and why; else it is emptied.
 Settings LoadSettings(const std::string& programFolder, SecretProtection& secrets,
                       std::string* problem = nullptr);
+
+/// Whether the main window wears the desktop's frame when config.ini does
+/// not say: under Wayland without X11 no program may place its windows, so
+/// a window that moves itself by its own frame cannot work well there.
+/// Takes the environment's WAYLAND_DISPLAY and DISPLAY.
+bool DesktopFrameByDefault(const char* waylandDisplay, const char* x11Display);
 
 struct WindowBounds {
     int left = 0;

@@ -146,7 +146,7 @@ void MainMenus::setSidebarOnLeft(bool left)
         ->setText(left ? QStringLiteral("Sidebar on right") : QStringLiteral("Sidebar on left"));
 }
 
-void MainMenus::setSkins(const QStringList& names, const QString& current)
+void MainMenus::setSkins(const QStringList& names, const QString& current, bool desktopFrame)
 {
     skins_->clear();
     skins_->addAction(QStringLiteral("Refresh skin"), this, &MainMenus::skinRefreshRequested);
@@ -159,6 +159,12 @@ void MainMenus::setSkins(const QStringList& names, const QString& current)
         a->setChecked(name == current);
         connect(a, &QAction::triggered, this, [this, name] { emit skinChosen(name); });
     }
+    skins_->addSeparator();
+    QAction* frame = skins_->addAction(QStringLiteral("Use the Desktop's Window Frame"));
+    frame->setObjectName(QStringLiteral("mnuDesktopFrame"));
+    frame->setCheckable(true);
+    frame->setChecked(desktopFrame);
+    connect(frame, &QAction::triggered, this, &MainMenus::desktopFrameChosen);
 }
 
 } // namespace tilvaro::ui

@@ -83,14 +83,17 @@ public:
     /// The captions that name the other state.
     void setWeekNumbersShown(bool shown);
     void setSidebarOnLeft(bool left);
-    /// Fills the Skins submenu: "Refresh skin" and the skins, the current one checked.
-    void setSkins(const QStringList& names, const QString& current);
+    /// Fills the Skins submenu: "Refresh skin" and the skins, the current one
+    /// checked, then the choice of the desktop's window frame.
+    void setSkins(const QStringList& names, const QString& current, bool desktopFrame = false);
 
 signals:
     /// The Skins submenu is about to open (the owner calls setSkins()).
     void skinsMenuAboutToShow();
     void skinChosen(const QString& name);
     void skinRefreshRequested();
+    /// "Use the Desktop's Window Frame" was switched on or off.
+    void desktopFrameChosen(bool on);
 
 private:
     QAction* add(QMenu* menu, MenuCommand command, const QString& text);

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/MainSkin.h"
 
 #include "core/util/ResourceFile.h"
+#include "ui/mainwindow/MainFrame.h"
 #include "ui/mainwindow/MainToolbar.h"
 #include "ui/mainwindow/MiniCalendarPanel.h"
 #include "ui/mainwindow/PanelArea.h"
@@ -45,8 +46,10 @@ QString MainSkinFolder(const std::string& programFolder, const Settings& setting
                                   (IsSkinFolderName(name) ? name : Settings{}.current_mainskin_Name) + "/");
 }
 
-MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& settings, const MainSkinParts& parts,
-                             QWidget* messageOwner)
+namespace {
+
+MainSkinLayout applyToParts(const std::string& programFolder, Settings& settings, const MainSkinParts& parts,
+                            QWidget* messageOwner)
 {
     QString folder = MainSkinFolder(programFolder, settings);
     QString iniPath = folder + QStringLiteral("skin.ini");
@@ -92,7 +95,7 @@ MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& setting
         ShowMessageBox(messageOwner, SkinLacksPictureMessage(settings.current_mainskin_Name, missing),
                        MessageKind::Information);
         settings.current_mainskin_Name = Settings{}.current_mainskin_Name;
-        return ApplyMainSkin(programFolder, settings, parts, messageOwner);
+        return applyToParts(programFolder, settings, parts, messageOwner);
     }
     if (!missing.isEmpty()) {
         LoadImageFile(missing); // reports the missing picture
@@ -103,6 +106,17 @@ MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& setting
     mini->loadButtonPictures(folder);
     parts.toolbar->arrange();
     mini->placeButtons();
+    return layout;
+}
+
+} // namespace
+
+MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& settings, const MainSkinParts& parts,
+                             QWidget* messageOwner)
+{
+    const MainSkinLayout layout = applyToParts(programFolder, settings, parts, messageOwner);
+    if (parts.frame)
+        parts.frame->load(MainSkinFolder(programFolder, settings), layout.cuts);
     return layout;
 }
 

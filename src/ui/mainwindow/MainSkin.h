@@ -12,6 +12,7 @@ class QWidget;
 
 namespace tilvaro::ui {
 
+class MainFrame;
 class MainToolbar;
 class PanelArea;
 class Sidebar;
@@ -22,6 +23,8 @@ struct MainSkinParts {
     MainToolbar* toolbar = nullptr;
     Sidebar* sidebar = nullptr;
     PanelArea* panels = nullptr;
+    /// The frames around the window (none: the window has none to load).
+    MainFrame* frame = nullptr;
 };
 
 /// The skin folder of settings.current_mainskin_Name under the program folder.
@@ -34,6 +37,7 @@ void SubstituteSkinFonts();
 /// Applies the current skin. A skin without skin.ini is reported (owner:
 /// `messageOwner`) and the default skin taken instead, in the settings too;
 /// a missing picture is reported and the pictures after it stay unloaded.
+/// The frames load the skin taken last.
 MainSkinLayout ApplyMainSkin(const std::string& programFolder, Settings& settings, const MainSkinParts& parts,
                              QWidget* messageOwner);
 

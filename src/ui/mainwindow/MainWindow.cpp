@@ -66,15 +66,16 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
     // Features bind their menu commands before start() as well as after.
     menus_ = new MainMenus(this);
     // The actions are set after construction: read them when they are used.
-    presence_ = new WindowPresence(*this, {[this] { trimWorkingSet(); },
-                                           [this] {
-                                               if (actions_.exitProgram)
-                                                   actions_.exitProgram();
-                                           },
-                                           [this] {
-                                               if (actions_.closed)
-                                                   actions_.closed();
-                                           }});
+    presence_ = new WindowPresence(*this, *settings_,
+                                   {[this] { trimWorkingSet(); },
+                                    [this] {
+                                        if (actions_.exitProgram)
+                                            actions_.exitProgram();
+                                    },
+                                    [this] {
+                                        if (actions_.closed)
+                                            actions_.closed();
+                                    }});
 }
 
 bool MainWindow::start()
@@ -254,7 +255,6 @@ void MainWindow::FormCreate()
         list->reloadCalendarIcons();
         grid_->setImages(list->smallImages());
         LoadMainSkin();
-        setMinimumSize(300, 250);
 
         sidebar_->miniCalendar()->markToday(today());
         SetMiniCalendarDate(today());
@@ -386,7 +386,7 @@ QString MainWindow::skinFolder() const
 void MainWindow::LoadMainSkin()
 {
     cuts_ = ApplyMainSkin(programFolder_, *settings_,
-                          {static_cast<QBoxLayout*>(layout()), toolbar_, sidebar_, panels_}, this)
+                          {static_cast<QBoxLayout*>(layout()), toolbar_, sidebar_, panels_, frame()}, this)
                 .cuts;
 }
 

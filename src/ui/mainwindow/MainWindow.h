@@ -11,10 +11,12 @@
 //   MainSkinLayout     what skin.ini says, applied by LoadMainSkin()
 //   AppointmentCommands  new/open/delete appointment (the ItemCommands interface)
 //   WindowPresence     show, hide to tray, maximise, close, the tray icon
+//   MainFrame          the skin's frames, their buttons, moving and resizing
 #include "core/calendar/MonthGrid.h"
 #include "core/settings/Settings.h"
 #include "core/store/DataFile.h"
 #include "core/util/DateTime.h"
+#include "ui/mainwindow/WindowPresence.h"
 #include "ui/session/AppShell.h"
 #include "ui/session/PanelKind.h"
 
@@ -44,6 +46,7 @@ class CalendarList;
 class DesktopWidgets;
 class DocumentOpener;
 class ItemCommands;
+class MainFrame;
 class MainMenus;
 class MainToolbar;
 class MonthController;
@@ -230,6 +233,8 @@ public:
     PanelArea* panelArea() const { return panels_; }
     /// Every menu command; a feature binds its own (MenuCommand) here.
     MainMenus* menus() const { return menus_; }
+    /// The skin's frames around the window.
+    MainFrame* frame() const { return presence_->frame(); }
     ItemCommands* itemCommands() const;
     /// The search box, the result panel and their commands.
     SearchController* searchController() const { return search_; }

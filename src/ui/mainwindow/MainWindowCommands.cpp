@@ -55,7 +55,12 @@ void BindMainWindowCommands(MainWindow& window)
     }
     QObject::connect(&m, &MainMenus::skinsMenuAboutToShow, w, [w, settings] {
         w->menus()->setSkins(AvailableMainSkins(QString::fromStdString(w->programFolder())),
-                             QString::fromStdString(settings->current_mainskin_Name));
+                             QString::fromStdString(settings->current_mainskin_Name),
+                             settings->bUseDesktopFrame);
+    });
+    QObject::connect(&m, &MainMenus::desktopFrameChosen, w, [w, settings](bool on) {
+        settings->bUseDesktopFrame = on;
+        w->RefreshSkin();
     });
     QObject::connect(&m, &MainMenus::skinRefreshRequested, w, &MainWindow::RefreshSkin);
     QObject::connect(&m, &MainMenus::skinChosen, w, [w, settings](const QString& name) {

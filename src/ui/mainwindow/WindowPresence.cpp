@@ -1,5 +1,6 @@
 #include "ui/mainwindow/WindowPresence.h"
 
+#include "ui/mainwindow/MainFrame.h"
 #include "ui/tray/TrayController.h"
 
 #include <QCloseEvent>
@@ -14,8 +15,9 @@
 
 namespace tilvaro::ui {
 
-WindowPresence::WindowPresence(QWidget& window, Hooks hooks)
-    : QObject(&window), window_(window), hooks_(std::move(hooks))
+WindowPresence::WindowPresence(QWidget& window, Settings& settings, Hooks hooks)
+    : QObject(&window), window_(window), hooks_(std::move(hooks)),
+      skinFrame_(new MainFrame(window, *this, settings))
 {
 }
 
@@ -65,19 +67,32 @@ void WindowPresence::toggleMaximize()
     restoreBounds_ = window_.geometry();
     maximized_ = true;
     // While the window keeps the system's frame there are no skin frames to
-    // leave room for: the window covers the work area.
+    // leave room for: the window covers the work area. The skin's frames
+    // overlap the screen's edges by the skin's cuts.
     const QScreen* s = window_.screen() ? window_.screen() : QGuiApplication::primaryScreen();
-    if (s)
-        window_.setGeometry(s->availableGeometry());
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    window_.setGeometry(maximizedContent_ ? maximizedContent_(area).marginsAdded(frame_) : area);
+}
+
+void WindowPresence::setFrame(const QMargins& margins, std::function<QRect(const QRect&)> maximizedContent)
+{
+    // The way back keeps its content where it was.
+    restoreBounds_ = restoreBounds_.marginsRemoved(frame_).marginsAdded(margins);
+    frame_ = margins;
+    maximizedContent_ = std::move(maximizedContent);
 }
 
 WindowBounds WindowPresence::bounds() const
 {
     // Maximised by the window manager the window keeps its normal bounds
     // apart: those are the ones to come back to at the next start.
-    const QRect r = maximized_                                        ? restoreBounds_
-                    : window_.isMaximized() || window_.isFullScreen() ? window_.normalGeometry()
-                                                                      : window_.geometry();
+    const QRect outer = maximized_                                        ? restoreBounds_
+                        : window_.isMaximized() || window_.isFullScreen() ? window_.normalGeometry()
+                                                                          : window_.geometry();
+    // The skin's frames are not part of the main window's bounds.
+    const QRect r = outer.marginsRemoved(frame_);
     return WindowBounds{r.x(), r.y(), r.width(), r.height()};
 }
 
@@ -133,13 +148,16 @@ void WindowPresence::setStartBounds(const WindowBounds& stored, const QSize& min
             areas.append(s->availableGeometry());
     // Before the window manager has framed the window its frame is not
     // known: a caption of ordinary height is allowed for above it.
-    QMargins frame(window_.geometry().left() - window_.frameGeometry().left(),
-                   window_.geometry().top() - window_.frameGeometry().top(),
-                   window_.frameGeometry().right() - window_.geometry().right(),
-                   window_.frameGeometry().bottom() - window_.geometry().bottom());
+    QMargins frame = frame_.isNull()
+                         ? QMargins(window_.geometry().left() - window_.frameGeometry().left(),
+                                    window_.geometry().top() - window_.frameGeometry().top(),
+                                    window_.frameGeometry().right() - window_.geometry().right(),
+                                    window_.frameGeometry().bottom() - window_.geometry().bottom())
+                         : frame_;
     if (frame.isNull())
         frame = QMargins(4, 30, 4, 4);
-    window_.setGeometry(ReachableBounds(bounds, areas, frame));
+    // The skin's frames are the window's own margins.
+    window_.setGeometry(ReachableBounds(bounds, areas, frame).marginsAdded(frame_));
     restoreBounds_ = window_.geometry();
 }
 

@@ -19,6 +19,7 @@ class QWidget;
 
 namespace tilvaro::ui {
 
+class MainFrame;
 class TrayController;
 
 /// Bounds that, with the window's frame around them, the work areas (the
@@ -39,7 +40,10 @@ public:
         std::function<void()> closed;
     };
 
-    WindowPresence(QWidget& window, Hooks hooks);
+    /// The window wears the skin's frames (MainFrame) unless `settings`
+    /// choose the desktop's.
+    WindowPresence(QWidget& window, Settings& settings, Hooks hooks);
+    MainFrame* frame() const { return skinFrame_; }
 
     /// The tray that can bring the window back (null: none).
     void setTray(TrayController* tray) { tray_ = tray; }
@@ -60,6 +64,12 @@ public:
     /// brought onto a screen (ReachableBounds) and kept as those to go back to.
     void setStartBounds(const WindowBounds& stored, const QSize& minimum);
 
+    /// The skin's frames around the content: the window is as large as the
+    /// content plus `margins`, and the bounds saved are the content's. When
+    /// maximising, `maximizedContent` gives the content's bounds for a work
+    /// area (none: the window covers the area).
+    void setFrame(const QMargins& margins, std::function<QRect(const QRect&)> maximizedContent);
+
     /// From now on closing ends the window (the program is ending).
     void setExiting() { exiting_ = true; }
     /// The close box hides the window while the tray can bring it back;
@@ -73,9 +83,12 @@ private:
     QWidget& window_;
     Hooks hooks_;
     TrayController* tray_ = nullptr;
+    MainFrame* skinFrame_;
     bool exiting_ = false;
     bool maximized_ = false;
     QRect restoreBounds_;
+    QMargins frame_;
+    std::function<QRect(const QRect&)> maximizedContent_;
 };
 
 } // namespace tilvaro::ui

@@ -5,8 +5,10 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 
 using namespace tilvaro;
@@ -512,4 +514,50 @@ TEST(Settings, ASaveWithABaselineWritesOnlyWhatThisProgramChanged)
     // Without a baseline every key is written, as before.
     ASSERT_TRUE(SaveSettings(dir.str(), mine, secrets));
     EXPECT_EQ(LoadSettings(dir.str(), secrets).calIconSize, mine.calIconSize);
+}
+
+TEST(Settings, TheDesktopFrameIsTheDefaultUnderWaylandWithoutX11)
+{
+    struct Case {
+        const char* wayland;
+        const char* x11;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"wayland-0", nullptr, true}, {"wayland-0", "", true}, {"wayland-0", ":0", false},
+        {nullptr, ":0", false},       {"", nullptr, false},    {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DesktopFrameByDefault(c.wayland, c.x11), c.expected)
+            << (c.wayland ? c.wayland : "(unset)") << " " << (c.x11 ? c.x11 : "(unset)");
+
+    // Read from the environment when the file does not say; what the file
+    // says holds in any session.
+    struct Env {
+        const char* name;
+        std::optional<std::string> before;
+    };
+    std::vector<Env> saved;
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+    }
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    unsetenv("DISPLAY");
+    TempFolder dir;
+    FakeSecretProtection secrets;
+    EXPECT_TRUE(LoadSettings(dir.str(), secrets).bUseDesktopFrame);
+    WriteBytes(dir.file("config.ini"), "[CUSTOM_CONFIG]\nbUseDesktopFrame=0\n");
+    EXPECT_FALSE(LoadSettings(dir.str(), secrets).bUseDesktopFrame);
+    setenv("DISPLAY", ":0", 1);
+    WriteBytes(dir.file("config.ini"), "[CUSTOM_CONFIG]\nbUseDesktopFrame=1\n");
+    EXPECT_TRUE(LoadSettings(dir.str(), secrets).bUseDesktopFrame);
+    fs::remove(dir.file("config.ini"));
+    EXPECT_FALSE(LoadSettings(dir.str(), secrets).bUseDesktopFrame);
+    for (const Env& e : saved) {
+        if (e.before)
+            setenv(e.name, e.before->c_str(), 1);
+        else
+            unsetenv(e.name);
+    }
 }

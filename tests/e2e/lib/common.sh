@@ -11,6 +11,14 @@ E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=items.sh
 . "$E2E_LIB/items.sh"
 
+# The main window wears the skin's frames as margins of its own (Longhorn's:
+# 10 pixels at the left, 36 above, as wide as left_middle.png and as high as
+# right_top.png). in_main X Y prints the window position of the point X,Y
+# of its content, counted from the content's top-left corner.
+MAIN_FRAME_LEFT=10
+MAIN_FRAME_TOP=36
+in_main() { echo "$(($1 + MAIN_FRAME_LEFT)) $(($2 + MAIN_FRAME_TOP))"; }
+
 # die MESSAGE: the test fails at once, with what the program wrote, the
 # windows on the screen and, when the program still runs, where its threads
 # stand (a failure on a loaded CI machine must say whether it hung).

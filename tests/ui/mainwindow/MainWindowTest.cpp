@@ -1,5 +1,6 @@
 #include "Fixture.h"
 #include "ui/mainwindow/CalendarEditor.h"
+#include "ui/mainwindow/MainFrame.h"
 #include "ui/mainwindow/WindowPresence.h"
 #include "ui/widgets/common/GoToDateDialog.h"
 
@@ -751,29 +752,137 @@ TEST_F(MainWindowTest, MaximiseAndBackAndTheBoundsSaved)
     settings.formWidth = 700;
     settings.formHeight = 500;
     start();
-    EXPECT_EQ(window->geometry(), QRect(50, 60, 700, 500));
+    // The stored bounds are the window's content; the skin's frames stand
+    // around it.
+    const QMargins frame = window->frame()->margins();
+    ASSERT_FALSE(frame.isNull());
+    const QRect stored(50, 60, 700, 500);
+    EXPECT_EQ(window->geometry(), stored.marginsAdded(frame));
     window->ToggleMaximize();
     EXPECT_TRUE(window->maximized());
+    // The window and its frames cover the work area, each frame reaching
+    // past the screen's edge by the skin's cut.
+    const tilvaro::FrameInsets cuts = *window->frameInsets();
+    const QRect area = window->screen()->availableGeometry();
+    EXPECT_EQ(window->geometry(), area.adjusted(-cuts.left, -cuts.top, cuts.right, cuts.bottom));
     // The bounds to save stay the restored ones.
     const auto b = window->formBounds();
     ASSERT_TRUE(b);
-    EXPECT_EQ(b->left, 50);
-    EXPECT_EQ(b->width, 700);
+    EXPECT_EQ(QRect(b->left, b->top, b->width, b->height), stored);
     window->ToggleMaximize();
-    EXPECT_EQ(window->geometry(), QRect(50, 60, 700, 500));
-    // Maximised by the window manager's button the same holds.
+    EXPECT_EQ(window->geometry(), stored.marginsAdded(frame));
+    // Maximised by the window manager the same holds.
     window->showMaximized();
     QApplication::processEvents();
     ASSERT_TRUE(window->isMaximized());
-    ASSERT_NE(window->geometry(), QRect(50, 60, 700, 500));
+    ASSERT_NE(window->geometry(), stored.marginsAdded(frame));
     const auto wm = window->formBounds();
     ASSERT_TRUE(wm);
-    EXPECT_EQ(QRect(wm->left, wm->top, wm->width, wm->height), QRect(50, 60, 700, 500));
+    EXPECT_EQ(QRect(wm->left, wm->top, wm->width, wm->height), stored);
     window->showNormal();
     QApplication::processEvents();
-    // The minimum size.
+    // The minimum size, frames excluded.
     window->resize(100, 100);
-    EXPECT_EQ(window->size(), QSize(300, 250));
+    EXPECT_EQ(window->size(), QSize(300, 250).grownBy(frame));
+}
+
+// The pixels the frames leave fully transparent are no part of the window;
+// the content and the frames' pictures are.
+TEST_F(MainWindowTest, TheWindowsShapeFollowsItsFrames)
+{
+    start();
+    const QRegion shape = window->mask();
+    ASSERT_FALSE(shape.isEmpty());
+    const QRect content = window->rect().marginsRemoved(window->frame()->margins());
+    EXPECT_TRUE(shape.contains(content));
+    EXPECT_FALSE(shape.contains(QPoint(0, 0))) << "the shadow's outer corner";
+    const QSize outer = window->size();
+    EXPECT_TRUE(shape.contains(window->frame()->layout().button(ui::FrameButton::Close, outer).center()));
+    // Resized, the shape follows.
+    window->resize(window->width() + 40, window->height() + 30);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->mask().contains(window->rect().marginsRemoved(window->frame()->margins())));
+}
+
+// Where the window system does not move or size the window (this test's
+// platform), the frames follow the mouse themselves; the left edge stops
+// above 506 pixels, and a maximised window stays put.
+TEST_F(MainWindowTest, WithoutTheWindowSystemTheFramesMoveAndSizeTheWindow)
+{
+    settings.formLeft = 100;
+    settings.formTop = 120;
+    settings.formWidth = 650;
+    settings.formHeight = 450;
+    start();
+    ui::MainWindow* w = window.get();
+    const QMargins m = w->frame()->margins();
+    auto content = [&] { return w->geometry().marginsRemoved(m); };
+    ASSERT_EQ(content(), QRect(100, 120, 650, 450));
+
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(w, QPoint(250, 50));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(250, 50));
+    EXPECT_EQ(content(), QRect(150, 150, 650, 450)) << "moved by the caption";
+
+    const QPoint corner = w->frame()->layout().corner(w->size()).center();
+    QTest::mousePress(w, Qt::LeftButton, {}, corner);
+    QTest::mouseMove(w, corner + QPoint(40, 30));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, corner + QPoint(40, 30));
+    EXPECT_EQ(content(), QRect(150, 150, 690, 480)) << "sized by the corner";
+
+    // The left edge: 690 - 184 would leave 506 pixels, refused; 183 leaves 507.
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(3, 200));
+    QTest::mouseMove(w, QPoint(3 + 184, 200));
+    EXPECT_EQ(content(), QRect(150, 150, 690, 480));
+    QTest::mouseMove(w, QPoint(3 + 183, 200));
+    EXPECT_EQ(content(), QRect(333, 150, 507, 480));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(3, 200));
+
+    w->ToggleMaximize();
+    const QRect maximised = w->geometry();
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(w, QPoint(260, 80));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(260, 80));
+    EXPECT_EQ(w->geometry(), maximised) << "a maximised window does not move";
+}
+
+// The frame buttons and the caption, pressed where the skin's pictures are.
+TEST_F(MainWindowTest, TheFrameButtonsMaximiseMinimiseAndClose)
+{
+    bool exited = false;
+    start([&](ui::MainWindowContext& ctx) { ctx.actions.exitProgram = [&] { exited = true; }; });
+    const ui::FrameLayout& l = window->frame()->layout();
+    auto centre = [&](ui::FrameButton b) { return l.button(b, window->size()).center(); };
+    const QRect normal = window->geometry();
+
+    QTest::mouseMove(window.get(), centre(ui::FrameButton::Close));
+    EXPECT_EQ(window->frame()->hovered(), ui::FramePart::Close);
+    QTest::mouseMove(window.get(), QPoint(200, 20));
+    EXPECT_EQ(window->frame()->hovered(), ui::FramePart::None);
+
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(ui::FrameButton::Maximize));
+    EXPECT_TRUE(window->maximized());
+    // A double click on the caption goes back.
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(200, 20));
+    EXPECT_FALSE(window->maximized());
+    EXPECT_EQ(window->geometry(), normal);
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, QPoint(200, 20));
+    EXPECT_TRUE(window->maximized());
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(ui::FrameButton::Maximize));
+    EXPECT_FALSE(window->maximized());
+
+    // A press on a button that ends elsewhere does nothing.
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, centre(ui::FrameButton::Maximize));
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, QPoint(200, 20));
+    EXPECT_FALSE(window->maximized());
+
+    // Without a tray, minimise minimises and close ends the program.
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(ui::FrameButton::Minimize));
+    EXPECT_TRUE(window->isMinimized());
+    window->showNormal();
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(ui::FrameButton::Close));
+    QApplication::processEvents();
+    EXPECT_TRUE(exited);
 }
 
 TEST(ReachableBounds, StoredBoundsOutOfReachComeBackOntoTheScreen)
@@ -839,9 +948,11 @@ TEST_F(MainWindowTest, StoredSizesLargerThanTheScreenAreCutToIt)
         settings.formWidth = c.width;
         settings.formHeight = c.height;
         start();
-        const QRect g = window->geometry();
-        EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
-                                      << " in " << area.width() << "x" << area.height();
+        // The window's bounds are its content's, the skin's frames around it.
+        const QRect g = window->geometry().marginsRemoved(window->frame()->margins());
+        EXPECT_TRUE(area.contains(window->geometry()))
+            << g.x() << "," << g.y() << " " << g.width() << "x" << g.height() << " in " << area.width() << "x"
+            << area.height();
         EXPECT_GE(g.top(), area.top() + 20); // room for a caption above it
         EXPECT_GE(g.width(), 300);
         EXPECT_GE(g.height(), 250);
@@ -859,12 +970,13 @@ TEST_F(MainWindowTest, StoredBoundsOffTheScreenStartOnIt)
     settings.formHeight = 500;
     start();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(window->size(), QSize(700, 500));
+    const QRect content = window->geometry().marginsRemoved(window->frame()->margins());
+    EXPECT_EQ(content.size(), QSize(700, 500));
     EXPECT_TRUE(area.contains(window->geometry())) << area.width() << "x" << area.height();
-    EXPECT_GE(window->geometry().top(), area.top() + 20); // room for a caption above it
+    EXPECT_GE(content.top(), area.top() + 20); // room for a caption above it
     const auto b = window->formBounds();
     ASSERT_TRUE(b);
-    EXPECT_EQ(QRect(b->left, b->top, b->width, b->height), window->geometry());
+    EXPECT_EQ(QRect(b->left, b->top, b->width, b->height), content);
 }
 
 // Taken back after a backup or compaction, a data file that is gone is said

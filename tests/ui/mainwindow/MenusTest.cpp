@@ -2,12 +2,14 @@
 // calendar's menu, the Skins submenu, Help, the calendar list's sidebar items
 // and the looks of an inactive application.
 #include "Fixture.h"
+#include "ui/mainwindow/MainFrame.h"
 #include "ui/widgets/common/GoToDateDialog.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/OpenDocument.h"
 
 #include <QCalendarWidget>
 #include <QFile>
+#include <QLayout>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -111,7 +113,8 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     QMenu* skins = part<QMenu>("pm_sysconfig")->findChild<QMenu*>("mnuSkins");
     ASSERT_TRUE(skins);
     emit skins->aboutToShow();
-    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Longhorn"}));
+    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Daylight", "Longhorn", "-",
+                                         "Use the Desktop's Window Frame"}));
     EXPECT_TRUE(find(skins, "Longhorn")->isChecked());
     EXPECT_FALSE(find(skins, "Blue")->isChecked());
     const QWidget* body = window->findChild<QWidget*>("body");
@@ -124,7 +127,8 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     EXPECT_GT(part("pl_tools")->y(), body->y()) << "the Blue skin docks the toolbar at the bottom";
     // The menu is built anew each time it opens and marks the new skin.
     emit skins->aboutToShow();
-    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Longhorn"}));
+    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Blue", "Daylight", "Longhorn", "-",
+                                         "Use the Desktop's Window Frame"}));
     EXPECT_TRUE(find(skins, "Blue")->isChecked());
     EXPECT_FALSE(find(skins, "Longhorn")->isChecked());
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
@@ -142,7 +146,71 @@ TEST_F(MainWindowTest, SkinsSubmenuListsSkinFoldersAndSwitches)
     EXPECT_EQ(settings.current_mainskin_Name, "Longhorn");
     EXPECT_LT(part("pl_tools")->y(), body->y());
     emit skins->aboutToShow();
-    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Longhorn"}));
+    EXPECT_EQ(texts(skins), (QStringList{"Refresh skin", "-", "Daylight", "Longhorn", "-",
+                                         "Use the Desktop's Window Frame"}));
+}
+
+// The skins that come with the program: Daylight's frame buttons stand at the
+// caption's left end and its toolbar at the bottom; the content keeps its
+// place in the other skin's frames.
+TEST_F(MainWindowTest, DaylightTurnsTheLayoutAround)
+{
+    start();
+    const ui::MainFrame* frame = window->frame();
+    EXPECT_TRUE(frame->layout().keys().buttonsOnRight);
+    const QRect content = window->geometry().marginsRemoved(frame->margins());
+    QMenu* skins = part<QMenu>("pm_sysconfig")->findChild<QMenu*>("mnuSkins");
+    ASSERT_TRUE(skins);
+    emit skins->aboutToShow();
+    find(skins, "Daylight")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(settings.current_mainskin_Name, "Daylight");
+    EXPECT_FALSE(frame->layout().keys().buttonsOnRight);
+    EXPECT_EQ(frame->margins(), QMargins(8, 33, 8, 13));
+    EXPECT_EQ(window->geometry(), content.marginsAdded(frame->margins()));
+    const QSize outer = window->size();
+    EXPECT_LT(frame->layout().button(ui::FrameButton::Close, outer).right(), outer.width() / 2);
+    const QWidget* body = window->findChild<QWidget*>("body");
+    ASSERT_TRUE(body);
+    EXPECT_GT(part("pl_tools")->y(), body->y());
+}
+
+// The desktop's frame in place of the skin's: the window gets the window
+// manager's frame, the content keeps its place and size, and back.
+TEST_F(MainWindowTest, TheDesktopsFrameCanStandInForTheSkins)
+{
+    start();
+    const QMargins skin = window->frame()->margins();
+    ASSERT_FALSE(skin.isNull());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    const QRect content = window->geometry().marginsRemoved(skin);
+    QMenu* skins = part<QMenu>("pm_sysconfig")->findChild<QMenu*>("mnuSkins");
+    ASSERT_TRUE(skins);
+    emit skins->aboutToShow();
+    QAction* item = find(skins, "Use the Desktop's Window Frame");
+    ASSERT_TRUE(item);
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(settings.bUseDesktopFrame);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->frame()->margins().isNull());
+    EXPECT_EQ(window->geometry(), content);
+    EXPECT_EQ(window->layout()->contentsMargins(), QMargins());
+    // The skin still draws the toolbar.
+    EXPECT_TRUE(part("pl_tools")->isVisible());
+    emit skins->aboutToShow();
+    item = find(skins, "Use the Desktop's Window Frame");
+    EXPECT_TRUE(item->isChecked());
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(settings.bUseDesktopFrame);
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(window->frame()->margins(), skin);
+    EXPECT_EQ(window->geometry(), content.marginsAdded(skin));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 TEST_F(MainWindowTest, ASkinWithoutItsPicturesIsToldOnceAndLonghornIsShown)
