@@ -202,6 +202,12 @@ DesktopWidgets* AttachDesktopWidgets(MainWindow& main, AccountSession& session,
             desk->everythingChanged();
     });
     QObject::connect(s, &AccountSession::dayChanged, desk, &DesktopWidgets::dayChanged);
+    // The desktop clock's entrance to the options dialog.
+    MainWindow* w = &main;
+    QObject::connect(desk, &DesktopWidgets::clockPropertiesRequested, w, [w] {
+        if (w->actions().optionsOnPage)
+            w->actions().optionsOnPage(3);
+    });
     return desk;
 }
 

@@ -290,14 +290,8 @@ void MainWindow::FormCreate()
                 desktopWidgets_->redraw();
         });
 
-        if (pinning_) {
+        if (pinning_)
             desktopWidgets_ = AttachDesktopWidgets(*this, *session_, std::move(pinning_));
-            // The desktop clock's entrance to the options dialog.
-            connect(desktopWidgets_, &DesktopWidgets::clockPropertiesRequested, this, [this] {
-                if (actions_.optionsOnPage)
-                    actions_.optionsOnPage(3);
-            });
-        }
     } catch (const std::exception& e) {
         // The window stays usable with whatever was built; the reason is shown.
         showError(e);
@@ -318,9 +312,6 @@ void MainWindow::buildWidgets()
     sidebar_ = new Sidebar(*settings_, body);
     panels_ = new PanelArea(body);
     grid_ = panels_->grid();
-    panels_->setRefresh([this] { ShowMonth(session_->selectedDate()); });
-    connect(panels_, &PanelArea::openAppointment, this,
-            [this](const std::string& key) { EditAppointment(key); });
     bodyLayout->addWidget(sidebar_);
     bodyLayout->addWidget(sidebar_->splitter());
     bodyLayout->addWidget(panels_, 1);
@@ -341,24 +332,18 @@ void MainWindow::buildWidgets()
 
     connect(sidebar_->miniCalendar(), &MiniCalendarPanel::menuRequested, this,
             [this](const QPoint& at) { menus_->miniCalendarMenu()->popup(at); });
-    month_ =
-        new MonthController(*session_, *settings_, *grid_, *panels_, *sidebar_->miniCalendar(), *list,
-                            {[this] { return isVisible(); }, [this](bool todo) { reloadItemPanels(todo); },
-                             [this](DateTime at) { NewAppointment(at); }, [this] { trimWorkingSet(); }},
-                            this);
-    connect(grid_, &MonthGridView::anchorClicked, this, [this](const QString& href) {
-        const qsizetype at = href.indexOf(QStringLiteral("key:"));
-        if (at >= 0)
-            EditAppointment(href.mid(at + 4).toStdString());
-    });
+    month_ = new MonthController(
+        *session_, *settings_, *grid_, *panels_, *sidebar_->miniCalendar(), *list,
+        {[this] { return isVisible(); }, [this](bool todo) { reloadItemPanels(todo); },
+         [this](DateTime at) { NewAppointment(at); },
+         [this](const std::string& key) { EditAppointment(key); }, [this] { trimWorkingSet(); }},
+        this);
     connect(grid_, &MonthGridView::menuRequested, this,
             [this](const QPoint& at) { menus_->plannerMenu()->popup(at); });
 
     // Head bar presses toggle or hide the sidebar.
     connect(panels_, &PanelArea::sidebarToggleRequested, this, &MainWindow::ToggleSidebar);
     connect(sidebar_, &Sidebar::hideRequested, this, &MainWindow::HideSidebar);
-
-    connect(list, &CalendarList::customContextMenuRequested, this, &MainWindow::calendarMenu);
 
     appointments_ = new AppointmentCommands(
         {this, list, session_, QString::fromStdString(programFolder_), soundPlayer_.get()});
@@ -553,13 +538,6 @@ void MainWindow::RebuildReminders()
     session_->rebuildReminders();
 }
 
-void MainWindow::calendarMenu(const QPoint& pos)
-{
-    CalendarList* list = calendarList();
-    menus_->setCalendarSelected(list->currentItem() != nullptr);
-    menus_->calendarListMenu()->popup(list->viewport()->mapToGlobal(pos));
-}
-
 // ---------------------------------------------------------------- moving through dates
 
 void MainWindow::PreviousClick()
@@ -691,14 +669,7 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::OpenHelp()
 {
-    const QString help = QString::fromStdString(programFolder_ + "Help/index.html");
-    // The desktop may have no program for it; that is said, not swallowed.
-    helpOpener().open(help, [this, help](const QString& reason) {
-        ShowMessageBox(this,
-                       QStringLiteral("Cannot show the help file \"") + help + QStringLiteral("\": ") +
-                           reason + QLatin1Char('.'),
-                       MessageKind::Error);
-    });
+    OpenHelpFile(*this);
 }
 
 DocumentOpener& MainWindow::helpOpener()

@@ -260,7 +260,6 @@ private:
     void reloadItemPanels(bool todo);
     /// Every view subscribes to the session's announcements, once, here.
     void subscribeViews();
-    void calendarMenu(const QPoint& pos);
     void updatePanelCaptions();
     DateTime now() const;
     QString skinFolder() const;

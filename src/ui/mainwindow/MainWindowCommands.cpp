@@ -11,6 +11,8 @@
 #include "ui/mainwindow/SearchController.h"
 #include "ui/mainwindow/Sidebar.h"
 #include "ui/session/AccountSession.h"
+#include "ui/widgets/common/MessageBox.h"
+#include "ui/widgets/common/OpenDocument.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <QMenu>
@@ -24,6 +26,10 @@ void BindMainWindowCommands(MainWindow& window)
     MainWindow* w = &window;
     MainMenus& m = *window.menus();
     CalendarList* list = window.calendarList();
+    QObject::connect(list, &CalendarList::customContextMenuRequested, w, [w, list](const QPoint& pos) {
+        w->menus()->setCalendarSelected(list->currentItem() != nullptr);
+        w->menus()->calendarListMenu()->popup(list->viewport()->mapToGlobal(pos));
+    });
     Settings* settings = &window.settings();
     const MainWindowActions& actions = window.actions();
     m.bind(C::Options, actions.options);
@@ -115,6 +121,19 @@ void BindMainWindowKeys(MainWindow& window)
     key(QKeySequence(Qt::Key_F6), &MainWindow::MiniCalNextMonth);
     key(QKeySequence(Qt::Key_PageDown), &MainWindow::MiniCalNextMonth);
     key(QKeySequence(Qt::Key_F1), &MainWindow::OpenHelp);
+}
+
+void OpenHelpFile(MainWindow& window)
+{
+    MainWindow* w = &window;
+    const QString help = QString::fromStdString(window.programFolder() + "Help/index.html");
+    // The desktop may have no program for it; that is said, not swallowed.
+    window.helpOpener().open(help, [w, help](const QString& reason) {
+        ShowMessageBox(w,
+                       QStringLiteral("Cannot show the help file \"") + help + QStringLiteral("\": ") +
+                           reason + QLatin1Char('.'),
+                       MessageKind::Error);
+    });
 }
 
 } // namespace tilvaro::ui

@@ -9,5 +9,7 @@ class MainWindow;
 void BindMainWindowCommands(MainWindow& window);
 /// F1, F4 to F6, PageUp and PageDown.
 void BindMainWindowKeys(MainWindow& window);
+/// The help file in the desktop's browser; what keeps it from showing is said.
+void OpenHelpFile(MainWindow& window);
 
 } // namespace tilvaro::ui

@@ -32,6 +32,15 @@ MonthController::MonthController(AccountSession& session, Settings& settings, Mo
     setObjectName(QStringLiteral("monthController"));
     connect(&grid_, &MonthGridView::daySelected, this, &MonthController::onGridDaySelected);
     connect(&grid_, &MonthGridView::dayDoubleClicked, this, &MonthController::onGridDoubleClicked);
+    connect(&grid_, &MonthGridView::anchorClicked, this, [this](const QString& href) {
+        const qsizetype at = href.indexOf(QStringLiteral("key:"));
+        if (at >= 0)
+            hooks_.editAppointment(href.mid(at + 4).toStdString());
+    });
+    // The week and agenda views show the selected date when switched to.
+    panels_.setRefresh([this] { showMonth(session_.selectedDate()); });
+    connect(&panels_, &PanelArea::openAppointment, this,
+            [this](const std::string& key) { hooks_.editAppointment(key); });
     connect(&mini_, &MiniCalendarPanel::previousMonthRequested, this, [this] { stepMiniCalendarMonth(-1); });
     connect(&mini_, &MiniCalendarPanel::nextMonthRequested, this, [this] { stepMiniCalendarMonth(1); });
     connect(&mini_, &MiniCalendarPanel::todayRequested, this, &MonthController::miniCalendarToday);

@@ -32,6 +32,8 @@ public:
         /// The todo (when true) and notes lists for the selected date.
         std::function<void(bool todo)> reloadItemPanels;
         std::function<void(DateTime at)> newAppointment;
+        /// A link of a cell, or an entry of the week or agenda view.
+        std::function<void(const std::string& key)> editAppointment;
         /// Memory may be handed back (around a month's collection).
         std::function<void()> trimWorkingSet;
     };
