@@ -110,6 +110,7 @@ MainWindowFactory MakeMainWindowFactory()
                 w->settings().bMiniCalShowWeeks = !w->settings().bMiniCalShowWeeks;
                 w->menus()->action(MenuCommand::ToggleWeekNumbers)->trigger();
             };
+            hooks.refreshSkin = [w] { w->RefreshSkin(); };
             hooks.refreshPanels = [w] { w->RefreshPanels(); };
             hooks.restoreDataFile = [commands] { commands->ShowRestoreDialog(); };
             hooks.changePassword = [w] {

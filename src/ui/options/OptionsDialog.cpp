@@ -236,15 +236,15 @@ QWidget* TfrmSysCfg::buildGeneral()
     chb_trayHint = check("Show Today Info When Mouse on systray icon", page);
     chb_splash = check("Show Splash window ", page);
     chb_reminderNotifications = check("Show reminders as desktop notifications", page);
-    // The skin's "Use the Desktop's Window Frame" goes here, below the
-    // reminders' line, once the main window can wear the desktop's frame.
+    // The Skins submenu's item of the same name, for those who look here.
+    chb_desktopFrame = check("Use the Desktop's Window Frame", page);
     comb_sidebarPos = new QComboBox(page);
     comb_sidebarPos->addItems({QStringLiteral("Left"), QStringLiteral("Right")});
 
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(login);
-    for (QCheckBox* c :
-         {chb_showSideBar, chb_miniCalWeeks, chb_trayHint, chb_splash, chb_reminderNotifications})
+    for (QCheckBox* c : {chb_showSideBar, chb_miniCalWeeks, chb_trayHint, chb_splash,
+                         chb_reminderNotifications, chb_desktopFrame})
         layout->addWidget(c);
     auto* pos = new QHBoxLayout;
     pos->addWidget(labelFor(QStringLiteral("SideBar Position:"), comb_sidebarPos, page));
@@ -495,6 +495,7 @@ void TfrmSysCfg::fill()
     chb_trayHint->setChecked(s.bShowTrayHintBallon);
     chb_splash->setChecked(s.bShowSplash);
     chb_reminderNotifications->setChecked(s.bReminderNotifications);
+    chb_desktopFrame->setChecked(s.bUseDesktopFrame);
     comb_sidebarPos->setCurrentIndex(s.bNavPanelLeft ? 0 : 1);
     chb_calItemTime->setChecked(s.bCalItemWantTime);
     chb_calItemIcon->setChecked(s.bCalItemWantIcon);
@@ -665,6 +666,10 @@ void TfrmSysCfg::accept()
     if (s.bMiniCalShowWeeks != chb_miniCalWeeks->isChecked()) {
         s.bMiniCalShowWeeks = chb_miniCalWeeks->isChecked();
         effects_.weekNumbersChanged();
+    }
+    if (s.bUseDesktopFrame != chb_desktopFrame->isChecked()) {
+        s.bUseDesktopFrame = chb_desktopFrame->isChecked();
+        effects_.windowFrameChanged();
     }
 
     // 5. The sidebar's side.

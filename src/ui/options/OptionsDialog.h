@@ -72,6 +72,7 @@ public:
     QCheckBox* chb_trayHint;
     QCheckBox* chb_splash;
     QCheckBox* chb_reminderNotifications;
+    QCheckBox* chb_desktopFrame;
     QComboBox* comb_sidebarPos;
     // Calendar
     QCheckBox* chb_calItemTime;

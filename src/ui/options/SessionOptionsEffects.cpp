@@ -116,6 +116,11 @@ void SessionOptionsEffects::weekNumbersChanged()
     run(hooks_.showWeekNumbers);
 }
 
+void SessionOptionsEffects::windowFrameChanged()
+{
+    run(hooks_.refreshSkin);
+}
+
 void SessionOptionsEffects::proxyChanged()
 {
     ApplyProxySettings(settings_);

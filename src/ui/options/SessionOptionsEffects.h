@@ -34,6 +34,7 @@ struct OptionsMainHooks {
     std::function<void()> showOrHideSidebar; // follows bShowSlideBar
     std::function<void()> placeSidebar;      // follows bNavPanelLeft
     std::function<void()> showWeekNumbers;   // follows bMiniCalShowWeeks
+    std::function<void()> refreshSkin;       // follows bUseDesktopFrame
     std::function<void()> refreshPanels;
     std::function<void()> restoreDataFile;
     std::function<void()> changePassword;
@@ -61,6 +62,7 @@ public:
     void sidebarShownChanged() override;
     void sidebarSideChanged() override;
     void weekNumbersChanged() override;
+    void windowFrameChanged() override;
     void proxyChanged() override;
     void desktopWidgetsChanged() override;
     void refreshPanels() override;

@@ -98,6 +98,7 @@ protected:
             ran.push_back("weeks " + std::to_string(settings.bMiniCalShowWeeks));
         };
         main.refreshPanels = [this] { ran.push_back("panels"); };
+        main.refreshSkin = [this] { ran.push_back("frame " + std::to_string(settings.bUseDesktopFrame)); };
         main.restoreDataFile = [this] { ran.push_back("restore"); };
         main.changePassword = [this] { ran.push_back("password"); };
         main.compactDataFile = [this] { ran.push_back("compact"); };
@@ -339,6 +340,7 @@ TEST_F(OptionsTest, EveryPageRoundTripsThroughConfigIni)
     d.chb_trayHint->setChecked(false);
     d.chb_splash->setChecked(false);
     d.chb_reminderNotifications->setChecked(false);
+    d.chb_desktopFrame->setChecked(true);
     d.comb_sidebarPos->setCurrentIndex(1);
     d.chb_calItemTime->setChecked(true);
     d.chb_calItemIcon->setChecked(false);
@@ -359,7 +361,7 @@ TEST_F(OptionsTest, EveryPageRoundTripsThroughConfigIni)
     d.edt_proxyPwd->setText(QStringLiteral("s3cret-proxy"));
     d.accept();
     ASSERT_EQ(d.result(), QDialog::Accepted);
-    EXPECT_EQ(ran, (std::vector<std::string>{"sidebar shown 0", "weeks 1", "panels"}))
+    EXPECT_EQ(ran, (std::vector<std::string>{"sidebar shown 0", "weeks 1", "frame 1", "panels"}))
         << "the sidebar is hidden: its side only set";
     EXPECT_EQ(autoStart.calls, std::vector<bool>{true});
     EXPECT_EQ(settings.LoginPassWd, "0123456789abcdef0123456789abcdef") << "kept for the automatic login";
@@ -386,6 +388,7 @@ TEST_F(OptionsTest, EveryPageRoundTripsThroughConfigIni)
     EXPECT_FALSE(read.bShowTrayHintBallon);
     EXPECT_FALSE(read.bShowSplash);
     EXPECT_FALSE(read.bReminderNotifications);
+    EXPECT_TRUE(read.bUseDesktopFrame);
     EXPECT_FALSE(read.bNavPanelLeft);
     EXPECT_TRUE(read.bCalItemWantTime);
     EXPECT_FALSE(read.bCalItemWantIcon);
