@@ -110,7 +110,7 @@ read -r X2 _ WD2 _ <<<"$(window_geometry "$W")"
 read -r X Y WD HT <<<"$(window_geometry "$W")"
 xdotool mousemove $((X + 10 + 28)) $((Y + 36 + 7 + 15)) click 1
 sleep 1
-xdotool key Down Right
+xdotool key Down Down Right
 sleep 0.5
 xdotool key Down Return
 # Daylight's frames are 8 at the sides, 33 above, 13 below: the content
@@ -135,7 +135,7 @@ desktop_frame_item() {
     read -r X Y WD HT <<<"$(window_geometry "$W")"
     xdotool mousemove $((X + $1 + 10 + 18)) $((Y + HT - $2 - 40 + 5 + 15)) click 1
     sleep 1
-    xdotool key Down Right
+    xdotool key Down Down Right
     sleep 0.5
     xdotool key Down Down Down Return
     sleep 1

@@ -36,7 +36,7 @@ window_gone '^New Appointment - Calendar$' || die "the appointment editor did no
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 
 # The system menu (the toolbar's menu button) opens on its first item.
-xdotool mousemove --window "$main" 20 16 click 1
+xdotool mousemove --window "$main" $(in_main 20 16) click 1
 sleep 0.5
 
 PYTHONPATH="$E2E_LIB${PYTHONPATH:+:$PYTHONPATH}" "$ATSPI_PYTHON" - >"$WORK/options.log" 2>&1 <<'PY' || {
