@@ -469,3 +469,50 @@ TEST_F(DeskCalTest, ShowHideHandlerAndSessionEnd)
     EXPECT_FALSE(widgets.calendar());
     EXPECT_TRUE(settings.bShowDeskCal) << "kept for the next login";
 }
+
+// The calendar at login is not in the main window's first picture: it is made
+// after the main window has painted, so the start waits for it no longer.
+TEST_F(DeskCalTest, AtLoginMadeAfterTheMainWindowsFirstPicture)
+{
+    DeskCalSource source;
+    source.database = [this] { return &db; };
+    source.visibleCalendars = [this] { return visible; };
+    source.clock = [this] { return now; };
+    const auto calendars = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->objectName() == QStringLiteral("frmCal");
+        return n;
+    };
+    settings.bShowDeskCal = true;
+    settings.bShowDeskClock = false;
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "main window shown" : "main window hidden in the tray");
+        QWidget main;
+        main.resize(300, 200);
+        auto* widgets = new DesktopWidgets(settings, folder, source,
+                                           std::make_unique<tilvaro::testing::FakeDesktopPinning>(), &main);
+        widgets->createAtLogin();
+        if (shown)
+            main.show();
+        EXPECT_EQ(calendars(), 0) << "made before the main window's picture";
+        if (shown) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(calendars(), 1, 3000);
+        ASSERT_TRUE(widgets->calendar());
+        EXPECT_EQ(calendars(), 1) << "made once";
+        widgets->calendar()->finishFadeIn();
+        widgets->closeAll();
+    }
+    // Asked for before that, it is made at once.
+    QWidget main;
+    DesktopWidgets widgets(settings, folder, source, std::make_unique<tilvaro::testing::FakeDesktopPinning>(),
+                           &main);
+    widgets.createAtLogin();
+    EXPECT_EQ(calendars(), 0);
+    ASSERT_TRUE(widgets.calendar());
+    EXPECT_EQ(calendars(), 1);
+    widgets.calendar()->finishFadeIn();
+    widgets.closeAll();
+}
