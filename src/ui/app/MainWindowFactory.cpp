@@ -30,10 +30,12 @@ MainWindowFactory MakeMainWindowFactory()
         ctx.applicationTitle = shell.applicationTitle();
         ctx.loginName = shell.loginName().toStdString();
         ctx.passwordDigest = shell.passwordDigest();
-        ctx.openedAtLogin = shell.takeLoginConnection();
+        AppShell* sh = &shell;
+        // Taken when start() connects: the window may be prepared while the
+        // login's check still derives the key.
+        ctx.takeOpenedAtLogin = [sh] { return sh->takeLoginConnection(); };
         ctx.firstLogin = shell.firstLoginOfAccount();
         ctx.clock = shell.clock();
-        AppShell* sh = &shell;
         ctx.trimWorkingSet = [sh] { sh->TrimWorkingSet(); };
         // The system's services: sound through Qt Multimedia, notifications
         // over the session bus (while the options let them), hot keys and
@@ -42,8 +44,8 @@ MainWindowFactory MakeMainWindowFactory()
         ctx.makeReminderPlayer = []() -> std::unique_ptr<SoundPlayer> {
             return std::make_unique<QtSoundPlayer>();
         };
-        ctx.notifications =
-            std::make_shared<ReminderNotificationSwitch>(shell.settings(), std::make_shared<DBusNotifications>());
+        ctx.notifications = std::make_shared<ReminderNotificationSwitch>(
+            shell.settings(), std::make_shared<DBusNotifications>());
         ctx.hotKeys = std::make_shared<platform::XcbGlobalHotKeys>();
         ctx.pinning = platform::MakeX11DesktopPinning();
         auto window = std::make_unique<MainWindow>(std::move(ctx));
