@@ -50,6 +50,7 @@ struct Calendar {
 void Report(benchmark::State& state, const ui::DeskCalWindow& w)
 {
     state.counters["compositions"] = w.compositions();
+    state.counters["listsDrawn"] = w.skin().listsDrawn;
     state.counters["height"] = w.height();
     state.counters["planRows"] = static_cast<double>(w.lists().appointments.size());
     state.counters["todoRows"] = static_cast<double>(w.lists().todos.size());

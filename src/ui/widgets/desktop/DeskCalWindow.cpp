@@ -119,6 +119,7 @@ void DeskCalWindow::Compose(const Date& date)
         }
     }
     view_.lists = &lists_;
+    view_.listVersions = listVersions_;
     view_.active = activeOverrideSet_ ? activeOverride_ : isActiveWindow();
     view_.captionFont = settings().DeskCalCapFontStr;
     view_.rowFont = settings().DeskCalTxtFontStr;
@@ -196,6 +197,7 @@ void DeskCalWindow::ReloadTodos()
     db::Database* db = source_.database ? source_.database() : nullptr;
     if (db) {
         changed();
+        ++listVersions_[TodoList];
         lists_.ReloadTodos(*db, filter(), view_.selected);
     }
 }
@@ -205,6 +207,7 @@ void DeskCalWindow::ReloadNotes()
     db::Database* db = source_.database ? source_.database() : nullptr;
     if (db) {
         changed();
+        ++listVersions_[NoteList];
         lists_.ReloadNotes(*db, filter(), view_.selected);
     }
 }
@@ -217,6 +220,7 @@ void DeskCalWindow::ReloadAppointments()
     const desk::ListFilter f = filter();
     const Date last = DateOfDayNumber(DayNumberOf(view_.selected) + std::max(f.showPlanDaysNum, 0));
     changed();
+    ++listVersions_[PlanList];
     lists_.ReloadAppointments(*db, f, view_.selected, last);
 }
 
@@ -227,6 +231,8 @@ void DeskCalWindow::ReloadLists()
         return;
     listsDate_.reset();
     changed();
+    for (unsigned& v : listVersions_)
+        ++v;
     lists_.ReloadLists(*db, filter(), view_.selected, view_.listShown[TodoList], view_.listShown[NoteList]);
     listsDate_ = view_.selected;
 }

@@ -138,6 +138,9 @@ private:
     // The view of the composed picture; none when it must be composed anew.
     std::optional<DeskCalView> composedView_;
     bool stale_ = true;
+    // Each list's version: a composition draws again only the lists read
+    // again since the last one.
+    std::array<unsigned, 3> listVersions_{1, 1, 1};
     // The picture on the screen: its composition's number and its alpha.
     int presentedComposition_ = -1;
     int presentedAlpha_ = -1;
