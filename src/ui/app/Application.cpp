@@ -388,8 +388,14 @@ int Application::run()
             // file when it connects; a failed check throws the window away.
             sessionDigest_ = settings_.LoginPassWd;
             firstLogin_ = !newAccount_.empty() && SameAccount(newAccount_, settings_.LoginName);
-            mainWindow_ = options_.mainWindowFactory(*this);
-            mainWindow_->prepare();
+            try {
+                mainWindow_ = options_.mainWindowFactory(*this);
+                mainWindow_->prepare();
+            } catch (const std::exception& e) {
+                // Made again after the check, the ordinary way.
+                std::fprintf(stderr, "tilvaro: the main window could not be prepared early: %s\n", e.what());
+                mainWindow_.reset();
+            }
         }
         loggedIn = autoLoginAnswer();
         if (loggedIn) {

@@ -338,6 +338,34 @@ TEST_F(StartupTest, TheMainWindowIsPreparedWhileTheAutomaticLoginIsChecked)
     }
 }
 
+// A window that cannot be prepared early costs the start nothing but the
+// early start: it is made again once the check has answered.
+TEST_F(StartupTest, AMainWindowThatFailsToBePreparedEarlyIsMadeAfterTheCheck)
+{
+    const std::string digest = PasswordDigest("secret");
+    writeConfig(true, false, digest);
+    std::shared_ptr<PendingAutoLogin> pending =
+        PendingAutoLogin::start(folder.path(), test::kInstallPassword, "Anna", digest);
+    int made = 0;
+    bool ran = false;
+    auto app = makeApp(
+        [&](Application& a) {
+            ran = a.mainWindow() != nullptr;
+            a.ExitProgram();
+        },
+        false,
+        [&](AppShell& shell) -> std::unique_ptr<MainWindowBase> {
+            if (++made == 1)
+                throw std::runtime_error("no widgets today");
+            return BareMainWindowFactory()(shell);
+        },
+        pending);
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(stagesInclude(Stage::LoggingIn));
+}
+
 TEST_F(StartupTest, WithoutAutomaticLoginTheSplashShowsWhateverTheSettingSays)
 {
     writeConfig(false, false, "");
