@@ -78,6 +78,11 @@ public:
     /// caller then checks anew), or when it was taken before.
     std::optional<bool> result(const std::string& installPassword, const std::string& name,
                                const std::string& digest, std::unique_ptr<DataFile>* opened);
+    /// Whether it was started for these, without waiting for it.
+    bool madeFor(const std::string& installPassword, const std::string& name, const std::string& digest) const
+    {
+        return outcome_.valid() && installPassword == installPassword_ && name == name_ && digest == digest_;
+    }
 
 private:
     PendingAutoLogin() = default;

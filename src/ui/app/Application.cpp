@@ -312,6 +312,29 @@ bool Application::loginThroughWindow()
     return ok;
 }
 
+bool Application::autoLoginAnswer()
+{
+    if (!autoLoginAnswer_) {
+        std::optional<bool> early;
+        if (auto pending = std::exchange(options_.pendingAutoLogin, nullptr))
+            early = pending->result(settings_.DataFilePassword, settings_.LoginName, settings_.LoginPassWd,
+                                    &loginConnection_);
+        autoLoginAnswer_ =
+            early ? *early
+                  : CheckAutoLogin(options_.programFolder, settings_.DataFilePassword, settings_.LoginName,
+                                   settings_.LoginPassWd, &loginConnection_);
+    }
+    return *autoLoginAnswer_;
+}
+
+std::unique_ptr<DataFile> Application::takeLoginConnection()
+{
+    // A window made while the automatic login's check runs waits for its file.
+    if (stage_ == Stage::Starting && settings_.bAutoLogin)
+        autoLoginAnswer();
+    return std::move(loginConnection_);
+}
+
 void Application::finalWrites(bool withMainWindow)
 {
     setStage(Stage::Closing);
@@ -356,17 +379,33 @@ int Application::run()
 
     bool loggedIn = false;
     if (settings_.bAutoLogin) {
-        std::optional<bool> early;
-        if (auto pending = std::exchange(options_.pendingAutoLogin, nullptr))
-            early = pending->result(settings_.DataFilePassword, settings_.LoginName, settings_.LoginPassWd,
-                                    &loginConnection_);
-        loggedIn = early ? *early
-                         : CheckAutoLogin(options_.programFolder, settings_.DataFilePassword,
-                                          settings_.LoginName, settings_.LoginPassWd, &loginConnection_);
-        if (loggedIn)
+        const auto& pending = options_.pendingAutoLogin;
+        if (pending &&
+            pending->madeFor(settings_.DataFilePassword, settings_.LoginName, settings_.LoginPassWd)) {
+            // The key is being derived on the other thread: meanwhile the
+            // window is built (widgets, skin, fonts, pictures), so that only
+            // what needs the data waits for the key. The window takes the
+            // file when it connects; a failed check throws the window away.
             sessionDigest_ = settings_.LoginPassWd;
-        else
+            firstLogin_ = !newAccount_.empty() && SameAccount(newAccount_, settings_.LoginName);
+            try {
+                mainWindow_ = options_.mainWindowFactory(*this);
+                mainWindow_->prepare();
+            } catch (const std::exception& e) {
+                // Made again after the check, the ordinary way.
+                std::fprintf(stderr, "tilvaro: the main window could not be prepared early: %s\n", e.what());
+                mainWindow_.reset();
+            }
+        }
+        loggedIn = autoLoginAnswer();
+        if (loggedIn) {
+            sessionDigest_ = settings_.LoginPassWd;
+        } else {
             settings_.bAutoLogin = false;
+            mainWindow_.reset();
+            sessionDigest_.clear();
+            firstLogin_ = false;
+        }
     }
     if (!loggedIn && !loginThroughWindow()) {
         // Cancelled: the program ends without writing the settings. Ended
@@ -388,7 +427,8 @@ int Application::run()
     setStage(Stage::Running);
     options_.services.autoStart->setAutoStart(settings_.bAutoStart);
     options_.services.installPath->writeInstallPath();
-    mainWindow_ = options_.mainWindowFactory(*this);
+    if (!mainWindow_)
+        mainWindow_ = options_.mainWindowFactory(*this);
     const bool started = mainWindow_->start();
     loginConnection_.reset(); // a main window that did not take it
     TrimWorkingSet();

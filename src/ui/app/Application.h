@@ -93,7 +93,7 @@ public:
     bool StartNewInstance() override;
     void MainWindowClosed() override;
     void TrimWorkingSet() override;
-    std::unique_ptr<DataFile> takeLoginConnection() override { return std::move(loginConnection_); }
+    std::unique_ptr<DataFile> takeLoginConnection() override;
     std::function<DateTime()> clock() const override { return options_.clock; }
 
     // For tests and the end of the session.
@@ -123,6 +123,9 @@ private:
     void reportUnreadSettings(const std::string& problem);
     bool loginThroughWindow();
     void finalWrites(bool withMainWindow);
+    /// The automatic login's answer: the early check's when it was made for
+    /// the settings' account, else a check made now. Once per run.
+    bool autoLoginAnswer();
     void saveSettingsFile();
 
     AppOptions options_;
@@ -146,6 +149,7 @@ private:
     QPointer<LoginWindow> login_;
     std::unique_ptr<MainWindowBase> mainWindow_;
     std::unique_ptr<DataFile> loginConnection_;
+    std::optional<bool> autoLoginAnswer_;
     std::optional<WindowBounds> lastBounds_;
     std::optional<FrameInsets> lastInsets_;
     std::vector<QPointer<SplashWindow>> aboutWindows_;

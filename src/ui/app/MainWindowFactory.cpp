@@ -30,10 +30,12 @@ MainWindowFactory MakeMainWindowFactory()
         ctx.applicationTitle = shell.applicationTitle();
         ctx.loginName = shell.loginName().toStdString();
         ctx.passwordDigest = shell.passwordDigest();
-        ctx.openedAtLogin = shell.takeLoginConnection();
+        AppShell* sh = &shell;
+        // Taken when start() connects: the window may be prepared while the
+        // login's check still derives the key.
+        ctx.takeOpenedAtLogin = [sh] { return sh->takeLoginConnection(); };
         ctx.firstLogin = shell.firstLoginOfAccount();
         ctx.clock = shell.clock();
-        AppShell* sh = &shell;
         ctx.trimWorkingSet = [sh] { sh->TrimWorkingSet(); };
         // The system's services: sound through Qt Multimedia, notifications
         // over the session bus (while the options let them), hot keys and

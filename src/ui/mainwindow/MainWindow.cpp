@@ -45,8 +45,8 @@ MainWindow::MainWindow(MainWindowContext context, QWidget* parent)
       applicationTitle_(std::move(context.applicationTitle)), loginName_(std::move(context.loginName)),
       passwordDigest_(std::move(context.passwordDigest)), settings_(context.settings),
       connection_(std::move(context.connection)), openedAtLogin_(std::move(context.openedAtLogin)),
-      clock_(std::move(context.clock)), trimWorkingSet_(std::move(context.trimWorkingSet)),
-      soundPlayer_(std::move(context.soundPlayer)),
+      takeOpenedAtLogin_(std::move(context.takeOpenedAtLogin)), clock_(std::move(context.clock)),
+      trimWorkingSet_(std::move(context.trimWorkingSet)), soundPlayer_(std::move(context.soundPlayer)),
       makeReminderPlayer_(std::move(context.makeReminderPlayer)),
       notifications_(std::move(context.notifications)), pinning_(std::move(context.pinning)),
       actions_(std::move(context.actions)), withTray_(context.withTrayIcon), firstLogin_(context.firstLogin),
@@ -84,9 +84,8 @@ bool MainWindow::start()
         return true;
     if (!connection_) {
         UiMessageSink sink(nullptr);
-        connection_ =
-            ConnectDataFile(programFolder_, settings_->DataFilePassword, loginName_, passwordDigest_, sink,
-                            std::chrono::seconds(10), std::move(openedAtLogin_));
+        connection_ = ConnectDataFile(programFolder_, settings_->DataFilePassword, loginName_,
+                                      passwordDigest_, sink, std::chrono::seconds(10), loginFile());
         if (!connection_) {
             // The program ends; the next start must not log in automatically.
             settings_->bAutoLogin = false;
@@ -240,7 +239,7 @@ void MainWindow::FormCreate()
         if (!QDir().mkpath(QString::fromStdString(programFolder_ + "icon")))
             ShowMessageBox(this, QStringLiteral("Can not create dir of \"icon\"."), MessageKind::Error);
 
-        buildWidgets();
+        prepare();
         itemPanels_ = new TodoNotesMainHost(*this, *session_, soundPlayer_.get());
         BindMainWindowCommands(*this);
         BindMainWindowKeys(*this);

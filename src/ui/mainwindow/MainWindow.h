@@ -96,6 +96,9 @@ struct MainWindowContext {
     /// The account's file as the login check opened it, without its lock:
     /// start() makes it the connection once it holds the lock.
     std::unique_ptr<DataFile> openedAtLogin;
+    /// Or where start() takes it from (the check may still run while the
+    /// window is prepared).
+    std::function<std::unique_ptr<DataFile>()> takeOpenedAtLogin;
     /// The clock (required).
     std::function<DateTime()> clock;
     /// Hands unused memory back to the system; nothing when empty.
@@ -132,6 +135,11 @@ public:
     /// builds the window and shows it when it shows at start. False when the
     /// data file could not be connected: the program ends.
     bool start() override;
+    void prepare() override
+    {
+        if (!toolbar_)
+            buildWidgets();
+    }
     void saveState() override {}
     void closeOwnedWindows() override;
     void hideAll() override;
@@ -277,6 +285,11 @@ private:
     Settings* settings_;
     std::unique_ptr<DataFile> connection_; // until start() hands it to the session
     std::unique_ptr<DataFile> openedAtLogin_;
+    std::function<std::unique_ptr<DataFile>()> takeOpenedAtLogin_;
+    std::unique_ptr<DataFile> loginFile()
+    {
+        return openedAtLogin_ || !takeOpenedAtLogin_ ? std::move(openedAtLogin_) : takeOpenedAtLogin_();
+    }
     std::function<DateTime()> clock_;
     std::function<void()> trimWorkingSet_;
     std::shared_ptr<SoundPlayer> soundPlayer_;

@@ -77,6 +77,10 @@ public:
     /// The top-level window. ExitProgram closes it; when it agrees (its close
     /// event accepted, see AppShell::MainWindowClosed) the message loop ends.
     virtual QWidget* widget() = 0;
+    /// Builds what needs no data (widgets, skin, fonts, pictures); the
+    /// application calls it while the automatic login's key is still being
+    /// derived. start() does it when it was not done.
+    virtual void prepare() {}
     /// Connects the account's data file and shows what it shows. False when
     /// the program must end (the failure was reported to the user).
     virtual bool start() = 0;

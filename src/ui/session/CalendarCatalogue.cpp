@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace tilvaro::ui {
 
@@ -21,9 +22,8 @@ namespace {
 
 // The best-fitting picture of an icon file at the given side; null when the
 // file is missing or unreadable.
-QPixmap loadIcon(const QString& file, int side)
+QPixmap pixmapOf(const QIcon& icon, int side)
 {
-    const QIcon icon = ReadIconFile(file);
     if (icon.availableSizes().isEmpty())
         return {};
     QPixmap pm = icon.pixmap(QSize(side, side));
@@ -124,6 +124,15 @@ void CalendarCatalogue::reloadIcons(qreal screenRatio, int listIconSide)
     const qreal ratio = std::clamp(screenRatio, 1.0, 8.0);
     // One image per calendar always, so positions and image indexes agree
     // even when icon files are missing.
+    // Each file is read once: most calendars share the default icon, and
+    // every calendar needs two sizes.
+    std::map<QString, QIcon> read;
+    const auto loadIcon = [&read](const QString& file, int side) {
+        auto at = read.find(file);
+        if (at == read.end())
+            at = read.emplace(file, ReadIconFile(file)).first;
+        return pixmapOf(at->second, side);
+    };
     const auto picture = [&](const QString& file, int logicalSide) {
         const auto side = static_cast<int>(std::lround(logicalSide * ratio));
         QPixmap pm = loadIcon(file, side);

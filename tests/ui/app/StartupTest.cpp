@@ -280,6 +280,92 @@ TEST_F(StartupTest, AnEarlyAutomaticLoginCheckIsUsedOnlyForTheAccountTheSettings
     }
 }
 
+// While the early automatic login check derives the key, the main window is
+// made and prepared (what needs no data); it waits for the check only when
+// it connects. A check that fails throws that window away before the login
+// window asks, and the window after the login is a new one.
+TEST_F(StartupTest, TheMainWindowIsPreparedWhileTheAutomaticLoginIsChecked)
+{
+    struct Window : BareMainWindow {
+        Window(AppShell& shell, std::function<void()> onPrepare)
+            : BareMainWindow(shell), onPrepare_(std::move(onPrepare))
+        {
+        }
+        void prepare() override { onPrepare_(); }
+        std::function<void()> onPrepare_;
+    };
+    const std::string right = PasswordDigest("secret");
+    const std::string wrong = PasswordDigest("not the password");
+    for (const std::string& digest : {right, wrong}) {
+        const bool ok = digest == right;
+        SCOPED_TRACE(ok ? "the check succeeds" : "the check fails");
+        writeConfig(true, false, digest);
+        std::shared_ptr<PendingAutoLogin> pending =
+            PendingAutoLogin::start(folder.path(), test::kInstallPassword, "Anna", digest);
+        int made = 0, prepared = 0, preparedBeforeTheAnswer = 0;
+        bool windowLeftBeforeLogin = false;
+        Application* running = nullptr;
+        if (!ok) {
+            whenShown<LoginWindow>([&](LoginWindow* w) {
+                windowLeftBeforeLogin = running && !running->mainWindow();
+                w->comb_loginname->setEditText("Anna");
+                w->edt_pwd->setText("secret");
+                w->imgbt_loginClick();
+            });
+        }
+        std::string handedPath;
+        auto app = makeApp(
+            exitWhenRunning, false,
+            [&](AppShell& shell) -> std::unique_ptr<MainWindowBase> {
+                ++made;
+                return std::make_unique<Window>(shell, [&] {
+                    ++prepared;
+                    // The check's answer is still to be taken.
+                    preparedBeforeTheAnswer += pending->madeFor(test::kInstallPassword, "Anna", digest);
+                });
+            },
+            pending);
+        running = app.get();
+        EXPECT_EQ(app->run(), ExitOk);
+        EXPECT_EQ(prepared, 1);
+        EXPECT_EQ(preparedBeforeTheAnswer, 1);
+        EXPECT_EQ(made, ok ? 1 : 2);
+        EXPECT_EQ(stagesInclude(Stage::LoggingIn), !ok);
+        if (!ok) {
+            EXPECT_TRUE(windowLeftBeforeLogin) << "the window of the failed check was still there";
+        }
+        stages.clear();
+    }
+}
+
+// A window that cannot be prepared early costs the start nothing but the
+// early start: it is made again once the check has answered.
+TEST_F(StartupTest, AMainWindowThatFailsToBePreparedEarlyIsMadeAfterTheCheck)
+{
+    const std::string digest = PasswordDigest("secret");
+    writeConfig(true, false, digest);
+    std::shared_ptr<PendingAutoLogin> pending =
+        PendingAutoLogin::start(folder.path(), test::kInstallPassword, "Anna", digest);
+    int made = 0;
+    bool ran = false;
+    auto app = makeApp(
+        [&](Application& a) {
+            ran = a.mainWindow() != nullptr;
+            a.ExitProgram();
+        },
+        false,
+        [&](AppShell& shell) -> std::unique_ptr<MainWindowBase> {
+            if (++made == 1)
+                throw std::runtime_error("no widgets today");
+            return BareMainWindowFactory()(shell);
+        },
+        pending);
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_EQ(made, 2);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(stagesInclude(Stage::LoggingIn));
+}
+
 TEST_F(StartupTest, WithoutAutomaticLoginTheSplashShowsWhateverTheSettingSays)
 {
     writeConfig(false, false, "");

@@ -303,16 +303,12 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                 QSize(std::max(WT, 1), std::max<int>(static_cast<int>(scratchHeight), 1)), ratio);
     const int contentHeight = static_cast<int>(scratchHeight > 0 ? scratchHeight : 1);
     const int windowYOffset = k.bgText_top + S;
-    double y = 0;
-    {
-        QPainter p(&content);
-        p.setRenderHint(QPainter::TextAntialiasing, view.antiAlias);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        const double x = k.bgText_left;
-        const auto toWindow = [&](QRect r) { return r.translated(0, windowYOffset); };
-        const QString captions[3] = {QString::fromStdString(k.todoCapText),
-                                     QString::fromStdString(k.HDCapText),
-                                     QString::fromStdString(k.EventCapText)};
+    const double x = k.bgText_left;
+    const QString captions[3] = {QString::fromStdString(k.todoCapText), QString::fromStdString(k.HDCapText),
+                                 QString::fromStdString(k.EventCapText)};
+    // One list from the pen's y on, in content coordinates; y moves on as
+    // the list is drawn.
+    const auto drawList = [&](QPainter& p, int l, double& y, DeskCalHitAreas::List& area, bool& cut) {
         const auto separator = [&] {
             if (!k.SepLineShow)
                 return;
@@ -320,15 +316,83 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                         skin.sepLine);
             y += skin.sepLine.height() + k.TodoTextSplit;
         };
+        const int top = RoundHalfEven(y);
+        const QRect capRect(RoundHalfEven(x), top, k.bgText_width - k.TodoTextOffset,
+                            static_cast<int>(std::ceil(capLine)));
+        ShadowedText(p, capRect, captions[l], capFont, capColour);
+        area.caption = capRect;
+        y += capLine + k.TodoTextSplit;
+        for (size_t i = 0; i < counts[l]; ++i) {
+            const int ry = RoundHalfEven(y);
+            // Rows below the surface would never be seen: the surface
+            // is full, so the rest of the list is cut.
+            if (ry >= contentHeight) {
+                cut = true;
+                break;
+            }
+            const QImage* icon = &skin.item;
+            QString text;
+            const QFont* font = &rowFont;
+            if (l == TodoList) {
+                const TTodoData& t = lists.todos[i];
+                icon = t.Complete ? &skin.todoDone : &skin.todoOpen;
+                text = QString::fromStdString(t.Subject);
+                if (t.Complete)
+                    font = &doneFont;
+            } else if (l == PlanList) {
+                const TPlanData& a = lists.appointments[i];
+                icon = a.Alarm ? &skin.alarm : &skin.item;
+                text = QString::fromStdString(desk::AppointmentRowText(a, view.selected));
+            } else {
+                text = QString::fromStdString(lists.notes[i].Sub);
+            }
+            const int ix = RoundHalfEven(x) + k.TodoTextOffset;
+            p.drawImage(ix, ry, *icon);
+            const QRect textRect(ix + icon->width(), ry, k.bgText_width - icon->width() - k.TodoTextOffset,
+                                 static_cast<int>(std::ceil(rowLine)));
+            const bool selected =
+                view.active && static_cast<int>(i) == view.selectedRow[static_cast<size_t>(l)];
+            QColor fill = *selectFill;
+            fill.setAlpha(std::clamp(k.txtLineBgAlphaValue, 0, 255));
+            p.setFont(*font);
+            if (selected && l != TodoList)
+                p.fillRect(textRect, fill);
+            p.setPen(QColor(0, 0, 0, 200));
+            LineText(p, QRect(textRect.x(), textRect.y() - 1, textRect.width(), textRect.height() + 1), text);
+            if (selected && l == TodoList)
+                p.fillRect(textRect, fill);
+            p.setPen(rowColour);
+            LineText(p, textRect, text);
+            if (area.rows.size() < DeskCalHitAreas::kMaxRows) {
+                area.rows.push_back(textRect);
+                if (l == TodoList)
+                    area.checks.push_back(QRect(QPoint(ix, ry), icon->size()));
+            }
+            y += rowLine;
+            separator();
+        }
+        if (counts[l] == 0)
+            separator();
+        if (l != NoteList)
+            y += k.TypeSplitHeight;
+        area.section = QRect(QPoint(k.bgText_left, top),
+                             QPoint(k.bgText_left + k.bgText_width - k.TodoTextOffset, RoundHalfEven(y)));
+    };
+    const auto hints = [&view](QPainter& p) {
+        p.setRenderHint(QPainter::TextAntialiasing, view.antiAlias);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    };
+    // A kept strip lines up with the content's pixels only at a whole ratio.
+    const bool keepStrips = ratio == std::floor(ratio);
+    double y = 0;
+    {
+        QPainter p(&content);
+        hints(p);
         for (int l = 0; l < 3; ++l) {
-            if (!view.listShown[static_cast<size_t>(l)])
+            const auto li = static_cast<size_t>(l);
+            if (!view.listShown[li])
                 continue;
-            DeskCalHitAreas::List& area = areas.lists[static_cast<size_t>(l)];
             const int top = RoundHalfEven(y);
-            const QRect capRect(RoundHalfEven(x), top, k.bgText_width - k.TodoTextOffset,
-                                static_cast<int>(std::ceil(capLine)));
-            ShadowedText(p, capRect, captions[l], capFont, capColour);
-            area.caption = toWindow(capRect);
             if (l == PlanList) {
                 for (int b : {desk::BtAddPlan, desk::BtDelPlan, desk::BtModyPlan})
                     skin.buttonRects[static_cast<size_t>(b)].moveTop(top + S + k.btPlanOffset_top);
@@ -336,63 +400,79 @@ std::optional<QImage> ComposeDeskCal(DeskCalSkinPictures& skin, const DeskCalVie
                 for (int b : {desk::BtAddNote, desk::BtDelNote, desk::BtModyNote})
                     skin.buttonRects[static_cast<size_t>(b)].moveTop(top + S + k.btNoteOffset_top);
             }
-            y += capLine + k.TodoTextSplit;
-            for (size_t i = 0; i < counts[l]; ++i) {
-                const int ry = RoundHalfEven(y);
-                // Rows below the surface would never be seen: the surface
-                // is full, so the rest of the list is cut.
-                if (ry >= contentHeight)
-                    break;
-                const QImage* icon = &skin.item;
-                QString text;
-                const QFont* font = &rowFont;
-                if (l == TodoList) {
-                    const TTodoData& t = lists.todos[i];
-                    icon = t.Complete ? &skin.todoDone : &skin.todoOpen;
-                    text = QString::fromStdString(t.Subject);
-                    if (t.Complete)
-                        font = &doneFont;
-                } else if (l == PlanList) {
-                    const TPlanData& a = lists.appointments[i];
-                    icon = a.Alarm ? &skin.alarm : &skin.item;
-                    text = QString::fromStdString(desk::AppointmentRowText(a, view.selected));
+            DeskCalHitAreas::List area;
+            bool cut = false;
+            DeskCalSkinPictures::ListStrip& strip = skin.strips[li];
+            const unsigned version = view.listVersions[li];
+            if (!keepStrips || version == 0) {
+                strip.version = 0;
+                drawList(p, l, y, area, cut);
+                ++skin.listsDrawn;
+            } else {
+                const int highlighted = view.active ? view.selectedRow[li] : -1;
+                // A list the surface did not cut stays as it was on a surface
+                // still tall enough for it.
+                const int drawnTo = static_cast<int>(std::ceil(strip.end)) + 2;
+                const bool fits = strip.limit == contentHeight ||
+                                  (!strip.cut && drawnTo <= strip.limit && drawnTo <= contentHeight);
+                const bool same = strip.version == version && strip.start == y && fits &&
+                                  strip.highlighted == highlighted &&
+                                  (l != PlanList || strip.selected == view.selected) &&
+                                  strip.captionFont == view.captionFont && strip.rowFont == view.rowFont &&
+                                  strip.antiAlias == view.antiAlias && strip.ratio == ratio;
+                if (!same) {
+                    // From the pixel row above the caption (its shadow) to
+                    // the end of the surface.
+                    const int from = std::clamp(static_cast<int>(std::floor(y)) - 1, 0, contentHeight - 1);
+                    QPainter sp(&Scratch(strip.pixels, QSize(std::max(WT, 1), contentHeight - from), ratio));
+                    hints(sp);
+                    sp.translate(0, -from);
+                    strip.start = y;
+                    drawList(sp, l, y, area, cut);
+                    sp.end();
+                    strip.cut = cut;
+                    ++skin.listsDrawn;
+                    strip.version = version;
+                    strip.end = y;
+                    strip.top = from;
+                    strip.limit = contentHeight;
+                    strip.highlighted = highlighted;
+                    strip.selected = view.selected;
+                    strip.captionFont = view.captionFont;
+                    strip.rowFont = view.rowFont;
+                    strip.antiAlias = view.antiAlias;
+                    strip.ratio = ratio;
+                    strip.caption = area.caption;
+                    strip.section = area.section;
+                    strip.rows = area.rows;
+                    strip.checks = area.checks;
                 } else {
-                    text = QString::fromStdString(lists.notes[i].Sub);
+                    y = strip.end;
+                    area.caption = strip.caption;
+                    area.section = strip.section;
+                    area.rows = strip.rows;
+                    area.checks = strip.checks;
                 }
-                const int ix = RoundHalfEven(x) + k.TodoTextOffset;
-                p.drawImage(ix, ry, *icon);
-                const QRect textRect(ix + icon->width(), ry,
-                                     k.bgText_width - icon->width() - k.TodoTextOffset,
-                                     static_cast<int>(std::ceil(rowLine)));
-                const bool selected =
-                    view.active && static_cast<int>(i) == view.selectedRow[static_cast<size_t>(l)];
-                QColor fill = *selectFill;
-                fill.setAlpha(std::clamp(k.txtLineBgAlphaValue, 0, 255));
-                p.setFont(*font);
-                if (selected && l != TodoList)
-                    p.fillRect(textRect, fill);
-                p.setPen(QColor(0, 0, 0, 200));
-                LineText(p, QRect(textRect.x(), textRect.y() - 1, textRect.width(), textRect.height() + 1),
-                         text);
-                if (selected && l == TodoList)
-                    p.fillRect(textRect, fill);
-                p.setPen(rowColour);
-                LineText(p, textRect, text);
-                if (area.rows.size() < DeskCalHitAreas::kMaxRows) {
-                    area.rows.push_back(toWindow(textRect));
-                    if (l == TodoList)
-                        area.checks.push_back(toWindow(QRect(QPoint(ix, ry), icon->size())));
+                // What the list can have drawn: below its end by the height
+                // of a row's rectangle beyond the pen at most.
+                const int bottom =
+                    std::min({contentHeight, strip.limit, static_cast<int>(std::ceil(strip.end)) + 2});
+                if (bottom > strip.top) {
+                    const auto r = static_cast<int>(ratio);
+                    p.drawImage(QRect(0, strip.top, std::max(WT, 1), bottom - strip.top), strip.pixels,
+                                QRect(0, 0, std::max(WT, 1) * r, (bottom - strip.top) * r));
                 }
-                y += rowLine;
-                separator();
             }
-            if (counts[l] == 0)
-                separator();
-            if (l != NoteList)
-                y += k.TypeSplitHeight;
-            area.section =
-                toWindow(QRect(QPoint(k.bgText_left, top),
-                               QPoint(k.bgText_left + k.bgText_width - k.TodoTextOffset, RoundHalfEven(y))));
+            const auto toWindow = [&](QRect rect) { return rect.translated(0, windowYOffset); };
+            DeskCalHitAreas::List& out = areas.lists[li];
+            out.caption = toWindow(area.caption);
+            out.section = toWindow(area.section);
+            out.rows.clear();
+            out.checks.clear();
+            for (const QRect& rect : area.rows)
+                out.rows.push_back(toWindow(rect));
+            for (const QRect& rect : area.checks)
+                out.checks.push_back(toWindow(rect));
         }
     }
     const int C = std::min(RoundHalfEven(y), contentHeight);

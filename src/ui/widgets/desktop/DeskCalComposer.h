@@ -29,6 +29,24 @@ struct DeskCalSkinPictures {
     std::array<QRect, desk::kButtonCount> buttonRects;
     /// The list content and panel surfaces, kept from one composition to the next.
     QImage scratchContent, scratchPanel;
+    /// Each list's rows as last drawn, with what they were drawn for: a
+    /// redraw after a change draws only the list that changed.
+    struct ListStrip {
+        unsigned version = 0; // 0: nothing kept
+        double start = 0, end = 0;
+        int top = 0, limit = 0, highlighted = -1;
+        Date selected;
+        std::string captionFont, rowFont;
+        bool antiAlias = true, cut = false;
+        qreal ratio = 1.0;
+        QImage pixels; // content rows from `top`
+        /// Caption, section, rows and checks in content coordinates.
+        std::vector<QRect> rows, checks;
+        QRect caption, section;
+    };
+    std::array<ListStrip, 3> strips;
+    /// Lists drawn anew so far (tests, benchmarks).
+    int listsDrawn = 0;
 };
 
 /// Reads skin.ini of the folder (ending in '/') and loads its pictures in
@@ -51,6 +69,9 @@ struct DeskCalView {
     int pressedButton = -1; // desk::Button, -1: none
     std::array<bool, 3> listShown{true, true, true};
     std::array<int, 3> selectedRow{0, 0, 0};
+    /// What each list's rows are: a list whose version is the same as at
+    /// the last composition is not drawn again. 0: drawn every time.
+    std::array<unsigned, 3> listVersions{0, 0, 0};
     bool active = false;
     const desk::DeskCalLists* lists = nullptr;
     std::string captionFont = "clWhite/-16/Tahoma/11/1000";

@@ -21,6 +21,20 @@
 
 namespace tilvaro::ui {
 
+namespace {
+
+// Whether two views compose the same picture from the same lists and skin.
+bool SamePicture(const DeskCalView& a, const DeskCalView& b)
+{
+    return a.selected == b.selected && a.today == b.today && a.highlightedDay == b.highlightedDay &&
+           a.pressedButton == b.pressedButton && a.listShown == b.listShown &&
+           a.selectedRow == b.selectedRow && a.active == b.active && a.lists == b.lists &&
+           a.captionFont == b.captionFont && a.rowFont == b.rowFont && a.antiAlias == b.antiAlias &&
+           a.maxHeight == b.maxHeight && a.devicePixelRatio == b.devicePixelRatio;
+}
+
+} // namespace
+
 DeskCalWindow::DeskCalWindow(Settings& settings, std::string programFolder, platform::DesktopPinning& pinning,
                              DeskCalSource source)
     : DesktopWidget(kDeskCalKeys, settings, std::move(programFolder), pinning), source_(std::move(source))
@@ -88,6 +102,7 @@ void DeskCalWindow::loadSkin()
     }
     settings().CalSkinName = choice.name;
     skin_ = LoadDeskCalSkin(choice.folder);
+    changed();
 }
 
 void DeskCalWindow::Compose(const Date& date)
@@ -104,6 +119,7 @@ void DeskCalWindow::Compose(const Date& date)
         }
     }
     view_.lists = &lists_;
+    view_.listVersions = listVersions_;
     view_.active = activeOverrideSet_ ? activeOverride_ : isActiveWindow();
     view_.captionFont = settings().DeskCalCapFontStr;
     view_.rowFont = settings().DeskCalTxtFontStr;
@@ -112,8 +128,17 @@ void DeskCalWindow::Compose(const Date& date)
     const QRect work = shownOn ? shownOn->availableGeometry() : QRect();
     view_.maxHeight = work.height();
     view_.devicePixelRatio = devicePixelRatioF();
-    if (auto pic = ComposeDeskCal(skin_, view_, areas_))
-        composed_ = std::move(*pic);
+    // A focus change of another window, a click that selects what was
+    // selected: the picture would come out the same.
+    if (stale_ || !composedView_ || !SamePicture(*composedView_, view_)) {
+        composedView_.reset();
+        if (auto pic = ComposeDeskCal(skin_, view_, areas_)) {
+            composed_ = std::move(*pic);
+            composedView_ = view_;
+            stale_ = false;
+            ++compositions_;
+        }
+    }
     // A picture that now reaches below the work area moves up until it fits:
     // the notes at its bottom stay reachable.
     if (!work.isEmpty() && y() + LogicalSize(composed_).height() > work.bottom() + 1)
@@ -124,7 +149,18 @@ void DeskCalWindow::Redraw()
 {
     Compose(view_.selected);
     if (fadeInFinished())
-        PresentLayered(this, composed_, std::clamp(settings().CalAlphaValue, 0, 255));
+        present();
+}
+
+void DeskCalWindow::present()
+{
+    const int alpha = std::clamp(settings().CalAlphaValue, 0, 255);
+    if (presentedComposition_ == compositions_ && presentedAlpha_ == alpha)
+        return;
+    PresentLayered(this, composed_, alpha);
+    presentedComposition_ = compositions_;
+    presentedAlpha_ = alpha;
+    ++presentations_;
 }
 
 void DeskCalWindow::SetToday(const Date& date)
@@ -159,15 +195,21 @@ void DeskCalWindow::RefreshSkin()
 void DeskCalWindow::ReloadTodos()
 {
     db::Database* db = source_.database ? source_.database() : nullptr;
-    if (db)
+    if (db) {
+        changed();
+        ++listVersions_[TodoList];
         lists_.ReloadTodos(*db, filter(), view_.selected);
+    }
 }
 
 void DeskCalWindow::ReloadNotes()
 {
     db::Database* db = source_.database ? source_.database() : nullptr;
-    if (db)
+    if (db) {
+        changed();
+        ++listVersions_[NoteList];
         lists_.ReloadNotes(*db, filter(), view_.selected);
+    }
 }
 
 void DeskCalWindow::ReloadAppointments()
@@ -177,6 +219,8 @@ void DeskCalWindow::ReloadAppointments()
         return;
     const desk::ListFilter f = filter();
     const Date last = DateOfDayNumber(DayNumberOf(view_.selected) + std::max(f.showPlanDaysNum, 0));
+    changed();
+    ++listVersions_[PlanList];
     lists_.ReloadAppointments(*db, f, view_.selected, last);
 }
 
@@ -186,6 +230,9 @@ void DeskCalWindow::ReloadLists()
     if (!db)
         return;
     listsDate_.reset();
+    changed();
+    for (unsigned& v : listVersions_)
+        ++v;
     lists_.ReloadLists(*db, filter(), view_.selected, view_.listShown[TodoList], view_.listShown[NoteList]);
     listsDate_ = view_.selected;
 }
@@ -250,7 +297,7 @@ bool DeskCalWindow::onActiveArea(QPoint at) const
 void DeskCalWindow::redrawNow()
 {
     Compose(view_.selected);
-    PresentLayered(this, composed_, std::clamp(settings().CalAlphaValue, 0, 255));
+    present();
 }
 
 int DeskCalWindow::selectedRowOf(int list) const
@@ -496,7 +543,7 @@ void DeskCalWindow::dayDoubleClicked(int d)
         else
             source_.actions->newNote(selectedWithTimeOfDay());
     }
-    PresentLayered(this, composed_, std::clamp(settings().CalAlphaValue, 0, 255));
+    present();
 }
 
 void DeskCalWindow::selectDay(int d)

@@ -68,6 +68,10 @@ public:
     QMenu* makeMenu(QWidget* parent, QPoint at);
     /// The window counts as active (tests; the window system decides otherwise).
     void setActiveForTest(bool on);
+    /// Pictures composed and presented so far (tests: a redraw that changes
+    /// nothing composes and presents nothing).
+    int compositions() const { return compositions_; }
+    int presentations() const { return presentations_; }
 
     // What a screen reader reads and does (DeskCalAccessible): the texts the
     // picture shows, and the clicks' actions.
@@ -107,6 +111,10 @@ private:
     void buttonAction(int button);
     /// Composes for the selected date and presents at once, fade-in or not.
     void redrawNow();
+    /// Presents the composed picture unless it is on the screen already.
+    void present();
+    /// What a composition shows changed beyond the view (lists, skin).
+    void changed() { stale_ = true; }
     /// The selected row of a list when it still lies inside it; -1 otherwise.
     int selectedRowOf(int list) const;
     void newItem(int list);
@@ -127,6 +135,17 @@ private:
     /// after a failed load.
     std::optional<Date> listsDate_;
     QImage composed_;
+    // The view of the composed picture; none when it must be composed anew.
+    std::optional<DeskCalView> composedView_;
+    bool stale_ = true;
+    // Each list's version: a composition draws again only the lists read
+    // again since the last one.
+    std::array<unsigned, 3> listVersions_{1, 1, 1};
+    // The picture on the screen: its composition's number and its alpha.
+    int presentedComposition_ = -1;
+    int presentedAlpha_ = -1;
+    int compositions_ = 0;
+    int presentations_ = 0;
     bool activeOverride_ = false;
     bool activeOverrideSet_ = false;
 };

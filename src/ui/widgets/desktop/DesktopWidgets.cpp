@@ -3,6 +3,11 @@
 #include "platform/qt/DesktopPinning.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
 
 namespace tilvaro::ui {
 
@@ -22,14 +27,57 @@ DesktopWidgets::~DesktopWidgets()
 
 void DesktopWidgets::createAtLogin()
 {
-    if (settings_.bShowDeskCal && !calendar_) {
+    pendingCalendar_ = settings_.bShowDeskCal && !calendar_;
+    pendingClock_ = settings_.bShowDeskClock && !clock_;
+    if (!pendingCalendar_ && !pendingClock_)
+        return;
+    // Their lists, skins and pictures would only hold back the main window's
+    // first picture: they follow it, one frame later.
+    auto* main = qobject_cast<QWidget*>(parent());
+    if (main)
+        main->installEventFilter(this);
+    QTimer::singleShot(0, this, [this, main] {
+        // A main window that starts hidden (in the tray) paints nothing.
+        if (!main || !main->isVisible() || mainPainted_)
+            createPending();
+    });
+    // Nor may a window that never gets its picture keep them away.
+    QTimer::singleShot(1000, this, [this] { createPending(); });
+}
+
+bool DesktopWidgets::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Paint && !mainPainted_) {
+        mainPainted_ = true;
+        watched->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] { createPending(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DesktopWidgets::createPending()
+{
+    if (std::exchange(pendingCalendar_, false) && settings_.bShowDeskCal && !calendar_) {
         calendar_ = new DeskCalWindow(settings_, programFolder_, *pinning_, source_);
         calendar_->create();
     }
-    if (settings_.bShowDeskClock && !clock_) {
+    if (std::exchange(pendingClock_, false) && settings_.bShowDeskClock && !clock_) {
         clock_ = newClock();
         clock_->create();
     }
+}
+
+DeskCalWindow* DesktopWidgets::calendar()
+{
+    createPending();
+    return calendar_;
+}
+
+DeskClockWindow* DesktopWidgets::clock()
+{
+    createPending();
+    return clock_;
 }
 
 DeskClockWindow* DesktopWidgets::newClock()
@@ -42,11 +90,13 @@ DeskClockWindow* DesktopWidgets::newClock()
 
 bool DesktopWidgets::calendarShown() const
 {
+    // Not made yet: it reads everything when it is.
     return calendar_ && calendar_->isVisible();
 }
 
 void DesktopWidgets::toggleCalendar()
 {
+    createPending();
     if (settings_.bShowDeskCal) {
         // As the widget's own "Close"; a flag set by the options dialog
         // without a window is only cleared.
@@ -64,6 +114,7 @@ void DesktopWidgets::toggleCalendar()
 
 void DesktopWidgets::toggleClock()
 {
+    createPending();
     if (settings_.bShowDeskClock) {
         if (clock_)
             clock_->closeByUser();
@@ -91,6 +142,8 @@ QString DesktopWidgets::calendarToggleText() const
 
 void DesktopWidgets::closeAll()
 {
+    // Never made: nothing to close, the shown flags stay.
+    pendingCalendar_ = pendingClock_ = false;
     for (DesktopWidget* w :
          {static_cast<DesktopWidget*>(calendar_.data()), static_cast<DesktopWidget*>(clock_.data())}) {
         if (w) {

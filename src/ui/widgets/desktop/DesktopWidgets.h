@@ -21,7 +21,9 @@ public:
     ~DesktopWidgets() override;
 
     /// After login: the calendar when bShowDeskCal is set, the clock when
-    /// bShowDeskClock is.
+    /// bShowDeskClock is. They are not in the main window's first picture:
+    /// they are made once that has been painted (or the loop found it
+    /// hidden), or at once when anything asks for them before.
     void createAtLogin();
     /// The show/hide item: a shown calendar closes as by its own "Close";
     /// otherwise, when none exists, one is created and shown.
@@ -45,14 +47,19 @@ public:
     /// The application lost the focus.
     void redraw();
 
-    DeskCalWindow* calendar() const { return calendar_; }
-    DeskClockWindow* clock() const { return clock_; }
+    DeskCalWindow* calendar();
+    DeskClockWindow* clock();
 
 signals:
     /// The clock's "Properties": the options dialog on its "DesktopClock" page.
     void clockPropertiesRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    /// Makes the widgets createAtLogin left for later.
+    void createPending();
     bool calendarShown() const;
     DeskClockWindow* newClock();
 
@@ -62,6 +69,10 @@ private:
     std::unique_ptr<platform::DesktopPinning> pinning_;
     QPointer<DeskCalWindow> calendar_;
     QPointer<DeskClockWindow> clock_;
+    // What createAtLogin left for later.
+    bool pendingCalendar_ = false;
+    bool pendingClock_ = false;
+    bool mainPainted_ = false;
 };
 
 } // namespace tilvaro::ui

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 
@@ -169,4 +170,94 @@ TEST(DeskCalComposer, AtTheScreensDevicePixelRatioThePictureHasItsPixelsAndTheSa
         return count;
     };
     EXPECT_LT(soft(*twice), soft(big));
+}
+
+// A composition after a change of one list draws that list alone (and those
+// whose place it moved); the picture is the one a composition from scratch
+// makes, and rows of a list that changed are never taken from before.
+TEST(DeskCalComposer, ARedrawDrawsOnlyTheListsThatChanged)
+{
+    MessageBox::setUnattended(true);
+    const std::string folder = std::string(TILVARO_STAGE_DIR) + "/PluginSkins/Cal/AeroGlass/";
+    DeskCalSkinPictures kept = LoadDeskCalSkin(folder);
+    desk::DeskCalLists lists;
+    for (int i = 0; i < 4; ++i) {
+        TTodoData t;
+        t.Subject = "Todo " + std::to_string(i);
+        lists.todos.push_back(t);
+        TPlanData a;
+        a.Subject = "Meeting " + std::to_string(i);
+        a.Start = *DateTime::make(2027, 1, 4 + i, 9, 0);
+        lists.appointments.push_back(a);
+        TNoteData n;
+        n.Sub = "Note " + std::to_string(i);
+        lists.notes.push_back(n);
+    }
+    DeskCalView view;
+    view.selected = view.today = Date{2027, 1, 3};
+    view.lists = &lists;
+    view.active = true;
+    view.listVersions = {1, 1, 1};
+    DeskCalHitAreas areas;
+    ASSERT_TRUE(ComposeDeskCal(kept, view, areas));
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int drawn;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, 0},
+        {"an appointment renamed",
+         [&] {
+             lists.appointments[1].Subject = "Dentist";
+             ++view.listVersions[PlanList];
+         },
+         1},
+        {"a note added (the last list)",
+         [&] {
+             TNoteData n;
+             n.Sub = "Note 4";
+             lists.notes.push_back(n);
+             ++view.listVersions[NoteList];
+         },
+         1},
+        {"a todo item added: the lists below it move",
+         [&] {
+             TTodoData t;
+             t.Subject = "Todo 4";
+             lists.todos.push_back(t);
+             ++view.listVersions[TodoList];
+         },
+         3},
+        {"another selected note", [&] { view.selectedRow[NoteList] = 2; }, 1},
+        {"the window no longer active", [&] { view.active = false; }, 3},
+        {"another day: the appointments' texts",
+         [&] {
+             view.selected = Date{2027, 1, 4};
+         },
+         1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const int before = kept.listsDrawn;
+        DeskCalHitAreas keptAreas;
+        const std::optional<QImage> redrawn = ComposeDeskCal(kept, view, keptAreas);
+        ASSERT_TRUE(redrawn);
+        EXPECT_EQ(kept.listsDrawn - before, step.drawn);
+        DeskCalSkinPictures fresh = LoadDeskCalSkin(folder);
+        DeskCalHitAreas freshAreas;
+        const std::optional<QImage> scratch = ComposeDeskCal(fresh, view, freshAreas);
+        ASSERT_TRUE(scratch);
+        EXPECT_TRUE(*redrawn == *scratch) << "the picture differs from one composed from scratch";
+        for (int l = 0; l < 3; ++l) {
+            EXPECT_EQ(keptAreas.lists[l].rows, freshAreas.lists[l].rows) << l;
+            EXPECT_EQ(keptAreas.lists[l].checks, freshAreas.lists[l].checks) << l;
+            EXPECT_EQ(keptAreas.lists[l].caption, freshAreas.lists[l].caption) << l;
+            EXPECT_EQ(keptAreas.lists[l].section, freshAreas.lists[l].section) << l;
+        }
+        EXPECT_EQ(kept.buttonRects, fresh.buttonRects);
+    }
+    MessageBox::setUnattended(false);
 }

@@ -469,3 +469,90 @@ TEST_F(DeskCalTest, ShowHideHandlerAndSessionEnd)
     EXPECT_FALSE(widgets.calendar());
     EXPECT_TRUE(settings.bShowDeskCal) << "kept for the next login";
 }
+
+// A redraw composes only when what the picture shows changed, and presents
+// only a picture that is not on the screen: losing the focus elsewhere, the
+// main window's redraw on top of the calendar's own and a click that changes
+// nothing cost nothing.
+TEST_F(DeskCalTest, RedrawComposesAndPresentsOnlyWhatChanged)
+{
+    addAppointment("a1", test::At(2024, 3, 6, 9, 0));
+    DeskCalWindow* cal = created();
+    cal->setActiveForTest(false);
+    cal->Redraw();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int composed, presented;
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, 0, 0},
+        {"nothing changed, again", [] {}, 0, 0},
+        {"the appointments read again", [cal] { cal->ReloadAppointments(); }, 1, 1},
+        {"the todo items read again", [cal] { cal->ReloadTodos(); }, 1, 1},
+        {"the window became active", [cal] { cal->setActiveForTest(true); }, 1, 1},
+        {"still active", [] {}, 0, 0},
+        {"another alpha", [this] { settings.CalAlphaValue = 120; }, 0, 1},
+        {"another row font", [this] { settings.DeskCalTxtFontStr = "clWhite/-12/Tahoma/9/0000"; }, 1, 1},
+        {"the skin read again", [cal] { cal->RefreshSkin(); }, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int composed = cal->compositions();
+        const int presented = cal->presentations();
+        step.act();
+        cal->Redraw();
+        EXPECT_EQ(cal->compositions() - composed, step.composed);
+        EXPECT_EQ(cal->presentations() - presented, step.presented);
+    }
+    // What a redraw skipped is still the picture of the lists.
+    ASSERT_EQ(cal->shownRows(PlanList), 1);
+    EXPECT_EQ(cal->rowText(PlanList, 0).toStdString(), "[1 day] Meeting a1");
+}
+
+// The calendar at login is not in the main window's first picture: it is made
+// after the main window has painted, so the start waits for it no longer.
+TEST_F(DeskCalTest, AtLoginMadeAfterTheMainWindowsFirstPicture)
+{
+    DeskCalSource source;
+    source.database = [this] { return &db; };
+    source.visibleCalendars = [this] { return visible; };
+    source.clock = [this] { return now; };
+    const auto calendars = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->objectName() == QStringLiteral("frmCal");
+        return n;
+    };
+    settings.bShowDeskCal = true;
+    settings.bShowDeskClock = false;
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "main window shown" : "main window hidden in the tray");
+        QWidget main;
+        main.resize(300, 200);
+        auto* widgets = new DesktopWidgets(settings, folder, source,
+                                           std::make_unique<tilvaro::testing::FakeDesktopPinning>(), &main);
+        widgets->createAtLogin();
+        if (shown)
+            main.show();
+        EXPECT_EQ(calendars(), 0) << "made before the main window's picture";
+        if (shown) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(calendars(), 1, 3000);
+        ASSERT_TRUE(widgets->calendar());
+        EXPECT_EQ(calendars(), 1) << "made once";
+        widgets->calendar()->finishFadeIn();
+        widgets->closeAll();
+    }
+    // Asked for before that, it is made at once.
+    QWidget main;
+    DesktopWidgets widgets(settings, folder, source, std::make_unique<tilvaro::testing::FakeDesktopPinning>(),
+                           &main);
+    widgets.createAtLogin();
+    EXPECT_EQ(calendars(), 0);
+    ASSERT_TRUE(widgets.calendar());
+    EXPECT_EQ(calendars(), 1);
+    widgets.calendar()->finishFadeIn();
+    widgets.closeAll();
+}
