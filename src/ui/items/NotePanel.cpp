@@ -512,8 +512,12 @@ bool NotePanel::saveCurrentNote()
     } catch (const std::exception&) {
         sink.showMessage("Save notes erro", MessageKind::Information);
     }
-    if (ok)
+    if (ok) {
         setNoteModified(false);
+        // The pause after typing stores too: the desktop calendar's list shows
+        // the caption the first line gave.
+        host_.itemsChanged({ItemKind::Note, ItemChange::What::Changed, current_.Key, this});
+    }
     return ok;
 }
 
@@ -647,9 +651,7 @@ void NotePanel::saveCommand()
 {
     if (!modified_ || selectedRow() < 0)
         return;
-    const std::string key = current_.Key;
     saveCurrentNote();
-    host_.itemsChanged({ItemKind::Note, ItemChange::What::Changed, key, this});
 }
 
 void NotePanel::deleteSelected()

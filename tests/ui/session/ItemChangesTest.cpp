@@ -287,30 +287,35 @@ TEST_P(NoteChanges, ShowEverywhereAfterOneRead)
     EXPECT_EQ(listReads, 1 + c.panelReads) << readLog;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWay, NoteChanges,
-                         ::testing::Values(NoteCase{"NotePanelDelete", true, 0,
-                                                    [](ItemChangesTest& w) {
-                                                        ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
-                                                        w.notePanel()->deleteSelected();
-                                                    }},
-                                           NoteCase{"StickyNoteSave", false, 1,
-                                                    [](ItemChangesTest& w) {
-                                                        ui::StickyNotes* stickies = w.stickyNotes();
-                                                        stickies->OpenNoteWindow("{N1}");
-                                                        ASSERT_EQ(stickies->windows().size(), 1);
-                                                        ui::StickyNoteWindow* sticky = stickies->windows()[0];
-                                                        sticky->subjectBox()->setText(
-                                                            QStringLiteral("Groceries"));
-                                                        ASSERT_TRUE(sticky->SaveNote());
-                                                    }},
-                                           NoteCase{"DesktopCalendarDelete", true, 0,
-                                                    [](ItemChangesTest& w) {
-                                                        ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
-                                                        w.commands()->deleteNote("Shopping", "{N1}");
-                                                    }}),
-                         [](const ::testing::TestParamInfo<NoteCase>& p) {
-                             return std::string(p.param.way);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, NoteChanges,
+    ::testing::Values(NoteCase{"NotePanelDelete", true, 0,
+                               [](ItemChangesTest& w) {
+                                   ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
+                                   w.notePanel()->deleteSelected();
+                               }},
+                      NoteCase{"StickyNoteSave", false, 1,
+                               [](ItemChangesTest& w) {
+                                   ui::StickyNotes* stickies = w.stickyNotes();
+                                   stickies->OpenNoteWindow("{N1}");
+                                   ASSERT_EQ(stickies->windows().size(), 1);
+                                   ui::StickyNoteWindow* sticky = stickies->windows()[0];
+                                   sticky->subjectBox()->setText(QStringLiteral("Groceries"));
+                                   ASSERT_TRUE(sticky->SaveNote());
+                               }},
+                      NoteCase{"NotePanelTypingPause", false, 0,
+                               [](ItemChangesTest& w) {
+                                   ASSERT_TRUE(w.notePanel()->selectNoteRow("{N1}"));
+                                   w.notePanel()->setTextAsModified(QStringLiteral("Groceries\nmilk"));
+                                   // What the pause after typing does.
+                                   ASSERT_TRUE(w.notePanel()->saveCurrentNote());
+                               }},
+                      NoteCase{"DesktopCalendarDelete", true, 0,
+                               [](ItemChangesTest& w) {
+                                   ui::MessageBox::setNextAnswer(MessageAnswer::Yes);
+                                   w.commands()->deleteNote("Shopping", "{N1}");
+                               }}),
+    [](const ::testing::TestParamInfo<NoteCase>& p) { return std::string(p.param.way); });
 
 // An appointment of today with a reminder, deleted from the main window and
 // from the desktop calendar: the month, the desktop calendar, the tray's
