@@ -1,0 +1,65 @@
+// The todo and notes panels by the keyboard alone: Tab reaches every button
+// of their tool bars.
+#include "ItemsTestHost.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace tilvaro;
+using namespace tilvaro::test;
+
+namespace {
+
+// The tool bar buttons the focus meets going round the window by Tab.
+QStringList ButtonsTabMeets(QWidget& window, QToolBar* bar)
+{
+    QStringList met;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        if (!f)
+            break;
+        if (f->parentWidget() == bar)
+            if (auto* b = qobject_cast<QToolButton*>(f))
+                if (!met.contains(b->toolTip()))
+                    met << b->toolTip();
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    (void)window;
+    return met;
+}
+
+QStringList ShownButtons(QToolBar* bar)
+{
+    QStringList out;
+    for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible())
+            out << b->toolTip();
+    return out;
+}
+
+} // namespace
+
+TEST(ToolBarFocus, TabReachesEveryToolBarButtonOfBothPanels)
+{
+    for (int panel : {2, 3}) {
+        TestHost h;
+        h.show(panel);
+        QApplication::setActiveWindow(&h.window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+        QToolBar* bar = panel == 2 ? h.todo->toolBar() : h.notes->toolBar();
+        QWidget* start = panel == 2 ? static_cast<QWidget*>(h.todo->view()) : h.notes->list();
+        start->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(start->hasFocus());
+        const QStringList shown = ShownButtons(bar);
+        ASSERT_GE(shown.size(), 5) << panel;
+        QStringList met = ButtonsTabMeets(h.window, bar);
+        met.sort();
+        QStringList want = shown;
+        want.sort();
+        EXPECT_EQ(met, want) << panel;
+    }
+}
