@@ -30,16 +30,22 @@ TEST(MonthGridView, TheFocusedCellHasAFrameAndOnlyIt)
         view.gridDelegate()->paint(&p, option, cell);
         return img;
     };
-    // Dark pixels along the frame's line, three pixels in from the edges.
+    // The columns whose top and bottom edges (six pixels each) hold a dark
+    // pixel: a frame runs along all of them.
     const auto framed = [](const QImage& img) {
-        int dark = 0;
+        const auto darkIn = [&](int x, int from, int to) {
+            for (int y = from; y < to; ++y)
+                if (img.pixelColor(x, y).lightness() < 90)
+                    return true;
+            return false;
+        };
+        int columns = 0;
         for (int x = 10; x < 90; ++x)
-            for (int y : {3, 76})
-                dark += img.pixelColor(x, y).lightness() < 90 ? 1 : 0;
-        return dark;
+            columns += darkIn(x, 0, 6) && darkIn(x, 74, 80) ? 1 : 0;
+        return columns;
     };
-    EXPECT_GT(framed(paint(QStyle::State_Selected | QStyle::State_HasFocus)), 150);
-    EXPECT_GT(framed(paint(QStyle::State_HasFocus)), 150);
+    EXPECT_GT(framed(paint(QStyle::State_Selected | QStyle::State_HasFocus)), 79);
+    EXPECT_GT(framed(paint(QStyle::State_HasFocus)), 79);
     EXPECT_EQ(framed(paint(QStyle::State_Selected)), 0) << "no frame without the focus";
     EXPECT_EQ(framed(paint({})), 0);
 }
