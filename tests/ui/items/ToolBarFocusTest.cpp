@@ -15,7 +15,7 @@ using namespace tilvaro::test;
 namespace {
 
 // The tool bar buttons the focus meets going round the window by Tab.
-QStringList ButtonsTabMeets(QWidget& window, QToolBar* bar)
+QStringList ButtonsTabMeets(QToolBar* bar)
 {
     QStringList met;
     for (int i = 0; i < 60; ++i) {
@@ -28,7 +28,6 @@ QStringList ButtonsTabMeets(QWidget& window, QToolBar* bar)
                     met << b->toolTip();
         QTest::keyClick(f, Qt::Key_Tab);
     }
-    (void)window;
     return met;
 }
 
@@ -36,7 +35,7 @@ QStringList ShownButtons(QToolBar* bar)
 {
     QStringList out;
     for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
-        if (b->isVisible())
+        if (b->isVisible() && b->isEnabled()) // a disabled one takes no focus
             out << b->toolTip();
     return out;
 }
@@ -55,8 +54,8 @@ TEST(ToolBarFocus, TabReachesEveryToolBarButtonOfBothPanels)
         start->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(start->hasFocus());
         const QStringList shown = ShownButtons(bar);
-        ASSERT_GE(shown.size(), 5) << panel;
-        QStringList met = ButtonsTabMeets(h.window, bar);
+        ASSERT_GE(shown.size(), 4) << panel;
+        QStringList met = ButtonsTabMeets(bar);
         met.sort();
         QStringList want = shown;
         want.sort();

@@ -4,6 +4,8 @@
 
 #include <QAccessibleWidget>
 #include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace tilvaro::ui {
 
@@ -84,6 +86,14 @@ void InstallAccessibleFactory()
         return true;
     }();
     (void)installed;
+}
+
+void MakeToolBarTabReachable(QToolBar* bar)
+{
+    // Tab passes over a hidden one (the bar's extension button while
+    // everything fits), so all of them can take the focus.
+    for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        b->setFocusPolicy(Qt::TabFocus);
 }
 
 } // namespace tilvaro::ui

@@ -3,10 +3,17 @@
 // nothing about: each gets an accessible interface of its own, made by one
 // factory that Qt asks before its own ones.
 
+class QToolBar;
+
 namespace tilvaro::ui {
 
 /// Registers the factory with Qt; later calls do nothing. The widgets it
 /// serves call it when they are made, so it holds wherever they are used.
 void InstallAccessibleFactory();
+
+/// Puts every button of the tool bar in the Tab order (Qt leaves the
+/// buttons it makes for actions out of it), so a user without a mouse
+/// reaches them too. Call once the bar has all its buttons.
+void MakeToolBarTabReachable(QToolBar* bar);
 
 } // namespace tilvaro::ui
