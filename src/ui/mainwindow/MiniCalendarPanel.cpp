@@ -31,7 +31,7 @@ class AccessibleMiniDay : public QAccessibleInterface, public QAccessibleActionI
 public:
     AccessibleMiniDay(QTableView* view, int row, int column) : view_(view), row_(row), column_(column) {}
 
-    bool isValid() const override { return view_ && panel(); }
+    bool isValid() const override { return view_ && view_->model() && panel(); }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override
@@ -344,6 +344,8 @@ std::optional<Date> MiniCalendarPanel::dateOfCell(int row, int column) const
 {
     // The table's first row holds the weekday names and, with week numbers,
     // its first column the numbers: the days start after them.
+    if (!calendar_)
+        return std::nullopt;
     const auto* view = calendar_->findChild<QTableView*>();
     const QAbstractItemModel* m = view ? view->model() : nullptr;
     const int firstRow = calendar_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;

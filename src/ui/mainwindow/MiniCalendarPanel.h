@@ -68,7 +68,9 @@ private:
     ImageButton* today_;
     ImageButton* down_;
     QLabel* title_;
-    QCalendarWidget* calendar_;
+    // Null until made: the calendar asks for its cells' texts while it is
+    // being made.
+    QCalendarWidget* calendar_ = nullptr;
     Date todayDate_{};
     bool syncing_ = false;
     bool lunarTips_ = false;
