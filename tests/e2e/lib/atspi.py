@@ -9,8 +9,11 @@ atspi.sh starts; run as a script it prints the program's tree:
 and, for the shell tests, finds a control by role and name in the window
 whose name matches rather than by where a skin puts it:
 
-    python3 atspi.py press WINDOW-REGEX ROLE NAME    (its action)
-    python3 atspi.py where WINDOW-REGEX ROLE NAME    (its middle: "X Y")
+    python3 atspi.py press WINDOW-REGEX ROLE NAME...    (its action)
+    python3 atspi.py where WINDOW-REGEX ROLE NAME...    (its middle: "X Y")
+
+(NAME "*": the first of that role, whatever its name; "~REGEX": the first
+whose name matches; more ROLE NAME pairs: each under the one before)
     python3 atspi.py choose ITEM...   (in the menu just opened, by the keys)
 """
 import re
@@ -268,10 +271,16 @@ def middle(obj):
 def main(argv):
     what = argv[1] if len(argv) > 1 else "tree"
     if what in ("press", "where"):
-        if len(argv) != 5:
-            print(f"usage: atspi.py {what} WINDOW-REGEX ROLE NAME", file=sys.stderr)
+        if len(argv) < 5 or len(argv) % 2 == 0:
+            print(f"usage: atspi.py {what} WINDOW-REGEX ROLE NAME...", file=sys.stderr)
             return 2
-        obj = find(window(argv[2]), argv[3], argv[4])
+        obj = window(argv[2])
+        for role_name, name in zip(argv[3::2], argv[4::2]):
+            if name == "*":
+                name = None
+            elif name.startswith("~"):
+                name = re.compile(name[1:])
+            obj = find(obj, role_name, name)
         if what == "press":
             act(obj)
         else:
