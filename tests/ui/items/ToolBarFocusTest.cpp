@@ -62,3 +62,30 @@ TEST(ToolBarFocus, TabReachesEveryToolBarButtonOfBothPanels)
         EXPECT_EQ(met, want) << panel;
     }
 }
+
+// The focused button is framed in a colour of its own; the others are not.
+TEST(ToolBarFocus, TheFocusedButtonIsFramed)
+{
+    TestHost h;
+    h.show(2);
+    QApplication::setActiveWindow(&h.window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
+    QToolBar* bar = h.todo->toolBar();
+    QList<QToolButton*> buttons;
+    for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isVisible() && b->isEnabled())
+            buttons << b;
+    ASSERT_GE(buttons.size(), 2);
+    const QColor frame(0x1F, 0x5F, 0xB5);
+    const auto framed = [&](QToolButton* b) {
+        const QImage img = b->grab().toImage();
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixelColor(x, 0) == frame || img.pixelColor(x, 1) == frame ? 1 : 0;
+        return n > img.width() / 2;
+    };
+    buttons[0]->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(buttons[0]->hasFocus());
+    EXPECT_TRUE(framed(buttons[0]));
+    EXPECT_FALSE(framed(buttons[1]));
+}

@@ -94,6 +94,10 @@ void MakeToolBarTabReachable(QToolBar* bar)
     // everything fits), so all of them can take the focus.
     for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
         b->setFocusPolicy(Qt::TabFocus);
+    // The style's own sign of the focus is a faint tint, hard to tell from a
+    // ticked button's: a frame says where the keyboard is.
+    bar->setStyleSheet(
+        QStringLiteral("QToolButton:focus { border: 2px solid #1F5FB5; border-radius: 3px; }"));
 }
 
 } // namespace tilvaro::ui

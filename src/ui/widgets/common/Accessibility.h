@@ -13,7 +13,8 @@ void InstallAccessibleFactory();
 
 /// Puts every button of the tool bar in the Tab order (Qt leaves the
 /// buttons it makes for actions out of it), so a user without a mouse
-/// reaches them too. Call once the bar has all its buttons.
+/// reaches them too, and frames the one that has the focus. Call once the
+/// bar has all its buttons.
 void MakeToolBarTabReachable(QToolBar* bar);
 
 } // namespace tilvaro::ui
