@@ -82,6 +82,18 @@ a.key("Return")
 main = a.window(r"^Tilvaro - anna$")
 time.sleep(1.5)
 
+step("the month grid and the mini calendar by the arrow keys")
+# Each follows the other's date; the screen reader stays with the one the
+# keys move.
+DATE = re.compile(r"^[A-Z][a-z]+day, [A-Z][a-z]+ \d{1,2}, \d{4}")
+for table, there, back in (("Month", "Right", "Left"), ("Mini calendar", "Left", "Right")):
+    a.tab_to("table", table)
+    for k in (there, back):
+        f = a.focus_after_keys(k)
+        if f is None or f.parent is None or f.parent.name != table or not DATE.match(f.name or ""):
+            raise LookupError(f"{k} in {table}: the focus went to "
+                              f"{f and (a.role(f), f.name, f.parent and f.parent.name)}")
+
 step("a new appointment with a reminder from the month grid's menu key")
 a.tab_to("table", "Month")
 a.key("Menu")

@@ -2,6 +2,7 @@
 
 #include "core/calendar/Lunar.h"
 #include "core/util/FormatDateTime.h"
+#include "ui/widgets/common/Accessibility.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/skin/HeadBar.h"
@@ -274,13 +275,16 @@ void MiniCalendarPanel::setDate(const Date& date)
     calendar_->setSelectedDate(ToQDate(date));
     calendar_->setCurrentPage(date.year, date.month);
     updateHeader();
+    KeepAccessibleFocus(calendar_->findChild<QTableView*>());
 }
 
 void MiniCalendarPanel::syncDate(const Date& date)
 {
     syncing_ = true;
-    if (calendar_->selectedDate() != ToQDate(date))
+    if (calendar_->selectedDate() != ToQDate(date)) {
         calendar_->setSelectedDate(ToQDate(date));
+        KeepAccessibleFocus(calendar_->findChild<QTableView*>());
+    }
     syncing_ = false;
 }
 

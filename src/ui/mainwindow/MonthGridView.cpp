@@ -1,6 +1,7 @@
 #include "ui/mainwindow/MonthGridView.h"
 
 #include "core/util/FormatDateTime.h"
+#include "ui/widgets/common/Accessibility.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -450,6 +451,7 @@ void MonthGridView::selectDay(int day)
     if (cell.row == 0)
         return;
     selectIndex(model_->index(cell.row, cell.col), false);
+    KeepAccessibleFocus(this);
 }
 
 int MonthGridView::selectedDay() const

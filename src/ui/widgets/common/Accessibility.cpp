@@ -3,6 +3,8 @@
 #include "ui/widgets/common/ImageButton.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QTableView>
 #include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
@@ -86,6 +88,24 @@ void InstallAccessibleFactory()
         return true;
     }();
     (void)installed;
+}
+
+void KeepAccessibleFocus(const QAbstractItemView* moved)
+{
+    if (!QAccessible::isActive() || !moved || moved->hasFocus())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    QAccessibleEvent event(focus, QAccessible::Focus);
+    // A table's focus is its current cell, counted as Qt counts it: one
+    // header row and one header column before the model's cells.
+    if (const auto* table = qobject_cast<const QTableView*>(focus)) {
+        const QModelIndex current = table->currentIndex();
+        if (current.isValid())
+            event.setChild((current.row() + 1) * (table->model()->columnCount() + 1) + current.column() + 1);
+    }
+    QAccessible::updateAccessibility(&event);
 }
 
 void MakeToolBarTabReachable(QToolBar* bar)

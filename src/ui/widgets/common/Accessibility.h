@@ -3,6 +3,7 @@
 // nothing about: each gets an accessible interface of its own, made by one
 // factory that Qt asks before its own ones.
 
+class QAbstractItemView;
 class QToolBar;
 
 namespace tilvaro::ui {
@@ -16,5 +17,12 @@ void InstallAccessibleFactory();
 /// reaches them too, and frames the one that has the focus. Call once the
 /// bar has all its buttons.
 void MakeToolBarTabReachable(QToolBar* bar);
+
+/// Call after the current cell of a table view that may not have the focus
+/// was moved from elsewhere (one calendar following another): Qt tells the
+/// screen reader the focus went to that cell all the same, so this tells it
+/// again where the keyboard really is. Does nothing while the view has the
+/// focus or no screen reader listens.
+void KeepAccessibleFocus(const QAbstractItemView* moved);
 
 } // namespace tilvaro::ui
