@@ -26,8 +26,6 @@ namespace {
 // read the days as dates instead. The cells keep the places Qt's own table
 // gives them (one header row and column before the model's), so the focus
 // events the view sends for its current cell name the right one.
-class AccessibleMiniDays;
-
 class AccessibleMiniDay : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     AccessibleMiniDay(QTableView* view, int row, int column) : view_(view), row_(row), column_(column) {}
@@ -119,6 +117,11 @@ private:
 class AccessibleMiniDays : public QAccessibleWidget {
 public:
     explicit AccessibleMiniDays(QTableView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+    ~AccessibleMiniDays() override
+    {
+        for (const auto& [key, id] : cells_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
 
     int childCount() const override
     {
@@ -165,14 +168,6 @@ private:
         return made;
     }
 
-public:
-    ~AccessibleMiniDays() override
-    {
-        for (const auto& [key, id] : cells_)
-            QAccessible::deleteAccessibleInterface(id);
-    }
-
-private:
     mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
 };
 
