@@ -40,6 +40,7 @@ PACKAGES=(
   # The accessibility test reads the program as a screen reader does, over
   # AT-SPI: its bus (started in the test's private session) and pyatspi.
   at-spi2-core python3-pyatspi
+  orca                        # the screen reader itself reads the program in tests/e2e/orca_speech.sh (speech to its log)
   python3                     # the tests read data files back with sqlite3 and zlib
   python3-html5lib            # the exported HTML pages are read back as a browser parses them
   poppler-utils               # the printed month is read back from its PDF (pdfinfo, pdftotext, pdftoppm)

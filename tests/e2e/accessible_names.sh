@@ -151,8 +151,10 @@ a.act(a.find(sticky, "push button", "Close"))
 desk = a.window(r"^Tilvaro Desktop Calendar$")
 check(desk, "desktop calendar")
 days = a.find_all(desk, "table cell")
-if len(days) < 28 or not all(d.name.count(",") == 2 for d in days):
+if len(days) < 28 or not all(d.name.count(",") >= 2 for d in days):
     problems.append(f"the desktop calendar's days do not read as dates: {[d.name for d in days[:5]]}")
+if sum(d.name.endswith(", today") for d in days) != 1:
+    problems.append(f"the desktop calendar does not mark today: {[d.name for d in days[:5]]}")
 if len(a.find_all(desk, "list")) != 3:
     problems.append("the desktop calendar does not show its three lists")
 clock = a.window(CLOCK.pattern)

@@ -2,14 +2,18 @@
 # The desktop calendar driven by the mouse in the whole program, under its own
 # Xvfb and window manager: a double click on a day of the month makes a note
 # dated that day through the main window, which opens it as a sticky window
-# and stores it; the data file, read without the program, then holds it.
+# and stores it; the data file, read without the program, then holds it. The
+# day is clicked where AT-SPI places its cell, found by its date.
 set -euo pipefail
 
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
+# shellcheck source=lib/atspi.sh
+. "$SRC/tests/e2e/lib/atspi.sh"
 CC=${CC:-cc}
-e2e_begin Xvfb xdotool openbox python3 "$CC"
+e2e_begin Xvfb xdotool openbox python3 "$CC" dbus-daemon
+atspi_python || die "no Python with pyatspi (python3-pyatspi) is installed"
 # shellcheck source=lib/xvfb.sh
 . "$SRC/tests/e2e/lib/xvfb.sh"
 # shellcheck source=lib/account.sh
@@ -38,10 +42,11 @@ DIGEST=$(password_digest "$PASSWORD")
 DATAFILE="$TILVARO_HOME/Data/ida.qvdat"
 
 # The day in the third row, third column (Tuesday) of this month's grid,
-# whose first row starts on Sunday.
+# whose first row starts on Sunday, and its cell's name.
 first_weekday=$(($(date -d "$(date +%Y-%m-01)" +%u) % 7 + 1))
 day=$((18 - first_weekday))
 subject="New Note $(date -d "$(date +%Y-%m)-$day" +%y%m%d)"
+cell_name=$(LC_ALL=C date -d "$(date +%Y-%m)-$day" '+%A, %B %-d, %Y')
 
 stored_note_day() {
     rm -f "$WORK/ida.db"
@@ -61,14 +66,17 @@ xvfb_start "$WORK" || die "Xvfb did not start"
 PIDS+=("$XVFB_PID")
 xvfb_start_wm "$WORK"
 PIDS+=("$WM_PID" "$WM_NUDGER_PID")
+atspi_start "$WORK" || die "the accessibility bus did not start"
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 cal=$(wait_window '^Tilvaro Desktop Calendar$') || die "the desktop calendar did not appear"
 height_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p'; }
 before=$(height_of "$cal")
-# The default skin's day cells are 26 x 19 pixels, the first one's centre at 22, 102.
-xdotool mousemove --window "$cal" $((22 + 2 * 26)) $((102 + 2 * 19)) click --repeat 2 --delay 60 1
+at=$(atspi where '^Tilvaro Desktop Calendar$' "table cell" "~^$cell_name(,|\$)") ||
+    die "no cell of day $day ($cell_name) in the desktop calendar over AT-SPI"
+# shellcheck disable=SC2086 # "X Y"
+xdotool mousemove $at click --repeat 2 --delay 60 1
 sticky=$(wait_window ' - Note$') || die "the double click on day $day opened no sticky note"
 stored=""
 for _ in $(seq 30); do

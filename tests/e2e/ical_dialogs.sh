@@ -3,36 +3,34 @@
 # automatically, opens "Import from iCalendar File..." from the system menu's
 # Tools, starts the import, picks a file in the open dialog and confirms the
 # summary; the appointment is then in her data file. "Export to iCalendar
-# File..." writes it to a new file through the save dialog.
+# File..." writes it to a new file through the save dialog. The menu button
+# and the menu items are found over AT-SPI by role and name.
 set -euo pipefail
 
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
-e2e_begin Xvfb xdotool openbox
+# shellcheck source=lib/atspi.sh
+. "$SRC/tests/e2e/lib/atspi.sh"
+e2e_begin Xvfb xdotool openbox dbus-daemon
+atspi_python || die "no Python with pyatspi (python3-pyatspi) is installed"
 
 home_setup "$WORK"
 new_account "$CLI" anna 'pw a' auto || die "account create anna"
 xvfb_desktop "$WORK" || die "Xvfb did not start"
+atspi_start "$WORK" || die "the accessibility bus did not start"
 today=$(date +%Y%m%d)
 printf 'BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-WR-CALNAME:School\r\nBEGIN:VEVENT\r\nUID:e2e-1\r\nSUMMARY:Parents evening\r\nDTSTART:%sT190000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n' \
     "$today" >"$WORK/school.ics"
 
 start_program '^Tilvaro - anna$' || die "anna's main window did not appear"
-main=$MAIN_WINDOW
 sleep 0.5
 
-# tools_item N: the system menu's Tools, then the Nth item after the first
-# that can be chosen (Show Desktop Calendar): Restore is the seventh, the
-# import the eighth, the export the ninth.
+# tools_item ITEM: the system menu's Tools, then its item of that name.
 tools_item() {
-    xdotool mousemove --window "$main" $(in_main 20 16) click 1
+    atspi press '^Tilvaro - anna$' "push button" "System menu" || die "no System menu button over AT-SPI"
     sleep 0.5
-    xdotool key --clearmodifiers Up Up Up Up Up Up Right
-    sleep 0.3
-    local i
-    for ((i = 0; i < $1; i++)); do xdotool key --clearmodifiers Down; done
-    xdotool key --clearmodifiers Return
+    atspi choose Tools "$1" || die "no menu item Tools, $1"
 }
 
 # file_dialog PATH: types the path into the file dialog that has just opened.
@@ -54,7 +52,7 @@ confirm() {
     xdotool key --clearmodifiers Return
 }
 
-tools_item 8
+tools_item "Import from iCalendar File..."
 dialog=$(wait_window '^Import from iCalendar$') || die "the import dialog did not open"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 sleep 0.3
@@ -63,7 +61,7 @@ file_dialog '^Import from iCalendar File$' "$WORK/school.ics"
 confirm "the import"
 window_gone '^Import from iCalendar$' || die "the import dialog did not close"
 
-tools_item 9
+tools_item "Export to iCalendar File..."
 dialog=$(wait_window '^Export to iCalendar File...$') || die "the export dialog did not open"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 sleep 0.3

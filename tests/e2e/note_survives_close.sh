@@ -8,7 +8,8 @@
 #     stroke, when the note has been stored on its own (nothing of the
 #     program runs at the end).
 # The program is driven as a user drives it under its own Xvfb and window
-# manager: the "Notes" button of the tool bar, a click into the notes list,
+# manager: the "Notes" button of the tool bar, a click into the notes list
+# (both found over AT-SPI by role and name, wherever the skin puts them),
 # Ctrl+N, the note typed. The data file is then read without the program: the
 # C reader of the file format decrypts it to a SQLite image, and Python's
 # sqlite3 and zlib modules find the note and inflate its text.
@@ -17,8 +18,11 @@ set -euo pipefail
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
+# shellcheck source=lib/atspi.sh
+. "$SRC/tests/e2e/lib/atspi.sh"
 CC=${CC:-cc}
-e2e_begin Xvfb xdotool md5sum openbox xprop python3 "$CC"
+e2e_begin Xvfb xdotool md5sum openbox xprop python3 "$CC" dbus-daemon
+atspi_python || die "no Python with pyatspi (python3-pyatspi) is installed"
 failures=0
 fail() {
     echo "FAIL: $*" >&2
@@ -34,33 +38,26 @@ new_account "$CLI" nora "$PASSWORD" auto || die "account create"
 "$CLI" config set CUSTOM_CONFIG currentShowingFuncPanel 1 >/dev/null
 DATAFILE="$TILVARO_HOME/Data/nora.qvdat"
 [ -f "$DATAFILE" ] || die "no data file $DATAFILE"
-# Where the "Notes" button stands in the tool bar: the skin places it.
-SKIN_INI=$(ls "$TILVARO_HOME"/mainskins/*/skin.ini 2>/dev/null | head -n1)
-[ -n "$SKIN_INI" ] || die "no main skin in the program folder"
-skin_value() { sed -n "s/^$1=\([0-9]*\).*/\1/p" "$SKIN_INI" | head -n1; }
-MEMO_X=$(skin_value memoLeft)
-MEMO_Y=$(skin_value memoTop)
-[ -n "$MEMO_X" ] && [ -n "$MEMO_Y" ] || die "the skin does not place the Notes button"
-
 xvfb_desktop "$WORK" || die "Xvfb did not start"
+atspi_start "$WORK" || die "the accessibility bus did not start"
 
 # type_note_and_end HOW FIRST-LINE: starts the program, writes a new note whose
 # text is the first line and two more, and ends the program (HOW: term or
 # close) without saving the note by hand. Fails the script when the program
 # does not end with status 0 (with kill9: when it does not die).
 type_note_and_end() {
-    local how=$1 first=$2 main status
+    local how=$1 first=$2 status at
     start_program '^Tilvaro - nora$' || die "the main window did not appear"
-    main=$MAIN_WINDOW
     sleep 0.5
-    # The tool bar's "Notes" button, then the notes list, which lies under
-    # the panel's head bar and tool bar whatever the window's size.
-    xdotool mousemove --window "$main" $(in_main $((MEMO_X + 12)) $((MEMO_Y + 12))) click 1
+    # The tool bar's "Notes" button, then the notes list, clicked where
+    # AT-SPI says they are.
+    at=$(atspi where '^Tilvaro - nora$' "push button" Notes) || die "no Notes button over AT-SPI"
+    # shellcheck disable=SC2086 # "X Y"
+    xdotool mousemove $at click 1
     sleep 0.5
-    local geometry width
-    geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-    width=${geometry%% *}
-    xdotool mousemove --window "$main" $(in_main $((width * 3 / 4)) 120) click 1
+    at=$(atspi where '^Tilvaro - nora$' list Notes) || die "no notes list over AT-SPI"
+    # shellcheck disable=SC2086
+    xdotool mousemove $at click 1
     sleep 0.3
     xdotool key --clearmodifiers ctrl+n
     sleep 0.5

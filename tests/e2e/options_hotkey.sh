@@ -35,8 +35,9 @@ xdotool key --clearmodifiers Escape
 window_gone '^New Appointment - Calendar$' || die "the appointment editor did not close"
 xdotool windowactivate --sync "$main" 2>/dev/null || true
 
-# The system menu (the toolbar's menu button) opens on its first item.
-xdotool mousemove --window "$main" $(in_main 20 16) click 1
+# The system menu (the toolbar's menu button, pressed by its name) opens on
+# its first item.
+atspi press '^Tilvaro - anna$' "push button" "System menu" || die "no System menu button over AT-SPI"
 sleep 0.5
 
 PYTHONPATH="$E2E_LIB${PYTHONPATH:+:$PYTHONPATH}" "$ATSPI_PYTHON" - >"$WORK/options.log" 2>&1 <<'PY' || {

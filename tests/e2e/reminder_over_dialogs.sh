@@ -3,18 +3,21 @@
 # editor, from "New..." of the calendar list's menu) under Xvfb and openbox,
 # against the real clock: the reminder of a daily appointment that began a
 # week ago opens above the dialog, and a click on its "&Dismiss" button is
-# taken at once (the dialog stays open).
+# taken at once (the dialog stays open). The list, the menu item and the
+# button are found over AT-SPI by role and name, the clicks go where it says.
 set -euo pipefail
 
 # shellcheck source=lib/common.sh
 . "${TILVARO_SRC:?TILVARO_SRC must name the source root}/tests/e2e/lib/common.sh"
-e2e_begin Xvfb xdotool openbox xprop
+# shellcheck source=lib/atspi.sh
+. "$TILVARO_SRC/tests/e2e/lib/atspi.sh"
+e2e_begin Xvfb xdotool openbox xprop dbus-daemon
+atspi_python || die "no Python with pyatspi (python3-pyatspi) is installed"
 SQL="$BIN/tools/tilvaro_account_sql"
 [ -x "$SQL" ] || die "no executable $SQL"
 DIALOG='^New - Calendar'
 
 home_setup "$WORK"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
 new_account "$CLI" rosa 'pw 3' auto || die "account create"
 "$CLI" config set CUSTOM_CONFIG bShowMainformOfterStart 1 >/dev/null || die "config set"
 
@@ -34,13 +37,17 @@ SQL
 } | "$SQL" rosa || die "could not add the appointment"
 
 xvfb_desktop "$WORK" 1024x768x24 || die "Xvfb did not start"
+# The test's own session bus (no desktop notifications from here into the
+# desktop the test runs from) with the accessibility bus in it.
+atspi_start "$WORK" || die "the accessibility bus did not start"
 start_program '^Tilvaro - rosa$' || die "the main window did not appear"
-# The empty part of the calendar list, below its one calendar.
-eval "$(xdotool getwindowgeometry --shell "$MAIN_WINDOW")"
-xdotool mousemove $((X + 50)) $((Y + 140)) click 3
+# A right click in the calendar list, below its one calendar; "New..." of
+# its menu.
+at=$(atspi where '^Tilvaro - rosa$' list "Calendar list") || die "no calendar list over AT-SPI"
+# shellcheck disable=SC2086 # "X Y"
+xdotool mousemove $at click 3
 sleep 1
-# Its first item, "New...", just below and right of the pointer.
-xdotool mousemove_relative 30 10 click 1
+atspi choose "New..." || die "no item New... in the calendar list's menu"
 wait_window "$DIALOG" >/dev/null ||
     die "no calendar editor from the calendar list's menu; windows: $(xdotool search --onlyvisible --pid "$APP_PID" getwindowname %@ 2>/dev/null | tr '\n' '|')"
 [ "$(date +%s)" -lt "$due" ] || die "the program took too long to start for the test's timing"
@@ -52,9 +59,9 @@ top=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | tail -
 [ "$(xdotool getwindowname "$top")" = "Reminder - Appointment" ] ||
     die "the reminder opened below \"$(xdotool getwindowname "$top")\""
 
-# Dismiss sits at the right end of the row above the snooze row.
-eval "$(xdotool getwindowgeometry --shell "$reminder")"
-xdotool mousemove $((X + WIDTH - 50)) $((Y + HEIGHT - 62)) click 1
+at=$(atspi where '^Reminder - Appointment$' "push button" Dismiss) || die "no Dismiss button over AT-SPI"
+# shellcheck disable=SC2086
+xdotool mousemove $at click 1
 for _ in $(seq 50); do
     xdotool search --onlyvisible --name '^Reminder - Appointment$' >/dev/null 2>&1 || break
     sleep 0.1

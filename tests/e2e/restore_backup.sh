@@ -4,19 +4,24 @@
 # data file up into DataBackup/. Her data file is then damaged. Bert logs in,
 # opens "Restore" from the system menu, restores anna's backup into her
 # account; the program restarts offering anna, she logs in with her password,
-# and the appointment is in her data file again.
+# and the appointment is in her data file again. The menu button and the
+# menu items are found over AT-SPI by role and name.
 set -euo pipefail
 
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
-e2e_begin Xvfb xdotool md5sum openbox
+# shellcheck source=lib/atspi.sh
+. "$SRC/tests/e2e/lib/atspi.sh"
+e2e_begin Xvfb xdotool md5sum openbox dbus-daemon
+atspi_python || die "no Python with pyatspi (python3-pyatspi) is installed"
 
 
 home_setup "$WORK"
 new_account "$CLI" anna 'pw a' auto || die "account create anna"
 new_account "$CLI" bert 'pw b' || die "account create bert"
 xvfb_desktop "$WORK" || die "Xvfb did not start"
+atspi_start "$WORK" || die "the accessibility bus did not start"
 
 # --- anna: an appointment, then the exit with its automatic backup -------------
 start_program '^Tilvaro - anna$' || die "anna's main window did not appear"
@@ -39,17 +44,10 @@ printf 'pw a\n' | "$CLI" account check anna 2>/dev/null && die "the damaged file
 # --- bert restores anna's backup through the dialog --------------------------------
 auto_login "$CLI" bert 'pw b' || die "config set"
 start_program '^Tilvaro - bert$' append || die "bert's main window did not appear"
-main=$MAIN_WINDOW
 sleep 0.5
-# The system menu button sits at the toolbar's left. In its menu, Tools is
-# the sixth item from the bottom (Exit, Help, About..., Logout, Create New
-# Account); in Tools, Restore is the seventh after the first that can be
-# chosen (Show Desktop Calendar).
-xdotool mousemove --window "$main" $(in_main 20 16) click 1
+atspi press '^Tilvaro - bert$' "push button" "System menu" || die "no System menu button over AT-SPI"
 sleep 0.5
-xdotool key --clearmodifiers Up Up Up Up Up Up Right
-sleep 0.3
-xdotool key --clearmodifiers Down Down Down Down Down Down Down Return
+atspi choose Tools "Restore" || die "no menu item Tools, Restore"
 dialog=$(wait_window '^Restore Data$') || die "the restore dialog did not open"
 xdotool windowactivate --sync "$dialog" 2>/dev/null || true
 sleep 0.3

@@ -10,8 +10,11 @@ set -euo pipefail
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
 # shellcheck source=lib/common.sh
 . "$SRC/tests/e2e/lib/common.sh"
+# shellcheck source=lib/atspi.sh
+. "$SRC/tests/e2e/lib/atspi.sh"
 CC=${CC:-cc}
-e2e_begin Xvfb xdotool md5sum openbox xprop python3 "$CC"
+e2e_begin Xvfb xdotool md5sum openbox xprop python3 "$CC" dbus-daemon
+atspi_python || die "no Python with pyatspi (python3-pyatspi) is installed"
 
 datafile_reader "$WORK" || die "cannot build the reader"
 
@@ -22,6 +25,7 @@ new_account "$CLI" tove "$PASSWORD" auto || die "account create"
 "$CLI" config set CUSTOM_CONFIG currentShowingFuncPanel 3 >/dev/null
 DATAFILE="$TILVARO_HOME/Data/tove.qvdat"
 xvfb_desktop "$WORK" || die "Xvfb did not start"
+atspi_start "$WORK" || die "the accessibility bus did not start"
 
 # stored_text SUBJECT: the text of the one live note with that subject, as a
 # Python literal (its line breaks visible).
@@ -43,15 +47,17 @@ geometry_of() { xdotool getwindowgeometry "$1" | sed -n 's/.*Position: \([0-9-]*
 start_program '^Tilvaro - tove$' || die "the main window did not appear"
 main=$MAIN_WINDOW
 sleep 0.5
-geometry=$(xdotool getwindowgeometry "$main" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-width=${geometry%% *}
-# Into the notes list (under the head bar and tool bar), a new note, then its
-# row, the first of the list, and Enter.
-xdotool mousemove --window "$main" $(in_main $((width * 3 / 4)) 120) click 1
+# A click into the notes list, a new note, then a click on its row, the first
+# of the list, and Enter. The list and the row are found over AT-SPI.
+at=$(atspi where '^Tilvaro - tove$' list Notes) || die "no notes list over AT-SPI"
+# shellcheck disable=SC2086 # "X Y"
+xdotool mousemove $at click 1
 sleep 0.3
 xdotool key --clearmodifiers ctrl+n
 sleep 0.5
-xdotool mousemove --window "$main" $(in_main $((width * 3 / 4)) 100) click 1
+at=$(atspi where '^Tilvaro - tove$' list Notes "list item" '*') || die "no row in the notes list over AT-SPI"
+# shellcheck disable=SC2086
+xdotool mousemove $at click 1
 sleep 0.3
 xdotool key --clearmodifiers Return
 sticky=$(wait_window ' - Note$') || die "Enter on the note's row opened no sticky window"

@@ -196,6 +196,7 @@ TfrmExportICalendar::TfrmExportICalendar(db::Database& db, const std::vector<Cal
     auto* calLayout = new QVBoxLayout(calGroup);
     list_cal = new QListWidget(calGroup);
     list_cal->setObjectName(QStringLiteral("list_cal"));
+    list_cal->setAccessibleName(calGroup->title());
     for (const CalendarEntry& c : calendars) {
         auto* item = new QListWidgetItem(QString::fromStdString(c.name), list_cal);
         item->setData(Qt::UserRole, QString::fromStdString(c.key));

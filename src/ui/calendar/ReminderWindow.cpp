@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -122,6 +123,9 @@ ReminderWindow::ReminderWindow(ReminderHost& host, DueReminder reminder, std::st
     comb_delayAlarm->setCurrentIndex(comb_delayAlarm->findText(QStringLiteral("5 Minutes")));
     comb_delayAlarm->setMinimumWidth(150);
     Label2->setBuddy(comb_delayAlarm);
+    // The box the user types a delay in is a child of its own: the label
+    // names the combo box only.
+    comb_delayAlarm->lineEdit()->setAccessibleName(QStringLiteral("Reminder again:"));
     sb_DelayAlarm = new QPushButton(QStringLiteral("&Snooze"), this);
     sb_DelayAlarm->setObjectName(QStringLiteral("sb_DelayAlarm"));
     for (QPushButton* b : {sb_viewdetail, sb_close, sb_DelayAlarm}) {

@@ -5,6 +5,7 @@
 #include "core/store/Schema.h"
 #include "core/util/FormatDateTime.h"
 #include "ui/items/TodoNoteIcons.h"
+#include "ui/widgets/common/Accessibility.h"
 #include "ui/widgets/common/ColorText.h"
 #include "ui/widgets/common/MessageBox.h"
 
@@ -269,6 +270,7 @@ void NotePanel::buildToolBar()
     actFullSize_ = add("fullsize", "Fullsize", [this] { emit fullSizeRequested(); });
     actFullSize_->setCheckable(true);
     actFullSize_->setChecked(host_.settings().bNoteFullSize);
+    MakeToolBarTabReachable(toolBar_);
 }
 
 void NotePanel::buildMenu()

@@ -4,6 +4,7 @@
 #include "ui/items/NotePanel.h"
 #include "ui/items/TodoEditor.h"
 #include "ui/items/TodoNoteIcons.h"
+#include "ui/widgets/common/Accessibility.h"
 #include "ui/widgets/common/MessageBox.h"
 
 #include <QAction>
@@ -115,6 +116,7 @@ void TodoPanel::buildToolBar()
     actFullSize_ = add("fullsize", "FullSize", [this] { toggleFullSize(); });
     actFullSize_->setCheckable(true);
     actFullSize_->setChecked(host_.settings().bNoteFullSize);
+    MakeToolBarTabReachable(toolBar_);
 
     filterMenu_ = new QMenu(this);
     filterMenu_->setObjectName(QStringLiteral("pm_showmodle"));

@@ -70,7 +70,9 @@ CalendarEditor::CalendarEditor(const QString& programFolder, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &CalendarEditor::reject);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("Name"), this), 0, 0);
+    auto* nameLabel = new QLabel(QStringLiteral("Name"), this);
+    nameLabel->setBuddy(nameEdit_); // the name a screen reader gives the box
+    fields->addWidget(nameLabel, 0, 0);
     fields->addWidget(nameEdit_, 0, 1, 1, 2);
     fields->addWidget(colorLabel, 1, 0);
     fields->addWidget(colorPanel_, 1, 1);

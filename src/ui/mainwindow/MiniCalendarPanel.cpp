@@ -1,10 +1,13 @@
 #include "ui/mainwindow/MiniCalendarPanel.h"
 
 #include "core/calendar/Lunar.h"
+#include "core/util/FormatDateTime.h"
+#include "ui/widgets/common/Accessibility.h"
 #include "ui/widgets/common/ImageButton.h"
 #include "ui/widgets/common/QtDates.h"
 #include "ui/widgets/skin/HeadBar.h"
 
+#include <QAccessibleWidget>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHeaderView>
@@ -13,7 +16,173 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
+#include <map>
+
 namespace tilvaro::ui {
+
+namespace {
+
+// Qt's calendar names each day cell by its number alone. These interfaces
+// read the days as dates instead. The cells keep the places Qt's own table
+// gives them (one header row and column before the model's), so the focus
+// events the view sends for its current cell name the right one.
+class AccessibleMiniDay : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    AccessibleMiniDay(QTableView* view, int row, int column) : view_(view), row_(row), column_(column) {}
+
+    bool isValid() const override { return view_ && view_->model() && panel(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(view_.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        if (const std::optional<Date> d = panel()->dateOfCell(row_, column_))
+            return panel()->spokenDay(*d);
+        // A weekday or week number header: its own text.
+        return view_->model()->index(row_, column_).data(Qt::DisplayRole).toString();
+    }
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = view_->visualRect(view_->model()->index(row_, column_));
+        return QRect(view_->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override
+    {
+        if (isValid() && !panel()->dateOfCell(row_, column_))
+            return row_ == 0 ? QAccessible::ColumnHeader : QAccessible::RowHeader;
+        return QAccessible::Cell;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid() || !view_->isVisible()) {
+            s.invisible = true;
+            return s;
+        }
+        if (!panel()->dateOfCell(row_, column_))
+            return s;
+        const QModelIndex index = view_->model()->index(row_, column_);
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = view_->selectionModel() && view_->selectionModel()->isSelected(index);
+        s.focused = view_->hasFocus() && view_->currentIndex() == index;
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override
+    {
+        return isValid() && panel()->dateOfCell(row_, column_) ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction() || !isValid())
+            return;
+        if (const std::optional<Date> d = panel()->dateOfCell(row_, column_))
+            if (auto* calendar = qobject_cast<QCalendarWidget*>(view_->parentWidget()))
+                calendar->setSelectedDate(ToQDate(*d));
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    MiniCalendarPanel* panel() const
+    {
+        return view_ && view_->parentWidget()
+                   ? qobject_cast<MiniCalendarPanel*>(view_->parentWidget()->parentWidget())
+                   : nullptr;
+    }
+
+    QPointer<QTableView> view_;
+    int row_;
+    int column_;
+};
+
+class AccessibleMiniDays : public QAccessibleWidget {
+public:
+    explicit AccessibleMiniDays(QTableView* view) : QAccessibleWidget(view, QAccessible::Table) {}
+    ~AccessibleMiniDays() override
+    {
+        for (const auto& [key, id] : cells_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override
+    {
+        const QAbstractItemModel* m = view()->model();
+        return m ? (m->rowCount() + 1) * (m->columnCount() + 1) : 0;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QAbstractItemModel* m = view()->model();
+        if (!m || index < 0 || index >= childCount())
+            return nullptr;
+        const int columns = m->columnCount() + 1;
+        const int row = index / columns - 1;
+        const int column = index % columns - 1;
+        if (row < 0 || column < 0)
+            return nullptr; // Qt's hidden headers of the table: nothing to read
+        return cell(row, column);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QModelIndex index = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return index.isValid() ? cell(index.row(), index.column()) : nullptr;
+    }
+
+private:
+    QTableView* view() const { return static_cast<QTableView*>(widget()); }
+
+    // Each cell made once and kept: the bridge names an object by its interface.
+    QAccessibleInterface* cell(int row, int column) const
+    {
+        const auto key = std::make_pair(row, column);
+        if (auto it = cells_.find(key); it != cells_.end())
+            if (QAccessibleInterface* found = QAccessible::accessibleInterface(it->second))
+                return found;
+        auto* made = new AccessibleMiniDay(view(), row, column);
+        cells_[key] = QAccessible::registerAccessibleInterface(made);
+        return made;
+    }
+
+    mutable std::map<std::pair<int, int>, QAccessible::Id> cells_;
+};
+
+QAccessibleInterface* makeMiniDays(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("QCalendarView") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* view = qobject_cast<QTableView*>(object);
+    QWidget* calendar = view ? view->parentWidget() : nullptr;
+    if (!calendar || !qobject_cast<MiniCalendarPanel*>(calendar->parentWidget()))
+        return nullptr;
+    return new AccessibleMiniDays(view);
+}
+
+} // namespace
 
 MiniCalendarPanel::MiniCalendarPanel(QWidget* parent) : QWidget(parent)
 {
@@ -50,6 +219,11 @@ MiniCalendarPanel::MiniCalendarPanel(QWidget* parent) : QWidget(parent)
     tf.setBold(true);
     title_->setFont(tf);
 
+    static const bool daysRead = [] {
+        QAccessible::installFactory(makeMiniDays);
+        return true;
+    }();
+    (void)daysRead;
     calendar_ = new QCalendarWidget(this);
     calendar_->setObjectName(QStringLiteral("cg1"));
     calendar_->setAccessibleName(QStringLiteral("Mini calendar"));
@@ -96,13 +270,16 @@ void MiniCalendarPanel::setDate(const Date& date)
     calendar_->setSelectedDate(ToQDate(date));
     calendar_->setCurrentPage(date.year, date.month);
     updateHeader();
+    KeepAccessibleFocus(calendar_->findChild<QTableView*>());
 }
 
 void MiniCalendarPanel::syncDate(const Date& date)
 {
     syncing_ = true;
-    if (calendar_->selectedDate() != ToQDate(date))
+    if (calendar_->selectedDate() != ToQDate(date)) {
         calendar_->setSelectedDate(ToQDate(date));
+        KeepAccessibleFocus(calendar_->findChild<QTableView*>());
+    }
     syncing_ = false;
 }
 
@@ -149,6 +326,46 @@ void MiniCalendarPanel::setLunarTips(bool on)
 QString MiniCalendarPanel::dayToolTip(const Date& date) const
 {
     return calendar_->dateTextFormat(ToQDate(date)).toolTip();
+}
+
+QString MiniCalendarPanel::spokenDay(const Date& date) const
+{
+    QString name = QString::fromStdString(FormatDateTime("dddd, mmmm d, yyyy", DateTime::fromDate(date)));
+    const QString lunar = dayToolTip(date).trimmed();
+    if (!lunar.isEmpty())
+        name += QStringLiteral(", ") + lunar;
+    if (date == todayDate_)
+        name += QStringLiteral(", today");
+    return name;
+}
+
+std::optional<Date> MiniCalendarPanel::dateOfCell(int row, int column) const
+{
+    // The table's first row holds the weekday names and, with week numbers,
+    // its first column the numbers: the days start after them.
+    if (!calendar_)
+        return std::nullopt;
+    const auto* view = calendar_->findChild<QTableView*>();
+    const QAbstractItemModel* m = view ? view->model() : nullptr;
+    const int firstRow = calendar_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+    const int firstColumn = calendar_->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+    if (!m || row < firstRow || column < firstColumn || row >= m->rowCount() || column >= m->columnCount())
+        return std::nullopt;
+    // The first day cell shows the 1st of the month or a day of the month
+    // before: which one its number tells.
+    const int firstNumber = m->index(firstRow, firstColumn).data(Qt::DisplayRole).toInt();
+    const QDate shown(calendar_->yearShown(), calendar_->monthShown(), 1);
+    QDate first = shown;
+    if (firstNumber != 1) {
+        const QDate before = shown.addMonths(-1);
+        first = QDate(before.year(), before.month(), firstNumber);
+    }
+    if (!first.isValid())
+        return std::nullopt;
+    const QDate d = first.addDays(qint64(row - firstRow) * 7 + (column - firstColumn));
+    if (!d.isValid())
+        return std::nullopt;
+    return FromQDate(d);
 }
 
 void MiniCalendarPanel::setWeekNumbers(bool on)

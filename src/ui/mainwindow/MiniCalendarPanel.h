@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QCalendarWidget;
 class QLabel;
 
@@ -34,6 +36,11 @@ public:
     void setLunarTips(bool on);
     /// The tooltip of a day of the shown page; empty when none.
     QString dayToolTip(const Date& date) const;
+    /// What a screen reader reads of a day: its date in words, its lunar
+    /// date when the tooltips show it, and "today" on today.
+    QString spokenDay(const Date& date) const;
+    /// The date a cell of the calendar's table shows; none for a header.
+    std::optional<Date> dateOfCell(int row, int column) const;
 
     void applyLayout(const MainSkinLayout& layout);
     void setHeadBarPicture(const QPixmap& picture);
@@ -61,7 +68,9 @@ private:
     ImageButton* today_;
     ImageButton* down_;
     QLabel* title_;
-    QCalendarWidget* calendar_;
+    // Null until made: the calendar asks for its cells' texts while it is
+    // being made.
+    QCalendarWidget* calendar_ = nullptr;
     Date todayDate_{};
     bool syncing_ = false;
     bool lunarTips_ = false;

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/MonthGridView.h"
 
 #include "core/util/FormatDateTime.h"
+#include "ui/widgets/common/Accessibility.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
@@ -22,6 +23,9 @@ namespace {
 
 const QColor kGridLine(0x80, 0x80, 0x80);
 const QColor kSelection(0xBF, 0xD9, 0xF4);
+// The frame of the cell that has the keyboard's focus: dark on the light
+// selection and on every calendar's cell colour.
+const QColor kFocusFrame(0x10, 0x30, 0x70);
 // "+N more": quieter than the entries, which carry their calendars' colours.
 const QColor kMoreText(0x55, 0x55, 0x55);
 constexpr int kHeaderHeight = 22;
@@ -266,6 +270,13 @@ void MonthGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         if (index.column() == 0)
             painter->drawLine(r.left(), r.top(), r.left(), r.bottom());
     }
+    // Where the keyboard is: the selection's fill alone is too faint to
+    // find the cell by.
+    if (!header && day != 0 && (option.state & QStyle::State_HasFocus)) {
+        painter->setPen(QPen(kFocusFrame, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(r).adjusted(2, 2, -3, -3));
+    }
     painter->restore();
 }
 
@@ -440,6 +451,7 @@ void MonthGridView::selectDay(int day)
     if (cell.row == 0)
         return;
     selectIndex(model_->index(cell.row, cell.col), false);
+    KeepAccessibleFocus(this);
 }
 
 int MonthGridView::selectedDay() const

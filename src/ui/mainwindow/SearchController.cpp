@@ -131,7 +131,7 @@ void SearchController::SearchItems()
         }
         rows.push_back(std::move(row));
     }
-    panel->addRows(rows, main_.calendarList()->smallImages());
+    panel->addRows(rows, main_.calendarList()->smallImages(), main_.calendarList()->names());
     QString done =
         label + QStringLiteral(" - ") + QString::number(rows.size()) + QStringLiteral(" Result(s)");
     // A list cut short by a read error says so rather than passing for complete.
@@ -182,7 +182,7 @@ void SearchController::ShowDayAppointments()
                         QString::fromUtf8(e.what()) + QLatin1Char(')'));
         return;
     }
-    panel->addRows(rows, main_.calendarList()->smallImages());
+    panel->addRows(rows, main_.calendarList()->smallImages(), main_.calendarList()->names());
     panel->setLabel(QStringLiteral("[Appintments] - Search Result [") + QString::number(rows.size()) +
                     QStringLiteral(" records"));
 }

@@ -103,8 +103,20 @@ void SearchPanel::clear()
     list_->clear();
 }
 
-void SearchPanel::addRows(const std::vector<SearchRow>& rows, const QList<QPixmap>& calendarImages)
+void SearchPanel::addRows(const std::vector<SearchRow>& rows, const QList<QPixmap>& calendarImages,
+                          const QStringList& calendarNames)
 {
+    // The kind and the calendar are pictures only: the row's first cell
+    // says them, with the date and subject, to a screen reader.
+    auto spoken = [&](const SearchRow& r) {
+        QStringList parts{r.kind == 1   ? QStringLiteral("Appointment")
+                          : r.kind == 2 ? QStringLiteral("Todo-Item")
+                                        : QStringLiteral("Note"),
+                          r.caption.trimmed(), r.subject};
+        if (r.calendarIndex >= 0 && r.calendarIndex < calendarNames.size())
+            parts << calendarNames[r.calendarIndex];
+        return parts.join(QStringLiteral(", "));
+    };
     // One picture of the kind, then the calendar's icon.
     auto iconOf = [&](const SearchRow& r) {
         // At the screen's pixels, so the pictures are not enlarged on HiDPI.
@@ -127,6 +139,7 @@ void SearchPanel::addRows(const std::vector<SearchRow>& rows, const QList<QPixma
         auto* item = new QTreeWidgetItem({r.caption, r.subject, r.sub1, r.sub2, QString::number(r.kind)});
         item->setIcon(cCaption, iconOf(r));
         item->setData(cCaption, Qt::UserRole, r.calendarIndex);
+        item->setData(cCaption, Qt::AccessibleTextRole, spoken(r));
         items.append(item);
     }
     list_->addTopLevelItems(items);
@@ -141,6 +154,12 @@ int SearchPanel::rowCount() const
 SearchRow SearchPanel::row(int index) const
 {
     return rowOf(list_->topLevelItem(index));
+}
+
+QString SearchPanel::spokenRow(int index) const
+{
+    const QTreeWidgetItem* item = list_->topLevelItem(index);
+    return item ? item->data(cCaption, Qt::AccessibleTextRole).toString() : QString();
 }
 
 SearchRow SearchPanel::rowOf(const QTreeWidgetItem* item) const

@@ -41,7 +41,13 @@ public:
     /// The state pictures of the kinds (note 0, appointment 1, todo item 2).
     void setKindIcons(const QList<QIcon>& icons) { kindIcons_ = icons; }
     void clear();
-    void addRows(const std::vector<SearchRow>& rows, const QList<QPixmap>& calendarImages);
+    /// Adds the rows with their pictures; a screen reader reads each as its
+    /// kind, date, subject and the calendar (of `calendarNames`, in the order
+    /// of `calendarImages`) its picture shows.
+    void addRows(const std::vector<SearchRow>& rows, const QList<QPixmap>& calendarImages,
+                 const QStringList& calendarNames = {});
+    /// What a screen reader reads of a row.
+    QString spokenRow(int index) const;
     int rowCount() const;
     SearchRow row(int index) const;
     QTreeWidget* list() const { return list_; }

@@ -5,6 +5,16 @@ atspi.sh starts; run as a script it prints the program's tree:
 
     python3 atspi.py tree [WINDOW-REGEX]
     python3 atspi.py unnamed [WINDOW-REGEX]
+
+and, for the shell tests, finds a control by role and name in the window
+whose name matches rather than by where a skin puts it:
+
+    python3 atspi.py press WINDOW-REGEX ROLE NAME...    (its action)
+    python3 atspi.py where WINDOW-REGEX ROLE NAME...    (its middle: "X Y")
+
+(NAME "*": the first of that role, whatever its name; "~REGEX": the first
+whose name matches; more ROLE NAME pairs: each under the one before)
+    python3 atspi.py choose ITEM...   (in the menu just opened, by the keys)
 """
 import re
 import subprocess
@@ -252,8 +262,35 @@ def tree(root):
         print("  " * d + f"[{role(o)}] {o.name!r}{mark}")
 
 
+def middle(obj):
+    """The middle of the object on the screen."""
+    e = obj.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return e.x + e.width // 2, e.y + e.height // 2
+
+
 def main(argv):
     what = argv[1] if len(argv) > 1 else "tree"
+    if what in ("press", "where"):
+        if len(argv) < 5 or len(argv) % 2 == 0:
+            print(f"usage: atspi.py {what} WINDOW-REGEX ROLE NAME...", file=sys.stderr)
+            return 2
+        obj = window(argv[2])
+        for role_name, name in zip(argv[3::2], argv[4::2]):
+            if name == "*":
+                name = None
+            elif name.startswith("~"):
+                name = re.compile(name[1:])
+            obj = find(obj, role_name, name)
+        if what == "press":
+            act(obj)
+        else:
+            print("%d %d" % middle(obj))
+        return 0
+    if what == "choose":
+        for item in argv[2:]:
+            menu_choose(item)
+            time.sleep(0.4)
+        return 0
     pattern = argv[2] if len(argv) > 2 else None
     roots = [window(pattern)] if pattern else windows()
     bad = 0

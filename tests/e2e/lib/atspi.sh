@@ -60,3 +60,9 @@ atspi_python() {
     done
     return 1
 }
+
+# atspi COMMAND ARG...: atspi.py's commands (press, where, choose) run with
+# the Python atspi_python found.
+atspi() {
+    PYTHONPATH="$E2E_LIB${PYTHONPATH:+:$PYTHONPATH}" "$ATSPI_PYTHON" "$E2E_LIB/atspi.py" "$@"
+}

@@ -13,6 +13,7 @@
 #include "ui/mainwindow/TodoNotesMainHost.h"
 #include "ui/widgets/skin/SkinSplitter.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -164,6 +165,42 @@ TEST_F(SearchTest, TheDaysAppointmentsAndTheViewAllCommands)
     window->menus()->action(ui::MenuCommand::ViewAllAppointments)->trigger();
     EXPECT_EQ(box()->text(), "") << "the box emptied";
     EXPECT_EQ(subjects(), (QStringList{"Yoga", "June"}));
+}
+
+// The kind and the calendar are pictures only: a screen reader gets them,
+// with the date and subject, as the name of the row's first cell.
+TEST_F(SearchTest, AScreenReaderReadsEachResultRowWhole)
+{
+    const std::string cal = calendar();
+    const QString calName = QString::fromStdString(
+        db().query("select CalName from Cals where CalKey=?", {cal}).row(0)["CalName"].asText());
+    ASSERT_FALSE(calName.isEmpty());
+    addPlan(db(), cal, *DateTime::make(2004, 3, 2, 9), "Dentist");
+    addNote("Router", *DateTime::make(2004, 1, 2, 8), "Wi-Fi");
+    AddTodoItem(db(), "{T1}", "Buy milk", *DateTime::make(2003, 1, 5), *DateTime::make(2003, 1, 6));
+    start();
+    const struct {
+        ui::PanelKind panel;
+        QString spoken;
+    } cases[] = {
+        {ui::PanelKind::Month, "Appointment, 2004-03-02 09:00 (Tue), Dentist, " + calName},
+        {ui::PanelKind::TodoItems, "Todo-Item, 2003-01-05 (Sunday), Buy milk, " + calName},
+        {ui::PanelKind::Notes, "Note, 2004-01-02 08:00 (Friday), Router, " + calName},
+    };
+    for (const auto& c : cases) {
+        window->ShowFuncPanel(c.panel);
+        type(QString());
+        ASSERT_EQ(results()->rowCount(), 1) << c.spoken.toStdString();
+        EXPECT_EQ(results()->spokenRow(0), c.spoken);
+        // As the accessibility bridge hands it on: one cell of the list is named so.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(results()->list());
+        ASSERT_NE(list, nullptr);
+        QStringList names;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (QAccessibleInterface* cell = list->child(i))
+                names << cell->text(QAccessible::Name);
+        EXPECT_TRUE(names.contains(c.spoken)) << names.join(" | ").toStdString();
+    }
 }
 
 TEST_F(SearchTest, TheSplitterGrowsThePanelOnlyWhileItStaysHighEnough)

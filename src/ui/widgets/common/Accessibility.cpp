@@ -3,7 +3,11 @@
 #include "ui/widgets/common/ImageButton.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QTableView>
 #include <QTextDocumentFragment>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace tilvaro::ui {
 
@@ -84,6 +88,36 @@ void InstallAccessibleFactory()
         return true;
     }();
     (void)installed;
+}
+
+void KeepAccessibleFocus(const QAbstractItemView* moved)
+{
+    if (!QAccessible::isActive() || !moved || moved->hasFocus())
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    QAccessibleEvent event(focus, QAccessible::Focus);
+    // A table's focus is its current cell, counted as Qt counts it: one
+    // header row and one header column before the model's cells.
+    if (const auto* table = qobject_cast<const QTableView*>(focus)) {
+        const QModelIndex current = table->currentIndex();
+        if (current.isValid())
+            event.setChild((current.row() + 1) * (table->model()->columnCount() + 1) + current.column() + 1);
+    }
+    QAccessible::updateAccessibility(&event);
+}
+
+void MakeToolBarTabReachable(QToolBar* bar)
+{
+    // Tab passes over a hidden one (the bar's extension button while
+    // everything fits), so all of them can take the focus.
+    for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        b->setFocusPolicy(Qt::TabFocus);
+    // The style's own sign of the focus is a faint tint, hard to tell from a
+    // ticked button's: a frame says where the keyboard is.
+    bar->setStyleSheet(
+        QStringLiteral("QToolButton:focus { border: 2px solid #1F5FB5; border-radius: 3px; }"));
 }
 
 } // namespace tilvaro::ui

@@ -162,10 +162,13 @@ void ImageButton::paintEvent(QPaintEvent*)
     if (!pm.isNull()) {
         p.drawPixmap(0, 0, pm);
         if (hasFocus()) {
-            // Light on the skins' coloured faces, where the palette's
-            // highlight blue would vanish.
-            p.setPen(QPen(QColor(255, 255, 255, 210), 1, Qt::DotLine));
+            // Dark and light together: one of them stands out from any
+            // skin's face, light or dark, where the palette's highlight
+            // blue, or either alone, would vanish.
             p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(0, 0, 0, 200), 1));
+            p.drawRect(rect().adjusted(0, 0, -1, -1));
+            p.setPen(QPen(QColor(255, 255, 255, 230), 1));
             p.drawRect(rect().adjusted(1, 1, -2, -2));
         }
         return;

@@ -1,5 +1,6 @@
 #include "ui/widgets/desktop/DeskCalWindow.h"
 
+#include "core/calendar/Lunar.h"
 #include "core/desktop/DeskCalInput.h"
 #include "core/util/FormatDateTime.h"
 #include "ui/widgets/common/GoToDateDialog.h"
@@ -568,8 +569,19 @@ QString DeskCalWindow::dayName(int d) const
 {
     if (d < 1 || d > 31 || areas_.days[static_cast<size_t>(d)].isNull())
         return {};
-    const DateTime date = DateTime::fromDate(Date{view_.selected.year, view_.selected.month, d});
-    return QString::fromStdString(FormatDateTime("dddd, mmmm d, yyyy", date));
+    const Date day{view_.selected.year, view_.selected.month, d};
+    QString name = QString::fromStdString(FormatDateTime("dddd, mmmm d, yyyy", DateTime::fromDate(day)));
+    // A day reads with what the month grid gives it beside its number, the
+    // lunar date (when the user has lunar days shown), and with the mark the
+    // today picture draws over it.
+    if (settings().bShowLunarDays) {
+        const std::string lunar = LunarDateText(day);
+        if (!lunar.empty())
+            name += QStringLiteral(", ") + QString::fromStdString(lunar);
+    }
+    if (day == view_.today)
+        name += QStringLiteral(", today");
+    return name;
 }
 
 QString DeskCalWindow::listCaption(int list) const

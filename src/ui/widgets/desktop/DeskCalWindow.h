@@ -75,7 +75,8 @@ public:
 
     // What a screen reader reads and does (DeskCalAccessible): the texts the
     // picture shows, and the clicks' actions.
-    /// A day of the shown month as its date in words; empty when the month
+    /// A day of the shown month as its date in words, then its lunar date
+    /// (when lunar days are shown) and "today" on today; empty when the month
     /// has no such day.
     QString dayName(int day) const;
     /// The caption of a list, as the skin draws it.

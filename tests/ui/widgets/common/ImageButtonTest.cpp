@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace tilvaro::ui;
@@ -201,6 +202,43 @@ TEST(ImageButtonTest, ReachableByTabItClicksOnSpaceAndEnterAndShowsItsFocus)
     EXPECT_EQ(b.shownLook(), Look::Hot);
     b.clearFocus();
     EXPECT_EQ(b.shownLook(), Look::Up);
+}
+
+// The focus frame shows on a picture of any colour: on a white face and on
+// a black one the frame's ring holds pixels far from the face.
+TEST(ImageButtonTest, TheFocusFrameShowsOnLightAndDarkPictures)
+{
+    for (const QColor face : {QColor(Qt::white), QColor(Qt::black), QColor(250, 250, 250)}) {
+        Fixture f;
+        ImageButton& b = *f.b;
+        // An opaque picture loses its bottom-left pixel's colour: that one
+        // pixel is another, so the face stays.
+        QImage picture = solid({24, 16}, face);
+        picture.setPixelColor(0, 15, QColor(1, 2, 3));
+        for (auto set : {&ImageButton::setPicUp, &ImageButton::setPicHot, &ImageButton::setPicDown})
+            (b.*set)(picture);
+        b.resize(24, 16);
+        b.setKeyboardReachable(true);
+        QApplication::setActiveWindow(&f.parent);
+        b.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(b.hasFocus());
+        const QImage shot = b.grab().toImage();
+        const auto far = [&](int x, int y) {
+            const QColor c = shot.pixelColor(x, y);
+            return std::abs(c.lightness() - face.lightness()) > 100;
+        };
+        int ring = 0, inside = 0;
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y) {
+                const bool edge = x < 2 || y < 2 || x >= shot.width() - 2 || y >= shot.height() - 2;
+                (edge ? ring : inside) += far(x, y) ? 1 : 0;
+            }
+        EXPECT_GT(ring, shot.width() + shot.height()) << face.name().toStdString();
+        EXPECT_EQ(inside, 0) << "the picture itself stays as it is";
+        b.clearFocus();
+        const QImage plain = b.grab().toImage();
+        EXPECT_EQ(plain.pixelColor(0, 0).lightness(), face.lightness()) << "no frame without the focus";
+    }
 }
 
 // A screen reader meets a push button named by what a sighted user reads off

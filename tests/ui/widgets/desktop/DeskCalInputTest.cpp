@@ -488,11 +488,26 @@ TEST_F(DeskCalInputTest, AScreenReaderReadsTheMonthAndListsAndActsOnThem)
     ASSERT_EQ(month->childCount(), 31);
     QAccessibleInterface* fifth = month->child(4);
     EXPECT_EQ(fifth->role(), QAccessible::Cell);
-    EXPECT_EQ(fifth->text(QAccessible::Name), "Monday, May 5, 2008");
     EXPECT_TRUE(fifth->state().selected);
     EXPECT_EQ(fifth->parent(), month);
     EXPECT_EQ(month->indexOfChild(fifth), 4);
-    EXPECT_EQ(month->child(30)->text(QAccessible::Name), "Saturday, May 31, 2008");
+    // A day reads its date, its lunar date and today's mark; with lunar days
+    // turned off, the lunar date is left out.
+    const struct {
+        bool lunar;
+        int day;
+        QString name;
+    } days[] = {
+        {true, 5, "Monday, May 5, 2008, 四月初一, today"},
+        {true, 31, "Saturday, May 31, 2008, 四月廿七"},
+        {false, 5, "Monday, May 5, 2008, today"},
+        {false, 6, "Tuesday, May 6, 2008"},
+    };
+    for (const auto& d : days) {
+        settings.bShowLunarDays = d.lunar;
+        EXPECT_EQ(month->child(d.day - 1)->text(QAccessible::Name), d.name) << d.day << " " << d.lunar;
+    }
+    settings.bShowLunarDays = true;
 
     const struct {
         int list;
