@@ -824,8 +824,11 @@ std::string NewImportCalendarName(const std::string& base, const std::vector<std
     return base;
 }
 
-ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const std::string& fileBaseName,
-                                 ItemKinds kinds, const ImportProgress& onProgress)
+namespace {
+
+// New items go into `intoCalendar` when it names one, else into a new calendar.
+ImportSummary ImportText(db::Database& db, std::string_view text, const std::string& fileBaseName,
+                         ItemKinds kinds, const ImportProgress& onProgress, const std::string& intoCalendar)
 {
     CheckShape(text);
     const Component root = Parse(text);
@@ -912,7 +915,7 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
 
     db::Database::Batch batch(db);
     EnsureSourcesTable(db);
-    std::string calKey;
+    std::string calKey = intoCalendar;
     for (const Item& item : items) {
         const bool exists = KeyExists(db, item.kind, item.key);
         if (!exists && calKey.empty()) {
@@ -932,6 +935,20 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
         onProgress(total, total);
     batch.commit();
     return summary;
+}
+
+} // namespace
+
+ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const std::string& fileBaseName,
+                                 ItemKinds kinds, const ImportProgress& onProgress)
+{
+    return ImportText(db, text, fileBaseName, kinds, onProgress, {});
+}
+
+ImportSummary ImportIntoCalendar(db::Database& db, std::string_view text, const std::string& calKey,
+                                 ItemKinds kinds)
+{
+    return ImportText(db, text, {}, kinds, {}, calKey);
 }
 
 std::string LocalZoneName()
