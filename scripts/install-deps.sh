@@ -44,6 +44,10 @@ PACKAGES=(
   python3-html5lib            # the exported HTML pages are read back as a browser parses them
   poppler-utils               # the printed month is read back from its PDF (pdfinfo, pdftotext, pdftoppm)
   python3-icalendar python3-dateutil  # an independent expansion of iCalendar rules in tests/cli/exchange.sh
+  libxml2-dev                 # the CalDAV client reads the servers' multistatus answers
+  # The CalDAV sync is tested end to end against real servers on 127.0.0.1,
+  # with htpasswd users.
+  radicale apache2-utils xandikos
 )
 
 missing=()

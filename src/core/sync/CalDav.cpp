@@ -84,7 +84,8 @@ std::string EtagOf(const HttpResponse& r)
 
 bool ServerCalendar::takes(const std::string& component) const
 {
-    return components.empty() || std::find(components.begin(), components.end(), component) != components.end();
+    return components.empty() ||
+           std::find(components.begin(), components.end(), component) != components.end();
 }
 
 std::string MemberUrl(const std::string& collectionUrl, const std::string& uid)
@@ -115,7 +116,8 @@ HttpResponse CalDavClient::request(const std::string& method, const std::string&
                             "the password is not sent unencrypted (http) to " + u->host +
                                 ": use an https address, or allow an unencrypted connection");
         HttpRequest req{method, at, headers, body};
-        req.headers.emplace_back("Authorization", BasicAuthorization(credentials_.user, credentials_.password));
+        req.headers.emplace_back("Authorization",
+                                 BasicAuthorization(credentials_.user, credentials_.password));
         req.headers.emplace_back("User-Agent", "Tilvaro");
         HttpResponse r = transport_.send(req);
         if (r.status == 0)
@@ -123,8 +125,8 @@ HttpResponse CalDavClient::request(const std::string& method, const std::string&
         if (r.status == 401)
             throw SyncError(SyncError::Kind::Refused,
                             "the server refused the user name or password (401 Unauthorized)");
-        const bool redirect = r.status == 301 || r.status == 302 || r.status == 303 || r.status == 307 ||
-                              r.status == 308;
+        const bool redirect =
+            r.status == 301 || r.status == 302 || r.status == 303 || r.status == 307 || r.status == 308;
         if (!followRedirects || !redirect)
             return r;
         const auto location = r.header("Location");
@@ -136,16 +138,16 @@ HttpResponse CalDavClient::request(const std::string& method, const std::string&
 
 Multistatus CalDavClient::propfind(const std::string& url, int depth, const std::string& body)
 {
-    const HttpResponse r =
-        request("PROPFIND", url,
-                {{"Depth", std::to_string(depth)}, {"Content-Type", "application/xml; charset=utf-8"}}, body,
-                true);
+    const HttpResponse r = request(
+        "PROPFIND", url,
+        {{"Depth", std::to_string(depth)}, {"Content-Type", "application/xml; charset=utf-8"}}, body, true);
     if (r.status != 207)
         throw SyncError(r.status >= 500 ? SyncError::Kind::Server : SyncError::Kind::Protocol,
                         "the server answered PROPFIND " + PathOf(url) + " with " + std::to_string(r.status));
     auto ms = ParseMultistatus(r.body);
     if (!ms)
-        throw SyncError(SyncError::Kind::Protocol, "the server's answer to PROPFIND is no WebDAV multistatus");
+        throw SyncError(SyncError::Kind::Protocol,
+                        "the server's answer to PROPFIND is no WebDAV multistatus");
     return std::move(*ms);
 }
 
@@ -161,7 +163,8 @@ ServerCalendar CalDavClient::calendarAt(const std::string& url)
 Discovery CalDavClient::discover(const std::string& url)
 {
     Discovery d;
-    const std::string props = std::string(kCalendarProps) + "<d:current-user-principal/><c:calendar-home-set/>";
+    const std::string props =
+        std::string(kCalendarProps) + "<d:current-user-principal/><c:calendar-home-set/>";
     std::optional<Multistatus> first;
     try {
         first = propfind(url, 0, PropfindBody(props));
@@ -238,12 +241,12 @@ std::map<std::string, std::string> CalDavClient::listEtags(const std::string& co
 std::optional<SyncReport> CalDavClient::syncCollection(const std::string& collectionUrl,
                                                        const std::string& token)
 {
-    const std::string body = std::string(kXmlHead) +
-                             "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" + XmlEscape(token) +
+    const std::string body = std::string(kXmlHead) + "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+                             XmlEscape(token) +
                              "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
                              "</d:sync-collection>";
-    const HttpResponse r = request("REPORT", collectionUrl,
-                                   {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
+    const HttpResponse r = request(
+        "REPORT", collectionUrl, {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
     if (r.status != 207)
         return std::nullopt; // an expired token (403, 409) or no such report: the caller lists
     auto ms = ParseMultistatus(r.body);
@@ -264,7 +267,8 @@ std::optional<SyncReport> CalDavClient::syncCollection(const std::string& collec
     return out;
 }
 
-std::vector<Resource> CalDavClient::fetch(const std::string& collectionUrl, const std::vector<std::string>& urls)
+std::vector<Resource> CalDavClient::fetch(const std::string& collectionUrl,
+                                          const std::vector<std::string>& urls)
 {
     std::vector<Resource> out;
     for (size_t from = 0; from < urls.size(); from += kMultigetChunk) {
@@ -274,14 +278,17 @@ std::vector<Resource> CalDavClient::fetch(const std::string& collectionUrl, cons
         for (size_t i = from; i < std::min(urls.size(), from + kMultigetChunk); ++i)
             body += "<d:href>" + XmlEscape(PathOf(urls[i])) + "</d:href>";
         body += "</c:calendar-multiget>";
-        const HttpResponse r = request("REPORT", collectionUrl,
-                                       {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
+        const HttpResponse r =
+            request("REPORT", collectionUrl,
+                    {{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}}, body);
         if (r.status != 207)
             throw SyncError(r.status >= 500 ? SyncError::Kind::Server : SyncError::Kind::Protocol,
-                            "the server answered the calendar-multiget report with " + std::to_string(r.status));
+                            "the server answered the calendar-multiget report with " +
+                                std::to_string(r.status));
         const auto ms = ParseMultistatus(r.body);
         if (!ms)
-            throw SyncError(SyncError::Kind::Protocol, "the server's calendar-multiget answer is no multistatus");
+            throw SyncError(SyncError::Kind::Protocol,
+                            "the server's calendar-multiget answer is no multistatus");
         for (const DavResponse& d : ms->responses) {
             const XmlElement* data = d.prop(kCalDav, "calendar-data");
             if (!data)
@@ -322,7 +329,8 @@ int CalDavClient::remove(const std::string& url, const std::string& ifMatch)
     return request("DELETE", url, h, {}).status;
 }
 
-void CalDavClient::makeCalendar(const std::string& url, const std::string& displayName, const std::string& color)
+void CalDavClient::makeCalendar(const std::string& url, const std::string& displayName,
+                                const std::string& color)
 {
     std::string props = "<d:displayname>" + XmlEscape(displayName) + "</d:displayname>";
     if (!color.empty())
@@ -331,7 +339,8 @@ void CalDavClient::makeCalendar(const std::string& url, const std::string& displ
                              "<c:mkcalendar xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\" "
                              "xmlns:x=\"http://apple.com/ns/ical/\"><d:set><d:prop>" +
                              props + "</d:prop></d:set></c:mkcalendar>";
-    const HttpResponse r = request("MKCALENDAR", url, {{"Content-Type", "application/xml; charset=utf-8"}}, body);
+    const HttpResponse r =
+        request("MKCALENDAR", url, {{"Content-Type", "application/xml; charset=utf-8"}}, body);
     if (r.status != 201)
         throw SyncError(r.status >= 500 ? SyncError::Kind::Server : SyncError::Kind::Protocol,
                         "the server refused to make the calendar \"" + displayName + "\" (" +

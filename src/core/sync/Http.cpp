@@ -69,9 +69,8 @@ std::optional<Url> ParseUrl(std::string_view text)
     u.host = Lower(u.host);
     u.port = u.scheme == "https" ? 443 : 80;
     if (!portText.empty()) {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](char c) {
-                return c >= '0' && c <= '9';
-            }))
+        if (portText.size() > 5 ||
+            !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
         u.port = std::stoi(std::string(portText));
         if (u.port < 1 || u.port > 65535)
@@ -140,9 +139,9 @@ std::string BasicAuthorization(const std::string& user, const std::string& passw
 {
     const std::string plain = user + ":" + password;
     std::string out(4 * ((plain.size() + 2) / 3) + 1, '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                  reinterpret_cast<const unsigned char*>(plain.data()),
-                                  static_cast<int>(plain.size()));
+    const int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
     out.resize(static_cast<size_t>(n));
     return "Basic " + out;
 }

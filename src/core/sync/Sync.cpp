@@ -94,8 +94,8 @@ std::string Quoted(const std::string& s)
 std::string SubjectOf(db::Database& db, int kind, const std::string& key)
 {
     const KindInfo& k = kKinds[kind];
-    const db::Query q = db.query(std::string("select ") + k.subjectColumn + " as s from " + k.table + " where " +
-                                     k.keyColumn + "=? limit 1",
+    const db::Query q = db.query(std::string("select ") + k.subjectColumn + " as s from " + k.table +
+                                     " where " + k.keyColumn + "=? limit 1",
                                  {key});
     return q.empty() ? std::string() : q.row(0)["s"].asText();
 }
@@ -103,7 +103,8 @@ std::string SubjectOf(db::Database& db, int kind, const std::string& key)
 bool ItemExists(db::Database& db, int kind, const std::string& key)
 {
     const KindInfo& k = kKinds[kind];
-    return !db.query(std::string("select 1 as x from ") + k.table + " where " + k.keyColumn + "=? and delflag=0",
+    return !db.query(std::string("select 1 as x from ") + k.table + " where " + k.keyColumn +
+                         "=? and delflag=0",
                      {key})
                 .empty();
 }
@@ -248,8 +249,9 @@ struct LinkedCalendar {
 
 void SaveItemState(db::Database& db, const std::string& calKey, const std::string& key, const ItemState& s)
 {
-    db.exec("insert or replace into SyncItems (\"Key\", CalKey, Href, ETag, Kind, Digest) values (?,?,?,?,?,?)",
-            {key, calKey, s.href, s.etag, s.kind, s.digest});
+    db.exec(
+        "insert or replace into SyncItems (\"Key\", CalKey, Href, ETag, Kind, Digest) values (?,?,?,?,?,?)",
+        {key, calKey, s.href, s.etag, s.kind, s.digest});
 }
 
 void DropItemState(db::Database& db, const std::string& key)
@@ -322,8 +324,8 @@ int LinkNewCalendars(db::Database& db, const Discovery& d, SyncSummary& summary)
 
 class CalendarSync {
 public:
-    CalendarSync(db::Database& db, CalDavClient& client, const LinkedCalendar& cal, const SyncOptions& options,
-                 SyncSummary& summary)
+    CalendarSync(db::Database& db, CalDavClient& client, const LinkedCalendar& cal,
+                 const SyncOptions& options, SyncSummary& summary)
         : db_(db), client_(client), cal_(cal), options_(options), s_(summary)
     {
     }
@@ -348,7 +350,7 @@ private:
     const SyncOptions& options_;
     SyncSummary& s_;
 
-    std::map<std::string, ItemState> state_;   // by key
+    std::map<std::string, ItemState> state_;    // by key
     std::map<std::string, std::string> byHref_; // href -> key
     LocalCalendar local_;
     std::set<std::string> changedHere_, newHere_, deletedHere_;
@@ -440,9 +442,10 @@ void CalendarSync::settleConflicts()
             continue;
         }
         ++s_.conflicts;
-        s_.remarks.push_back("conflict: the " + name(c.kind, c.key) +
-                             " was changed here and on the server: the server's version was kept, ours is the " +
-                             name(c.kind, c.copyKey));
+        s_.remarks.push_back(
+            "conflict: the " + name(c.kind, c.key) +
+            " was changed here and on the server: the server's version was kept, ours is the " +
+            name(c.kind, c.copyKey));
         newHere_.insert(c.copyKey);
     }
     conflicts_.clear();
@@ -484,8 +487,8 @@ void CalendarSync::push(const std::string& key, bool isNew)
         return;
     }
     if (w.status >= 500)
-        throw SyncError(SyncError::Kind::Server,
-                        "the server failed to store the " + name(item.kind, key) + " (" + std::to_string(w.status) + ")");
+        throw SyncError(SyncError::Kind::Server, "the server failed to store the " + name(item.kind, key) +
+                                                     " (" + std::to_string(w.status) + ")");
     s_.remarks.push_back("the server refused the " + name(item.kind, key) + " (" + std::to_string(w.status) +
                          "); it stays here and is sent again with the next sync");
 }
@@ -601,8 +604,8 @@ void CalendarSync::run()
         state_.erase(key);
         if (deletedHere_.erase(key))
             continue;
-        db_.exec(std::string("update ") + kKinds[kind].table + " set delflag=1 where " + kKinds[kind].keyColumn +
-                     "=?",
+        db_.exec(std::string("update ") + kKinds[kind].table + " set delflag=1 where " +
+                     kKinds[kind].keyColumn + "=?",
                  {key});
         ++s_.deletedHere;
     }
@@ -628,8 +631,9 @@ void CalendarSync::run()
             deleteThere(key);
     for (int kind : {kAppointment, kTodo, kNote})
         if (refused[kind])
-            s_.remarks.push_back("the server's calendar " + Quoted(cal_.name) + " takes no " + kKinds[kind].plural +
-                                 ": " + std::to_string(refused[kind]) + " stay here only");
+            s_.remarks.push_back("the server's calendar " + Quoted(cal_.name) + " takes no " +
+                                 kKinds[kind].plural + ": " + std::to_string(refused[kind]) +
+                                 " stay here only");
 
     db_.exec("update SyncCalendars set CTag=?, SyncToken=?, Components=? where CalKey=?",
              {now.ctag, token, JoinComponents(now.components), cal_.calKey});
@@ -720,21 +724,21 @@ SyncSummary SyncNow(db::Database& db, HttpTransport& transport, const SyncOption
             for (const ServerCalendar& c : d.calendars)
                 onServer.insert(c.url);
             std::vector<LinkedCalendar> cals;
-            db.forEachRow("select s.*, c.CalName as CalName, c.delflag as gone from SyncCalendars s left join Cals c "
-                          "on c.CalKey=s.CalKey where s.Enabled=1",
-                          {}, [&](const db::Row& r) {
-                              const std::string key = r["CalKey"].asText();
-                              if (r["gone"].isNull() || r["gone"].asBool()) {
-                                  // Deleted here: it is no longer synced (the
-                                  // server's copy is left alone).
-                                  db.exec("update SyncCalendars set Enabled=0 where CalKey=?", {key});
-                                  return true;
-                              }
-                              cals.push_back({key, r["Url"].asText(), r["CalName"].asText(),
-                                              r["Components"].asText(), r["CTag"].asText(),
-                                              r["SyncToken"].asText()});
-                              return true;
-                          });
+            db.forEachRow(
+                "select s.*, c.CalName as CalName, c.delflag as gone from SyncCalendars s left join Cals c "
+                "on c.CalKey=s.CalKey where s.Enabled=1",
+                {}, [&](const db::Row& r) {
+                    const std::string key = r["CalKey"].asText();
+                    if (r["gone"].isNull() || r["gone"].asBool()) {
+                        // Deleted here: it is no longer synced (the
+                        // server's copy is left alone).
+                        db.exec("update SyncCalendars set Enabled=0 where CalKey=?", {key});
+                        return true;
+                    }
+                    cals.push_back({key, r["Url"].asText(), r["CalName"].asText(), r["Components"].asText(),
+                                    r["CTag"].asText(), r["SyncToken"].asText()});
+                    return true;
+                });
             for (const LinkedCalendar& c : cals) {
                 if (!onServer.count(c.url)) {
                     s.remarks.push_back("the calendar " + Quoted(c.name) +
@@ -760,7 +764,8 @@ void PublishCalendar(db::Database& db, HttpTransport& transport, const std::stri
 {
     const auto account = ReadAccountSettings(db);
     if (!account)
-        throw SyncError(SyncError::Kind::Protocol, "the account syncs with no CalDAV server (set one up first)");
+        throw SyncError(SyncError::Kind::Protocol,
+                        "the account syncs with no CalDAV server (set one up first)");
     if (account->homeUrl.empty())
         throw SyncError(SyncError::Kind::Protocol, "the server named no calendar home to make a calendar in");
     std::string name, color;
@@ -772,7 +777,8 @@ void PublishCalendar(db::Database& db, HttpTransport& transport, const std::stri
     if (name.empty())
         throw SyncError(SyncError::Kind::Protocol, "there is no such calendar here");
     if (!db.query("select 1 as x from SyncCalendars where CalKey=?", {calKey}).empty())
-        throw SyncError(SyncError::Kind::Protocol, "the calendar " + Quoted(name) + " is on the server already");
+        throw SyncError(SyncError::Kind::Protocol,
+                        "the calendar " + Quoted(name) + " is on the server already");
     CalDavClient client(transport, CredentialsOf(*account));
     std::string slug = calKey.substr(1, 36);
     for (char& ch : slug)

@@ -15,7 +15,8 @@ TEST(SyncUrl, ResolvesHrefsToOneSpellingPerPlace)
         const char* ref;
         const char* want;
     } cases[] = {
-        {"https://dav.example.org/cal/home/", "/cal/home/work/", "https://dav.example.org:443/cal/home/work/"},
+        {"https://dav.example.org/cal/home/", "/cal/home/work/",
+         "https://dav.example.org:443/cal/home/work/"},
         {"https://dav.example.org/cal/home/", "work/", "https://dav.example.org:443/cal/home/work/"},
         {"https://dav.example.org/cal/x.ics", "y.ics", "https://dav.example.org:443/cal/y.ics"},
         {"http://127.0.0.1:5232/", "HTTP://127.0.0.1:5232/anna/", "http://127.0.0.1:5232/anna/"},
@@ -36,11 +37,16 @@ TEST(SyncUrl, APasswordGoesInTheClearOnlyToThisMachineUnlessAllowed)
         bool allowed;
         bool may;
     } cases[] = {
-        {"https://dav.example.org/", false, true},  {"http://dav.example.org/", false, false},
-        {"http://dav.example.org/", true, true},    {"http://127.0.0.1:5232/", false, true},
-        {"http://127.8.9.10/", false, true},        {"http://localhost/", false, true},
-        {"http://[::1]:80/", false, true},          {"http://127.evil.example/", false, false},
-        {"http://user@dav.example.org/", false, false}, {"not a url", true, false},
+        {"https://dav.example.org/", false, true},
+        {"http://dav.example.org/", false, false},
+        {"http://dav.example.org/", true, true},
+        {"http://127.0.0.1:5232/", false, true},
+        {"http://127.8.9.10/", false, true},
+        {"http://localhost/", false, true},
+        {"http://[::1]:80/", false, true},
+        {"http://127.evil.example/", false, false},
+        {"http://user@dav.example.org/", false, false},
+        {"not a url", true, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MaySendPassword(c.url, c.allowed), c.may) << c.url << " allowed=" << c.allowed;

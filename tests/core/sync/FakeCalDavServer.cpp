@@ -8,12 +8,14 @@ namespace {
 
 std::string Status(int code)
 {
-    return "<d:status>HTTP/1.1 " + std::to_string(code) + (code == 200 ? " OK" : " Not Found") + "</d:status>";
+    return "<d:status>HTTP/1.1 " + std::to_string(code) + (code == 200 ? " OK" : " Not Found") +
+           "</d:status>";
 }
 
-const char* const kOpen = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
-                          "xmlns:c=\"urn:ietf:params:xml:ns:caldav\" xmlns:cs=\"http://calendarserver.org/ns/\" "
-                          "xmlns:x=\"http://apple.com/ns/ical/\">";
+const char* const kOpen =
+    "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" "
+    "xmlns:c=\"urn:ietf:params:xml:ns:caldav\" xmlns:cs=\"http://calendarserver.org/ns/\" "
+    "xmlns:x=\"http://apple.com/ns/ical/\">";
 
 HttpResponse Xml(std::string body)
 {
@@ -98,12 +100,11 @@ std::string FakeCalDavServer::collectionProps(const std::string& path, const Col
            "</d:href><d:propstat><d:prop><d:resourcetype><d:collection/><c:calendar/></d:resourcetype>"
            "<d:displayname>" +
            XmlEscape(c.displayName) + "</d:displayname><x:calendar-color>" + c.color +
-           "</x:calendar-color><cs:getctag>" + std::to_string(c.changes.size()) +
-           "</cs:getctag>" +
+           "</x:calendar-color><cs:getctag>" + std::to_string(c.changes.size()) + "</cs:getctag>" +
            (offersSyncCollection ? "<d:sync-token>tok-" + std::to_string(c.changes.size()) + "</d:sync-token>"
                                  : std::string()) +
-           "<c:supported-calendar-component-set>" + comps +
-           "</c:supported-calendar-component-set></d:prop>" + Status(200) + "</d:propstat></d:response>";
+           "<c:supported-calendar-component-set>" + comps + "</c:supported-calendar-component-set></d:prop>" +
+           Status(200) + "</d:propstat></d:response>";
 }
 
 HttpResponse FakeCalDavServer::propfind(const HttpRequest& r, const std::string& path)

@@ -1,9 +1,9 @@
-#include "FakeCalDavServer.h"
+#include "core/sync/Sync.h"
 
+#include "FakeCalDavServer.h"
 #include "core/calendar/SeriesRules.h"
 #include "core/store/DataStore.h"
 #include "core/store/Schema.h"
-#include "core/sync/Sync.h"
 #include "core/util/Messages.h"
 
 #include <cstdlib>
@@ -129,8 +129,9 @@ TEST_F(Sync, ChangesOnOneMachineShowOnTheOther)
     ASSERT_TRUE(s.ok()) << s.error;
     EXPECT_EQ(s.received, 1);
     EXPECT_EQ(Subject(*b, key), "Dentist");
-    EXPECT_EQ(b->query("select starttime from Schedules where \"Key\"=?", {key}).row(0)["starttime"].asDateTime(),
-              *DateTime::make(2026, 3, 5, 9, 30, 0));
+    EXPECT_EQ(
+        b->query("select starttime from Schedules where \"Key\"=?", {key}).row(0)["starttime"].asDateTime(),
+        *DateTime::make(2026, 3, 5, 9, 30, 0));
 
     b->exec("update Schedules set subject='Dentist at 10' where \"Key\"=?", {key});
     s = Run(*b);
@@ -162,7 +163,8 @@ TEST_F(Sync, BothChangingOneItemKeepsTheServersVersionAndOursAsAMarkedCopy)
     EXPECT_EQ(s.conflicts, 1);
     EXPECT_NE(SummaryText(s).find("conflict: the appointment \"Meeting in room 1\""), std::string::npos)
         << SummaryText(s);
-    EXPECT_EQ(Subjects(*b), (std::vector<std::string>{"Meeting in room 1", "Meeting in room 2 (conflict copy)"}));
+    EXPECT_EQ(Subjects(*b),
+              (std::vector<std::string>{"Meeting in room 1", "Meeting in room 2 (conflict copy)"}));
     // The copy went to the server too, so the other machine has both.
     Run(*a);
     EXPECT_EQ(Subjects(*a), Subjects(*b));
@@ -230,11 +232,12 @@ TEST_F(Sync, AnEditHereOfAnItemDeletedOnTheServerIsSentAgain)
 TEST_F(Sync, AnotherClientsPutIsReceived)
 {
     SetUpBoth();
-    server.putByOther("/anna/family/other.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//curl//EN\r\n"
-                                                "BEGIN:VEVENT\r\nUID:other-client-1\r\nDTSTAMP:20260301T100000Z\r\n"
-                                                "DTSTART:20260312T090000\r\nDTEND:20260312T100000\r\n"
-                                                "SUMMARY:From the phone\r\nCATEGORIES:WORK\r\n"
-                                                "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    server.putByOther("/anna/family/other.ics",
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//curl//EN\r\n"
+                      "BEGIN:VEVENT\r\nUID:other-client-1\r\nDTSTAMP:20260301T100000Z\r\n"
+                      "DTSTART:20260312T090000\r\nDTEND:20260312T100000\r\n"
+                      "SUMMARY:From the phone\r\nCATEGORIES:WORK\r\n"
+                      "END:VEVENT\r\nEND:VCALENDAR\r\n");
     const SyncSummary s = Run(*a);
     EXPECT_EQ(s.received, 1) << SummaryText(s);
     EXPECT_EQ(Subjects(*a), std::vector<std::string>{"From the phone"});
@@ -320,8 +323,8 @@ TEST_F(Sync, LunarSeriesGoAsDatesWithOurPropertyAndComeBackLunar)
     // The Mid-Autumn festival: lunar month 8, day 15, every year.
     a->exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, AllDayEvent, BeforeStyle, "
             "recurrenceType) values (?,?,?,?,?,1,?,4)",
-            {key, CalKeyNamed(*a, "Family"), "Mid-Autumn", *DateTime::make(2026, 8, 15), *DateTime::make(2026, 8, 15),
-             static_cast<int64_t>(kLunarDated)});
+            {key, CalKeyNamed(*a, "Family"), "Mid-Autumn", *DateTime::make(2026, 8, 15),
+             *DateTime::make(2026, 8, 15), static_cast<int64_t>(kLunarDated)});
     SyncSummary s = Run(*a);
     ASSERT_EQ(s.sent, 1) << SummaryText(s);
     const std::string data = server.collections.at("/anna/family/").members.begin()->second.data;
@@ -394,10 +397,11 @@ TEST_F(Sync, ALocalCalendarPutOnTheServerSyncsFromThen)
     EXPECT_EQ(Run(*a).sent, 1);
     const SyncSummary s = Run(*b);
     EXPECT_EQ(s.calendarsAdded, 1);
-    EXPECT_EQ(b->query("select * from Schedules s join Cals c on c.CalKey=s.CalKey where c.CalName='Garden' and "
-                       "s.subject='Plant roses'")
-                  .rowCount(),
-              1u);
+    EXPECT_EQ(
+        b->query("select * from Schedules s join Cals c on c.CalKey=s.CalKey where c.CalName='Garden' and "
+                 "s.subject='Plant roses'")
+            .rowCount(),
+        1u);
 }
 
 } // namespace
