@@ -21,8 +21,9 @@ namespace tilvaro::cli {
 
 namespace {
 
-const char* const kUsage = "Usage: tilvaro-cli sync [--account NAME] [--setup URL USER [--allow-unencrypted]]\n"
-                           "                        [--publish CALENDAR]\n";
+const char* const kUsage =
+    "Usage: tilvaro-cli sync [--account NAME] [--setup URL USER [--allow-unencrypted]]\n"
+    "                        [--publish CALENDAR]\n";
 
 } // namespace
 
@@ -64,8 +65,9 @@ int SyncCommand(Context& ctx, const Args& args)
         file->lock(std::chrono::milliseconds(0));
     } catch (const DataFileError& e) {
         if (e.kind() == DataFileError::Kind::InUse)
-            ctx.err << "tilvaro-cli: the account's data file is in use (is the program running?); nothing was "
-                       "synced\n";
+            ctx.err
+                << "tilvaro-cli: the account's data file is in use (is the program running?); nothing was "
+                   "synced\n";
         else
             ctx.err << "tilvaro-cli: " << e.what() << "; nothing was synced\n";
         return 1;
