@@ -41,6 +41,12 @@ CFG
         ;;
     xandikos)
         # Xandikos has no authentication of its own; it serves one user.
+        # Killed while writing, it leaves its git locks behind and answers 500
+        # to every later write until they are gone: what its admin would
+        # remove after a crash.
+        if [[ -d "$SRV_DIR/xandikos" ]]; then
+            find "$SRV_DIR/xandikos" -name '*.lock' -delete
+        fi
         xandikos --defaults -d "$SRV_DIR/xandikos" -l 127.0.0.1 -p "$PORT" >>"$SRV_DIR/log" 2>&1 &
         ;;
     esac
