@@ -126,16 +126,39 @@ struct LocalCalendar {
 
 std::string Digest(const std::string& text)
 {
+    // A lunar series is written as its dates from at most ten years back to
+    // twenty ahead: they move with the year, not with the user. Its own
+    // fields are all in X-TILVARO-LUNAR, and its first date's form (a date,
+    // or a time of day) in DTSTART.
+    const bool lunar = text.find("\nX-TILVARO-LUNAR") != std::string::npos;
     std::string kept;
     kept.reserve(text.size());
     size_t pos = 0;
+    bool dropping = false;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         end = end == std::string::npos ? text.size() : end + 1;
         const std::string_view line(text.data() + pos, end - pos);
-        if (line.rfind("DTSTAMP", 0) != 0 && line.rfind("COMPLETED:", 0) != 0)
-            kept.append(line);
         pos = end;
+        if (line.front() == ' ' || line.front() == '\t') { // a folded line goes on
+            if (!dropping)
+                kept.append(line);
+            continue;
+        }
+        dropping = line.rfind("DTSTAMP", 0) == 0 || line.rfind("COMPLETED:", 0) == 0 ||
+                   (lunar && line.rfind("RDATE", 0) == 0);
+        if (dropping)
+            continue;
+        if (lunar && (line.rfind("DTSTART", 0) == 0 || line.rfind("DTEND", 0) == 0)) {
+            const size_t colon = line.find(':');
+            const size_t t = line.find('T', colon);
+            kept.append(line.substr(0, colon + 1));
+            if (t != std::string_view::npos)
+                kept.append(line.substr(t));
+            kept.append("\n");
+            continue;
+        }
+        kept.append(line);
     }
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
