@@ -75,6 +75,15 @@ std::string PropfindBody(const std::string& props)
            props + "</d:prop></d:propfind>";
 }
 
+// Whether a member's URL lies in the collection: a server naming members
+// elsewhere (another host) would have our requests, and the password with
+// them, go there.
+bool Inside(const std::string& collectionUrl, const std::string& url)
+{
+    const std::string self = WithSlash(ResolveUrl(collectionUrl, collectionUrl));
+    return url.size() > self.size() && url.compare(0, self.size(), self) == 0;
+}
+
 std::string EtagOf(const HttpResponse& r)
 {
     return r.header("ETag").value_or("");
@@ -225,10 +234,9 @@ std::map<std::string, std::string> CalDavClient::listEtags(const std::string& co
 {
     const Multistatus ms = propfind(collectionUrl, 1, PropfindBody("<d:resourcetype/><d:getetag/>"));
     std::map<std::string, std::string> out;
-    const std::string self = WithSlash(ResolveUrl(collectionUrl, collectionUrl));
     for (const DavResponse& r : ms.responses) {
         const std::string u = ResolveUrl(collectionUrl, r.href);
-        if (u == self || WithSlash(u) == self)
+        if (!Inside(collectionUrl, u))
             continue;
         const XmlElement* t = r.prop(kDav, "resourcetype");
         if (t && !t->children.empty())
@@ -254,10 +262,9 @@ std::optional<SyncReport> CalDavClient::syncCollection(const std::string& collec
         return std::nullopt;
     SyncReport out;
     out.token = ms->syncToken;
-    const std::string self = WithSlash(ResolveUrl(collectionUrl, collectionUrl));
     for (const DavResponse& d : ms->responses) {
         const std::string u = ResolveUrl(collectionUrl, d.href);
-        if (u == self || WithSlash(u) == self)
+        if (!Inside(collectionUrl, u))
             continue;
         if (d.status == 404)
             out.removed.push_back(u);
@@ -291,7 +298,7 @@ std::vector<Resource> CalDavClient::fetch(const std::string& collectionUrl,
                             "the server's calendar-multiget answer is no multistatus");
         for (const DavResponse& d : ms->responses) {
             const XmlElement* data = d.prop(kCalDav, "calendar-data");
-            if (!data)
+            if (!data || !Inside(collectionUrl, ResolveUrl(collectionUrl, d.href)))
                 continue;
             out.push_back({ResolveUrl(collectionUrl, d.href), PropText(d, kDav, "getetag"), data->text});
         }

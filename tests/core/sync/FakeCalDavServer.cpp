@@ -134,6 +134,10 @@ HttpResponse FakeCalDavServer::propfind(const HttpRequest& r, const std::string&
         for (const auto& [p, m] : it->second.members)
             body += "<d:response><d:href>" + p + "</d:href><d:propstat><d:prop><d:resourcetype/><d:getetag>" +
                     XmlEscape(m.etag) + "</d:getetag></d:prop>" + Status(200) + "</d:propstat></d:response>";
+    if (depth == "1" && !foreignHref.empty())
+        body += "<d:response><d:href>" + foreignHref +
+                "</d:href><d:propstat><d:prop><d:resourcetype/><d:getetag>\"f\"</d:getetag></d:prop>" +
+                Status(200) + "</d:propstat></d:response>";
     return Xml(body + "</d:multistatus>");
 }
 
@@ -150,6 +154,17 @@ HttpResponse FakeCalDavServer::report(const HttpRequest& r, const std::string& p
     if (doc->name == "calendar-multiget") {
         for (const XmlElement* h : doc->all(kDav, "href")) {
             const std::string p = h->trimmedText();
+            if (p == foreignHref || p == ParseUrl(foreignHref).value_or(Url{}).path) {
+                // Answered as if it were ours: the client must still not
+                // take a member from another place.
+                body +=
+                    "<d:response><d:href>" + foreignHref + "</d:href><d:propstat><d:prop><d:getetag>\"f\"" +
+                    "</d:getetag><c:calendar-data>BEGIN:VCALENDAR&#13;\nVERSION:2.0&#13;\nBEGIN:VEVENT&#13;\n"
+                    "UID:foreign&#13;\nDTSTART:20260101T100000&#13;\nSUMMARY:Foreign&#13;\nEND:VEVENT&#13;\n"
+                    "END:VCALENDAR&#13;\n</c:calendar-data></d:prop>" +
+                    Status(200) + "</d:propstat></d:response>";
+                continue;
+            }
             const auto m = c.members.find(p);
             if (m == c.members.end()) {
                 body += "<d:response><d:href>" + p + "</d:href>" + Status(404) + "</d:response>";
@@ -181,6 +196,10 @@ HttpResponse FakeCalDavServer::report(const HttpRequest& r, const std::string& p
                         XmlEscape(m->second.etag) + "</d:getetag></d:prop>" + Status(200) +
                         "</d:propstat></d:response>";
         }
+        if (!foreignHref.empty())
+            body += "<d:response><d:href>" + foreignHref +
+                    "</d:href><d:propstat><d:prop><d:getetag>\"f\"</d:getetag></d:prop>" + Status(200) +
+                    "</d:propstat></d:response>";
         body += "<d:sync-token>tok-" + std::to_string(c.changes.size()) + "</d:sync-token>";
         return Xml(body + "</d:multistatus>");
     }

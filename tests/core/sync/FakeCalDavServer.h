@@ -36,6 +36,9 @@ public:
     /// After this many more answers, every request fails as if the server
     /// were gone (a negative number: never).
     int failAfter = -1;
+    /// A member href of another host that every listing names, as a hostile
+    /// server would to draw the password there.
+    std::string foreignHref;
     std::map<std::string, Collection> collections; // by path, ending in '/'
     std::vector<HttpRequest> log;
 

@@ -341,6 +341,31 @@ TEST_F(Sync, LunarSeriesGoAsDatesWithOurPropertyAndComeBackLunar)
     EXPECT_EQ(q.row(0)["starttime"].asDateTime().date(), (Date{2026, 8, 15}));
 }
 
+TEST_F(Sync, ALunarSeriesIsNotSentAgainBecauseTheYearTurned)
+{
+    SetUpBoth();
+    // Begun long ago: its dates are written from ten years back, so the
+    // first one written moves with the year.
+    a->exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime, AllDayEvent, BeforeStyle, "
+            "recurrenceType) values (?,?,?,?,?,0,?,4)",
+            {NewKey(), CalKeyNamed(*a, "Family"), "Moon cakes", *DateTime::make(1990, 8, 15, 19, 0, 0),
+             *DateTime::make(1990, 8, 15, 19, 0, 0), static_cast<int64_t>(kLunarDated)});
+    ASSERT_EQ(Run(*a).sent, 1);
+    ASSERT_EQ(Run(*b).received, 1);
+    SyncOptions later;
+    later.today = {2027, 3, 1};
+    server.clearLog();
+    for (db::Database* db : {a.get(), b.get()}) {
+        const SyncSummary s = SyncNow(*db, server, later, kNow);
+        EXPECT_EQ(s.sent + s.received + s.conflicts, 0) << SummaryText(s);
+    }
+    EXPECT_EQ(server.count("PUT"), 0);
+    // A change of its time of day still goes.
+    a->exec("update Schedules set starttime=? where subject='Moon cakes'",
+            {*DateTime::make(1990, 8, 15, 20, 0, 0)});
+    EXPECT_EQ(SyncNow(*a, server, later, kNow).sent, 1);
+}
+
 TEST_F(Sync, TodosAndNotesTooAndAServerWithoutNotesIsSaidOnce)
 {
     server.collections.begin()->second.components = {"VEVENT", "VTODO"};
@@ -381,6 +406,21 @@ TEST_F(Sync, APasswordNeverGoesInTheClearToAnotherMachine)
     EXPECT_THROW(SetUpAccount(*a, server, acc), SyncError); // the fake knows no such host
     ASSERT_FALSE(server.log.empty());
     EXPECT_EQ(server.log[0].url, "http://calendar.example.org/");
+}
+
+TEST_F(Sync, AMemberElsewhereThanItsCollectionIsNeitherTakenNorAskedFor)
+{
+    SetUpBoth();
+    server.foreignHref = "https://collector.example.net/anna/family/x.ics";
+    for (bool syncCollection : {false, true}) {
+        server.offersSyncCollection = syncCollection;
+        const SyncSummary s = Run(*a);
+        EXPECT_EQ(s.received, 0) << SummaryText(s);
+    }
+    EXPECT_TRUE(Subjects(*a).empty());
+    // Nor was anything sent there.
+    for (const HttpRequest& r : server.log)
+        EXPECT_EQ(r.url.find("collector.example.net"), std::string::npos) << r.method << " " << r.url;
 }
 
 TEST_F(Sync, ALocalCalendarPutOnTheServerSyncsFromThen)
