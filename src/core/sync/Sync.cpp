@@ -398,11 +398,47 @@ void CalendarSync::loadState()
     });
 }
 
+// The resource without the VTIMEZONEs of zones libical has built in (by the
+// same name, and as current): each member carries its own copy, and libical
+// expands every copy from its first year on, a millisecond per member.
+std::string WithoutKnownZones(const std::string& data)
+{
+    // Read as text: parsing every member once more costs as much as the
+    // import itself. A block whose TZID line is not plain is kept.
+    std::string out;
+    size_t pos = 0;
+    for (;;) {
+        const size_t begin = data.find("BEGIN:VTIMEZONE", pos);
+        if (begin == std::string::npos || (begin > 0 && data[begin - 1] != '\n'))
+            break;
+        const size_t endTag = data.find("END:VTIMEZONE", begin);
+        if (endTag == std::string::npos)
+            break;
+        const size_t blockEnd = std::min(data.find('\n', endTag), data.size() - 1) + 1;
+        const size_t id = data.find("\nTZID:", begin);
+        bool known = false;
+        if (id != std::string::npos && id < endTag) {
+            const size_t lineEnd = data.find_first_of("\r\n", id + 6);
+            const bool folded =
+                lineEnd + 2 < data.size() && (data[lineEnd + (data[lineEnd] == '\r' ? 2 : 1)] == ' ' ||
+                                              data[lineEnd + (data[lineEnd] == '\r' ? 2 : 1)] == '\t');
+            const std::string name = data.substr(id + 6, lineEnd - id - 6);
+            known = !folded && icaltimezone_get_builtin_timezone(name.c_str()) != nullptr;
+        }
+        out.append(data, pos, begin - pos);
+        if (!known)
+            out.append(data, begin, blockEnd - begin);
+        pos = blockEnd;
+    }
+    out.append(data, pos, std::string::npos);
+    return out;
+}
+
 void CalendarSync::takeServerVersion(const Resource& res, int kind, const std::string& key)
 {
     ical::ImportSummary is;
     try {
-        is = ical::ImportIntoCalendar(db_, res.data, cal_.calKey);
+        is = ical::ImportIntoCalendar(db_, WithoutKnownZones(res.data), cal_.calKey);
     } catch (const ical::IcalError& e) {
         s_.remarks.push_back("skipped: the server's item " + res.url + " cannot be read: " + e.what());
         return;

@@ -252,6 +252,49 @@ TEST_F(Sync, AnotherClientsPutIsReceived)
     EXPECT_NE(m.begin()->second.data.find("CATEGORIES:WORK"), std::string::npos);
 }
 
+TEST_F(Sync, ZonedTimesOfOtherClientsAreConvertedWhateverTheirZone)
+{
+    SetUpBoth();
+    const struct {
+        const char* zone;
+        const char* vtimezone; // as the other client wrote it
+        int hereHour, hereMinute;
+    } cases[] = {
+        // One libical has built in: its own copy serves.
+        {"America/New_York",
+         "BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\nBEGIN:STANDARD\r\nDTSTART:19701101T020000\r\n"
+         "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\nTZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nEND:"
+         "STANDARD\r\n"
+         "BEGIN:DAYLIGHT\r\nDTSTART:19700308T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
+         "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n",
+         15, 0},
+        // One of the client's own: only its VTIMEZONE tells the offset.
+        {"Office Time",
+         "BEGIN:VTIMEZONE\r\nTZID:Office Time\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+         "TZOFFSETFROM:+0530\r\nTZOFFSETTO:+0530\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n",
+         4, 30},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string uid = "zoned-" + std::to_string(++n);
+        server.putByOther("/anna/family/" + uid + ".ics",
+                          std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\n") +
+                              c.vtimezone + "BEGIN:VEVENT\r\nUID:" + uid +
+                              "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=" + c.zone +
+                              ":20260112T090000\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+    ASSERT_EQ(Run(*a).received, 2);
+    n = 0;
+    for (const auto& c : cases) {
+        const std::string uid = "zoned-" + std::to_string(++n);
+        const db::Query q = a->query("select starttime from Schedules where subject=?", {uid});
+        ASSERT_EQ(q.rowCount(), 1u) << c.zone;
+        EXPECT_EQ(q.row(0)["starttime"].asDateTime(),
+                  *DateTime::make(2026, 1, 12, c.hereHour, c.hereMinute, 0))
+            << c.zone;
+    }
+}
+
 TEST_F(Sync, AServerGoneInTheMiddleLosesNothingAndTheNextSyncCompletes)
 {
     SetUpBoth();
