@@ -850,6 +850,24 @@ void PublishCalendar(db::Database& db, HttpTransport& transport, const std::stri
             {calKey, made.url, name, JoinComponents(made.components)});
 }
 
+std::vector<LinkedCalendarInfo> ListLinkedCalendars(db::Database& db)
+{
+    std::vector<LinkedCalendarInfo> out;
+    if (!HasTable(db, "SyncCalendars"))
+        return out;
+    for (const CalendarEntry& c : ListCalendars(db)) {
+        const db::Query q = db.query("select Url, Enabled from SyncCalendars where CalKey=?", {c.key});
+        if (!q.empty())
+            out.push_back({c.key, c.name, q.row(0)["Url"].asText(), q.row(0)["Enabled"].asBool()});
+    }
+    return out;
+}
+
+void SetCalendarSynced(db::Database& db, const std::string& calKey, bool synced)
+{
+    db.exec("update SyncCalendars set Enabled=? where CalKey=?", {synced, calKey});
+}
+
 std::string SummaryText(const SyncSummary& s)
 {
     std::string out = s.ok() ? "Synced: " : "Sync stopped: " + s.error + "\nDone before it stopped: ";

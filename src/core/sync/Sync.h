@@ -74,6 +74,20 @@ SyncSummary SyncNow(db::Database& db, HttpTransport& transport, const SyncOption
 /// links it; its items go with the next sync. Throws SyncError.
 void PublishCalendar(db::Database& db, HttpTransport& transport, const std::string& calKey);
 
+struct LinkedCalendarInfo {
+    std::string calKey;
+    std::string name; // the local calendar's
+    std::string url;  // its collection
+    bool synced = true;
+};
+
+/// The local calendars that stand for a server collection (deleted ones left
+/// out), in the calendar list's order.
+std::vector<LinkedCalendarInfo> ListLinkedCalendars(db::Database& db);
+
+/// Whether a linked calendar takes part in the sync (the user's tick).
+void SetCalendarSynced(db::Database& db, const std::string& calKey, bool synced);
+
 /// The summary in one line and its remarks, for the command line and the log.
 std::string SummaryText(const SyncSummary& s);
 

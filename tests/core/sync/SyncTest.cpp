@@ -466,6 +466,30 @@ TEST_F(Sync, AMemberElsewhereThanItsCollectionIsNeitherTakenNorAskedFor)
         EXPECT_EQ(r.url.find("collector.example.net"), std::string::npos) << r.method << " " << r.url;
 }
 
+TEST_F(Sync, ACalendarUntickedOrDeletedHereIsNoLongerSynced)
+{
+    SetUpBoth();
+    const std::string cal = CalKeyNamed(*a, "Family");
+    auto linked = ListLinkedCalendars(*a);
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].name, "Family");
+    EXPECT_TRUE(linked[0].synced);
+    SetCalendarSynced(*a, cal, false);
+    AddAppointment(*a, "Stays here", *DateTime::make(2026, 3, 20, 8, 0, 0));
+    EXPECT_EQ(Run(*a).sent, 0);
+    EXPECT_FALSE(ListLinkedCalendars(*a)[0].synced);
+    SetCalendarSynced(*a, cal, true);
+    EXPECT_EQ(Run(*a).sent, 1);
+    // Deleted here: the server keeps it, and it is not made again here.
+    a->exec("update Cals set delflag=1 where CalKey=?", {cal});
+    const SyncSummary s = Run(*a);
+    EXPECT_TRUE(s.ok()) << s.error;
+    EXPECT_EQ(s.calendarsAdded, 0);
+    EXPECT_EQ(s.deletedThere, 0);
+    EXPECT_TRUE(ListLinkedCalendars(*a).empty());
+    EXPECT_EQ(server.collections.at("/anna/family/").members.size(), 1u);
+}
+
 TEST_F(Sync, ALocalCalendarPutOnTheServerSyncsFromThen)
 {
     SetUpBoth();
