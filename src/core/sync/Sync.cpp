@@ -467,6 +467,22 @@ void CalendarSync::receive(const std::vector<Resource>& resources)
             continue;
         }
         const auto& [key, kind] = *id;
+        const KindInfo& k = kKinds[kind];
+        const db::Query other = db_.query(std::string("select CalKey, delflag from ") + k.table + " where " +
+                                              k.keyColumn + "=? and CalKey<>? limit 1",
+                                          {key, cal_.calKey});
+        if (!other.empty()) {
+            if (!other.row(0)["delflag"].asBool()) {
+                // Taking it would change that calendar's item, and the next
+                // sync would find it gone from this one and delete it there.
+                s_.remarks.push_back("not taken: the server's " + std::string(k.word) + " " + res.url +
+                                     " has the UID of the " + name(kind, key) + " of another calendar here");
+                continue;
+            }
+            // Deleted there: it belongs here now.
+            db_.exec(std::string("update ") + k.table + " set CalKey=? where " + k.keyColumn + "=?",
+                     {cal_.calKey, key});
+        }
         const bool ours = changedHere_.count(key) || newHere_.count(key);
         if (ours && ItemExists(db_, kind, key)) {
             // Changed on both sides: the server's version wins; ours is kept

@@ -295,6 +295,36 @@ TEST_F(Sync, ZonedTimesOfOtherClientsAreConvertedWhateverTheirZone)
     }
 }
 
+TEST_F(Sync, AServerItemOfAUidThatAnotherCalendarHereHasIsLeftAlone)
+{
+    SetUpBoth();
+    // Imported here into a calendar that is not synced, and put on the
+    // server by another client from the same file.
+    const std::string personal =
+        a->query("select CalKey from Cals where CalName<>'Family'").row(0)["CalKey"].asText();
+    const std::string key = "{11111111-2222-4333-8444-555555555555}";
+    a->exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime) values (?,?,?,?,?)",
+            {key, personal, "School trip", *DateTime::make(2026, 5, 4, 8, 0, 0),
+             *DateTime::make(2026, 5, 4, 8, 0, 0)});
+    server.putByOther("/anna/family/trip.ics",
+                      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//other//EN\r\n"
+                      "BEGIN:VEVENT\r\nUID:11111111-2222-4333-8444-555555555555\r\n"
+                      "DTSTAMP:20260101T000000Z\r\nDTSTART:20260504T090000\r\n"
+                      "SUMMARY:School trip (phone)\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    for (int round = 0; round < 2; ++round) {
+        const SyncSummary s = Run(*a);
+        EXPECT_EQ(s.received, 0) << SummaryText(s);
+        EXPECT_EQ(s.deletedThere, 0) << SummaryText(s);
+        // Told once: the next sync finds the server unchanged.
+        EXPECT_EQ(SummaryText(s).find("not taken") != std::string::npos, round == 0) << SummaryText(s);
+    }
+    const db::Query q = a->query("select CalKey, subject from Schedules where \"Key\"=?", {key});
+    ASSERT_EQ(q.rowCount(), 1u);
+    EXPECT_EQ(q.row(0)["CalKey"].asText(), personal);
+    EXPECT_EQ(q.row(0)["subject"].asText(), "School trip");
+    EXPECT_EQ(server.collections.at("/anna/family/").members.count("/anna/family/trip.ics"), 1u);
+}
+
 TEST_F(Sync, AServerGoneInTheMiddleLosesNothingAndTheNextSyncCompletes)
 {
     SetUpBoth();
