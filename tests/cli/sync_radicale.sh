@@ -51,6 +51,22 @@ COLL_URL=${URL}anna/family/
 COLL_DIR=$SRV_DIR/collections/collection-root/anna/family
 run_suite
 
+# The sync state read without the program, with the reader of
+# docs/data-file.md: the server, the collection and one entry per member.
+"${CC:-cc}" -O1 -o "$ROOT/read_datafile" "$TILVARO_SRC/tests/cli/read_datafile.c" -lcrypto
+read -r _ pwd_digest < <(python3 "$TILVARO_SRC/tests/cli/lib/check_values.py" anna secret)
+"$ROOT/read_datafile" "$H1/Data/anna.qvdat" "bluemarsh41537260:$pwd_digest" "$ROOT/one.db"
+python3 - "$ROOT/one.db" "$URL" "$COLL_DIR" <<'PY' || { echo "the sync state is not as expected" >&2; fail=1; }
+import os, sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+url, user, password = db.execute("select Url, UserName, Password from SyncAccount").fetchone()
+assert (url, user, password) == (sys.argv[2], "anna", "s3cret"), (url, user, password)
+cals = db.execute("select Url from SyncCalendars").fetchall()
+assert cals == [(sys.argv[2] + "anna/family/",)], cals
+hrefs = {os.path.basename(h) for (h,) in db.execute("select Href from SyncItems")}
+assert hrefs == set(os.listdir(sys.argv[3])) - {".Radicale.props", ".Radicale.cache"}, hrefs ^ set(os.listdir(sys.argv[3]))
+PY
+
 # A certificate the system does not trust is refused with a clear message.
 stop_server
 openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 \
