@@ -216,6 +216,9 @@ struct Item {
     int type = 0;
     std::optional<int64_t> jump;
     std::optional<DateTime> rang;
+    /// A timed Gregorian appointment's end (DTEND) when it lies after the
+    /// start; else the end is the start, as before.
+    std::optional<DateTime> end;
     // Todo items (start is not used).
     DateTime creation;
     DateTime due;
@@ -555,6 +558,12 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
             return "its start (DTSTART) is no valid date";
         item.start = *start;
         item.allDay = dtstart->is_date;
+        // Its zone is the start's: an unknown one is said once, for DTSTART.
+        std::vector<std::string> endZoneNotes;
+        if (!item.allDay)
+            if (const auto dtend = TimeProperty(c, ICAL_DTEND_PROPERTY, endZoneNotes))
+                if (const auto end = LocalOf(*dtend); end && *end > item.start)
+                    item.end = *end;
         ReadRule(c, *dtstart, item, remarks);
         if (item.type != 0 && item.style == kGregorianDated && !item.allDay && dtstart->zone)
             CheckZoneShift(*dtstart, item, remarks);
@@ -678,9 +687,9 @@ void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool
     switch (it.kind) {
     case Kind::Appointment: {
         p.reserve(13);
-        for (db::Param v :
-             {db::Param(it.subject), db::Param(it.notes), db::Param(it.start), db::Param(it.start),
-              db::Param(it.allDay), db::Param(it.style), db::Param(it.type)})
+        for (db::Param v : {db::Param(it.subject), db::Param(it.notes), db::Param(it.start),
+                            db::Param(it.style == kGregorianDated ? it.end.value_or(it.start) : it.start),
+                            db::Param(it.allDay), db::Param(it.style), db::Param(it.type)})
             p.push_back(std::move(v));
         p.push_back(Maybe(it.rang.has_value(), it.rang.value_or(DateTime())));
         p.push_back(Maybe(it.jump.has_value(), it.jump.value_or(0)));
