@@ -88,7 +88,12 @@ HttpResponse FakeCalDavServer::send(const HttpRequest& request)
     }
     if (HeaderOf(request, "Authorization") != BasicAuthorization(user, password))
         return Code(401);
-    return answer(request, url->path);
+    HttpResponse r = answer(request, url->path);
+    if (loseAnswerAfter >= 0 && loseAnswerAfter-- == 0) {
+        r = HttpResponse();
+        r.error = "Connection reset by peer";
+    }
+    return r;
 }
 
 std::string FakeCalDavServer::collectionProps(const std::string& path, const Collection& c)

@@ -36,6 +36,9 @@ public:
     /// After this many more answers, every request fails as if the server
     /// were gone (a negative number: never).
     int failAfter = -1;
+    /// As failAfter, but the request that fails was carried out: only its
+    /// answer is lost (the connection broke on the way back).
+    int loseAnswerAfter = -1;
     /// A member href of another host that every listing names, as a hostile
     /// server would to draw the password there.
     std::string foreignHref;

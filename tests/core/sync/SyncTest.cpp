@@ -354,6 +354,30 @@ TEST_F(Sync, AServerGoneInTheMiddleLosesNothingAndTheNextSyncCompletes)
     EXPECT_EQ(Subjects(*c), Subjects(*a));
 }
 
+TEST_F(Sync, AnAnswerLostAfterTheServerStoredMakesNoCopyNextTime)
+{
+    SetUpBoth();
+    const std::string k1 = AddAppointment(*a, "Sent, answer lost", *DateTime::make(2026, 3, 14, 8, 0, 0));
+    Run(*a);
+    Run(*b);
+    // An edit whose PUT is stored but whose answer never arrives; and a new
+    // item the same way.
+    a->exec("update Schedules set subject='Edited, answer lost' where \"Key\"=?", {k1});
+    AddAppointment(*a, "New, answer lost", *DateTime::make(2026, 3, 15, 8, 0, 0));
+    for (int lost : {4, 5}) { // the first PUT's answer, then the second's
+        server.loseAnswerAfter = lost;
+        EXPECT_FALSE(Run(*a).ok());
+    }
+    server.loseAnswerAfter = -1;
+    const SyncSummary s = Run(*a);
+    ASSERT_TRUE(s.ok()) << s.error;
+    EXPECT_EQ(s.conflicts, 0) << SummaryText(s);
+    EXPECT_EQ(Subjects(*a), (std::vector<std::string>{"Edited, answer lost", "New, answer lost"}));
+    EXPECT_EQ(server.collections.at("/anna/family/").members.size(), 2u);
+    Run(*b);
+    EXPECT_EQ(Subjects(*b), Subjects(*a));
+}
+
 TEST_F(Sync, ListsEtagsWhenTheServerOffersNoSyncCollection)
 {
     server.offersSyncCollection = false;
