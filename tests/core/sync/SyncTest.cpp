@@ -129,9 +129,9 @@ TEST_F(Sync, ChangesOnOneMachineShowOnTheOther)
     ASSERT_TRUE(s.ok()) << s.error;
     EXPECT_EQ(s.received, 1);
     EXPECT_EQ(Subject(*b, key), "Dentist");
-    EXPECT_EQ(
-        b->query("select starttime from Schedules where \"Key\"=?", {key}).row(0)["starttime"].asDateTime(),
-        *DateTime::make(2026, 3, 5, 9, 30, 0));
+    const db::Query got = b->query("select starttime, endtime from Schedules where \"Key\"=?", {key});
+    EXPECT_EQ(got.row(0)["starttime"].asDateTime(), *DateTime::make(2026, 3, 5, 9, 30, 0));
+    EXPECT_EQ(got.row(0)["endtime"].asDateTime(), *DateTime::make(2026, 3, 5, 10, 30, 0));
 
     b->exec("update Schedules set subject='Dentist at 10' where \"Key\"=?", {key});
     s = Run(*b);
