@@ -47,6 +47,10 @@ PACKAGES=(
   python3-icalendar python3-dateutil  # an independent expansion of iCalendar rules in tests/cli/exchange.sh
                               # and of the repeat rules in tests/core/calendar/RicherRepeatTest.cpp
   khal calcurse               # other calendar programs read our iCalendar exports in tests/cli/exchange_peers.sh
+  libxml2-dev                 # the CalDAV client reads the servers' multistatus answers
+  # The CalDAV sync is tested end to end against real servers on 127.0.0.1,
+  # with htpasswd users.
+  radicale apache2-utils xandikos
 )
 
 missing=()

@@ -53,6 +53,10 @@ int ImportCommand(Context& ctx, const Args& args);
 /// export [--account N] [--calendar NAME]... FILE (- for standard output).
 int ExportCommand(Context& ctx, const Args& args);
 
+/// sync [--account N] [--setup URL USER [--allow-unencrypted]] [--publish CALENDAR]:
+/// one two-way sync with the account's CalDAV server; 0 when it completed.
+int SyncCommand(Context& ctx, const Args& args);
+
 /// A password: the first line of the input, without its line end. When the
 /// input is the process's terminal, the prompt goes to ctx.err first and the
 /// typed text is not echoed.

@@ -63,6 +63,15 @@ const char* const kUsage = "Usage: tilvaro-cli COMMAND [ARGS]\n"
                            "                          as an iCalendar file; - for standard output.\n"
                            "                          --lunar-dates writes lunar series as their dates,\n"
                            "                          for programs that do not read RSCALE rules\n"
+                           "  sync [--account NAME] [--setup URL USER [--allow-unencrypted]]\n"
+                           "       [--publish CALENDAR]\n"
+                           "                          one two-way sync with the account's CalDAV server;\n"
+                           "                          --setup first finds the calendars at URL (a server,\n"
+                           "                          or one calendar's address) with the user name and\n"
+                           "                          the server's password, the second line of stdin.\n"
+                           "                          The server's calendars become calendars here under\n"
+                           "                          their names; --publish puts a calendar of ours on\n"
+                           "                          the server. A summary; exit status 1 on a failure\n"
                            "  restore FILE ACCOUNT    restore a backup into the account's data file; the\n"
                            "                          previous file is kept as Data/~tmp. For an account\n"
                            "                          that has a data file the password is read as for\n"
@@ -98,6 +107,7 @@ int main(int argc, char** argv)
         {"agenda", AgendaCommand},   {"today", TodayCommand},     {"calendars", CalendarsCommand},
         {"backup", BackupCommand},   {"restore", RestoreCommand}, {"search", SearchCommand},
         {"add", AddCommand},         {"import", ImportCommand},   {"export", ExportCommand},
+        {"sync", SyncCommand},
     };
     const auto it = commands.find(args[0]);
     if (it == commands.end()) {

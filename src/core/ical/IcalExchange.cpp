@@ -221,6 +221,9 @@ struct Item {
     int type = 0;
     std::optional<int64_t> jump;
     std::optional<DateTime> rang;
+    /// A timed Gregorian appointment's end (DTEND) when it lies after the
+    /// start; else the end is the start, as before.
+    std::optional<DateTime> end;
     // Todo items (start is not used).
     DateTime creation;
     DateTime due;
@@ -684,6 +687,12 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
             return "its start (DTSTART) is no valid date";
         item.start = *start;
         item.allDay = dtstart->is_date;
+        // Its zone is the start's: an unknown one is said once, for DTSTART.
+        std::vector<std::string> endZoneNotes;
+        if (!item.allDay)
+            if (const auto dtend = TimeProperty(c, ICAL_DTEND_PROPERTY, endZoneNotes))
+                if (const auto end = LocalOf(*dtend); end && *end > item.start)
+                    item.end = *end;
         ReadRule(c, *dtstart, item, remarks);
         if (item.allDay && item.style == kGregorianDated)
             ReadAllDayTimes(c, item);
@@ -815,9 +824,9 @@ void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool
     switch (it.kind) {
     case Kind::Appointment: {
         p.reserve(13);
-        for (db::Param v :
-             {db::Param(it.subject), db::Param(it.notes), db::Param(it.start), db::Param(it.start),
-              db::Param(it.allDay), db::Param(it.style), db::Param(it.type)})
+        for (db::Param v : {db::Param(it.subject), db::Param(it.notes), db::Param(it.start),
+                            db::Param(it.style == kGregorianDated ? it.end.value_or(it.start) : it.start),
+                            db::Param(it.allDay), db::Param(it.style), db::Param(it.type)})
             p.push_back(std::move(v));
         p.push_back(Maybe(it.rang.has_value(), it.rang.value_or(DateTime())));
         p.push_back(Maybe(it.jump.has_value(), it.jump.value_or(0)));
@@ -1069,8 +1078,11 @@ std::string NewImportCalendarName(const std::string& base, const std::vector<std
     return base;
 }
 
-ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const std::string& fileBaseName,
-                                 ItemKinds kinds, const ImportProgress& onProgress)
+namespace {
+
+// New items go into `intoCalendar` when it names one, else into a new calendar.
+ImportSummary ImportText(db::Database& db, std::string_view text, const std::string& fileBaseName,
+                         ItemKinds kinds, const ImportProgress& onProgress, const std::string& intoCalendar)
 {
     CheckShape(text);
     PrepareLibrary();
@@ -1112,7 +1124,7 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
     std::unordered_map<std::string, Stored> byUid;
     db::Database::Batch batch(db);
     EnsureSourcesTable(db);
-    std::string calKey;
+    std::string calKey = intoCalendar;
     for (size_t ci = 0; ci < calendars.size(); ++ci) {
         icalcomponent* head = heads[ci].get();
         for (const ItemSpan& span : calendars[ci].items) {
@@ -1225,6 +1237,20 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
         onProgress(total, total);
     batch.commit();
     return summary;
+}
+
+} // namespace
+
+ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const std::string& fileBaseName,
+                                 ItemKinds kinds, const ImportProgress& onProgress)
+{
+    return ImportText(db, text, fileBaseName, kinds, onProgress, {});
+}
+
+ImportSummary ImportIntoCalendar(db::Database& db, std::string_view text, const std::string& calKey,
+                                 ItemKinds kinds)
+{
+    return ImportText(db, text, {}, kinds, {}, calKey);
 }
 
 std::string LocalZoneName()

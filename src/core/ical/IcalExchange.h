@@ -60,6 +60,12 @@ using ImportProgress = std::function<void(size_t done, size_t total)>;
 ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const std::string& fileBaseName,
                                  ItemKinds kinds = {}, const ImportProgress& onProgress = {});
 
+/// As ImportCalendarText, but the new items go into the existing calendar
+/// `calKey` and no calendar is made: the CalDAV sync keeps a server
+/// collection's items in the calendar that stands for it.
+ImportSummary ImportIntoCalendar(db::Database& db, std::string_view text, const std::string& calKey,
+                                 ItemKinds kinds = {});
+
 /// `base` when no name of the list is exactly that; else base + n for the
 /// smallest n from 1 to 1000 that is free; base when all are taken.
 std::string NewImportCalendarName(const std::string& base, const std::vector<std::string>& names);

@@ -888,6 +888,26 @@ TEST_F(IcalExchange, ForeignLunarMonthlyRule)
               kLunarMonthlyType);
 }
 
+TEST_F(IcalExchange, AnAppointmentsEndTimeComesBack)
+{
+    auto a = NewDb();
+    const struct {
+        const char* key;
+        const char* subject;
+        double start, end;
+    } plans[] = {
+        {"{70000000-0000-4000-8000-000000000001}", "Long meeting", 46091 + 9 / 24.0, 46091 + 11.5 / 24.0},
+        {"{70000000-0000-4000-8000-000000000002}", "No length", 46091 + 14 / 24.0, 46091 + 14 / 24.0},
+    };
+    for (const auto& p : plans)
+        a->exec("insert into Schedules (\"Key\", CalKey, subject, starttime, endtime) values (?,?,?,?,?)",
+                {p.key, kCal, p.subject, p.start, p.end});
+    auto b = NewDb();
+    ImportCalendarText(*b, ExportCalendarText(*a, {}).text, "mine");
+    EXPECT_EQ(Rows(*a, "Schedules", "\"Key\", starttime, endtime"),
+              Rows(*b, "Schedules", "\"Key\", starttime, endtime"));
+}
+
 TEST(IcalKeys, UidsMapToStableKeys)
 {
     EXPECT_EQ(KeyOfUid("a1b2c3d4-0000-4000-8000-00000000abcd"), "{A1B2C3D4-0000-4000-8000-00000000ABCD}");
