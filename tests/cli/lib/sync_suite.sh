@@ -15,7 +15,7 @@ members() { # the collection's members as the server stores them
     find "$COLL_DIR" -maxdepth 1 -name '*.ics'
 }
 subjects() { # the appointments over 2026 and 2027: start and subject, sorted
-    on "$1" agenda --account anna 2026-01-01 2027-12-31 | cut -f1,5 | sort
+    on "$1" agenda --account anna 2026-01-01 2027-12-31 | cut -f1,7 | sort
 }
 
 run_suite() {
