@@ -1,6 +1,7 @@
 #include "ui/app/MainWindowFactory.h"
 
 #include "platform/Services.h"
+#include "platform/net/QtHttpTransport.h"
 #include "platform/qt/DBusNotifications.h"
 #include "platform/qt/DesktopPinning.h"
 #include "platform/qt/QtSoundPlayer.h"
@@ -8,6 +9,7 @@
 #include "ui/app/AccountDialogs.h"
 #include "ui/app/DataFileCommands.h"
 #include "ui/app/IcalDialogs.h"
+#include "ui/app/SyncDialog.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -95,6 +97,16 @@ MainWindowFactory MakeMainWindowFactory()
         w->menus()->bind(MenuCommand::ImportCalendarFromOutlook, importIcal);
         w->menus()->bind(MenuCommand::ExportToOutlook, exportIcal);
         w->menus()->bind(MenuCommand::ExportCalendarToOutlook, exportIcal);
+        // The CalDAV sync, through the proxy of the settings. The dialog is
+        // modal for the whole program: nothing else stores into the file
+        // while a sync holds its batch open.
+        w->menus()->bind(MenuCommand::SyncWithServer, [sh, w] {
+            platform::QtHttpTransport transport(platform::ProxyOf(sh->settings()));
+            SyncDialog dialog(
+                w->database(), transport, sh->clock(), [w] { w->session().everythingChanged(); }, w);
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.exec();
+        });
 
         // ---- The options dialog, from its four entrances: the main window's
         // "Options..." and the tray's (page General), the desktop calendar's
@@ -113,6 +125,7 @@ MainWindowFactory MakeMainWindowFactory()
                 w->menus()->action(MenuCommand::ToggleWeekNumbers)->trigger();
             };
             hooks.refreshSkin = [w] { w->RefreshSkin(); };
+            hooks.openSync = [w] { w->menus()->action(MenuCommand::SyncWithServer)->trigger(); };
             hooks.refreshPanels = [w] { w->RefreshPanels(); };
             hooks.restoreDataFile = [commands] { commands->ShowRestoreDialog(); };
             hooks.changePassword = [w] {

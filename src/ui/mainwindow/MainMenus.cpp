@@ -47,6 +47,8 @@ MainMenus::MainMenus(QWidget* window) : QObject(window)
     tools->addSeparator();
     add(tools, C::ImportFromOutlook, QStringLiteral("Import from iCalendar File..."));
     add(tools, C::ExportToOutlook, QStringLiteral("Export to iCalendar File..."));
+    tools->addSeparator();
+    add(tools, C::SyncWithServer, QStringLiteral("Sync with a CalDAV Server..."));
     system_->addSeparator();
     add(system_, C::CreateNewAccount, QStringLiteral("Create New Account"));
     add(system_, C::Logout, QStringLiteral("Logout"));

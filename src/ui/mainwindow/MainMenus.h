@@ -31,6 +31,7 @@ enum class MenuCommand {
     Restore,
     ImportFromOutlook,
     ExportToOutlook,
+    SyncWithServer,
     CreateNewAccount,
     Logout,
     About,

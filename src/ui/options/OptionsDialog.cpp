@@ -472,11 +472,13 @@ QWidget* TfrmSysCfg::buildNetWork()
         if (on)
             edt_proxyIP->setFocus();
     });
+    // The sync goes through the proxy: its dialog opens from here too.
+    bt_sync = new QPushButton(QStringLiteral("Sync with a CalDAV Server..."), page);
+    connect(bt_sync, &QPushButton::clicked, this, [this] { effects_.openSync(); });
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(chb_proxy);
     layout->addWidget(gb_proxy);
-    // The sync's own button comes below the proxy group once the program
-    // syncs; the proxy then applies to it.
+    layout->addWidget(bt_sync, 0, Qt::AlignLeft);
     layout->addStretch(1);
     return page;
 }

@@ -73,6 +73,7 @@ public:
     QCheckBox* chb_splash;
     QCheckBox* chb_reminderNotifications;
     QCheckBox* chb_desktopFrame;
+    QPushButton* bt_sync;
     QComboBox* comb_sidebarPos;
     // Calendar
     QCheckBox* chb_calItemTime;

@@ -47,6 +47,8 @@ public:
     virtual void weekNumbersChanged() = 0;
     /// bUseDesktopFrame was taken over: the main window wears that frame.
     virtual void windowFrameChanged() = 0;
+    /// "Sync with a CalDAV Server..." on the NetWork page.
+    virtual void openSync() = 0;
     /// The proxy settings were taken over: every network use of the
     /// program goes through the proxy from now on (or through none).
     virtual void proxyChanged() = 0;

@@ -121,6 +121,11 @@ void SessionOptionsEffects::windowFrameChanged()
     run(hooks_.refreshSkin);
 }
 
+void SessionOptionsEffects::openSync()
+{
+    run(hooks_.openSync);
+}
+
 void SessionOptionsEffects::proxyChanged()
 {
     ApplyProxySettings(settings_);

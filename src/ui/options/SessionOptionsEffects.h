@@ -35,6 +35,7 @@ struct OptionsMainHooks {
     std::function<void()> placeSidebar;      // follows bNavPanelLeft
     std::function<void()> showWeekNumbers;   // follows bMiniCalShowWeeks
     std::function<void()> refreshSkin;       // follows bUseDesktopFrame
+    std::function<void()> openSync;          // the sync's dialog
     std::function<void()> refreshPanels;
     std::function<void()> restoreDataFile;
     std::function<void()> changePassword;
@@ -63,6 +64,7 @@ public:
     void sidebarSideChanged() override;
     void weekNumbersChanged() override;
     void windowFrameChanged() override;
+    void openSync() override;
     void proxyChanged() override;
     void desktopWidgetsChanged() override;
     void refreshPanels() override;

@@ -367,7 +367,8 @@ TEST_F(MainWindowTest, TheSystemMenuHasEveryItem)
     EXPECT_EQ(toolItems,
               (QStringList{"Show Desktop Calendar", "Show Desktop Clock", "-", "Compress User's Datafile...",
                            "Change Password", "Hide/Show Sidebar", "Go to Date...", "-", "Backup", "Restore",
-                           "-", "Import from iCalendar File...", "Export to iCalendar File..."}));
+                           "-", "Import from iCalendar File...", "Export to iCalendar File...", "-",
+                           "Sync with a CalDAV Server..."}));
     // Hide/Show Sidebar toggles the sidebar and its setting.
     for (QAction* a : tools->actions()) {
         if (a->text() == "Hide/Show Sidebar")
