@@ -278,39 +278,47 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
     const ImportSummary s = ImportCalendarText(*db, kGoogle, "basic");
     EXPECT_EQ(s.calendarName, "Team");
     EXPECT_EQ(s.read, 4);
-    EXPECT_EQ(s.added, 3);
-    EXPECT_EQ(s.skipped, 1); // the moved occurrence
-    EXPECT_EQ(s.changed, 3); // Standup (its EXDATEs and its zone), Gym and Picnic's reminder
+    EXPECT_EQ(s.added, 4);
+    EXPECT_EQ(s.skipped, 0);
+    EXPECT_EQ(s.changed, 2); // Standup's and Gym's zone
     const auto row = [&](const std::string& uid) {
         return db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)}).row(0);
     };
     // 09:00 in New York in January is 15:00 in Berlin; 16:00 UTC in July is 18:00.
     const db::Row standup = row("7kukuqrfedlm2f9t2lnhb1ulag@google.com");
     EXPECT_EQ(standup["starttime"].asText(), "2026-01-12 15:00:00");
+    EXPECT_EQ(standup["endtime"].asText(), "2026-01-12 15:30:00");
     EXPECT_EQ(standup["recurrenceType"].asInt(), 2);
+    // Its two excluded dates, the moved one among them.
+    EXPECT_EQ(standup["ExDates"].asText(), "2026-01-19,2026-01-26");
+    const db::Row moved = db->query("select * from Schedules where SeriesKey=?",
+                                    {KeyOfUid("7kukuqrfedlm2f9t2lnhb1ulag@google.com")})
+                              .row(0);
+    EXPECT_EQ(moved["subject"].asText(), "Standup (moved)");
+    EXPECT_EQ(moved["starttime"].asText(), "2026-01-19 16:00:00");
+    EXPECT_EQ(moved["SeriesDate"].asText(), "2026-01-19 15:00:00");
+    EXPECT_EQ(moved["recurrenceType"].asInt(), 0);
+    EXPECT_EQ(moved["CalKey"].asText(), standup["CalKey"].asText());
     const db::Row picnic = row("picnic-1@google.com");
     EXPECT_EQ(picnic["starttime"].asText(), "2026-07-04 18:00:00");
+    EXPECT_EQ(picnic["endtime"].asText(), "2026-07-04 19:00:00");
     EXPECT_TRUE(picnic["alarm"].asBool());
     EXPECT_EQ(picnic["AlarmText"].asText(), "DefaultAlarm.wav");
-    // Three days a week cannot be held: the first date only, and said so.
+    EXPECT_EQ(picnic["AlarmLead"].asInt(), 30);
+    // Three days a week, ten times.
     const db::Row gym = row("gym@google.com");
-    EXPECT_EQ(gym["recurrenceType"].asInt(), 0);
+    EXPECT_EQ(gym["recurrenceType"].asInt(), 2);
+    EXPECT_EQ(gym["RepeatDays"].asInt(), 1 | 4 | 16);
+    EXPECT_EQ(gym["RepeatCount"].asInt(), 10);
+    EXPECT_TRUE(gym["recurrenceRang"].isNull());
     EXPECT_EQ(gym["starttime"].asText(), "2026-03-02 14:00:00");
 
     std::string all;
     for (const std::string& r : s.remarks)
         all += r + "\n";
-    EXPECT_NE(all.find("changed: appointment \"Standup\": its 2 excluded dates (EXDATE)"), std::string::npos)
-        << all;
-    EXPECT_NE(all.find("changed: appointment \"Gym\": its rule"), std::string::npos) << all;
-    EXPECT_NE(
-        all.find("changed: appointment \"Picnic\": its reminder 30 minutes before the start is held at the "
-                 "start"),
-        std::string::npos)
-        << all;
-    EXPECT_NE(all.find("skipped: the changed occurrence of 2026-01-19 of the series \"Standup (moved)\""),
-              std::string::npos)
-        << all;
+    EXPECT_EQ(all.find("EXDATE"), std::string::npos) << all;
+    EXPECT_EQ(all.find("RECURRENCE-ID"), std::string::npos) << all;
+    EXPECT_NE(all.find("changed: appointment \"Gym\": its times follow the zone"), std::string::npos) << all;
 
     // What the program does not model goes out again; what it does comes from
     // the row, changed here after the import.
@@ -359,7 +367,7 @@ TEST_F(IcalExchange, ReimportUpdatesItemsInPlace)
     changed.replace(changed.find("SUMMARY:Picnic"), 14, "SUMMARY:Picnic at the lake");
     const ImportSummary s = ImportCalendarText(*db, changed, "basic");
     EXPECT_EQ(s.added, 0);
-    EXPECT_EQ(s.updated, 3);
+    EXPECT_EQ(s.updated, 4);
     EXPECT_EQ(s.calendarName, "");
     EXPECT_EQ(Count(*db, "Cals"), cals);
     EXPECT_EQ(Count(*db, "Schedules"), plans);
@@ -686,8 +694,8 @@ TEST_F(IcalExchange, AllDayItemsKeepTheirTimeOfDay)
     const std::string columns = std::string(kScheduleColumns) + ", endtime";
     EXPECT_EQ(Rows(*back, "Schedules", columns), Rows(*db, "Schedules", columns));
 
-    // Another program's all-day reminder at 09:00 of the day gives the row
-    // that time, without a remark.
+    // Another program's all-day reminder at 09:00 of the day is a reminder
+    // at 09:00 the same day, without a remark.
     auto foreign = NewDb();
     const ImportSummary f = ImportCalendarText(
         *foreign,
@@ -696,8 +704,8 @@ TEST_F(IcalExchange, AllDayItemsKeepTheirTimeOfDay)
         "TRIGGER:PT9H\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
         "x");
     EXPECT_TRUE(f.remarks.empty()) << f.remarks.front();
-    EXPECT_EQ(foreign->query("select starttime from Schedules").row(0)["starttime"].asText(),
-              "2026-08-01 09:00:00");
+    EXPECT_EQ(foreign->query("select starttime from Schedules").row(0)["starttime"].asText(), "2026-08-01");
+    EXPECT_EQ(foreign->query("select AlarmLead from Schedules").row(0)["AlarmLead"].asInt(), -9 * 60);
 }
 
 // A completed todo item is dated by its own completion date (CompletionDate),
