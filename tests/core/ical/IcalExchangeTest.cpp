@@ -1,5 +1,6 @@
 #include "core/ical/IcalExchange.h"
 
+#include "core/calendar/AppointmentStore.h"
 #include "core/calendar/Lunar.h"
 #include "core/calendar/SeriesRules.h"
 #include "core/store/NoteCodec.h"
@@ -910,6 +911,341 @@ TEST(IcalNames, NewCalendarNameIsNumberedWhenTaken)
 {
     EXPECT_EQ(NewImportCalendarName("Team", {"Personal"}), "Team");
     EXPECT_EQ(NewImportCalendarName("Team", {"Team", "Team1", "Team3"}), "Team2");
+}
+
+// ---- the richer appointments -------------------------------------------
+
+// Every column an appointment row carries across, by subject (an edited
+// occurrence gets a key of its own on the other side); the dismiss and
+// snooze columns are this machine's state and stay behind.
+std::vector<std::string> PlanRows(db::Database& db)
+{
+    const char* const columns[] = {
+        "Notes",          "starttime",      "endtime",     "AllDayEvent", "BeforeStyle", "recurrenceType",
+        "recurrenceRang", "recurrenceJump", "alarm",       "AlarmText",   "AlarmLead",   "RepeatEvery",
+        "RepeatDays",     "RepeatWeek",     "RepeatCount", "ExDates",     "SeriesDate"};
+    std::vector<std::string> out;
+    for (const db::Row& r :
+         db.query("select s.*, (select subject from Schedules m where m.\"Key\"=s.SeriesKey) "
+                  "as seriesName from Schedules s where delflag=0 order by subject")) {
+        std::string line = r["subject"].asText();
+        for (const char* c : columns)
+            line += std::string("|") + c + "=" + (r[c].isNull() ? "NULL" : r[c].asText());
+        line += "|series=" + (r["seriesName"].isNull() ? std::string("NULL") : r["seriesName"].asText());
+        out.push_back(line);
+    }
+    return out;
+}
+
+AppointmentFields Plan(const char* subject, DateTime start, int type = 0)
+{
+    AppointmentFields f;
+    f.subject = subject;
+    f.notes = "about " + std::string(subject);
+    f.calKey = kCal;
+    f.start = start;
+    f.recurrenceType = type;
+    return f;
+}
+
+DateTime At(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return *DateTime::make(y, mo, d, h, mi, 0);
+}
+
+// Ours -> file -> ours for every kind of the richer appointments, as the
+// editor and "this occurrence only" write them: the rows come back column by
+// column, and the file says each in RFC 5545's terms.
+TEST_F(IcalExchange, RicherAppointmentsRoundTripFieldByField)
+{
+    auto a = NewDb();
+    std::vector<AppointmentFields> plans;
+    {
+        AppointmentFields f = Plan("Meeting", At(2026, 3, 10, 9));
+        f.end = At(2026, 3, 10, 10, 30);
+        f.alarm = true;
+        f.alarmLead = 15;
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Birthday", At(1990, 7, 4), 4);
+        f.allDay = true;
+        f.alarm = true;
+        f.alarmLead = 6 * 60; // 18:00 the day before
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Trip", At(2026, 8, 1));
+        f.allDay = true;
+        f.end = At(2026, 8, 4); // three days
+        f.alarm = true;
+        f.alarmLead = -9 * 60; // 09:00 the same day
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("One day with its end", At(2026, 8, 10));
+        f.allDay = true;
+        f.end = At(2026, 8, 11);
+        plans.push_back(f);
+    }
+    {
+        // Starts on a Wednesday: its first date is the Thursday.
+        AppointmentFields f = Plan("Swimming", At(2026, 1, 7, 18), 2);
+        f.end = At(2026, 1, 7, 19);
+        f.every = 2;
+        f.weekdays = 1 | 8; // Monday, Thursday
+        f.recurrenceEnd = At(2026, 6, 30).endOfDay();
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Book club", At(2026, 1, 13, 19), 3);
+        f.monthWeek = 2; // the second Tuesday
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Payday", At(2026, 1, 30, 8), 3);
+        f.monthWeek = -1; // the last Friday
+        f.count = 6;
+        f.alarm = true;
+        f.alarmLead = 2 * 24 * 60;
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Watering", At(2026, 3, 1, 7, 30), 1);
+        f.every = 3;
+        f.count = 10;
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Inspection", At(2025, 5, 20, 10), 4);
+        f.every = 2;
+        plans.push_back(f);
+    }
+    {
+        // Both ends: the count comes first.
+        AppointmentFields f = Plan("Course", At(2026, 2, 2, 17), 2);
+        f.count = 5;
+        f.recurrenceEnd = At(2026, 12, 31).endOfDay();
+        plans.push_back(f);
+    }
+    {
+        // Both ends: the date comes first.
+        AppointmentFields f = Plan("Rehab", At(2026, 2, 3, 8), 2);
+        f.weekdays = 2 | 8 | 32; // Tuesday, Thursday, Saturday
+        f.count = 50;
+        f.recurrenceEnd = At(2026, 3, 1).endOfDay();
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Quarterly", At(2026, 1, 31, 12), 3);
+        f.every = 3;
+        f.recurrenceEnd = At(2027, 12, 31).endOfDay();
+        plans.push_back(f);
+    }
+    std::string yoga;
+    for (AppointmentFields& f : plans)
+        if (f.alarm)
+            f.alarmText = "chime.wav";
+    for (const AppointmentFields& f : plans)
+        InsertAppointment(*a, f);
+    // A weekly series with one occurrence deleted and one moved.
+    AppointmentFields series = Plan("Yoga", At(2026, 1, 5, 18), 2);
+    series.end = At(2026, 1, 5, 19);
+    series.alarm = true;
+    series.alarmLead = 10;
+    series.alarmText = "chime.wav";
+    yoga = InsertAppointment(*a, series);
+    ASSERT_TRUE(ExceptOccurrence(*a, yoga, Date{2026, 1, 19}));
+    AppointmentFields moved = Plan("Yoga (moved)", At(2026, 1, 27, 20));
+    moved.end = At(2026, 1, 27, 21);
+    ASSERT_TRUE(DetachOccurrence(*a, yoga, At(2026, 1, 26, 18), moved));
+    // And an all-day series with a moved day.
+    AppointmentFields bins = Plan("Bins", At(2026, 1, 2), 2);
+    bins.allDay = true;
+    const std::string binsKey = InsertAppointment(*a, bins);
+    AppointmentFields binsMoved = Plan("Bins (moved)", At(2026, 1, 10));
+    binsMoved.allDay = true;
+    ASSERT_TRUE(DetachOccurrence(*a, binsKey, At(2026, 1, 9), binsMoved));
+
+    const ExportResult out = ExportCalendarText(*a, {});
+    EXPECT_EQ(out.skipped, 0);
+    const std::string& text = out.text;
+    const auto event = [&](const std::string& summary) {
+        const size_t at = text.find("SUMMARY:" + summary + "\r\n");
+        if (at == std::string::npos)
+            return std::string("(no ") + summary + ")";
+        const size_t from = text.rfind("BEGIN:VEVENT", at), to = text.find("END:VEVENT", at);
+        return text.substr(from, to - from);
+    };
+    const struct {
+        const char* summary;
+        std::vector<std::string> lines;
+    } says[] = {
+        {"Meeting",
+         {"DTSTART;TZID=Europe/Berlin:20260310T090000", "DTEND;TZID=Europe/Berlin:20260310T103000",
+          "TRIGGER:-PT15M"}},
+        {"Birthday",
+         {"DTSTART;VALUE=DATE:19900704", "DTEND;VALUE=DATE:19900705", "RRULE:FREQ=YEARLY\r\n",
+          "TRIGGER:-PT6H"}},
+        {"Trip", {"DTSTART;VALUE=DATE:20260801", "DTEND;VALUE=DATE:20260804", "TRIGGER:PT9H"}},
+        {"Swimming",
+         {"DTSTART;TZID=Europe/Berlin:20260108T180000", "DTEND;TZID=Europe/Berlin:20260108T190000",
+          "RRULE:FREQ=WEEKLY;UNTIL=20260630T215959Z;INTERVAL=2;BYDAY=MO,TH"}},
+        {"Book club", {"RRULE:FREQ=MONTHLY;BYDAY=2TU"}},
+        {"Payday", {"RRULE:FREQ=MONTHLY;COUNT=6;BYDAY=-1FR", "TRIGGER:-P2D"}},
+        {"Watering", {"RRULE:FREQ=DAILY;COUNT=10;INTERVAL=3"}},
+        {"Inspection", {"RRULE:FREQ=YEARLY;INTERVAL=2"}},
+        {"Course", {"RRULE:FREQ=WEEKLY;COUNT=5\r\n"}},
+        {"Rehab", {"RRULE:FREQ=WEEKLY;UNTIL=20260301T225959Z;BYDAY=TU,TH,SA"}},
+        {"Quarterly", {"RRULE:FREQ=MONTHLY;UNTIL=20271231T225959Z;INTERVAL=3"}},
+        {"Yoga", {"EXDATE;TZID=Europe/Berlin:20260119T180000", "TRIGGER:-PT10M"}},
+        {"Yoga (moved)",
+         {"RECURRENCE-ID;TZID=Europe/Berlin:20260126T180000", "DTSTART;TZID=Europe/Berlin:20260127T200000"}},
+        {"Bins (moved)", {"RECURRENCE-ID;VALUE=DATE:20260109", "DTSTART;VALUE=DATE:20260110"}},
+    };
+    for (const auto& say : says)
+        for (const std::string& line : say.lines)
+            EXPECT_NE(event(say.summary).find(line), std::string::npos) << line << "\n" << event(say.summary);
+    // The moved occurrence is a change of its series, not a second date of it.
+    const std::string uid = yoga.substr(1, 36);
+    EXPECT_NE(event("Yoga (moved)").find("UID:" + uid), std::string::npos) << event("Yoga (moved)");
+    EXPECT_EQ(event("Yoga").find("20260126"), std::string::npos) << event("Yoga");
+    EXPECT_EQ(event("Bins").find("EXDATE"), std::string::npos) << event("Bins");
+    // Nothing of this machine's reminder state.
+    EXPECT_EQ(event("Meeting").find("END:VALARM"), event("Meeting").rfind("END:VALARM"));
+
+    auto b = NewDb();
+    const ImportSummary s = ImportCalendarText(*b, text, "mine");
+    EXPECT_EQ(s.added, static_cast<int>(plans.size()) + 4) << text;
+    EXPECT_EQ(s.skipped, 0);
+    EXPECT_EQ(s.changed, 0);
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    EXPECT_EQ(PlanRows(*b), PlanRows(*a)) << text;
+
+    // The same file again: everything updated in place, nothing twice.
+    const ImportSummary again = ImportCalendarText(*b, text, "mine");
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.updated, static_cast<int>(plans.size()) + 4);
+    EXPECT_EQ(PlanRows(*b), PlanRows(*a));
+}
+
+// Rules of other programs that the program now holds become those series,
+// without a remark; what it still cannot hold is said, never dropped.
+TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
+{
+    const auto ev = [](const std::string& uid, const std::string& start, const std::string& more) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\nDTSTART" + start + "\r\n" + more +
+               "END:VEVENT\r\n";
+    };
+    std::string file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    // A change of one occurrence before its series in the file.
+    file += ev("yoga", ":20260119T190000", "RECURRENCE-ID:20260119T180000\r\nDTEND:20260119T200000\r\n");
+    file += ev("yoga", ":20260105T180000",
+               "DURATION:PT1H\r\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH;UNTIL=20260331T235959\r\n"
+               "EXDATE:20260108T180000,20260122T180000\r\n");
+    file += ev("setpos", ":20260113T190000", "RRULE:FREQ=MONTHLY;BYDAY=TU;BYSETPOS=2\r\n");
+    file += ev("last-friday", ":20260130T080000", "RRULE:FREQ=MONTHLY;BYDAY=-1FR;COUNT=4\r\n");
+    file += ev("workdays", ":20260105T073000", "RRULE:FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR\r\n");
+    file += ev("thanksgiving", ";VALUE=DATE:20261126", "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\r\n");
+    // DTSTART on no date of its rule: the series begins on the second Tuesday.
+    file += ev("unsynced", ":20260101T090000", "RRULE:FREQ=MONTHLY;BYDAY=2TU\r\n");
+    file +=
+        ev("reminded", ":20260301T090000",
+           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER;RELATED=END:-PT5M\r\nEND:VALARM\r\n"
+           "DTEND:20260301T100000\r\n");
+    // What the program cannot hold.
+    file += ev("monthdays", ":20260101T090000", "RRULE:FREQ=MONTHLY;BYMONTHDAY=1,15\r\n");
+    file += ev("hours", ":20260101T090000", "RRULE:FREQ=DAILY;BYHOUR=9,17\r\n");
+    file += ev("rdate", ":20260105T090000", "RRULE:FREQ=WEEKLY\r\nRDATE:20260107T090000\r\n");
+    file += ev("two-rules", ":20260105T090000", "RRULE:FREQ=WEEKLY\r\nRRULE:FREQ=MONTHLY\r\n");
+    file += ev("orphan", ":20260301T100000", "RECURRENCE-ID:20260301T090000\r\n");
+    file += "END:VCALENDAR\r\n";
+
+    auto db = NewDb();
+    const ImportSummary s = ImportCalendarText(*db, file, "foreign");
+    EXPECT_EQ(s.read, 13);
+    EXPECT_EQ(s.added, 13);
+    EXPECT_EQ(s.skipped, 0);
+    const auto get = [&](const std::string& uid) {
+        const db::Query q = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)});
+        std::string line;
+        if (q.empty())
+            return line;
+        const db::Row& r = q.row(0);
+        for (const char* c :
+             {"starttime", "endtime", "recurrenceType", "recurrenceRang", "recurrenceJump", "RepeatEvery",
+              "RepeatDays", "RepeatWeek", "RepeatCount", "ExDates", "AlarmLead"})
+            line += std::string(c) + "=" + (r[c].isNull() ? "NULL" : r[c].asText()) + " ";
+        return line;
+    };
+    const struct {
+        const char* uid;
+        const char* row;
+    } held[] = {
+        {"yoga",
+         "starttime=2026-01-05 18:00:00 endtime=2026-01-05 19:00:00 recurrenceType=2 "
+         "recurrenceRang=2026-03-31 23:59:59 recurrenceJump=NULL RepeatEvery=2 RepeatDays=9 RepeatWeek=NULL "
+         "RepeatCount=NULL ExDates=2026-01-08,2026-01-19,2026-01-22 AlarmLead=NULL "},
+        {"setpos",
+         "starttime=2026-01-13 19:00:00 endtime=2026-01-13 19:00:00 recurrenceType=3 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=2 RepeatCount=NULL ExDates=NULL "
+         "AlarmLead=NULL "},
+        {"last-friday",
+         "starttime=2026-01-30 08:00:00 endtime=2026-01-30 08:00:00 recurrenceType=3 "
+         "recurrenceRang=NULL recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=-1 "
+         "RepeatCount=4 ExDates=NULL AlarmLead=NULL "},
+        {"workdays",
+         "starttime=2026-01-05 07:30:00 endtime=2026-01-05 07:30:00 recurrenceType=2 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=31 RepeatWeek=NULL RepeatCount=NULL "
+         "ExDates=NULL AlarmLead=NULL "},
+        {"thanksgiving", "starttime=2026-11-26 endtime=2026-11-26 recurrenceType=3 recurrenceRang=NULL "
+                         "recurrenceJump=NULL RepeatEvery=12 RepeatDays=NULL RepeatWeek=4 RepeatCount=NULL "
+                         "ExDates=NULL AlarmLead=NULL "},
+        {"unsynced",
+         "starttime=2026-01-13 09:00:00 endtime=2026-01-13 09:00:00 recurrenceType=3 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=2 RepeatCount=NULL "
+         "ExDates=NULL AlarmLead=NULL "},
+        // Five minutes before its end is 55 minutes after its start.
+        {"reminded",
+         "starttime=2026-03-01 09:00:00 endtime=2026-03-01 10:00:00 recurrenceType=0 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=NULL RepeatCount=NULL "
+         "ExDates=NULL AlarmLead=-55 "},
+        // Not held: the first date only.
+        {"monthdays",
+         "starttime=2026-01-01 09:00:00 endtime=2026-01-01 09:00:00 recurrenceType=0 "
+         "recurrenceRang=NULL recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=NULL "
+         "RepeatCount=NULL ExDates=NULL AlarmLead=NULL "},
+        {"hours",
+         "starttime=2026-01-01 09:00:00 endtime=2026-01-01 09:00:00 recurrenceType=0 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=NULL RepeatCount=NULL "
+         "ExDates=NULL AlarmLead=NULL "},
+    };
+    for (const auto& h : held)
+        EXPECT_EQ(get(h.uid), h.row) << h.uid;
+    // The change of an occurrence, tied to its series.
+    const db::Row moved = db->query("select * from Schedules where SeriesKey=?", {KeyOfUid("yoga")}).row(0);
+    EXPECT_EQ(moved["starttime"].asText(), "2026-01-19 19:00:00");
+    EXPECT_EQ(moved["endtime"].asText(), "2026-01-19 20:00:00");
+    EXPECT_EQ(moved["SeriesDate"].asText(), "2026-01-19 18:00:00");
+
+    std::string all;
+    for (const std::string& r : s.remarks)
+        all += r + "\n";
+    for (const char* said : {
+             "changed: appointment \"unsynced\": its start (DTSTART) 2026-01-01 is not one of its rule's "
+             "dates: "
+             "the series begins on its first date, 2026-01-13",
+             "changed: appointment \"monthdays\": its rule FREQ=MONTHLY;BYMONTHDAY=1,15 is not one the "
+             "program holds",
+             "changed: appointment \"hours\": its rule FREQ=DAILY;BYHOUR=9,17 is not one the program holds",
+             "changed: appointment \"rdate\": its 1 further dates (RDATE) are not held",
+             "changed: appointment \"two-rules\": it has several rules (RRULE); only the first was read",
+             "changed: appointment \"orphan\": the series it changes (RECURRENCE-ID 2026-03-01) is not in "
+             "the "
+             "account: it was stored as an appointment of its own",
+         })
+        EXPECT_NE(all.find(said), std::string::npos) << said << "\n" << all;
+    EXPECT_EQ(s.changed, 6) << all;
 }
 
 } // namespace
