@@ -623,6 +623,39 @@ void ReadLunarMonthlyRule(const icalrecurrencetype& r, bool noOtherLists, int ex
         remarks.changed(item, "its " + std::to_string(rdates) + " further dates (RDATE) are not held");
 }
 
+// The series held against the rule's own dates (libical's expansion, in the
+// rule's zone, put into local time): a zone whose day is another than the
+// local one can move some dates off the series here (a weekday of the month
+// there is another one here), which is said, not hidden. Looks at the first
+// sixty dates.
+void CompareWithRule(const icalrecurrencetype& r, const icaltimetype& dtstart, Item& item, Remarks& remarks)
+{
+    std::vector<int64_t> theirs;
+    if (icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart)) {
+        for (int i = 0; i < 60; ++i) {
+            const icaltimetype next = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(next))
+                break;
+            if (const auto local = LocalOf(next))
+                theirs.push_back(local->dayNumber());
+        }
+        icalrecur_iterator_free(it);
+    }
+    if (theirs.empty())
+        return;
+    std::vector<int64_t> ours;
+    ForEachOccurrence(SeriesOfItem(item), item.start.date(), DateOfDayNumber(theirs.back()),
+                      OccurrenceRules::Window, [&](DateTime at) { ours.push_back(at.dayNumber()); });
+    if (ours == theirs)
+        return;
+    size_t i = 0;
+    while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i])
+        ++i;
+    const int64_t day = i < theirs.size() ? theirs[i] : ours[i];
+    remarks.changed(item, "some of its dates lie on other days here than its rule gives them, the first on " +
+                              DayText(DateOfDayNumber(day)));
+}
+
 // The rule of a VEVENT onto the program's series; what it cannot hold is
 // said in the remarks.
 void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks& remarks)
@@ -848,6 +881,7 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
     }
     if (r.count > 0)
         item.count = r.count;
+    CompareWithRule(r, dtstart, item, remarks);
     // The excluded dates, each on its day here.
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
@@ -1554,8 +1588,10 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
                                           {seriesKey});
         std::string into;
         if (series.empty() || series.row(0)["recurrenceType"].asInt() == 0) {
-            remarks.changed(item, "the series it changes (RECURRENCE-ID " + DayText(p.occurrence.date()) +
-                                      ") is not in the account: it was stored as an appointment of its own");
+            remarks.changed(
+                item, "the series it changes (RECURRENCE-ID " + DayText(p.occurrence.date()) + ") " +
+                          (series.empty() ? "is not in the account" : "is held as a single appointment") +
+                          ": it was stored as an appointment of its own");
             item.key = KeyOfUid(p.id);
         } else {
             const DateTime seriesStart = series.row(0)["starttime"].asDateTime();
@@ -1973,6 +2009,15 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                             AddDate(c, icalproperty_new_recurrenceid, seriesDate->date());
                         else
                             AddTime(c, icalproperty_new_recurrenceid, *seriesDate, zone);
+                    } else if (!seriesKey.empty()) {
+                        // Without its series it is an appointment of its own,
+                        // under its own key (an imported one's original has the
+                        // series' UID, which would name the series on the way back).
+                        while (icalproperty* u = icalcomponent_get_first_property(c, ICAL_UID_PROPERTY)) {
+                            icalcomponent_remove_property(c, u);
+                            icalproperty_free(u);
+                        }
+                        icalcomponent_add_property(c, icalproperty_new_uid(UidOfKey(key, {}).c_str()));
                     }
                     icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
                     AddText(c, icalproperty_new_summary, subject);

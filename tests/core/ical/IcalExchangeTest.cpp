@@ -1149,6 +1149,14 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
     file += ev("thanksgiving", ";VALUE=DATE:20261126", "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\r\n");
     // DTSTART on no date of its rule: the series begins on the second Tuesday.
     file += ev("unsynced", ":20260101T090000", "RRULE:FREQ=MONTHLY;BYDAY=2TU\r\n");
+    // 21:00 in New York on Mondays and Thursdays is 03:00 on Tuesdays and
+    // Fridays here.
+    file +=
+        ev("new-york", ";TZID=America/New_York:20260105T210000", "RRULE:FREQ=WEEKLY;BYDAY=MO,TH;COUNT=8\r\n");
+    // The second Tuesday at 20:00 there is not always the Wednesday after the
+    // second Tuesday here: said.
+    file +=
+        ev("second-tuesday-ny", ";TZID=America/New_York:20260113T200000", "RRULE:FREQ=MONTHLY;BYDAY=2TU\r\n");
     file +=
         ev("reminded", ":20260301T090000",
            "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER;RELATED=END:-PT5M\r\nEND:VALARM\r\n"
@@ -1163,8 +1171,8 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
 
     auto db = NewDb();
     const ImportSummary s = ImportCalendarText(*db, file, "foreign");
-    EXPECT_EQ(s.read, 13);
-    EXPECT_EQ(s.added, 13);
+    EXPECT_EQ(s.read, 15);
+    EXPECT_EQ(s.added, 15);
     EXPECT_EQ(s.skipped, 0);
     const auto get = [&](const std::string& uid) {
         const db::Query q = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)});
@@ -1205,6 +1213,9 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
          "starttime=2026-01-13 09:00:00 endtime=2026-01-13 09:00:00 recurrenceType=3 recurrenceRang=NULL "
          "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=2 RepeatCount=NULL "
          "ExDates=NULL AlarmLead=NULL "},
+        {"new-york", "starttime=2026-01-06 03:00:00 endtime=2026-01-06 03:00:00 recurrenceType=2 "
+                     "recurrenceRang=NULL recurrenceJump=NULL RepeatEvery=NULL RepeatDays=18 RepeatWeek=NULL "
+                     "RepeatCount=8 ExDates=NULL AlarmLead=NULL "},
         // Five minutes before its end is 55 minutes after its start.
         {"reminded",
          "starttime=2026-03-01 09:00:00 endtime=2026-03-01 10:00:00 recurrenceType=0 recurrenceRang=NULL "
@@ -1240,12 +1251,15 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
              "changed: appointment \"hours\": its rule FREQ=DAILY;BYHOUR=9,17 is not one the program holds",
              "changed: appointment \"rdate\": its 1 further dates (RDATE) are not held",
              "changed: appointment \"two-rules\": it has several rules (RRULE); only the first was read",
+             "changed: appointment \"second-tuesday-ny\": some of its dates lie on other days here than its "
+             "rule gives them, the first on ",
              "changed: appointment \"orphan\": the series it changes (RECURRENCE-ID 2026-03-01) is not in "
              "the "
              "account: it was stored as an appointment of its own",
          })
         EXPECT_NE(all.find(said), std::string::npos) << said << "\n" << all;
-    EXPECT_EQ(s.changed, 6) << all;
+    EXPECT_EQ(all.find("\"new-york\": some of its dates"), std::string::npos) << all;
+    EXPECT_EQ(s.changed, 8) << all; // the two zoned series' hours too
 }
 
 } // namespace
