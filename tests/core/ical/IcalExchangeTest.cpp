@@ -1262,5 +1262,58 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
     EXPECT_EQ(s.changed, 8) << all; // the two zoned series' hours too
 }
 
+// A moved occurrence goes out as a change of its series only together with
+// the series: exported without it, it is an appointment of its own (its own
+// UID), and the series exported without it leaves its date out.
+TEST_F(IcalExchange, MovedOccurrenceWithoutItsSeries)
+{
+    auto db = NewDb();
+    const char* const other = "{AAAAAAAA-0000-4000-8000-000000000002}";
+    db->exec("insert into Cals (CalKey, CalName, Show) values (?, 'Other', 1)", {other});
+    AppointmentFields series = Plan("Yoga", At(2026, 1, 5, 18), 2);
+    const std::string key = InsertAppointment(*db, series);
+    AppointmentFields moved = Plan("Yoga (moved)", At(2026, 1, 13, 20));
+    moved.calKey = other;
+    const auto movedKey = DetachOccurrence(*db, key, At(2026, 1, 12, 18), moved);
+    ASSERT_TRUE(movedKey);
+
+    ExportOptions onlyOther;
+    onlyOther.calendarKeys = {other};
+    const std::string alone = ExportCalendarText(*db, onlyOther).text;
+    EXPECT_EQ(alone.find("RECURRENCE-ID"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("UID:" + movedKey->substr(1, 36)), std::string::npos) << alone;
+    EXPECT_EQ(alone.find("UID:" + key.substr(1, 36)), std::string::npos) << alone;
+
+    ExportOptions onlyFirst;
+    onlyFirst.calendarKeys = {kCal};
+    const std::string seriesAlone = ExportCalendarText(*db, onlyFirst).text;
+    EXPECT_NE(seriesAlone.find("EXDATE;TZID=Europe/Berlin:20260112T180000"), std::string::npos)
+        << seriesAlone;
+
+    const std::string both = ExportCalendarText(*db, {}).text;
+    EXPECT_EQ(both.find("EXDATE"), std::string::npos) << both;
+    EXPECT_NE(both.find("RECURRENCE-ID;TZID=Europe/Berlin:20260112T180000"), std::string::npos) << both;
+
+    // An imported change keeps the series' UID in its original component:
+    // alone it must not go out under it, or it would come back as the series.
+    auto imported = NewDb();
+    ImportCalendarText(*imported,
+                       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                       "BEGIN:VEVENT\r\nUID:walk\r\nSUMMARY:Walk\r\nDTSTART:20260105T070000\r\n"
+                       "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:walk\r\nSUMMARY:Walk later\r\nRECURRENCE-ID:20260112T070000\r\n"
+                       "DTSTART:20260112T090000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                       "walks");
+    imported->exec("insert into Cals (CalKey, CalName, Show) values (?, 'Other', 1)", {other});
+    imported->exec("update Schedules set CalKey=? where SeriesKey is not null", {other});
+    const std::string later = ExportCalendarText(*imported, onlyOther).text;
+    EXPECT_EQ(later.find("UID:walk"), std::string::npos) << later;
+    EXPECT_EQ(later.find("RECURRENCE-ID"), std::string::npos) << later;
+    auto back = NewDb();
+    ImportCalendarText(*back, later, "x");
+    EXPECT_EQ(back->query("select subject from Schedules").row(0)["subject"].asText(), "Walk later");
+    EXPECT_EQ(Count(*back, "Schedules"), 1);
+}
+
 } // namespace
 } // namespace tilvaro::ical
