@@ -628,19 +628,11 @@ void ReadLunarMonthlyRule(const icalrecurrencetype& r, bool noOtherLists, int ex
 // local one can move some dates off the series here (a weekday of the month
 // there is another one here), which is said, not hidden. Looks at the first
 // sixty dates.
-void CompareWithRule(const icalrecurrencetype& r, const icaltimetype& dtstart, Item& item, Remarks& remarks)
+void CompareWithRule(const std::vector<DateTime>& ruleDates, Item& item, Remarks& remarks)
 {
     std::vector<int64_t> theirs;
-    if (icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart)) {
-        for (int i = 0; i < 60; ++i) {
-            const icaltimetype next = icalrecur_iterator_next(it);
-            if (icaltime_is_null_time(next))
-                break;
-            if (const auto local = LocalOf(next))
-                theirs.push_back(local->dayNumber());
-        }
-        icalrecur_iterator_free(it);
-    }
+    for (const DateTime& t : ruleDates)
+        theirs.push_back(t.dayNumber());
     if (theirs.empty())
         return;
     std::vector<int64_t> ours;
@@ -843,12 +835,26 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
     // The rule's first date, in the program's local time: the series begins
     // there (a start that is no date of its rule is no occurrence here, as
     // libical and dateutil read it).
+    // Its first date; in a zone other than the machine's its first sixty,
+    // to compare (each date is dear: libical asks ICU).
+    const char* location =
+        dtstart.zone ? icaltimezone_get_location(const_cast<icaltimezone*>(dtstart.zone)) : nullptr;
+    const bool otherZone = dtstart.zone && !dtstart.is_date && (!location || LocalZoneName() != location);
+    std::vector<DateTime> ruleDates;
+    if (icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart)) {
+        for (int i = 0; i < (otherZone ? 60 : 1); ++i) {
+            const icaltimetype next = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(next))
+                break;
+            if (const auto local = LocalOf(next))
+                ruleDates.push_back(*local);
+        }
+        icalrecur_iterator_free(it);
+    }
     {
-        icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart);
-        const icaltimetype first = it ? icalrecur_iterator_next(it) : icaltime_null_time();
-        if (it)
-            icalrecur_iterator_free(it);
-        if (const auto local = LocalOf(first); local && *local != start) {
+        const std::optional<DateTime> local =
+            ruleDates.empty() ? std::nullopt : std::optional<DateTime>(ruleDates.front());
+        if (local && *local != start) {
             remarks.changed(item,
                             "its start (DTSTART) " + DayText(start.date()) +
                                 " is not one of its rule's dates: the series begins on its first date, " +
@@ -881,7 +887,8 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
     }
     if (r.count > 0)
         item.count = r.count;
-    CompareWithRule(r, dtstart, item, remarks);
+    if (otherZone)
+        CompareWithRule(ruleDates, item, remarks);
     // The excluded dates, each on its day here.
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
@@ -1637,19 +1644,27 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
     // (this file's, and those changed here before), so none shows twice.
     std::sort(touchedSeries.begin(), touchedSeries.end());
     touchedSeries.erase(std::unique(touchedSeries.begin(), touchedSeries.end()), touchedSeries.end());
+    // The changed occurrences of every series, read in one pass (SeriesKey has
+    // no index).
+    std::unordered_map<std::string, std::vector<int64_t>> changedDays;
+    db.forEachRow("select SeriesKey, SeriesDate from Schedules where delflag=0 and SeriesKey is not null and "
+                  "SeriesKey<>''",
+                  {}, [&](const db::Row& r) {
+                      if (const auto d = r["SeriesDate"].asOptionalDateTime())
+                          changedDays[r["SeriesKey"].asText()].push_back(d->dayNumber());
+                      return true;
+                  });
     for (const std::string& key : touchedSeries) {
+        const auto changed = changedDays.find(key);
+        if (changed == changedDays.end())
+            continue;
         const db::Query q =
             db.query("select ExDates from Schedules where \"Key\"=? and delflag=0 limit 1", {key});
         if (q.empty())
             continue;
         std::vector<int64_t> days = ParseExceptDays(q.row(0)["ExDates"].asText());
         const size_t before = days.size();
-        db.forEachRow("select SeriesDate from Schedules where SeriesKey=? and delflag=0", {key},
-                      [&](const db::Row& r) {
-                          if (const auto d = r["SeriesDate"].asOptionalDateTime())
-                              days.push_back(d->dayNumber());
-                          return true;
-                      });
+        days.insert(days.end(), changed->second.begin(), changed->second.end());
         std::sort(days.begin(), days.end());
         days.erase(std::unique(days.begin(), days.end()), days.end());
         if (days.size() != before)
