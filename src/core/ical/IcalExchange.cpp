@@ -834,18 +834,20 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
     }
     // The rule's first date, in the program's local time: the series begins
     // there (a start that is no date of its rule is no occurrence here, as
-    // libical and dateutil read it).
-    // Its first date; in a zone other than the machine's its first sixty,
-    // to compare (each date is dear: libical asks ICU).
+    // libical and dateutil read it). In a zone other than the machine's its
+    // first sixty, to compare (each date is dear: libical asks ICU).
     const char* location =
         dtstart.zone ? icaltimezone_get_location(const_cast<icaltimezone*>(dtstart.zone)) : nullptr;
     const bool otherZone = dtstart.zone && !dtstart.is_date && (!location || LocalZoneName() != location);
     std::vector<DateTime> ruleDates;
+    icaltimetype firstThere = dtstart;
     if (icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart)) {
         for (int i = 0; i < (otherZone ? 60 : 1); ++i) {
             const icaltimetype next = icalrecur_iterator_next(it);
             if (icaltime_is_null_time(next))
                 break;
+            if (i == 0)
+                firstThere = next;
             if (const auto local = LocalOf(next))
                 ruleDates.push_back(*local);
         }
@@ -864,7 +866,7 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
     }
     // A zone whose day is not the local one here shifts the weekdays.
     if (type == 2 && weekdays != 0 && !dtstart.is_date) {
-        const int64_t zoneDay = DayNumberOf(Date{dtstart.year, dtstart.month, dtstart.day});
+        const int64_t zoneDay = DayNumberOf(Date{firstThere.year, firstThere.month, firstThere.day});
         const int64_t byDays = ((item.start.dayNumber() - zoneDay) % 7 + 7) % 7;
         if (byDays != 0)
             weekdays = ((weekdays << byDays) | (weekdays >> (7 - byDays))) & 0x7F;

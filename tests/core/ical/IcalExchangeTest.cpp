@@ -1150,9 +1150,9 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
     // DTSTART on no date of its rule: the series begins on the second Tuesday.
     file += ev("unsynced", ":20260101T090000", "RRULE:FREQ=MONTHLY;BYDAY=2TU\r\n");
     // 21:00 in New York on Mondays and Thursdays is 03:00 on Tuesdays and
-    // Fridays here.
+    // Fridays here; its DTSTART, the Sunday before, is no date of its rule.
     file +=
-        ev("new-york", ";TZID=America/New_York:20260105T210000", "RRULE:FREQ=WEEKLY;BYDAY=MO,TH;COUNT=8\r\n");
+        ev("new-york", ";TZID=America/New_York:20260104T210000", "RRULE:FREQ=WEEKLY;BYDAY=MO,TH;COUNT=8\r\n");
     // The second Tuesday at 20:00 there is not always the Wednesday after the
     // second Tuesday here: said.
     file +=
@@ -1243,6 +1243,9 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
     for (const std::string& r : s.remarks)
         all += r + "\n";
     for (const char* said : {
+             "changed: appointment \"new-york\": its start (DTSTART) 2026-01-05 is not one of its rule's "
+             "dates: the "
+             "series begins on its first date, 2026-01-06",
              "changed: appointment \"unsynced\": its start (DTSTART) 2026-01-01 is not one of its rule's "
              "dates: "
              "the series begins on its first date, 2026-01-13",
@@ -1259,7 +1262,7 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
          })
         EXPECT_NE(all.find(said), std::string::npos) << said << "\n" << all;
     EXPECT_EQ(all.find("\"new-york\": some of its dates"), std::string::npos) << all;
-    EXPECT_EQ(s.changed, 8) << all; // the two zoned series' hours too
+    EXPECT_EQ(s.changed, 8) << all; // items, not remarks
 }
 
 // A moved occurrence goes out as a change of its series only together with
