@@ -1165,14 +1165,17 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
     file += ev("monthdays", ":20260101T090000", "RRULE:FREQ=MONTHLY;BYMONTHDAY=1,15\r\n");
     file += ev("hours", ":20260101T090000", "RRULE:FREQ=DAILY;BYHOUR=9,17\r\n");
     file += ev("rdate", ":20260105T090000", "RRULE:FREQ=WEEKLY\r\nRDATE:20260107T090000\r\n");
+    // Weeks from Sunday pair Sunday with the Monday after it, weeks from
+    // Monday with the Monday before: another series every two weeks.
+    file += ev("sunday-weeks", ":20260104T090000", "RRULE:FREQ=WEEKLY;INTERVAL=2;WKST=SU;BYDAY=SU,MO\r\n");
     file += ev("two-rules", ":20260105T090000", "RRULE:FREQ=WEEKLY\r\nRRULE:FREQ=MONTHLY\r\n");
     file += ev("orphan", ":20260301T100000", "RECURRENCE-ID:20260301T090000\r\n");
     file += "END:VCALENDAR\r\n";
 
     auto db = NewDb();
     const ImportSummary s = ImportCalendarText(*db, file, "foreign");
-    EXPECT_EQ(s.read, 15);
-    EXPECT_EQ(s.added, 15);
+    EXPECT_EQ(s.read, 16);
+    EXPECT_EQ(s.added, 16);
     EXPECT_EQ(s.skipped, 0);
     const auto get = [&](const std::string& uid) {
         const db::Query q = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)});
@@ -1253,6 +1256,9 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
              "program holds",
              "changed: appointment \"hours\": its rule FREQ=DAILY;BYHOUR=9,17 is not one the program holds",
              "changed: appointment \"rdate\": its 1 further dates (RDATE) are not held",
+             "changed: appointment \"sunday-weeks\": its rule FREQ=WEEKLY;INTERVAL=2;BYDAY=SU,MO;WKST=SU is "
+             "not one "
+             "the program holds",
              "changed: appointment \"two-rules\": it has several rules (RRULE); only the first was read",
              "changed: appointment \"second-tuesday-ny\": some of its dates lie on other days here than its "
              "rule gives them, the first on ",
@@ -1262,7 +1268,7 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
          })
         EXPECT_NE(all.find(said), std::string::npos) << said << "\n" << all;
     EXPECT_EQ(all.find("\"new-york\": some of its dates"), std::string::npos) << all;
-    EXPECT_EQ(s.changed, 8) << all; // items, not remarks
+    EXPECT_EQ(s.changed, 9) << all; // items, not remarks
 }
 
 // A moved occurrence goes out as a change of its series only together with
