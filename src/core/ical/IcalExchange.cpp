@@ -1430,6 +1430,8 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
         DateTime occurrence; // the RECURRENCE-ID, local time
         bool dateOnly = false;
         std::string id; // UID and occurrence
+        /// STATUS:CANCELLED: the occurrence is left out of its series.
+        bool cancelled = false;
     };
     std::vector<Pending> pending;
     std::unordered_map<std::string, size_t> pendingById;
@@ -1529,18 +1531,20 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
                                     "it changes this and the later occurrences (RANGE=THISANDFUTURE); it "
                                     "is held for this occurrence only");
                 item.original = Text(c);
+                const bool cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
                 const std::string id = item.uid + "\n" + CompactTime(*local);
                 if (const auto seen = pendingById.find(id); seen != pendingById.end()) {
                     ++summary.skipped;
                     summary.remarks.push_back("skipped: the file has two changes of the occurrence " +
                                               DayText(local->date()) + " of the UID " + item.uid +
                                               ": the last one was kept");
-                    pending[seen->second] = Pending{std::move(item), *local, when->is_date != 0, id};
+                    pending[seen->second] =
+                        Pending{std::move(item), *local, when->is_date != 0, id, cancelled};
                     step();
                     continue;
                 }
                 pendingById.emplace(id, pending.size());
-                pending.push_back(Pending{std::move(item), *local, when->is_date != 0, id});
+                pending.push_back(Pending{std::move(item), *local, when->is_date != 0, id, cancelled});
                 continue;
             }
             item.key = item.uid.empty() ? NewKey() : KeyOfUid(item.uid);
@@ -1589,6 +1593,19 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
             step();
         }
     }
+    // The rows of occurrences changed on their own, by series and day: one
+    // pass (SeriesKey has no index).
+    std::map<std::pair<std::string, int64_t>, std::string> changedRows;
+    if (!pending.empty())
+        db.forEachRow("select \"Key\", SeriesKey, SeriesDate from Schedules where SeriesKey is not null and "
+                      "SeriesKey<>''",
+                      {}, [&](const db::Row& r) {
+                          if (const auto d = r["SeriesDate"].asOptionalDateTime())
+                              changedRows.emplace(std::make_pair(r["SeriesKey"].asText(), d->dayNumber()),
+                                                  r["Key"].asText());
+                          return true;
+                      });
+    std::unordered_map<std::string, std::vector<int64_t>> cancelledDays;
     for (Pending& p : pending) {
         Item& item = p.item;
         const std::string seriesKey = KeyOfUid(item.uid);
@@ -1596,7 +1613,27 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
                                           "\"Key\"=? and delflag=0 limit 1",
                                           {seriesKey});
         std::string into;
-        if (series.empty() || series.row(0)["recurrenceType"].asInt() == 0) {
+        const bool ofSeries = !series.empty() && series.row(0)["recurrenceType"].asInt() != 0;
+        if (p.cancelled) {
+            // A deleted occurrence, as some programs write it: an exception
+            // of its series (and no row of its own any more).
+            if (!ofSeries) {
+                ++summary.skipped;
+                summary.remarks.push_back("skipped: the cancelled occurrence of " +
+                                          DayText(p.occurrence.date()) + " of " + Quoted(item.subject) +
+                                          ": its series is not in the account");
+            } else {
+                cancelledDays[seriesKey].push_back(p.occurrence.dayNumber());
+                touchedSeries.push_back(seriesKey);
+                if (const auto row = changedRows.find({seriesKey, p.occurrence.dayNumber()});
+                    row != changedRows.end())
+                    db.exec("update Schedules set delflag=1 where \"Key\"=?", {row->second});
+                ++summary.updated;
+            }
+            step();
+            continue;
+        }
+        if (!ofSeries) {
             remarks.changed(
                 item, "the series it changes (RECURRENCE-ID " + DayText(p.occurrence.date()) + ") " +
                           (series.empty() ? "is not in the account" : "is held as a single appointment") +
@@ -1612,15 +1649,8 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
             // The row that changed this occurrence before (an earlier import,
             // or this program) takes the file's fields.
             item.key = KeyOfUid(p.id);
-            db.forEachRow("select \"Key\", SeriesDate from Schedules where SeriesKey=?", {seriesKey},
-                          [&](const db::Row& r) {
-                              const auto d = r["SeriesDate"].asOptionalDateTime();
-                              if (d && d->dayNumber() == at.dayNumber()) {
-                                  item.key = r["Key"].asText();
-                                  return false;
-                              }
-                              return true;
-                          });
+            if (const auto row = changedRows.find({seriesKey, at.dayNumber()}); row != changedRows.end())
+                item.key = row->second;
             touchedSeries.push_back(seriesKey);
         }
         const bool exists = KeyExists(db, Kind::Appointment, item.key);
@@ -1658,7 +1688,8 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
                   });
     for (const std::string& key : touchedSeries) {
         const auto changed = changedDays.find(key);
-        if (changed == changedDays.end())
+        const auto cancelled = cancelledDays.find(key);
+        if (changed == changedDays.end() && cancelled == cancelledDays.end())
             continue;
         const db::Query q =
             db.query("select ExDates from Schedules where \"Key\"=? and delflag=0 limit 1", {key});
@@ -1666,7 +1697,10 @@ ImportSummary ImportCalendarText(db::Database& db, std::string_view text, const 
             continue;
         std::vector<int64_t> days = ParseExceptDays(q.row(0)["ExDates"].asText());
         const size_t before = days.size();
-        days.insert(days.end(), changed->second.begin(), changed->second.end());
+        if (changed != changedDays.end())
+            days.insert(days.end(), changed->second.begin(), changed->second.end());
+        if (cancelled != cancelledDays.end())
+            days.insert(days.end(), cancelled->second.begin(), cancelled->second.end());
         std::sort(days.begin(), days.end());
         days.erase(std::unique(days.begin(), days.end()), days.end());
         if (days.size() != before)

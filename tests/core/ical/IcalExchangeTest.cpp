@@ -1143,6 +1143,8 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
     file += ev("yoga", ":20260105T180000",
                "DURATION:PT1H\r\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH;UNTIL=20260331T235959\r\n"
                "EXDATE:20260108T180000,20260122T180000\r\n");
+    // A deleted occurrence as some servers write it.
+    file += ev("yoga", ":20260202T180000", "RECURRENCE-ID:20260202T180000\r\nSTATUS:CANCELLED\r\n");
     file += ev("setpos", ":20260113T190000", "RRULE:FREQ=MONTHLY;BYDAY=TU;BYSETPOS=2\r\n");
     file += ev("last-friday", ":20260130T080000", "RRULE:FREQ=MONTHLY;BYDAY=-1FR;COUNT=4\r\n");
     file += ev("workdays", ":20260105T073000", "RRULE:FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR\r\n");
@@ -1174,8 +1176,9 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
 
     auto db = NewDb();
     const ImportSummary s = ImportCalendarText(*db, file, "foreign");
-    EXPECT_EQ(s.read, 16);
+    EXPECT_EQ(s.read, 17);
     EXPECT_EQ(s.added, 16);
+    EXPECT_EQ(s.updated, 1); // the cancelled occurrence, in its series
     EXPECT_EQ(s.skipped, 0);
     const auto get = [&](const std::string& uid) {
         const db::Query q = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)});
@@ -1196,7 +1199,7 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
         {"yoga",
          "starttime=2026-01-05 18:00:00 endtime=2026-01-05 19:00:00 recurrenceType=2 "
          "recurrenceRang=2026-03-31 23:59:59 recurrenceJump=NULL RepeatEvery=2 RepeatDays=9 RepeatWeek=NULL "
-         "RepeatCount=NULL ExDates=2026-01-08,2026-01-19,2026-01-22 AlarmLead=NULL "},
+         "RepeatCount=NULL ExDates=2026-01-08,2026-01-19,2026-01-22,2026-02-02 AlarmLead=NULL "},
         {"setpos",
          "starttime=2026-01-13 19:00:00 endtime=2026-01-13 19:00:00 recurrenceType=3 recurrenceRang=NULL "
          "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=2 RepeatCount=NULL ExDates=NULL "
@@ -1241,6 +1244,10 @@ TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
     EXPECT_EQ(moved["starttime"].asText(), "2026-01-19 19:00:00");
     EXPECT_EQ(moved["endtime"].asText(), "2026-01-19 20:00:00");
     EXPECT_EQ(moved["SeriesDate"].asText(), "2026-01-19 18:00:00");
+    EXPECT_EQ(db->query("select count(*) as n from Schedules where SeriesKey=?", {KeyOfUid("yoga")})
+                  .row(0)["n"]
+                  .asInt(),
+              1);
 
     std::string all;
     for (const std::string& r : s.remarks)
