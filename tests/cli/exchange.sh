@@ -82,6 +82,39 @@ SUMMARY:Mid-Autumn
 DTSTART;VALUE=DATE:20260925
 RRULE:RSCALE=CHINESE;FREQ=YEARLY;BYMONTH=8;BYMONTHDAY=15
 END:VEVENT
+BEGIN:VEVENT
+UID:swim@example.com
+SUMMARY:Swimming
+DTSTART:20260105T180000
+DTEND:20260105T190000
+RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH;UNTIL=20261015T235959
+EXDATE:20260115T180000
+END:VEVENT
+BEGIN:VEVENT
+UID:swim@example.com
+SUMMARY:Swimming (moved)
+RECURRENCE-ID:20260202T180000
+DTSTART:20260203T200000
+DTEND:20260203T210000
+END:VEVENT
+BEGIN:VEVENT
+UID:book-club@example.com
+SUMMARY:Book club
+DTSTART:20260113T190000
+RRULE:FREQ=MONTHLY;BYDAY=2TU
+END:VEVENT
+BEGIN:VEVENT
+UID:payday@example.com
+SUMMARY:Payday
+DTSTART:20260130T080000
+RRULE:FREQ=MONTHLY;BYDAY=FR;BYSETPOS=-1
+END:VEVENT
+BEGIN:VEVENT
+UID:course@example.com
+SUMMARY:Course
+DTSTART:20260303T170000
+RRULE:FREQ=WEEKLY;BYDAY=TU,SA;COUNT=15
+END:VEVENT
 BEGIN:VTODO
 UID:todo@example.com
 SUMMARY:Hand in essay
@@ -97,7 +130,7 @@ imp() { echo "secret" | "$CLI" import --account "$@"; }
 agenda() { echo "secret" | "$CLI" agenda --account "$1" --sorted 2026-01-01 2026-12-31 | cut -f1,2,7 | sort; }
 
 out=$(imp anna "$work/school.ics")
-check "the summary" "$(head -2 <<<"$out")" "Read 8 items from $work/school.ics: 8 added, 0 updated, 0 skipped, 2 changed
+check "the summary" "$(head -2 <<<"$out")" "Read 13 items from $work/school.ics: 13 added, 0 updated, 0 skipped, 2 changed
 New items are in the calendar \"School\""
 check "COUNT is said to be held as an end date" "$(grep -c 'COUNT' <<<"$out" || true)" "0"
 
@@ -106,11 +139,25 @@ expected=$("$PY" - "$work/school.ics" <<'EOF'
 import sys, datetime
 from zoneinfo import ZoneInfo
 import icalendar
-from dateutil.rrule import rrulestr
+from dateutil.rrule import rrulestr, rruleset
 local = ZoneInfo("Europe/Berlin")
 first, last = datetime.datetime(2026, 1, 1), datetime.datetime(2026, 12, 31, 23, 59, 59)
 cal = icalendar.Calendar.from_ical(open(sys.argv[1], "rb").read())
 lines = []
+def start_of(prop):
+    raw = prop.to_ical().decode()
+    if prop.params.get("VALUE") == "DATE":
+        return datetime.datetime.strptime(raw, "%Y%m%d")
+    if raw.endswith("Z"):
+        return datetime.datetime.strptime(raw, "%Y%m%dT%H%M%SZ").replace(tzinfo=datetime.timezone.utc)
+    if "TZID" in prop.params:
+        return datetime.datetime.strptime(raw, "%Y%m%dT%H%M%S").replace(tzinfo=ZoneInfo(prop.params["TZID"]))
+    return datetime.datetime.strptime(raw, "%Y%m%dT%H%M%S")
+# A changed occurrence replaces the one of its series at its RECURRENCE-ID.
+changed = {}
+for ev in cal.walk("VEVENT"):
+    if "RECURRENCE-ID" in ev:
+        changed.setdefault(str(ev["UID"]), []).append(start_of(ev["RECURRENCE-ID"]))
 for ev in cal.walk("VEVENT"):
     prop = ev["DTSTART"]
     raw = prop.to_ical().decode()
@@ -126,14 +173,22 @@ for ev in cal.walk("VEVENT"):
     rule = ev.get("RRULE")
     if rule is not None and "RSCALE" in rule:
         continue  # the lunar one is checked against the program's table below
-    if rule is None:
+    if rule is None or "RECURRENCE-ID" in ev:
         times = [start]
     else:
         text = rule.to_ical().decode()
         lo, hi = first - datetime.timedelta(days=2), last + datetime.timedelta(days=2)
         if start.tzinfo is not None:
             lo, hi = lo.replace(tzinfo=local), hi.replace(tzinfo=local)
-        times = rrulestr(text, dtstart=start).between(lo, hi, inc=True)
+        rules = rruleset()
+        rules.rrule(rrulestr(text, dtstart=start))
+        exdates = ev.get("EXDATE", [])
+        for ex in exdates if isinstance(exdates, list) else [exdates]:
+            for d in ex.dts:
+                rules.exdate(d.dt)
+        for rid in changed.get(str(ev["UID"]), []):
+            rules.exdate(rid)
+        times = rules.between(lo, hi, inc=True)
     for t in times:
         if t.tzinfo is not None:
             t = t.astimezone(local).replace(tzinfo=None)
@@ -155,22 +210,27 @@ check "the dates of the zoned series too" "$(dates "$got")" "$(dates "$expected"
 check "the zoned series are said" "$(grep -c 'the program.s series stay at' <<<"$out")" "2"
 check "the zone is named" "$(grep -c 'changed: appointment "Call with New York": its times follow the zone "America/New_York"' <<<"$out")" "1"
 check "the expansion is not empty" "$(( $(wc -l <<<"$expected") > 100 ))" "1"
+check "the count-ended series" "$(grep -c $'\tCourse$' <<<"$got")" "15"
+check "the moved occurrence, once" "$(grep -E 'Swimming' <<<"$got" | grep -E '^2026-0(1-15|2-02|2-03)')" \
+    "2026-02-03 20:00:00	0	Swimming (moved)"
 
 # The same file again: updated in place, no second calendar.
 out=$(imp anna "$work/school.ics")
-check "a re-import updates" "$(head -1 <<<"$out")" "Read 8 items from $work/school.ics: 0 added, 8 updated, 0 skipped, 2 changed"
+check "a re-import updates" "$(head -1 <<<"$out")" "Read 13 items from $work/school.ics: 0 added, 13 updated, 0 skipped, 2 changed"
 check "no second calendar" "$(echo secret | "$CLI" calendars --account anna | cut -f3 | sort | tr '\n' ,)" "Personal,School,"
 check "the agenda is unchanged" "$(agenda anna)" "$got"
 
 # Ours -> file -> another account: the same agenda.
 echo "secret" | "$CLI" export --account anna - >"$work/out.ics" 2>"$work/export.err"
 check "the export's summary goes to stderr with - " "$(cat "$work/export.err")" \
-    "Wrote 7 appointments, 1 todo items and 0 notes to standard output; 0 skipped"
-check "the zone is the machine's" "$(grep -c 'DTSTART;TZID=Europe/Berlin:' "$work/out.ics")" "5"
+    "Wrote 12 appointments, 1 todo items and 0 notes to standard output; 0 skipped"
+check "the zone is the machine's" "$(grep -c 'DTSTART;TZID=Europe/Berlin:' "$work/out.ics")" "10"
+check "the moved occurrence goes out as a change of its series" \
+    "$(grep -c 'RECURRENCE-ID;TZID=Europe/Berlin:20260202T180000' "$work/out.ics")" "1"
 imp bert "$work/out.ics" >/dev/null
 check "the round trip's agenda" "$(agenda bert)" "$got"
 echo "secret" | "$CLI" export --account anna --calendar School "$work/school-out.ics" >/dev/null
-check "one calendar exported" "$(grep -c 'BEGIN:VEVENT' "$work/school-out.ics")" "7"
+check "one calendar exported" "$(grep -c 'BEGIN:VEVENT' "$work/school-out.ics")" "12"
 status=0
 echo "secret" | "$CLI" export --account anna --calendar Nope "$work/x.ics" 2>/dev/null || status=$?
 check "an unknown calendar is refused" "$status:$([ -e "$work/x.ics" ] && echo written || echo none)" "1:none"

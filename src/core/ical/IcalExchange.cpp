@@ -1,6 +1,7 @@
 #include "core/ical/IcalExchange.h"
 
 #include "core/calendar/Lunar.h"
+#include "core/calendar/ReminderScheduler.h"
 #include "core/calendar/SeriesRules.h"
 #include "core/store/Calendars.h"
 #include "core/store/NoteCodec.h"
@@ -16,6 +17,7 @@
 #include <map>
 #include <openssl/evp.h>
 #include <optional>
+#include <set>
 #include <unicode/ucal.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -26,10 +28,15 @@ namespace {
 
 constexpr const char* kLunarProperty = "X-TILVARO-LUNAR";
 constexpr const char* kSoundProperty = "X-TILVARO-SOUND";
-// An all-day row keeps a time of day (its reminder's) that a DATE value has
-// no room for: the row's start and series end as stored, local time.
+// What DTSTART, DTEND and RRULE cannot say of a row, local time: an all-day
+// row's time of day (its reminder's), a start that is no date of its own rule
+// (DTSTART is the rule's first date, as RFC 5545 counts DTSTART as one), an
+// all-day end within a day, and the second of a series' two ends (a count
+// and an end date), of which a rule may hold only one.
 constexpr const char* kAllDayStartProperty = "X-TILVARO-START";
 constexpr const char* kAllDayUntilProperty = "X-TILVARO-UNTIL";
+constexpr const char* kAllDayEndProperty = "X-TILVARO-END";
+constexpr const char* kCountProperty = "X-TILVARO-COUNT";
 // An imported item's component as the file had it, for writing back what
 // the program does not model.
 constexpr const char* kSourcesTable = "IcalSources";
@@ -221,9 +228,19 @@ struct Item {
     int type = 0;
     std::optional<int64_t> jump;
     std::optional<DateTime> rang;
-    /// A timed Gregorian appointment's end (DTEND) when it lies after the
-    /// start; else the end is the start, as before.
+    /// The end of the (first) occurrence; none: no end.
     std::optional<DateTime> end;
+    /// Minutes before the start the reminder falls due (AlarmLead).
+    int lead = 0;
+    // The richer repeats, as SeriesFields holds them.
+    int every = 1;
+    int weekdays = 0;
+    int monthWeek = 0;
+    int count = 0;
+    std::vector<int64_t> exceptDays;
+    /// An edited occurrence: its series and the date-time it replaces.
+    std::string seriesKey;
+    std::optional<DateTime> seriesDate;
     // Todo items (start is not used).
     DateTime creation;
     DateTime due;
@@ -274,18 +291,12 @@ icaltimezone* ZoneOfWindowsName(const char* name)
     return icaltimezone_get_builtin_timezone(iana.c_str());
 }
 
-// The time of a property of the component (DTSTART, DUE, DTEND), resolved
-// against the file's VTIMEZONEs, then libical's own zones. An unknown zone
-// keeps the time as a local time and says so.
-std::optional<icaltimetype> TimeProperty(icalcomponent* c, icalproperty_kind kind,
-                                         std::vector<std::string>& notes)
+// The time of a property of the component, resolved against the file's
+// VTIMEZONEs, then libical's own zones. An unknown zone keeps the time as a
+// local time and says so.
+std::optional<icaltimetype> TimeOfProperty(icalcomponent* c, icalproperty* p, std::vector<std::string>& notes)
 {
-    icalproperty* p = icalcomponent_get_first_property(c, kind);
-    if (!p)
-        return std::nullopt;
-    icaltimetype t = kind == ICAL_DTSTART_PROPERTY ? icalcomponent_get_dtstart(c)
-                     : kind == ICAL_DUE_PROPERTY   ? icalcomponent_get_due(c)
-                                                   : icalcomponent_get_dtend(c);
+    icaltimetype t = icalproperty_get_datetime_with_component(p, c);
     if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
         return std::nullopt;
     icalparameter* tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
@@ -300,6 +311,16 @@ std::optional<icaltimetype> TimeProperty(icalcomponent* c, icalproperty_kind kin
                             " is unknown: its times were taken as local times");
     }
     return t;
+}
+
+// The time of a property of the component (DTSTART, DUE, DTEND).
+std::optional<icaltimetype> TimeProperty(icalcomponent* c, icalproperty_kind kind,
+                                         std::vector<std::string>& notes)
+{
+    icalproperty* p = icalcomponent_get_first_property(c, kind);
+    if (!p)
+        return std::nullopt;
+    return TimeOfProperty(c, p, notes);
 }
 
 int ProgramPriority(int icalPriority)
@@ -317,11 +338,6 @@ int IcalPriority(int programPriority)
 bool ListIsEmpty(const short* list)
 {
     return list[0] == ICAL_RECURRENCE_ARRAY_MAX;
-}
-
-bool ListIsOne(const short* list, int size, short value)
-{
-    return list[0] == value && (size == 1 || list[1] == ICAL_RECURRENCE_ARRAY_MAX);
 }
 
 // Parses "START=20260815T000000;TYPE=4" (a lunar monthly series: TYPE=13
@@ -360,18 +376,151 @@ bool ReadLunarProperty(const std::string& v, Item& item)
     return true;
 }
 
-// An all-day item of our own export: the start's time of day and the series
-// end as the row had them, taken when they lie on the file's own days (a
-// program that moved the item left the old ones behind).
-void ReadAllDayTimes(icalcomponent* c, Item& item)
+// The exclusive end date an all-day row's end gives: the day of an end at
+// midnight, else the day after the one it falls in; from the rule's first
+// date (`first`) when that is not the row's start. The day after `first`
+// when the row has no end.
+Date AllDayEndDate(DateTime rowStart, std::optional<DateTime> rowEnd, DateTime first)
+{
+    const int64_t shift = first.dayNumber() - rowStart.dayNumber();
+    int64_t day = first.dayNumber() + 1;
+    if (rowEnd && *rowEnd > rowStart)
+        day = std::max(day, rowEnd->dayNumber() + (rowEnd->secondOfDay() == 0 ? 0 : 1) + shift);
+    return DateOfDayNumber(day);
+}
+
+// The end an all-day row keeps for the exclusive end date of a file: none
+// for a single day, else that date's midnight (the editor's all-day end).
+std::optional<DateTime> AllDayEndOf(Date endDate, DateTime first, DateTime rowStart)
+{
+    const int64_t day = DayNumberOf(endDate);
+    if (day <= first.dayNumber() + 1)
+        return std::nullopt;
+    return DateTime::fromSeconds((day - (first.dayNumber() - rowStart.dayNumber())) *
+                                 DateTime::kSecondsPerDay);
+}
+
+SeriesFields SeriesOfItem(const Item& item)
+{
+    SeriesFields f;
+    f.start = item.start;
+    f.style = item.style;
+    f.type = item.type;
+    f.jump = item.jump.value_or(1);
+    f.rang = item.rang;
+    f.every = item.every;
+    f.weekdays = item.weekdays;
+    f.monthWeek = item.monthWeek;
+    f.count = item.count;
+    return f;
+}
+
+// The first occurrence of a Gregorian series from its start, whatever its
+// ends and exceptions.
+std::optional<DateTime> FirstOccurrence(SeriesFields f)
+{
+    f.rang.reset();
+    f.count = 0;
+    f.exceptDays.clear();
+    const auto occ = NextOccurrences(f, f.start.date(), 1);
+    if (occ.empty())
+        return std::nullopt;
+    return occ.front();
+}
+
+// The occurrences of a series from its start up to `last`, whatever its
+// exceptions (which count).
+size_t OccurrencesUpTo(SeriesFields f, DateTime last)
+{
+    f.exceptDays.clear();
+    size_t n = 0;
+    ForEachOccurrence(f, f.start.date(), last.date(), OccurrenceRules::Window, [&](DateTime at) {
+        if (at <= last)
+            ++n;
+    });
+    return n;
+}
+
+// What our own export wrote beside DTSTART and RRULE: the row's start (an
+// all-day row's time of day, or a start that is no date of its rule) and the
+// second of its two ends. Each is taken only when it agrees with what the
+// file itself says (a program that moved the item or changed its rule left
+// the old values behind).
+void ReadOwnTimes(icalcomponent* c, Item& item, DateTime first)
 {
     if (const auto v = XValue(c, kAllDayStartProperty))
-        if (const auto t = ParseCompactTime(*v); t && t->date() == item.start.date())
-            item.start = *t;
-    if (item.rang)
-        if (const auto v = XValue(c, kAllDayUntilProperty))
-            if (const auto t = ParseCompactTime(*v); t && t->date() == item.rang->date())
+        if (const auto t = ParseCompactTime(*v)) {
+            bool agrees = item.allDay && t->date() == first.date();
+            if (!agrees && item.type != 0 && *t != first) {
+                Item moved = item;
+                moved.start = *t;
+                const auto at = FirstOccurrence(SeriesOfItem(moved));
+                agrees = at && (item.allDay ? at->date() == first.date() : *at == first);
+            }
+            if (agrees)
+                item.start = *t;
+        }
+    if (item.type == 0)
+        return;
+    if (const auto v = XValue(c, kAllDayUntilProperty))
+        if (const auto t = ParseCompactTime(*v)) {
+            if (item.rang && item.allDay && t->date() == item.rang->date())
                 item.rang = *t;
+            else if (!item.rang && item.count > 0 &&
+                     OccurrencesUpTo(SeriesOfItem(item), *t) == static_cast<size_t>(item.count))
+                item.rang = *t;
+        }
+    if (const auto v = XValue(c, kCountProperty); v && item.rang && item.count == 0) {
+        const int n = std::atoi(v->c_str());
+        if (n > 0 && OccurrencesUpTo(SeriesOfItem(item), *item.rang) <= static_cast<size_t>(n))
+            item.count = n;
+    }
+}
+
+// The reminder's lead time from its TRIGGER: before the start (an all-day
+// item's start is 00:00 of its day), in whole minutes, within four weeks.
+void ReadLead(icalproperty* tp, DateTime first, std::optional<int64_t> span, std::optional<Date> endDate,
+              Item& item, Remarks& remarks)
+{
+    const icaltriggertype trig = icalproperty_get_trigger(tp);
+    const DateTime base = item.allDay ? first.startOfDay() : first;
+    int64_t before = 0;
+    if (!icaltime_is_null_time(trig.time)) {
+        const auto at = LocalOf(trig.time);
+        if (!at) {
+            remarks.changed(item, "its reminder's time is no valid date: it reminds at its start");
+            return;
+        }
+        before = base.seconds() - at->seconds();
+        if (item.type != 0)
+            remarks.changed(item, "its reminder at a time of its own (" + DayText(at->date()) +
+                                      ") is held as the same time before each occurrence");
+    } else {
+        int64_t after = icaldurationtype_as_int(trig.duration);
+        icalparameter* rel = icalproperty_get_first_parameter(tp, ICAL_RELATED_PARAMETER);
+        if (rel && icalparameter_get_related(rel) == ICAL_RELATED_END) {
+            if (item.allDay)
+                after += ((endDate ? DayNumberOf(*endDate) : first.dayNumber() + 1) - first.dayNumber()) *
+                         DateTime::kSecondsPerDay;
+            else
+                after += std::max<int64_t>(0, span.value_or(0));
+        }
+        before = -after;
+    }
+    // An all-day row of our own with a time of day reminds at that time
+    // without a lead time.
+    if (item.allDay && item.start.secondOfDay() != 0 && before == -item.start.secondOfDay())
+        return;
+    if (before % 60 != 0)
+        remarks.changed(item, "its reminder is held to the whole minute");
+    constexpr int64_t kMost = int64_t{kLongestAlarmLeadMinutes} * 60;
+    if (before > kMost || before < -kMost) {
+        remarks.changed(item,
+                        "its reminder lies further than four weeks from its start: it is held four weeks "
+                        "from it");
+        before = std::clamp(before, -kMost, kMost);
+    }
+    item.lead = static_cast<int>(before / 60);
 }
 
 // RSCALE=CHINESE;FREQ=MONTHLY;BYMONTHDAY=n: the program's lunar monthly
@@ -474,6 +623,31 @@ void ReadLunarMonthlyRule(const icalrecurrencetype& r, bool noOtherLists, int ex
         remarks.changed(item, "its " + std::to_string(rdates) + " further dates (RDATE) are not held");
 }
 
+// The series held against the rule's own dates (libical's expansion, in the
+// rule's zone, put into local time): a zone whose day is another than the
+// local one can move some dates off the series here (a weekday of the month
+// there is another one here), which is said, not hidden. Looks at the first
+// sixty dates.
+void CompareWithRule(const std::vector<DateTime>& ruleDates, Item& item, Remarks& remarks)
+{
+    std::vector<int64_t> theirs;
+    for (const DateTime& t : ruleDates)
+        theirs.push_back(t.dayNumber());
+    if (theirs.empty())
+        return;
+    std::vector<int64_t> ours;
+    ForEachOccurrence(SeriesOfItem(item), item.start.date(), DateOfDayNumber(theirs.back()),
+                      OccurrenceRules::Window, [&](DateTime at) { ours.push_back(at.dayNumber()); });
+    if (ours == theirs)
+        return;
+    size_t i = 0;
+    while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i])
+        ++i;
+    const int64_t day = i < theirs.size() ? theirs[i] : ours[i];
+    remarks.changed(item, "some of its dates lie on other days here than its rule gives them, the first on " +
+                              DayText(DateOfDayNumber(day)));
+}
+
 // The rule of a VEVENT onto the program's series; what it cannot hold is
 // said in the remarks.
 void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks& remarks)
@@ -562,33 +736,149 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
         single("its rule repeats more often than daily");
         return;
     }
-    // The lists that only restate the start's own day are the plain rule.
-    bool plain = ListIsEmpty(r.by_second) && ListIsEmpty(r.by_minute) && ListIsEmpty(r.by_hour) &&
-                 ListIsEmpty(r.by_year_day) && ListIsEmpty(r.by_week_no) && ListIsEmpty(r.by_set_pos);
-    if (!ListIsEmpty(r.by_day))
-        plain = plain && type == 2 && icalrecurrencetype_day_position(r.by_day[0]) == 0 &&
-                r.by_day[1] == ICAL_RECURRENCE_ARRAY_MAX &&
-                static_cast<int>(icalrecurrencetype_day_day_of_week(r.by_day[0])) - 1 == start.dayOfWeek();
-    if (!ListIsEmpty(r.by_month_day))
-        plain = plain && (type == 3 || type == 4) &&
-                ListIsOne(r.by_month_day, ICAL_BY_MONTHDAY_SIZE, static_cast<short>(start.day()));
-    if (!ListIsEmpty(r.by_month))
-        plain = plain && type == 4 &&
-                ListIsOne(r.by_month, ICAL_BY_MONTH_SIZE, static_cast<short>(start.month()));
-    if (!plain) {
+    const auto ruleText = [&r] {
         char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&r));
         const std::string rule = text ? text : "";
         std::free(text);
-        single("its rule " + rule + " is not one the program holds");
+        return rule;
+    };
+    const auto cannotHold = [&] { single("its rule " + ruleText() + " is not one the program holds"); };
+    if (!ListIsEmpty(r.by_second) || !ListIsEmpty(r.by_minute) || !ListIsEmpty(r.by_hour) ||
+        !ListIsEmpty(r.by_year_day) || !ListIsEmpty(r.by_week_no)) {
+        cannotHold();
         return;
     }
-    if (r.interval > 1 && type != 1) {
-        single("a step (INTERVAL=" + std::to_string(r.interval) + ") is held only by daily series");
+    // BYDAY as (position, weekday 0 Monday ... 6 Sunday).
+    std::vector<std::pair<int, int>> days;
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        days.emplace_back(icalrecurrencetype_day_position(r.by_day[i]),
+                          (static_cast<int>(icalrecurrencetype_day_day_of_week(r.by_day[i])) + 5) % 7);
+    const auto count = [](const short* list, int size) {
+        int n = 0;
+        while (n < size && list[n] != ICAL_RECURRENCE_ARRAY_MAX)
+            ++n;
+        return n;
+    };
+    const int monthDays = count(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const int months = count(r.by_month, ICAL_BY_MONTH_SIZE);
+    const int setPositions = count(r.by_set_pos, ICAL_BY_SETPOS_SIZE);
+    const bool plainDays = std::all_of(days.begin(), days.end(), [](const auto& d) { return d.first == 0; });
+    const auto isWeekOfMonth = [](int n) { return (n >= 1 && n <= 5) || n == -1; };
+    const int interval = std::max<int>(1, r.interval);
+    int every = interval, weekdays = 0, monthWeek = 0;
+    int64_t jump = 1;
+    bool held = false;
+    switch (type) {
+    case 1:
+        if (monthDays == 0 && months == 0 && setPositions == 0) {
+            if (days.empty()) {
+                jump = interval;
+                every = 1;
+                held = true;
+            } else if (plainDays && interval == 1) {
+                // Every day of a set of weekdays is weekly on them.
+                type = 2;
+                for (const auto& d : days)
+                    weekdays |= 1 << d.second;
+                held = true;
+            }
+        }
+        break;
+    case 2:
+        if (monthDays == 0 && months == 0 && setPositions == 0 && plainDays) {
+            for (const auto& d : days)
+                weekdays |= 1 << d.second;
+            held = true;
+            // The program's weeks begin on Monday; another week start
+            // changes which days share a week of a step only when the days
+            // lie on both sides of it.
+            const int wkst = r.week_start == ICAL_NO_WEEKDAY ? 0 : (static_cast<int>(r.week_start) + 5) % 7;
+            if (interval > 1 && wkst != 0) {
+                const int before = weekdays & ((1 << wkst) - 1), after = weekdays & ~((1 << wkst) - 1);
+                held = before == 0 || after == 0;
+            }
+        }
+        break;
+    case 3:
+        if (months == 0 && days.empty() && setPositions == 0 && monthDays <= 1 &&
+            (monthDays == 0 || (r.by_month_day[0] >= 1 && r.by_month_day[0] <= 31)))
+            held = true;
+        else if (months == 0 && monthDays == 0 && days.size() == 1) {
+            if (days[0].first != 0 && setPositions == 0 && isWeekOfMonth(days[0].first)) {
+                monthWeek = days[0].first;
+                held = true;
+            } else if (days[0].first == 0 && setPositions == 1 && isWeekOfMonth(r.by_set_pos[0])) {
+                monthWeek = r.by_set_pos[0];
+                held = true;
+            }
+        }
+        break;
+    case 4:
+        if (setPositions == 0 && days.empty() && months <= 1 && monthDays <= 1 &&
+            (monthDays == 0 || months == 1))
+            held = true;
+        else if (setPositions == 0 && months == 1 && monthDays == 0 && days.size() == 1 &&
+                 days[0].first != 0 && isWeekOfMonth(days[0].first)) {
+            // The nth weekday of one month every year: monthly, every twelve
+            // months.
+            type = 3;
+            every = 12 * interval;
+            monthWeek = days[0].first;
+            held = every <= 12 * 1000;
+        }
+        break;
+    }
+    if (!held) {
+        cannotHold();
         return;
     }
+    // The rule's first date, in the program's local time: the series begins
+    // there (a start that is no date of its rule is no occurrence here, as
+    // libical and dateutil read it). In a zone other than the machine's its
+    // first sixty, to compare (each date is dear: libical asks ICU).
+    const char* location =
+        dtstart.zone ? icaltimezone_get_location(const_cast<icaltimezone*>(dtstart.zone)) : nullptr;
+    const bool otherZone = dtstart.zone && !dtstart.is_date && (!location || LocalZoneName() != location);
+    std::vector<DateTime> ruleDates;
+    icaltimetype firstThere = dtstart;
+    if (icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart)) {
+        for (int i = 0; i < (otherZone ? 60 : 1); ++i) {
+            const icaltimetype next = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(next))
+                break;
+            if (i == 0)
+                firstThere = next;
+            if (const auto local = LocalOf(next))
+                ruleDates.push_back(*local);
+        }
+        icalrecur_iterator_free(it);
+    }
+    {
+        const std::optional<DateTime> local =
+            ruleDates.empty() ? std::nullopt : std::optional<DateTime>(ruleDates.front());
+        if (local && *local != start) {
+            remarks.changed(item,
+                            "its start (DTSTART) " + DayText(start.date()) +
+                                " is not one of its rule's dates: the series begins on its first date, " +
+                                DayText(local->date()));
+            item.start = *local;
+        }
+    }
+    // A zone whose day is not the local one here shifts the weekdays.
+    if (type == 2 && weekdays != 0 && !dtstart.is_date) {
+        const int64_t zoneDay = DayNumberOf(Date{firstThere.year, firstThere.month, firstThere.day});
+        const int64_t byDays = ((item.start.dayNumber() - zoneDay) % 7 + 7) % 7;
+        if (byDays != 0)
+            weekdays = ((weekdays << byDays) | (weekdays >> (7 - byDays))) & 0x7F;
+    }
+    if (type == 2 && weekdays == 1 << MondayBasedWeekday(item.start.dayNumber()))
+        weekdays = 0; // only the start's own weekday: the plain weekly series
     item.type = type;
-    if (type == 1 && r.interval > 1)
-        item.jump = r.interval;
+    if (type == 1 && jump > 1)
+        item.jump = jump;
+    item.every = type == 1 ? 1 : std::min(every, 100000);
+    item.weekdays = weekdays;
+    item.monthWeek = monthWeek;
     if (!icaltime_is_null_time(r.until)) {
         const auto until = LocalOf(r.until);
         if (!until) {
@@ -596,31 +886,21 @@ void ReadRule(icalcomponent* c, const icaltimetype& dtstart, Item& item, Remarks
             return;
         }
         item.rang = r.until.is_date ? until->endOfDay() : *until;
-    } else if (r.count > 0) {
-        // Held as the end date of its last occurrence; the program's plain
-        // rules fall on the same days as RFC 5545's.
-        constexpr int kMostCounted = 100000;
-        if (r.count > kMostCounted) {
-            remarks.changed(item,
-                            "its COUNT=" + std::to_string(r.count) + " is held as a series without end");
-        } else {
-            icalrecur_iterator* it = icalrecur_iterator_new(r, dtstart);
-            icaltimetype last = icaltime_null_time();
-            for (int i = 0; it && i < r.count; ++i) {
-                const icaltimetype next = icalrecur_iterator_next(it);
-                if (icaltime_is_null_time(next))
-                    break;
-                last = next;
-            }
-            if (it)
-                icalrecur_iterator_free(it);
-            if (const auto end = LocalOf(last))
-                item.rang = end->endOfDay();
-        }
     }
-    if (exdates)
-        remarks.changed(item, "its " + std::to_string(exdates) +
-                                  " excluded dates (EXDATE) are not held: the series occurs on them too");
+    if (r.count > 0)
+        item.count = r.count;
+    if (otherZone)
+        CompareWithRule(ruleDates, item, remarks);
+    // The excluded dates, each on its day here.
+    for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY)) {
+        std::vector<std::string> ignored;
+        if (const auto t = TimeOfProperty(c, p, ignored))
+            if (const auto local = LocalOf(*t))
+                item.exceptDays.push_back(local->dayNumber());
+    }
+    std::sort(item.exceptDays.begin(), item.exceptDays.end());
+    item.exceptDays.erase(std::unique(item.exceptDays.begin(), item.exceptDays.end()), item.exceptDays.end());
     if (rdates)
         remarks.changed(item, "its " + std::to_string(rdates) + " further dates (RDATE) are not held");
 }
@@ -687,38 +967,52 @@ std::optional<std::string> ReadItem(icalcomponent* c, Item& item, Remarks& remar
             return "its start (DTSTART) is no valid date";
         item.start = *start;
         item.allDay = dtstart->is_date;
-        // Its zone is the start's: an unknown one is said once, for DTSTART.
-        std::vector<std::string> endZoneNotes;
-        if (!item.allDay)
-            if (const auto dtend = TimeProperty(c, ICAL_DTEND_PROPERTY, endZoneNotes))
-                if (const auto end = LocalOf(*dtend); end && *end > item.start)
-                    item.end = *end;
+        // The first occurrence's length as the file gives it: seconds of a
+        // timed item, the exclusive end date of an all-day one.
+        std::optional<int64_t> span;
+        std::optional<Date> endDate;
+        if (const auto dtend = TimeProperty(c, ICAL_DTEND_PROPERTY, zoneNotes)) {
+            if (const auto local = LocalOf(*dtend)) {
+                if (item.allDay)
+                    endDate =
+                        local->secondOfDay() == 0 ? local->date() : DateOfDayNumber(local->dayNumber() + 1);
+                else
+                    span = local->seconds() - item.start.seconds();
+            }
+        } else if (icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+            const int64_t d = icaldurationtype_as_int(icalcomponent_get_duration(c));
+            if (item.allDay)
+                endDate = DateOfDayNumber(item.start.dayNumber() +
+                                          (d + DateTime::kSecondsPerDay - 1) / DateTime::kSecondsPerDay);
+            else
+                span = d;
+        }
         ReadRule(c, *dtstart, item, remarks);
-        if (item.allDay && item.style == kGregorianDated)
-            ReadAllDayTimes(c, item);
+        // The rule's first date, the file's DTSTART unless that was none of
+        // its dates.
+        const DateTime first = item.start;
+        if (item.style == kGregorianDated) {
+            ReadOwnTimes(c, item, first);
+            if (span && *span > 0)
+                item.end = item.start.addSeconds(*span);
+            if (endDate)
+                item.end = AllDayEndOf(*endDate, first, item.start);
+            if (item.allDay && endDate)
+                if (const auto v = XValue(c, kAllDayEndProperty))
+                    if (const auto t = ParseCompactTime(*v);
+                        t && *t > item.start && AllDayEndDate(item.start, t, first) == *endDate)
+                        item.end = *t;
+        }
         if (item.type != 0 && item.style == kGregorianDated && !item.allDay && dtstart->zone)
             CheckZoneShift(*dtstart, item, remarks);
         if (icalcomponent* alarm = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
             item.alarm = true;
             item.alarmText = XValue(c, kSoundProperty).value_or(kDefaultAlarmSound);
-            // An appointment reminds at its start, without lead time.
-            if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY)) {
-                const icaltriggertype trig = icalproperty_get_trigger(tp);
-                const int lead = icaldurationtype_as_int(trig.duration);
-                const int timeOfDay = item.start.secondOfDay();
-                if (item.allDay && icaltime_is_null_time(trig.time) && lead > 0 &&
-                    lead < DateTime::kSecondsPerDay && (timeOfDay == 0 || timeOfDay == lead)) {
-                    // A reminder at a time of the all-day item's own day is
-                    // what the row's time of day means here.
-                    item.start = item.start.withSecondOfDay(lead);
-                } else if (!icaltime_is_null_time(trig.time))
-                    remarks.changed(item, "its reminder at a time of its own is held at its start");
-                else if (lead != 0)
-                    remarks.changed(item,
-                                    "its reminder " + std::to_string(std::abs(lead) / 60) + " minutes " +
-                                        (lead < 0 ? "before" : "after") +
-                                        " the start is held at the start (reminders here have no lead time)");
-            }
+            if (const int alarms = icalcomponent_count_components(c, ICAL_VALARM_COMPONENT); alarms > 1)
+                remarks.changed(item, "only its first reminder is held; " + std::to_string(alarms - 1) +
+                                          " more were left out (an appointment here has one)");
+            if (icalproperty* tp = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY))
+                ReadLead(tp, first, span, endDate, item, remarks);
         }
         break;
     }
@@ -823,24 +1117,36 @@ void StoreItem(db::Database& db, const Item& it, const std::string& calKey, bool
     std::string sql;
     switch (it.kind) {
     case Kind::Appointment: {
-        p.reserve(13);
-        for (db::Param v : {db::Param(it.subject), db::Param(it.notes), db::Param(it.start),
-                            db::Param(it.style == kGregorianDated ? it.end.value_or(it.start) : it.start),
+        p.reserve(22);
+        const DateTime end = it.end && *it.end > it.start ? *it.end : it.start;
+        for (db::Param v : {db::Param(it.subject), db::Param(it.notes), db::Param(it.start), db::Param(end),
                             db::Param(it.allDay), db::Param(it.style), db::Param(it.type)})
             p.push_back(std::move(v));
         p.push_back(Maybe(it.rang.has_value(), it.rang.value_or(DateTime())));
         p.push_back(Maybe(it.jump.has_value(), it.jump.value_or(0)));
         p.emplace_back(it.alarm);
         p.push_back(Maybe(it.alarm, it.alarmText));
+        // Empty where the value is the one older files mean by empty, as the
+        // editor stores them.
+        p.push_back(Maybe(it.lead != 0, it.lead));
+        p.push_back(Maybe(it.type != 1 && it.every > 1, it.every));
+        p.push_back(Maybe(it.weekdays != 0, it.weekdays));
+        p.push_back(Maybe(it.monthWeek != 0, it.monthWeek));
+        p.push_back(Maybe(it.count > 0, it.count));
+        p.push_back(Maybe(!it.exceptDays.empty(), ExceptDaysText(it.exceptDays)));
+        p.push_back(Maybe(!it.seriesKey.empty(), it.seriesKey));
+        p.push_back(Maybe(it.seriesDate.has_value(), it.seriesDate.value_or(DateTime())));
         if (exists)
-            sql = "update Schedules set subject=?, Notes=?, starttime=?, endtime=?, AllDayEvent=?, "
-                  "BeforeStyle=?, "
-                  "recurrenceType=?, recurrenceRang=?, recurrenceJump=?, alarm=?, AlarmText=?, delflag=0 "
-                  "where \"Key\"=?";
+            sql =
+                "update Schedules set subject=?, Notes=?, starttime=?, endtime=?, AllDayEvent=?, "
+                "BeforeStyle=?, recurrenceType=?, recurrenceRang=?, recurrenceJump=?, alarm=?, AlarmText=?, "
+                "AlarmLead=?, RepeatEvery=?, RepeatDays=?, RepeatWeek=?, RepeatCount=?, ExDates=?, "
+                "SeriesKey=?, SeriesDate=?, delflag=0 where \"Key\"=?";
         else
             sql = "insert into Schedules (subject, Notes, starttime, endtime, AllDayEvent, BeforeStyle, "
-                  "recurrenceType, recurrenceRang, recurrenceJump, alarm, AlarmText, \"Key\", CalKey) "
-                  "values (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+                  "recurrenceType, recurrenceRang, recurrenceJump, alarm, AlarmText, AlarmLead, RepeatEvery, "
+                  "RepeatDays, RepeatWeek, RepeatCount, ExDates, SeriesKey, SeriesDate, \"Key\", CalKey) "
+                  "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
         break;
     }
     case Kind::Todo: {
@@ -1122,6 +1428,19 @@ ImportSummary ImportText(db::Database& db, std::string_view text, const std::str
         bool changed;
     };
     std::unordered_map<std::string, Stored> byUid;
+    struct Pending {
+        Item item;
+        DateTime occurrence; // the RECURRENCE-ID, local time
+        bool dateOnly = false;
+        std::string id; // UID and occurrence
+        /// STATUS:CANCELLED: the occurrence is left out of its series.
+        bool cancelled = false;
+    };
+    std::vector<Pending> pending;
+    std::unordered_map<std::string, size_t> pendingById;
+    // The series stored, whose exceptions take the days of their changed
+    // occurrences.
+    std::vector<std::string> touchedSeries;
     db::Database::Batch batch(db);
     EnsureSourcesTable(db);
     std::string calKey = intoCalendar;
@@ -1170,16 +1489,9 @@ ImportSummary ImportText(db::Database& db, std::string_view text, const std::str
             } detach{head, c};
 
             item.uid = TextOf(c, ICAL_UID_PROPERTY);
-            if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
-                ++summary.skipped;
-                const auto when = LocalOf(icalcomponent_get_recurrenceid(c));
-                summary.remarks.push_back(std::string("skipped: the changed occurrence ") +
-                                          (when ? "of " + DayText(when->date()) + " " : std::string()) +
-                                          "of the series " + Quoted(TextOf(c, ICAL_SUMMARY_PROPERTY)) +
-                                          " (RECURRENCE-ID) is not held");
-                step();
-                continue;
-            }
+            icalproperty* rid = item.kind == Kind::Appointment
+                                    ? icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)
+                                    : nullptr;
             if (const auto why = ReadItem(c, item, remarks)) {
                 ++summary.skipped;
                 summary.remarks.push_back(std::string("skipped: ") + KindWord(item.kind) + " " +
@@ -1191,6 +1503,53 @@ ImportSummary ImportText(db::Database& db, std::string_view text, const std::str
                 remarks.changed(item, std::string("it has no END:") +
                                           icalcomponent_kind_to_string(span.kind) +
                                           " line; it was read up to the calendar's end");
+            if (rid) {
+                // One occurrence of a series changed: stored once the whole
+                // file is read, so its series is there whatever the order.
+                std::vector<std::string> ignored;
+                const auto when = TimeOfProperty(c, rid, ignored);
+                const auto local = when ? LocalOf(*when) : std::nullopt;
+                if (!local || item.uid.empty()) {
+                    ++summary.skipped;
+                    summary.remarks.push_back(
+                        "skipped: the changed occurrence " + Quoted(item.subject) +
+                        (item.uid.empty() ? ": it has no UID" : ": its RECURRENCE-ID is no valid date"));
+                    step();
+                    continue;
+                }
+                if (item.type != 0) {
+                    remarks.changed(
+                        item,
+                        "a changed occurrence (RECURRENCE-ID) repeats no further: its rule was left out");
+                    item.type = 0;
+                    item.rang.reset();
+                    item.jump.reset();
+                    item.every = 1;
+                    item.weekdays = item.monthWeek = item.count = 0;
+                    item.exceptDays.clear();
+                }
+                if (icalparameter* range = icalproperty_get_first_parameter(rid, ICAL_RANGE_PARAMETER);
+                    range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE)
+                    remarks.changed(item,
+                                    "it changes this and the later occurrences (RANGE=THISANDFUTURE); it "
+                                    "is held for this occurrence only");
+                item.original = Text(c);
+                const bool cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
+                const std::string id = item.uid + "\n" + CompactTime(*local);
+                if (const auto seen = pendingById.find(id); seen != pendingById.end()) {
+                    ++summary.skipped;
+                    summary.remarks.push_back("skipped: the file has two changes of the occurrence " +
+                                              DayText(local->date()) + " of the UID " + item.uid +
+                                              ": the last one was kept");
+                    pending[seen->second] =
+                        Pending{std::move(item), *local, when->is_date != 0, id, cancelled};
+                    step();
+                    continue;
+                }
+                pendingById.emplace(id, pending.size());
+                pending.push_back(Pending{std::move(item), *local, when->is_date != 0, id, cancelled});
+                continue;
+            }
             item.key = item.uid.empty() ? NewKey() : KeyOfUid(item.uid);
             item.original = Text(c);
             bool exists = false;
@@ -1210,6 +1569,8 @@ ImportSummary ImportText(db::Database& db, std::string_view text, const std::str
                     summary.changed += (item.changed ? 1 : 0) - (seen->second.changed ? 1 : 0);
                     seen->second.changed = item.changed;
                     StoreItem(db, item, calKey, true);
+                    if (item.kind == Kind::Appointment && item.type != 0)
+                        touchedSeries.push_back(item.key);
                     step();
                     continue;
                 }
@@ -1226,12 +1587,128 @@ ImportSummary ImportText(db::Database& db, std::string_view text, const std::str
                         {calKey, summary.calendarName});
             }
             StoreItem(db, item, calKey, exists);
+            if (item.kind == Kind::Appointment && item.type != 0)
+                touchedSeries.push_back(item.key);
             ++(exists ? summary.updated : summary.added);
             // Items, not remarks: one item may have several.
             if (item.changed)
                 ++summary.changed;
             step();
         }
+    }
+    // The rows of occurrences changed on their own, by series and day: one
+    // pass (SeriesKey has no index).
+    std::map<std::pair<std::string, int64_t>, std::string> changedRows;
+    if (!pending.empty())
+        db.forEachRow("select \"Key\", SeriesKey, SeriesDate from Schedules where SeriesKey is not null and "
+                      "SeriesKey<>''",
+                      {}, [&](const db::Row& r) {
+                          if (const auto d = r["SeriesDate"].asOptionalDateTime())
+                              changedRows.emplace(std::make_pair(r["SeriesKey"].asText(), d->dayNumber()),
+                                                  r["Key"].asText());
+                          return true;
+                      });
+    std::unordered_map<std::string, std::vector<int64_t>> cancelledDays;
+    for (Pending& p : pending) {
+        Item& item = p.item;
+        const std::string seriesKey = KeyOfUid(item.uid);
+        const db::Query series = db.query("select starttime, recurrenceType, CalKey from Schedules where "
+                                          "\"Key\"=? and delflag=0 limit 1",
+                                          {seriesKey});
+        std::string into;
+        const bool ofSeries = !series.empty() && series.row(0)["recurrenceType"].asInt() != 0;
+        if (p.cancelled) {
+            // A deleted occurrence, as some programs write it: an exception
+            // of its series (and no row of its own any more).
+            if (!ofSeries) {
+                ++summary.skipped;
+                summary.remarks.push_back("skipped: the cancelled occurrence of " +
+                                          DayText(p.occurrence.date()) + " of " + Quoted(item.subject) +
+                                          ": its series is not in the account");
+            } else {
+                cancelledDays[seriesKey].push_back(p.occurrence.dayNumber());
+                touchedSeries.push_back(seriesKey);
+                if (const auto row = changedRows.find({seriesKey, p.occurrence.dayNumber()});
+                    row != changedRows.end())
+                    db.exec("update Schedules set delflag=1 where \"Key\"=?", {row->second});
+                ++summary.updated;
+            }
+            step();
+            continue;
+        }
+        if (!ofSeries) {
+            remarks.changed(
+                item, "the series it changes (RECURRENCE-ID " + DayText(p.occurrence.date()) + ") " +
+                          (series.empty() ? "is not in the account" : "is held as a single appointment") +
+                          ": it was stored as an appointment of its own");
+            item.key = KeyOfUid(p.id);
+        } else {
+            const DateTime seriesStart = series.row(0)["starttime"].asDateTime();
+            const DateTime at =
+                p.dateOnly ? p.occurrence.withSecondOfDay(seriesStart.secondOfDay()) : p.occurrence;
+            item.seriesKey = seriesKey;
+            item.seriesDate = at;
+            into = series.row(0)["CalKey"].asText();
+            // The row that changed this occurrence before (an earlier import,
+            // or this program) takes the file's fields.
+            item.key = KeyOfUid(p.id);
+            if (const auto row = changedRows.find({seriesKey, at.dayNumber()}); row != changedRows.end())
+                item.key = row->second;
+            touchedSeries.push_back(seriesKey);
+        }
+        const bool exists = KeyExists(db, Kind::Appointment, item.key);
+        if (!exists && into.empty()) {
+            if (calKey.empty()) {
+                std::vector<std::string> names;
+                for (const CalendarEntry& cal : ListCalendars(db))
+                    names.push_back(cal.name);
+                summary.calendarName = NewImportCalendarName(calName.empty() ? fileBaseName : calName, names);
+                calKey = NewKey();
+                db.exec("insert into Cals (CalKey, CalName, Color, Show) values (?, ?, 'clBlack', 1)",
+                        {calKey, summary.calendarName});
+            }
+            into = calKey;
+        }
+        StoreItem(db, item, into, exists);
+        ++(exists ? summary.updated : summary.added);
+        if (item.changed)
+            ++summary.changed;
+        step();
+    }
+    // A series leaves out the days of its occurrences changed on their own
+    // (this file's, and those changed here before), so none shows twice.
+    std::sort(touchedSeries.begin(), touchedSeries.end());
+    touchedSeries.erase(std::unique(touchedSeries.begin(), touchedSeries.end()), touchedSeries.end());
+    // The changed occurrences of every series, read in one pass (SeriesKey has
+    // no index).
+    std::unordered_map<std::string, std::vector<int64_t>> changedDays;
+    db.forEachRow("select SeriesKey, SeriesDate from Schedules where delflag=0 and SeriesKey is not null and "
+                  "SeriesKey<>''",
+                  {}, [&](const db::Row& r) {
+                      if (const auto d = r["SeriesDate"].asOptionalDateTime())
+                          changedDays[r["SeriesKey"].asText()].push_back(d->dayNumber());
+                      return true;
+                  });
+    for (const std::string& key : touchedSeries) {
+        const auto changed = changedDays.find(key);
+        const auto cancelled = cancelledDays.find(key);
+        if (changed == changedDays.end() && cancelled == cancelledDays.end())
+            continue;
+        const db::Query q =
+            db.query("select ExDates from Schedules where \"Key\"=? and delflag=0 limit 1", {key});
+        if (q.empty())
+            continue;
+        std::vector<int64_t> days = ParseExceptDays(q.row(0)["ExDates"].asText());
+        const size_t before = days.size();
+        if (changed != changedDays.end())
+            days.insert(days.end(), changed->second.begin(), changed->second.end());
+        if (cancelled != cancelledDays.end())
+            days.insert(days.end(), cancelled->second.begin(), cancelled->second.end());
+        std::sort(days.begin(), days.end());
+        days.erase(std::unique(days.begin(), days.end()), days.end());
+        if (days.size() != before)
+            db.exec("update Schedules set ExDates=? where \"Key\"=? and delflag=0",
+                    {ExceptDaysText(days), key});
     }
     if (onProgress)
         onProgress(total, total);
@@ -1301,11 +1778,12 @@ ExportZone MachineZone()
 void RemoveModelled(icalcomponent* c)
 {
     static const icalproperty_kind modelled[] = {
-        ICAL_DTSTART_PROPERTY,   ICAL_DTEND_PROPERTY,           ICAL_DURATION_PROPERTY,
-        ICAL_DUE_PROPERTY,       ICAL_SUMMARY_PROPERTY,         ICAL_DESCRIPTION_PROPERTY,
-        ICAL_RRULE_PROPERTY,     ICAL_RDATE_PROPERTY,           ICAL_EXDATE_PROPERTY,
-        ICAL_STATUS_PROPERTY,    ICAL_PERCENTCOMPLETE_PROPERTY, ICAL_PRIORITY_PROPERTY,
-        ICAL_XLICERROR_PROPERTY, ICAL_DTSTAMP_PROPERTY,         ICAL_COMPLETED_PROPERTY};
+        ICAL_DTSTART_PROPERTY,     ICAL_DTEND_PROPERTY,           ICAL_DURATION_PROPERTY,
+        ICAL_DUE_PROPERTY,         ICAL_SUMMARY_PROPERTY,         ICAL_DESCRIPTION_PROPERTY,
+        ICAL_RRULE_PROPERTY,       ICAL_RDATE_PROPERTY,           ICAL_EXDATE_PROPERTY,
+        ICAL_STATUS_PROPERTY,      ICAL_PERCENTCOMPLETE_PROPERTY, ICAL_PRIORITY_PROPERTY,
+        ICAL_XLICERROR_PROPERTY,   ICAL_DTSTAMP_PROPERTY,         ICAL_COMPLETED_PROPERTY,
+        ICAL_RECURRENCEID_PROPERTY};
     std::vector<icalproperty*> drop;
     for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
@@ -1330,6 +1808,22 @@ void RemoveModelled(icalcomponent* c)
         icalcomponent_remove_component(c, a);
         icalcomponent_free(a);
     }
+}
+
+// The UID an item goes out with: its original one when it was imported, else
+// its key without braces.
+std::string UidOfKey(const std::string& key, const std::map<std::string, std::string>& sources)
+{
+    if (const auto it = sources.find(key); it != sources.end()) {
+        try {
+            Component c = Parse(it->second);
+            if (std::string uid = TextOf(c.get(), ICAL_UID_PROPERTY); !uid.empty())
+                return uid;
+        } catch (const IcalError&) {
+            // A damaged original: the key names the item.
+        }
+    }
+    return key.size() == 38 && key.front() == '{' ? key.substr(1, 36) : key;
 }
 
 // The component an item starts from: its original when it was imported and
@@ -1499,6 +1993,33 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
         result.remarks.push_back(std::string("skipped: ") + kind + " " + Quoted(subject) + ": " + why);
     };
 
+    // The series that go out (key: whether all-day), and the days of their
+    // occurrences changed on their own that go out with them.
+    std::map<std::string, bool> exportedSeries;
+    std::map<std::string, std::set<int64_t>> changedDays;
+    if (options.kinds.appointments) {
+        std::set<std::string> calKeys;
+        for (const CalendarEntry& entry : cals)
+            calKeys.insert(entry.key);
+        db.forEachRow(
+            "select \"Key\", CalKey, AllDayEvent from Schedules where delflag=0 and "
+            "((BeforeStyle=0 and recurrenceType in (1,2,3,4)) or (BeforeStyle=1 and recurrenceType<>0))",
+            {}, [&](const db::Row& r) {
+                if (calKeys.count(r["CalKey"].asText()))
+                    exportedSeries.emplace(r["Key"].asText(), r["AllDayEvent"].asBool());
+                return true;
+            });
+        db.forEachRow(
+            "select CalKey, SeriesKey, SeriesDate from Schedules where delflag=0 and BeforeStyle=0 and "
+            "recurrenceType=0 and SeriesKey is not null and SeriesKey<>''",
+            {}, [&](const db::Row& r) {
+                const auto at = r["SeriesDate"].asOptionalDateTime();
+                const std::string of = r["SeriesKey"].asText();
+                if (at && calKeys.count(r["CalKey"].asText()) && exportedSeries.count(of))
+                    changedDays[of].insert(at->dayNumber());
+                return true;
+            });
+    }
     for (const CalendarEntry& entry : cals) {
         if (options.kinds.appointments)
             db.forEachRow(
@@ -1524,9 +2045,48 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                     series.style = style;
                     series.type = type;
                     series.rang = rang;
+                    const bool gregorianSeries = style == kGregorianDated && type != 0;
+                    if (gregorianSeries) {
+                        series.jump = row["recurrenceJump"].asInt(1);
+                        series.every = std::max<int64_t>(1, row["RepeatEvery"].asInt(1));
+                        series.weekdays = static_cast<int>(row["RepeatDays"].asInt(0) & 0x7F);
+                        series.monthWeek =
+                            static_cast<int>(std::clamp<int64_t>(row["RepeatWeek"].asInt(0), -1, 5));
+                        series.count = std::max<int64_t>(0, row["RepeatCount"].asInt(0));
+                    }
+                    std::optional<DateTime> end = row["endtime"].asOptionalDateTime();
+                    if (end && *end <= start)
+                        end.reset();
                     const bool lunarMonthly = style == kLunarDated && type == kLunarMonthlyType;
                     Component ev = StartComponent(ICAL_VEVENT_COMPONENT, key, sources);
                     icalcomponent* c = ev.get();
+                    // An occurrence changed on its own goes out as a change of
+                    // its series (its UID and RECURRENCE-ID) when the series
+                    // goes out too.
+                    const std::string seriesKey = row["SeriesKey"].asText();
+                    const auto seriesDate = row["SeriesDate"].asOptionalDateTime();
+                    if (const auto of = exportedSeries.find(seriesKey);
+                        style == kGregorianDated && type == 0 && seriesDate && of != exportedSeries.end()) {
+                        while (icalproperty* u = icalcomponent_get_first_property(c, ICAL_UID_PROPERTY)) {
+                            icalcomponent_remove_property(c, u);
+                            icalproperty_free(u);
+                        }
+                        icalcomponent_add_property(
+                            c, icalproperty_new_uid(UidOfKey(seriesKey, sources).c_str()));
+                        if (of->second)
+                            AddDate(c, icalproperty_new_recurrenceid, seriesDate->date());
+                        else
+                            AddTime(c, icalproperty_new_recurrenceid, *seriesDate, zone);
+                    } else if (!seriesKey.empty()) {
+                        // Without its series it is an appointment of its own,
+                        // under its own key (an imported one's original has the
+                        // series' UID, which would name the series on the way back).
+                        while (icalproperty* u = icalcomponent_get_first_property(c, ICAL_UID_PROPERTY)) {
+                            icalcomponent_remove_property(c, u);
+                            icalproperty_free(u);
+                        }
+                        icalcomponent_add_property(c, icalproperty_new_uid(UidOfKey(key, {}).c_str()));
+                    }
                     icalcomponent_add_property(c, icalproperty_new_dtstamp(stamp));
                     AddText(c, icalproperty_new_summary, subject);
                     AddText(c, icalproperty_new_description, row["Notes"].asText());
@@ -1564,19 +2124,31 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                                 first = occ.front();
                         }
                     }
+                    // DTSTART of a series is its rule's first date, which
+                    // RFC 5545 counts as an occurrence whatever the rule says.
+                    if (gregorianSeries)
+                        if (const auto at = FirstOccurrence(series))
+                            first = *at;
                     if (asDates) {
                         // DTSTART, the dates and the lunar fields are written.
                     } else if (allDay) {
                         AddDate(c, icalproperty_new_dtstart, first.date());
-                        AddDate(c, icalproperty_new_dtend, DateOfDayNumber(DayNumberOf(first.date()) + 1));
+                        const Date endDate = style == kGregorianDated
+                                                 ? AllDayEndDate(start, end, first)
+                                                 : DateOfDayNumber(first.dayNumber() + 1);
+                        AddDate(c, icalproperty_new_dtend, endDate);
                         // A lunar row's start travels in its own property.
-                        if (style == kGregorianDated && start.secondOfDay() != 0)
+                        if (style == kGregorianDated && (start.secondOfDay() != 0 || first != start))
                             AddX(c, kAllDayStartProperty, CompactTime(start));
+                        if (style == kGregorianDated && end && AllDayEndOf(endDate, first, start) != end)
+                            AddX(c, kAllDayEndProperty, CompactTime(*end));
                     } else {
                         AddTime(c, icalproperty_new_dtstart, first, zone);
-                        const auto end = row["endtime"].asOptionalDateTime();
-                        if (style == kGregorianDated && end && *end > start)
-                            AddTime(c, icalproperty_new_dtend, *end, zone);
+                        if (style == kGregorianDated && end)
+                            AddTime(c, icalproperty_new_dtend,
+                                    first.addSeconds(end->seconds() - start.seconds()), zone);
+                        if (style == kGregorianDated && first != start)
+                            AddX(c, kAllDayStartProperty, CompactTime(start));
                     }
                     if (style == kLunarDated && !asDates) {
                         const Date d = start.date();
@@ -1596,30 +2168,68 @@ ExportResult ExportCalendarText(db::Database& db, const ExportOptions& options)
                                        ";BYMONTHDAY=" + std::to_string(d.day)));
                         }
                         AddX(c, kLunarProperty, LunarPropertyValue(series));
-                    } else if (style == kGregorianDated && type != 0) {
-                        icalrecurrencetype r;
-                        icalrecurrencetype_clear(&r);
-                        r.freq = type == 1   ? ICAL_DAILY_RECURRENCE
-                                 : type == 2 ? ICAL_WEEKLY_RECURRENCE
-                                 : type == 3 ? ICAL_MONTHLY_RECURRENCE
-                                             : ICAL_YEARLY_RECURRENCE;
-                        const int64_t jump = row["recurrenceJump"].asInt(1);
-                        if (type == 1 && jump > 1)
-                            r.interval = static_cast<short>(std::min<int64_t>(jump, 32767));
-                        if (rang) {
-                            r.until = UntilOf(*rang, allDay, zone);
+                    } else if (gregorianSeries) {
+                        static const char* const kFreq[] = {"DAILY", "WEEKLY", "MONTHLY", "YEARLY"};
+                        static const char* const kDay[] = {"MO", "TU", "WE", "TH", "FR", "SA", "SU"};
+                        std::string line = std::string("RRULE:FREQ=") + kFreq[type - 1];
+                        const int64_t interval = std::min<int64_t>(
+                            type == 1 ? std::max(series.jump, series.every) : series.every, 32767);
+                        if (interval > 1)
+                            line += ";INTERVAL=" + std::to_string(interval);
+                        if (type == 2 && series.weekdays != 0) {
+                            line += ";BYDAY=";
+                            for (int i = 0, n = 0; i < 7; ++i)
+                                if (series.weekdays & (1 << i))
+                                    line += std::string(n++ ? "," : "") + kDay[i];
+                        }
+                        if (type == 3 && series.monthWeek != 0)
+                            line += ";BYDAY=" + std::to_string(series.monthWeek) +
+                                    kDay[MondayBasedWeekday(start.dayNumber())];
+                        // A rule has one end; the row may have two, of which
+                        // the earlier ends it, and the other travels beside.
+                        bool countFirst = series.count > 0;
+                        if (series.count > 0 && rang) {
+                            countFirst = OccurrencesUpTo(series, *rang) >= static_cast<size_t>(series.count);
+                            if (countFirst)
+                                AddX(c, kAllDayUntilProperty, CompactTime(*rang));
+                            else
+                                AddX(c, kCountProperty, std::to_string(series.count));
+                        }
+                        if (countFirst) {
+                            line += ";COUNT=" + std::to_string(series.count);
+                        } else if (rang) {
+                            line += ";UNTIL=" + IcalText(UntilOf(*rang, allDay, zone));
                             if (allDay && *rang != rang->endOfDay())
                                 AddX(c, kAllDayUntilProperty, CompactTime(*rang));
                         }
-                        icalcomponent_add_property(c, icalproperty_new_rrule(r));
+                        Add(c, PropertyFromLine(line));
+                        // The dates left out, but not those of occurrences
+                        // that go out changed (their RECURRENCE-ID replaces them).
+                        const auto changed = changedDays.find(key);
+                        for (const int64_t day : ParseExceptDays(row["ExDates"].asText())) {
+                            if (changed != changedDays.end() && changed->second.count(day))
+                                continue;
+                            if (allDay)
+                                AddDate(c, icalproperty_new_exdate, DateOfDayNumber(day));
+                            else
+                                AddTime(c, icalproperty_new_exdate,
+                                        DateTime::fromSeconds(day * DateTime::kSecondsPerDay +
+                                                              start.secondOfDay()),
+                                        zone);
+                        }
                     }
                     if (row["alarm"].asBool()) {
                         icaltriggertype trig{};
                         trig.time = icaltime_null_time();
                         // An all-day item reminds at its row's time of day, a
                         // span after the start of its day; a timed one at its start.
-                        trig.duration = allDay ? icaldurationtype_from_int(start.secondOfDay())
-                                               : icaldurationtype_null_duration();
+                        // A lead time goes before the start (an all-day item's
+                        // starts at 00:00 of its day); an all-day row without
+                        // one reminds at its row's time of day.
+                        const int lead = static_cast<int>(std::clamp<int64_t>(
+                            row["AlarmLead"].asInt(0), -kLongestAlarmLeadMinutes, kLongestAlarmLeadMinutes));
+                        trig.duration = allDay && lead == 0 ? icaldurationtype_from_int(start.secondOfDay())
+                                                            : icaldurationtype_from_int(-lead * 60);
                         AddDisplayAlarm(c, subject, icalproperty_new_trigger(trig));
                         const std::string sound = row["AlarmText"].asText();
                         if (!sound.empty())

@@ -1,5 +1,6 @@
 #include "core/ical/IcalExchange.h"
 
+#include "core/calendar/AppointmentStore.h"
 #include "core/calendar/Lunar.h"
 #include "core/calendar/SeriesRules.h"
 #include "core/store/NoteCodec.h"
@@ -278,39 +279,47 @@ TEST_F(IcalExchange, GoogleStyleFileConvertsZonesAndSaysWhatItCannotHold)
     const ImportSummary s = ImportCalendarText(*db, kGoogle, "basic");
     EXPECT_EQ(s.calendarName, "Team");
     EXPECT_EQ(s.read, 4);
-    EXPECT_EQ(s.added, 3);
-    EXPECT_EQ(s.skipped, 1); // the moved occurrence
-    EXPECT_EQ(s.changed, 3); // Standup (its EXDATEs and its zone), Gym and Picnic's reminder
+    EXPECT_EQ(s.added, 4);
+    EXPECT_EQ(s.skipped, 0);
+    EXPECT_EQ(s.changed, 2); // Standup's and Gym's zone
     const auto row = [&](const std::string& uid) {
         return db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)}).row(0);
     };
     // 09:00 in New York in January is 15:00 in Berlin; 16:00 UTC in July is 18:00.
     const db::Row standup = row("7kukuqrfedlm2f9t2lnhb1ulag@google.com");
     EXPECT_EQ(standup["starttime"].asText(), "2026-01-12 15:00:00");
+    EXPECT_EQ(standup["endtime"].asText(), "2026-01-12 15:30:00");
     EXPECT_EQ(standup["recurrenceType"].asInt(), 2);
+    // Its two excluded dates, the moved one among them.
+    EXPECT_EQ(standup["ExDates"].asText(), "2026-01-19,2026-01-26");
+    const db::Row moved = db->query("select * from Schedules where SeriesKey=?",
+                                    {KeyOfUid("7kukuqrfedlm2f9t2lnhb1ulag@google.com")})
+                              .row(0);
+    EXPECT_EQ(moved["subject"].asText(), "Standup (moved)");
+    EXPECT_EQ(moved["starttime"].asText(), "2026-01-19 16:00:00");
+    EXPECT_EQ(moved["SeriesDate"].asText(), "2026-01-19 15:00:00");
+    EXPECT_EQ(moved["recurrenceType"].asInt(), 0);
+    EXPECT_EQ(moved["CalKey"].asText(), standup["CalKey"].asText());
     const db::Row picnic = row("picnic-1@google.com");
     EXPECT_EQ(picnic["starttime"].asText(), "2026-07-04 18:00:00");
+    EXPECT_EQ(picnic["endtime"].asText(), "2026-07-04 19:00:00");
     EXPECT_TRUE(picnic["alarm"].asBool());
     EXPECT_EQ(picnic["AlarmText"].asText(), "DefaultAlarm.wav");
-    // Three days a week cannot be held: the first date only, and said so.
+    EXPECT_EQ(picnic["AlarmLead"].asInt(), 30);
+    // Three days a week, ten times.
     const db::Row gym = row("gym@google.com");
-    EXPECT_EQ(gym["recurrenceType"].asInt(), 0);
+    EXPECT_EQ(gym["recurrenceType"].asInt(), 2);
+    EXPECT_EQ(gym["RepeatDays"].asInt(), 1 | 4 | 16);
+    EXPECT_EQ(gym["RepeatCount"].asInt(), 10);
+    EXPECT_TRUE(gym["recurrenceRang"].isNull());
     EXPECT_EQ(gym["starttime"].asText(), "2026-03-02 14:00:00");
 
     std::string all;
     for (const std::string& r : s.remarks)
         all += r + "\n";
-    EXPECT_NE(all.find("changed: appointment \"Standup\": its 2 excluded dates (EXDATE)"), std::string::npos)
-        << all;
-    EXPECT_NE(all.find("changed: appointment \"Gym\": its rule"), std::string::npos) << all;
-    EXPECT_NE(
-        all.find("changed: appointment \"Picnic\": its reminder 30 minutes before the start is held at the "
-                 "start"),
-        std::string::npos)
-        << all;
-    EXPECT_NE(all.find("skipped: the changed occurrence of 2026-01-19 of the series \"Standup (moved)\""),
-              std::string::npos)
-        << all;
+    EXPECT_EQ(all.find("EXDATE"), std::string::npos) << all;
+    EXPECT_EQ(all.find("RECURRENCE-ID"), std::string::npos) << all;
+    EXPECT_NE(all.find("changed: appointment \"Gym\": its times follow the zone"), std::string::npos) << all;
 
     // What the program does not model goes out again; what it does comes from
     // the row, changed here after the import.
@@ -359,7 +368,7 @@ TEST_F(IcalExchange, ReimportUpdatesItemsInPlace)
     changed.replace(changed.find("SUMMARY:Picnic"), 14, "SUMMARY:Picnic at the lake");
     const ImportSummary s = ImportCalendarText(*db, changed, "basic");
     EXPECT_EQ(s.added, 0);
-    EXPECT_EQ(s.updated, 3);
+    EXPECT_EQ(s.updated, 4);
     EXPECT_EQ(s.calendarName, "");
     EXPECT_EQ(Count(*db, "Cals"), cals);
     EXPECT_EQ(Count(*db, "Schedules"), plans);
@@ -686,8 +695,8 @@ TEST_F(IcalExchange, AllDayItemsKeepTheirTimeOfDay)
     const std::string columns = std::string(kScheduleColumns) + ", endtime";
     EXPECT_EQ(Rows(*back, "Schedules", columns), Rows(*db, "Schedules", columns));
 
-    // Another program's all-day reminder at 09:00 of the day gives the row
-    // that time, without a remark.
+    // Another program's all-day reminder at 09:00 of the day is a reminder
+    // at 09:00 the same day, without a remark.
     auto foreign = NewDb();
     const ImportSummary f = ImportCalendarText(
         *foreign,
@@ -696,8 +705,8 @@ TEST_F(IcalExchange, AllDayItemsKeepTheirTimeOfDay)
         "TRIGGER:PT9H\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
         "x");
     EXPECT_TRUE(f.remarks.empty()) << f.remarks.front();
-    EXPECT_EQ(foreign->query("select starttime from Schedules").row(0)["starttime"].asText(),
-              "2026-08-01 09:00:00");
+    EXPECT_EQ(foreign->query("select starttime from Schedules").row(0)["starttime"].asText(), "2026-08-01");
+    EXPECT_EQ(foreign->query("select AlarmLead from Schedules").row(0)["AlarmLead"].asInt(), -9 * 60);
 }
 
 // A completed todo item is dated by its own completion date (CompletionDate),
@@ -922,6 +931,424 @@ TEST(IcalNames, NewCalendarNameIsNumberedWhenTaken)
 {
     EXPECT_EQ(NewImportCalendarName("Team", {"Personal"}), "Team");
     EXPECT_EQ(NewImportCalendarName("Team", {"Team", "Team1", "Team3"}), "Team2");
+}
+
+// ---- the richer appointments -------------------------------------------
+
+// Every column an appointment row carries across, by subject (an edited
+// occurrence gets a key of its own on the other side); the dismiss and
+// snooze columns are this machine's state and stay behind.
+std::vector<std::string> PlanRows(db::Database& db)
+{
+    const char* const columns[] = {
+        "Notes",          "starttime",      "endtime",     "AllDayEvent", "BeforeStyle", "recurrenceType",
+        "recurrenceRang", "recurrenceJump", "alarm",       "AlarmText",   "AlarmLead",   "RepeatEvery",
+        "RepeatDays",     "RepeatWeek",     "RepeatCount", "ExDates",     "SeriesDate"};
+    std::vector<std::string> out;
+    for (const db::Row& r :
+         db.query("select s.*, (select subject from Schedules m where m.\"Key\"=s.SeriesKey) "
+                  "as seriesName from Schedules s where delflag=0 order by subject")) {
+        std::string line = r["subject"].asText();
+        for (const char* c : columns)
+            line += std::string("|") + c + "=" + (r[c].isNull() ? "NULL" : r[c].asText());
+        line += "|series=" + (r["seriesName"].isNull() ? std::string("NULL") : r["seriesName"].asText());
+        out.push_back(line);
+    }
+    return out;
+}
+
+AppointmentFields Plan(const char* subject, DateTime start, int type = 0)
+{
+    AppointmentFields f;
+    f.subject = subject;
+    f.notes = "about " + std::string(subject);
+    f.calKey = kCal;
+    f.start = start;
+    f.recurrenceType = type;
+    return f;
+}
+
+DateTime At(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return *DateTime::make(y, mo, d, h, mi, 0);
+}
+
+// Ours -> file -> ours for every kind of the richer appointments, as the
+// editor and "this occurrence only" write them: the rows come back column by
+// column, and the file says each in RFC 5545's terms.
+TEST_F(IcalExchange, RicherAppointmentsRoundTripFieldByField)
+{
+    auto a = NewDb();
+    std::vector<AppointmentFields> plans;
+    {
+        AppointmentFields f = Plan("Meeting", At(2026, 3, 10, 9));
+        f.end = At(2026, 3, 10, 10, 30);
+        f.alarm = true;
+        f.alarmLead = 15;
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Birthday", At(1990, 7, 4), 4);
+        f.allDay = true;
+        f.alarm = true;
+        f.alarmLead = 6 * 60; // 18:00 the day before
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Trip", At(2026, 8, 1));
+        f.allDay = true;
+        f.end = At(2026, 8, 4); // three days
+        f.alarm = true;
+        f.alarmLead = -9 * 60; // 09:00 the same day
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("One day with its end", At(2026, 8, 10));
+        f.allDay = true;
+        f.end = At(2026, 8, 11);
+        plans.push_back(f);
+    }
+    {
+        // Starts on a Wednesday: its first date is the Thursday.
+        AppointmentFields f = Plan("Swimming", At(2026, 1, 7, 18), 2);
+        f.end = At(2026, 1, 7, 19);
+        f.every = 2;
+        f.weekdays = 1 | 8; // Monday, Thursday
+        f.recurrenceEnd = At(2026, 6, 30).endOfDay();
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Book club", At(2026, 1, 13, 19), 3);
+        f.monthWeek = 2; // the second Tuesday
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Payday", At(2026, 1, 30, 8), 3);
+        f.monthWeek = -1; // the last Friday
+        f.count = 6;
+        f.alarm = true;
+        f.alarmLead = 2 * 24 * 60;
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Watering", At(2026, 3, 1, 7, 30), 1);
+        f.every = 3;
+        f.count = 10;
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Inspection", At(2025, 5, 20, 10), 4);
+        f.every = 2;
+        plans.push_back(f);
+    }
+    {
+        // Both ends: the count comes first.
+        AppointmentFields f = Plan("Course", At(2026, 2, 2, 17), 2);
+        f.count = 5;
+        f.recurrenceEnd = At(2026, 12, 31).endOfDay();
+        plans.push_back(f);
+    }
+    {
+        // Both ends: the date comes first.
+        AppointmentFields f = Plan("Rehab", At(2026, 2, 3, 8), 2);
+        f.weekdays = 2 | 8 | 32; // Tuesday, Thursday, Saturday
+        f.count = 50;
+        f.recurrenceEnd = At(2026, 3, 1).endOfDay();
+        plans.push_back(f);
+    }
+    {
+        AppointmentFields f = Plan("Quarterly", At(2026, 1, 31, 12), 3);
+        f.every = 3;
+        f.recurrenceEnd = At(2027, 12, 31).endOfDay();
+        plans.push_back(f);
+    }
+    std::string yoga;
+    for (AppointmentFields& f : plans)
+        if (f.alarm)
+            f.alarmText = "chime.wav";
+    for (const AppointmentFields& f : plans)
+        InsertAppointment(*a, f);
+    // A weekly series with one occurrence deleted and one moved.
+    AppointmentFields series = Plan("Yoga", At(2026, 1, 5, 18), 2);
+    series.end = At(2026, 1, 5, 19);
+    series.alarm = true;
+    series.alarmLead = 10;
+    series.alarmText = "chime.wav";
+    yoga = InsertAppointment(*a, series);
+    ASSERT_TRUE(ExceptOccurrence(*a, yoga, Date{2026, 1, 19}));
+    AppointmentFields moved = Plan("Yoga (moved)", At(2026, 1, 27, 20));
+    moved.end = At(2026, 1, 27, 21);
+    ASSERT_TRUE(DetachOccurrence(*a, yoga, At(2026, 1, 26, 18), moved));
+    // And an all-day series with a moved day.
+    AppointmentFields bins = Plan("Bins", At(2026, 1, 2), 2);
+    bins.allDay = true;
+    const std::string binsKey = InsertAppointment(*a, bins);
+    AppointmentFields binsMoved = Plan("Bins (moved)", At(2026, 1, 10));
+    binsMoved.allDay = true;
+    ASSERT_TRUE(DetachOccurrence(*a, binsKey, At(2026, 1, 9), binsMoved));
+
+    const ExportResult out = ExportCalendarText(*a, {});
+    EXPECT_EQ(out.skipped, 0);
+    const std::string& text = out.text;
+    const auto event = [&](const std::string& summary) {
+        const size_t at = text.find("SUMMARY:" + summary + "\r\n");
+        if (at == std::string::npos)
+            return std::string("(no ") + summary + ")";
+        const size_t from = text.rfind("BEGIN:VEVENT", at), to = text.find("END:VEVENT", at);
+        return text.substr(from, to - from);
+    };
+    const struct {
+        const char* summary;
+        std::vector<std::string> lines;
+    } says[] = {
+        {"Meeting",
+         {"DTSTART;TZID=Europe/Berlin:20260310T090000", "DTEND;TZID=Europe/Berlin:20260310T103000",
+          "TRIGGER:-PT15M"}},
+        {"Birthday",
+         {"DTSTART;VALUE=DATE:19900704", "DTEND;VALUE=DATE:19900705", "RRULE:FREQ=YEARLY\r\n",
+          "TRIGGER:-PT6H"}},
+        {"Trip", {"DTSTART;VALUE=DATE:20260801", "DTEND;VALUE=DATE:20260804", "TRIGGER:PT9H"}},
+        {"Swimming",
+         {"DTSTART;TZID=Europe/Berlin:20260108T180000", "DTEND;TZID=Europe/Berlin:20260108T190000",
+          "RRULE:FREQ=WEEKLY;UNTIL=20260630T215959Z;INTERVAL=2;BYDAY=MO,TH"}},
+        {"Book club", {"RRULE:FREQ=MONTHLY;BYDAY=2TU"}},
+        {"Payday", {"RRULE:FREQ=MONTHLY;COUNT=6;BYDAY=-1FR", "TRIGGER:-P2D"}},
+        {"Watering", {"RRULE:FREQ=DAILY;COUNT=10;INTERVAL=3"}},
+        {"Inspection", {"RRULE:FREQ=YEARLY;INTERVAL=2"}},
+        {"Course", {"RRULE:FREQ=WEEKLY;COUNT=5\r\n"}},
+        {"Rehab", {"RRULE:FREQ=WEEKLY;UNTIL=20260301T225959Z;BYDAY=TU,TH,SA"}},
+        {"Quarterly", {"RRULE:FREQ=MONTHLY;UNTIL=20271231T225959Z;INTERVAL=3"}},
+        {"Yoga", {"EXDATE;TZID=Europe/Berlin:20260119T180000", "TRIGGER:-PT10M"}},
+        {"Yoga (moved)",
+         {"RECURRENCE-ID;TZID=Europe/Berlin:20260126T180000", "DTSTART;TZID=Europe/Berlin:20260127T200000"}},
+        {"Bins (moved)", {"RECURRENCE-ID;VALUE=DATE:20260109", "DTSTART;VALUE=DATE:20260110"}},
+    };
+    for (const auto& say : says)
+        for (const std::string& line : say.lines)
+            EXPECT_NE(event(say.summary).find(line), std::string::npos) << line << "\n" << event(say.summary);
+    // The moved occurrence is a change of its series, not a second date of it.
+    const std::string uid = yoga.substr(1, 36);
+    EXPECT_NE(event("Yoga (moved)").find("UID:" + uid), std::string::npos) << event("Yoga (moved)");
+    EXPECT_EQ(event("Yoga").find("20260126"), std::string::npos) << event("Yoga");
+    EXPECT_EQ(event("Bins").find("EXDATE"), std::string::npos) << event("Bins");
+    // Nothing of this machine's reminder state.
+    EXPECT_EQ(event("Meeting").find("END:VALARM"), event("Meeting").rfind("END:VALARM"));
+
+    auto b = NewDb();
+    const ImportSummary s = ImportCalendarText(*b, text, "mine");
+    EXPECT_EQ(s.added, static_cast<int>(plans.size()) + 4) << text;
+    EXPECT_EQ(s.skipped, 0);
+    EXPECT_EQ(s.changed, 0);
+    EXPECT_TRUE(s.remarks.empty()) << s.remarks.front();
+    EXPECT_EQ(PlanRows(*b), PlanRows(*a)) << text;
+
+    // The same file again: everything updated in place, nothing twice.
+    const ImportSummary again = ImportCalendarText(*b, text, "mine");
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.updated, static_cast<int>(plans.size()) + 4);
+    EXPECT_EQ(PlanRows(*b), PlanRows(*a));
+}
+
+// Rules of other programs that the program now holds become those series,
+// without a remark; what it still cannot hold is said, never dropped.
+TEST_F(IcalExchange, ForeignRulesBecomeTheSeriesTheProgramHolds)
+{
+    const auto ev = [](const std::string& uid, const std::string& start, const std::string& more) {
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + uid + "\r\nDTSTART" + start + "\r\n" + more +
+               "END:VEVENT\r\n";
+    };
+    std::string file = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    // A change of one occurrence before its series in the file.
+    file += ev("yoga", ":20260119T190000", "RECURRENCE-ID:20260119T180000\r\nDTEND:20260119T200000\r\n");
+    file += ev("yoga", ":20260105T180000",
+               "DURATION:PT1H\r\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH;UNTIL=20260331T235959\r\n"
+               "EXDATE:20260108T180000,20260122T180000\r\n");
+    // A deleted occurrence as some servers write it.
+    file += ev("yoga", ":20260202T180000", "RECURRENCE-ID:20260202T180000\r\nSTATUS:CANCELLED\r\n");
+    file += ev("setpos", ":20260113T190000", "RRULE:FREQ=MONTHLY;BYDAY=TU;BYSETPOS=2\r\n");
+    file += ev("last-friday", ":20260130T080000", "RRULE:FREQ=MONTHLY;BYDAY=-1FR;COUNT=4\r\n");
+    file += ev("workdays", ":20260105T073000", "RRULE:FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR\r\n");
+    file += ev("thanksgiving", ";VALUE=DATE:20261126", "RRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=4TH\r\n");
+    // DTSTART on no date of its rule: the series begins on the second Tuesday.
+    file += ev("unsynced", ":20260101T090000", "RRULE:FREQ=MONTHLY;BYDAY=2TU\r\n");
+    // 21:00 in New York on Mondays and Thursdays is 03:00 on Tuesdays and
+    // Fridays here; its DTSTART, the Sunday before, is no date of its rule.
+    file +=
+        ev("new-york", ";TZID=America/New_York:20260104T210000", "RRULE:FREQ=WEEKLY;BYDAY=MO,TH;COUNT=8\r\n");
+    // The second Tuesday at 20:00 there is not always the Wednesday after the
+    // second Tuesday here: said.
+    file +=
+        ev("second-tuesday-ny", ";TZID=America/New_York:20260113T200000", "RRULE:FREQ=MONTHLY;BYDAY=2TU\r\n");
+    file +=
+        ev("reminded", ":20260301T090000",
+           "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER;RELATED=END:-PT5M\r\nEND:VALARM\r\n"
+           "DTEND:20260301T100000\r\n");
+    // What the program cannot hold.
+    file += ev("monthdays", ":20260101T090000", "RRULE:FREQ=MONTHLY;BYMONTHDAY=1,15\r\n");
+    file += ev("hours", ":20260101T090000", "RRULE:FREQ=DAILY;BYHOUR=9,17\r\n");
+    file += ev("rdate", ":20260105T090000", "RRULE:FREQ=WEEKLY\r\nRDATE:20260107T090000\r\n");
+    // Weeks from Sunday pair Sunday with the Monday after it, weeks from
+    // Monday with the Monday before: another series every two weeks.
+    file += ev("sunday-weeks", ":20260104T090000", "RRULE:FREQ=WEEKLY;INTERVAL=2;WKST=SU;BYDAY=SU,MO\r\n");
+    file += ev("two-rules", ":20260105T090000", "RRULE:FREQ=WEEKLY\r\nRRULE:FREQ=MONTHLY\r\n");
+    file += ev("orphan", ":20260301T100000", "RECURRENCE-ID:20260301T090000\r\n");
+    file += "END:VCALENDAR\r\n";
+
+    auto db = NewDb();
+    const ImportSummary s = ImportCalendarText(*db, file, "foreign");
+    EXPECT_EQ(s.read, 17);
+    EXPECT_EQ(s.added, 16);
+    EXPECT_EQ(s.updated, 1); // the cancelled occurrence, in its series
+    EXPECT_EQ(s.skipped, 0);
+    const auto get = [&](const std::string& uid) {
+        const db::Query q = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid(uid)});
+        std::string line;
+        if (q.empty())
+            return line;
+        const db::Row& r = q.row(0);
+        for (const char* c :
+             {"starttime", "endtime", "recurrenceType", "recurrenceRang", "recurrenceJump", "RepeatEvery",
+              "RepeatDays", "RepeatWeek", "RepeatCount", "ExDates", "AlarmLead"})
+            line += std::string(c) + "=" + (r[c].isNull() ? "NULL" : r[c].asText()) + " ";
+        return line;
+    };
+    const struct {
+        const char* uid;
+        const char* row;
+    } held[] = {
+        {"yoga",
+         "starttime=2026-01-05 18:00:00 endtime=2026-01-05 19:00:00 recurrenceType=2 "
+         "recurrenceRang=2026-03-31 23:59:59 recurrenceJump=NULL RepeatEvery=2 RepeatDays=9 RepeatWeek=NULL "
+         "RepeatCount=NULL ExDates=2026-01-08,2026-01-19,2026-01-22,2026-02-02 AlarmLead=NULL "},
+        {"setpos",
+         "starttime=2026-01-13 19:00:00 endtime=2026-01-13 19:00:00 recurrenceType=3 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=2 RepeatCount=NULL ExDates=NULL "
+         "AlarmLead=NULL "},
+        {"last-friday",
+         "starttime=2026-01-30 08:00:00 endtime=2026-01-30 08:00:00 recurrenceType=3 "
+         "recurrenceRang=NULL recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=-1 "
+         "RepeatCount=4 ExDates=NULL AlarmLead=NULL "},
+        {"workdays",
+         "starttime=2026-01-05 07:30:00 endtime=2026-01-05 07:30:00 recurrenceType=2 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=31 RepeatWeek=NULL RepeatCount=NULL "
+         "ExDates=NULL AlarmLead=NULL "},
+        {"thanksgiving", "starttime=2026-11-26 endtime=2026-11-26 recurrenceType=3 recurrenceRang=NULL "
+                         "recurrenceJump=NULL RepeatEvery=12 RepeatDays=NULL RepeatWeek=4 RepeatCount=NULL "
+                         "ExDates=NULL AlarmLead=NULL "},
+        {"unsynced",
+         "starttime=2026-01-13 09:00:00 endtime=2026-01-13 09:00:00 recurrenceType=3 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=2 RepeatCount=NULL "
+         "ExDates=NULL AlarmLead=NULL "},
+        {"new-york", "starttime=2026-01-06 03:00:00 endtime=2026-01-06 03:00:00 recurrenceType=2 "
+                     "recurrenceRang=NULL recurrenceJump=NULL RepeatEvery=NULL RepeatDays=18 RepeatWeek=NULL "
+                     "RepeatCount=8 ExDates=NULL AlarmLead=NULL "},
+        // Five minutes before its end is 55 minutes after its start.
+        {"reminded",
+         "starttime=2026-03-01 09:00:00 endtime=2026-03-01 10:00:00 recurrenceType=0 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=NULL RepeatCount=NULL "
+         "ExDates=NULL AlarmLead=-55 "},
+        // Not held: the first date only.
+        {"monthdays",
+         "starttime=2026-01-01 09:00:00 endtime=2026-01-01 09:00:00 recurrenceType=0 "
+         "recurrenceRang=NULL recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=NULL "
+         "RepeatCount=NULL ExDates=NULL AlarmLead=NULL "},
+        {"hours",
+         "starttime=2026-01-01 09:00:00 endtime=2026-01-01 09:00:00 recurrenceType=0 recurrenceRang=NULL "
+         "recurrenceJump=NULL RepeatEvery=NULL RepeatDays=NULL RepeatWeek=NULL RepeatCount=NULL "
+         "ExDates=NULL AlarmLead=NULL "},
+    };
+    for (const auto& h : held)
+        EXPECT_EQ(get(h.uid), h.row) << h.uid;
+    // The change of an occurrence, tied to its series.
+    const db::Row moved = db->query("select * from Schedules where SeriesKey=?", {KeyOfUid("yoga")}).row(0);
+    EXPECT_EQ(moved["starttime"].asText(), "2026-01-19 19:00:00");
+    EXPECT_EQ(moved["endtime"].asText(), "2026-01-19 20:00:00");
+    EXPECT_EQ(moved["SeriesDate"].asText(), "2026-01-19 18:00:00");
+    EXPECT_EQ(db->query("select count(*) as n from Schedules where SeriesKey=?", {KeyOfUid("yoga")})
+                  .row(0)["n"]
+                  .asInt(),
+              1);
+
+    std::string all;
+    for (const std::string& r : s.remarks)
+        all += r + "\n";
+    for (const char* said : {
+             "changed: appointment \"new-york\": its start (DTSTART) 2026-01-05 is not one of its rule's "
+             "dates: the "
+             "series begins on its first date, 2026-01-06",
+             "changed: appointment \"unsynced\": its start (DTSTART) 2026-01-01 is not one of its rule's "
+             "dates: "
+             "the series begins on its first date, 2026-01-13",
+             "changed: appointment \"monthdays\": its rule FREQ=MONTHLY;BYMONTHDAY=1,15 is not one the "
+             "program holds",
+             "changed: appointment \"hours\": its rule FREQ=DAILY;BYHOUR=9,17 is not one the program holds",
+             "changed: appointment \"rdate\": its 1 further dates (RDATE) are not held",
+             "changed: appointment \"sunday-weeks\": its rule FREQ=WEEKLY;INTERVAL=2;BYDAY=SU,MO;WKST=SU is "
+             "not one "
+             "the program holds",
+             "changed: appointment \"two-rules\": it has several rules (RRULE); only the first was read",
+             "changed: appointment \"second-tuesday-ny\": some of its dates lie on other days here than its "
+             "rule gives them, the first on ",
+             "changed: appointment \"orphan\": the series it changes (RECURRENCE-ID 2026-03-01) is not in "
+             "the "
+             "account: it was stored as an appointment of its own",
+         })
+        EXPECT_NE(all.find(said), std::string::npos) << said << "\n" << all;
+    EXPECT_EQ(all.find("\"new-york\": some of its dates"), std::string::npos) << all;
+    EXPECT_EQ(s.changed, 9) << all; // items, not remarks
+}
+
+// A moved occurrence goes out as a change of its series only together with
+// the series: exported without it, it is an appointment of its own (its own
+// UID), and the series exported without it leaves its date out.
+TEST_F(IcalExchange, MovedOccurrenceWithoutItsSeries)
+{
+    auto db = NewDb();
+    const char* const other = "{AAAAAAAA-0000-4000-8000-000000000002}";
+    db->exec("insert into Cals (CalKey, CalName, Show) values (?, 'Other', 1)", {other});
+    AppointmentFields series = Plan("Yoga", At(2026, 1, 5, 18), 2);
+    const std::string key = InsertAppointment(*db, series);
+    AppointmentFields moved = Plan("Yoga (moved)", At(2026, 1, 13, 20));
+    moved.calKey = other;
+    const auto movedKey = DetachOccurrence(*db, key, At(2026, 1, 12, 18), moved);
+    ASSERT_TRUE(movedKey);
+
+    ExportOptions onlyOther;
+    onlyOther.calendarKeys = {other};
+    const std::string alone = ExportCalendarText(*db, onlyOther).text;
+    EXPECT_EQ(alone.find("RECURRENCE-ID"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("UID:" + movedKey->substr(1, 36)), std::string::npos) << alone;
+    EXPECT_EQ(alone.find("UID:" + key.substr(1, 36)), std::string::npos) << alone;
+
+    ExportOptions onlyFirst;
+    onlyFirst.calendarKeys = {kCal};
+    const std::string seriesAlone = ExportCalendarText(*db, onlyFirst).text;
+    EXPECT_NE(seriesAlone.find("EXDATE;TZID=Europe/Berlin:20260112T180000"), std::string::npos)
+        << seriesAlone;
+
+    const std::string both = ExportCalendarText(*db, {}).text;
+    EXPECT_EQ(both.find("EXDATE"), std::string::npos) << both;
+    EXPECT_NE(both.find("RECURRENCE-ID;TZID=Europe/Berlin:20260112T180000"), std::string::npos) << both;
+
+    // An imported change keeps the series' UID in its original component:
+    // alone it must not go out under it, or it would come back as the series.
+    auto imported = NewDb();
+    ImportCalendarText(*imported,
+                       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                       "BEGIN:VEVENT\r\nUID:walk\r\nSUMMARY:Walk\r\nDTSTART:20260105T070000\r\n"
+                       "RRULE:FREQ=WEEKLY\r\nEND:VEVENT\r\n"
+                       "BEGIN:VEVENT\r\nUID:walk\r\nSUMMARY:Walk later\r\nRECURRENCE-ID:20260112T070000\r\n"
+                       "DTSTART:20260112T090000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n",
+                       "walks");
+    imported->exec("insert into Cals (CalKey, CalName, Show) values (?, 'Other', 1)", {other});
+    imported->exec("update Schedules set CalKey=? where SeriesKey is not null", {other});
+    const std::string later = ExportCalendarText(*imported, onlyOther).text;
+    EXPECT_EQ(later.find("UID:walk"), std::string::npos) << later;
+    EXPECT_EQ(later.find("RECURRENCE-ID"), std::string::npos) << later;
+    auto back = NewDb();
+    ImportCalendarText(*back, later, "x");
+    EXPECT_EQ(back->query("select subject from Schedules").row(0)["subject"].asText(), "Walk later");
+    EXPECT_EQ(Count(*back, "Schedules"), 1);
 }
 
 } // namespace
