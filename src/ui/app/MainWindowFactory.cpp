@@ -13,6 +13,7 @@
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainMenus.h"
 #include "ui/mainwindow/MainWindow.h"
+#include "ui/mainwindow/TodoNotesMainHost.h"
 #include "ui/options/OptionsDialog.h"
 #include "ui/options/ReminderNotificationSwitch.h"
 #include "ui/options/SessionOptionsEffects.h"
@@ -101,6 +102,10 @@ MainWindowFactory MakeMainWindowFactory()
         // modal for the whole program: nothing else stores into the file
         // while a sync holds its batch open.
         w->menus()->bind(MenuCommand::SyncWithServer, [sh, w] {
+            // A typing pause must not store while the sync holds its batch
+            // open: a failed sync would take that edit with it.
+            if (TodoNotesMainHost* panels = w->itemPanels())
+                panels->storeTyped();
             platform::QtHttpTransport transport(platform::ProxyOf(sh->settings()));
             SyncDialog dialog(
                 w->database(), transport, sh->clock(), [w] { w->session().everythingChanged(); }, w);

@@ -193,6 +193,14 @@ void TodoNotesMainHost::reopenStickyNotes(const std::string& account)
         stickies_->reopen(LoadStickyNotePlaces(StickyNotePlacesPath(programFolder(), account)));
 }
 
+void TodoNotesMainHost::storeTyped()
+{
+    notes_->saveCurrentNote();
+    if (stickies_)
+        for (StickyNoteWindow* w : stickies_->windows())
+            w->saveTyped();
+}
+
 void TodoNotesMainHost::exportTodosToHtml()
 {
     ExportTodosToHtml(*this, todo_->model());

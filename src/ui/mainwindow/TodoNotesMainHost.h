@@ -43,6 +43,10 @@ public:
     void closeStickyNotes(const std::string& account);
     /// After the login: the sticky notes open at the last end come back.
     void reopenStickyNotes(const std::string& account);
+    /// Stores what is typed in the notes panel and the sticky notes now,
+    /// before something holds the file for a while (a sync), so that their
+    /// typing pauses do not store in the middle of it.
+    void storeTyped();
 
     db::Database* database() override;
     Settings& settings() override;

@@ -398,3 +398,31 @@ TEST_F(ItemChangesTest, AnOpenStickyNoteFollowsThePanelAndItsCalendar)
     EXPECT_FALSE(ReadNote(window->database(), "{N1}"));
     EXPECT_TRUE(!alive || !alive->isVisible()) << "the sticky window of a deleted note is gone";
 }
+
+// Before a sync holds the file, what is typed in the notes panel and in a
+// sticky note is stored, so that no typing pause stores in the middle of it.
+TEST_F(ItemChangesTest, WhatIsTypedIsStoredBeforeTheFileIsHeld)
+{
+    SilentMessageSink sink;
+    for (const char* key : {"{N1}", "{N2}"}) {
+        TNoteData n;
+        n.Key = key;
+        n.CalKey = calendar;
+        n.Sub = key;
+        n.Date = now;
+        n.Note = "old";
+        ASSERT_TRUE(InsertNote(db(), n, sink));
+    }
+    startShown(ui::PanelKind::Notes);
+    ASSERT_TRUE(notePanel()->selectNoteRow("{N1}"));
+    notePanel()->setTextAsModified(QStringLiteral("typed in the panel"));
+    ui::StickyNoteWindow* sticky = stickyNotes()->OpenNoteWindow("{N2}");
+    ASSERT_NE(sticky, nullptr);
+    sticky->editor()->setPlainText(QStringLiteral("typed in the sticky note"));
+    ASSERT_TRUE(sticky->modified());
+
+    window->itemPanels()->storeTyped();
+    EXPECT_EQ(ReadNote(window->database(), "{N1}")->Note, "typed in the panel");
+    EXPECT_EQ(ReadNote(window->database(), "{N2}")->Note, "typed in the sticky note");
+    EXPECT_FALSE(sticky->modified());
+}
