@@ -5,7 +5,8 @@
 # items found over AT-SPI), types the server's address, her user name and
 # password, and presses "Sync Now". The dialog says what was received; the
 # options dialog's NetWork page opens the same dialog, which shows the last
-# sync; after the program ends her data file holds the appointment.
+# sync; after the program ends her data file holds the appointment. At the
+# next start the program syncs by itself and brings the laptop's next one.
 set -euo pipefail
 
 SRC="${TILVARO_SRC:?TILVARO_SRC must name the source root}"
@@ -138,4 +139,16 @@ PY
 end_program || die "exit status $END_STATUS after SIGTERM"
 out=$(echo 'pw a' | "$CLI" agenda --account anna 2027-01-01 2027-01-31 | cut -f7)
 [ "$out" = "Dentist from the laptop" ] || die "anna's agenda after the sync: $out"
+
+# The laptop adds another; the next start syncs by itself a few seconds
+# after the login.
+echo secret | TILVARO_HOME=$OTHER "$CLI" add --account anna --calendar "$cal" 2027-01-21 10:00 "Second from the laptop" \
+    >/dev/null || die "add (other, second)"
+echo secret | TILVARO_HOME=$OTHER "$CLI" sync --account anna >/dev/null || die "sync (other, second)"
+start_program '^Tilvaro - anna$' || die "anna's main window did not appear again"
+# Its sync comes 5 s after the login.
+sleep 9
+end_program || die "exit status $END_STATUS after SIGTERM"
+out=$(echo 'pw a' | "$CLI" agenda --account anna 2027-01-01 2027-01-31 | cut -f7 | sort)
+[ "$out" = $'Dentist from the laptop\nSecond from the laptop' ] || die "anna's agenda after the login's sync: $out"
 echo ok

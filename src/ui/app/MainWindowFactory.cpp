@@ -7,6 +7,7 @@
 #include "platform/qt/QtSoundPlayer.h"
 #include "platform/qt/XcbGlobalHotKeys.h"
 #include "ui/app/AccountDialogs.h"
+#include "ui/app/BackgroundSync.h"
 #include "ui/app/DataFileCommands.h"
 #include "ui/app/IcalDialogs.h"
 #include "ui/app/SyncDialog.h"
@@ -18,6 +19,7 @@
 #include "ui/options/ReminderNotificationSwitch.h"
 #include "ui/options/SessionOptionsEffects.h"
 #include "ui/session/AccountSession.h"
+#include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include <memory>
@@ -101,7 +103,25 @@ MainWindowFactory MakeMainWindowFactory()
         // The CalDAV sync, through the proxy of the settings. The dialog is
         // modal for the whole program: nothing else stores into the file
         // while a sync holds its batch open.
-        w->menus()->bind(MenuCommand::SyncWithServer, [sh, w] {
+        BackgroundSync::Hooks syncHooks;
+        syncHooks.makeTransport = [sh]() -> std::unique_ptr<sync::HttpTransport> {
+            return std::make_unique<platform::QtHttpTransport>(platform::ProxyOf(sh->settings()));
+        };
+        syncHooks.storeTyped = [w] {
+            if (TodoNotesMainHost* panels = w->itemPanels())
+                panels->storeTyped();
+        };
+        syncHooks.tellFailure = [w](const QString& why) {
+            ShowMessageBox(w,
+                           QStringLiteral("The sync with the CalDAV server failed; your changes wait for the "
+                                          "next sync.\r") +
+                               why,
+                           MessageKind::Information);
+        };
+        auto* background = new BackgroundSync(w->session(), std::move(syncHooks), std::chrono::seconds(5),
+                                              std::chrono::seconds(5), w);
+        w->menus()->bind(MenuCommand::SyncWithServer, [sh, w, background] {
+            background->holdOff(true);
             // A typing pause must not store while the sync holds its batch
             // open: a failed sync would take that edit with it.
             if (TodoNotesMainHost* panels = w->itemPanels())
@@ -111,6 +131,7 @@ MainWindowFactory MakeMainWindowFactory()
                 w->database(), transport, sh->clock(), [w] { w->session().everythingChanged(); }, w);
             dialog.setWindowModality(Qt::ApplicationModal);
             dialog.exec();
+            background->holdOff(false);
         });
 
         // ---- The options dialog, from its four entrances: the main window's
