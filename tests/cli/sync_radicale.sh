@@ -64,7 +64,10 @@ assert (url, user, password) == (sys.argv[2], "anna", "s3cret"), (url, user, pas
 cals = db.execute("select Url from SyncCalendars").fetchall()
 assert cals == [(sys.argv[2] + "anna/family/",)], cals
 hrefs = {os.path.basename(h) for (h,) in db.execute("select Href from SyncItems")}
-assert hrefs == set(os.listdir(sys.argv[3])) - {".Radicale.props", ".Radicale.cache"}, hrefs ^ set(os.listdir(sys.argv[3]))
+# Radicale's own files, and the temporary ones a server killed in the middle
+# of a write leaves behind, are not members.
+members = {n for n in os.listdir(sys.argv[3]) if not n.startswith(".Radicale.")}
+assert hrefs == members, hrefs ^ members
 PY
 
 # A certificate the system does not trust is refused with a clear message.
