@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
@@ -429,6 +430,22 @@ int SearchCommand(Context& ctx, const Args& args)
 std::unique_ptr<DataFile> OpenAccountFile(Context& ctx, const std::string& account)
 {
     return OpenAccount(ctx, ReadConfig(ctx), account);
+}
+
+bool LockForWriting(Context& ctx, DataFile& file, const char* done)
+{
+    try {
+        file.lock(std::chrono::milliseconds(0));
+        return true;
+    } catch (const DataFileError& e) {
+        if (e.kind() == DataFileError::Kind::InUse)
+            ctx.err
+                << "tilvaro-cli: the account's data file is in use (is the program running?); nothing was "
+                << done << "\n";
+        else
+            ctx.err << "tilvaro-cli: " << e.what() << "; nothing was " << done << "\n";
+        return false;
+    }
 }
 
 } // namespace tilvaro::cli

@@ -47,6 +47,11 @@ int AddCommand(Context& ctx, const Args& args);
 /// empty) and opens its data file without its lock; nothing, with the reason
 /// on ctx.err, when the login fails.
 std::unique_ptr<DataFile> OpenAccountFile(Context& ctx, const std::string& account);
+/// Takes the file's lock at once for a command that writes: the program
+/// holds it while it runs, and two writers of one account would lose each
+/// other's changes. False, with the reason and "nothing was <done>" on
+/// ctx.err, when it cannot be had.
+bool LockForWriting(Context& ctx, DataFile& file, const char* done);
 
 /// import [--account N] FILE: an iCalendar file into the account, as one batch.
 int ImportCommand(Context& ctx, const Args& args);

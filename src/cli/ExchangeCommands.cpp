@@ -5,7 +5,6 @@
 #include "core/store/Calendars.h"
 #include "core/util/AtomicFile.h"
 
-#include <chrono>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -60,19 +59,8 @@ int ImportCommand(Context& ctx, const Args& args)
     const auto file = OpenAccountFile(ctx, account);
     if (!file)
         return 1;
-    try {
-        // The program holds the lock while it runs: two writers of one
-        // account would lose each other's changes.
-        file->lock(std::chrono::milliseconds(0));
-    } catch (const DataFileError& e) {
-        if (e.kind() == DataFileError::Kind::InUse)
-            ctx.err
-                << "tilvaro-cli: the account's data file is in use (is the program running?); nothing was "
-                   "imported\n";
-        else
-            ctx.err << "tilvaro-cli: " << e.what() << "; nothing was imported\n";
+    if (!LockForWriting(ctx, *file, "imported"))
         return 1;
-    }
     ical::ImportSummary s;
     try {
         s = ical::ImportCalendarText(file->database(), content.bytes, BaseName(path));

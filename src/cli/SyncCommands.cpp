@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #endif
 
-#include <chrono>
 #include <memory>
 #include <ostream>
 
@@ -61,17 +60,8 @@ int SyncCommand(Context& ctx, const Args& args)
     const auto file = OpenAccountFile(ctx, account);
     if (!file)
         return 1;
-    try {
-        file->lock(std::chrono::milliseconds(0));
-    } catch (const DataFileError& e) {
-        if (e.kind() == DataFileError::Kind::InUse)
-            ctx.err
-                << "tilvaro-cli: the account's data file is in use (is the program running?); nothing was "
-                   "synced\n";
-        else
-            ctx.err << "tilvaro-cli: " << e.what() << "; nothing was synced\n";
+    if (!LockForWriting(ctx, *file, "synced"))
         return 1;
-    }
     std::string serverPassword;
     if (setup) {
         serverPassword = ReadPassword(ctx, "Server password: ");
