@@ -74,7 +74,10 @@ void CalendarCatalogue::load()
 {
     db::Database* d = database_ ? database_() : nullptr;
     entries_ = d ? ListCalendars(*d) : std::vector<CalendarEntry>{};
-    reloadIcons(ratio_, listSide_);
+    // The pictures are read for the screen they are shown on: not before a
+    // view has asked for them (the first load comes before the window).
+    if (iconsRead_)
+        reloadIcons(ratio_, listSide_);
     emit changed(Change::List);
 }
 
@@ -118,6 +121,7 @@ void CalendarCatalogue::reloadIcons(qreal screenRatio, int listIconSide)
 {
     ratio_ = screenRatio;
     listSide_ = listIconSide;
+    iconsRead_ = true;
     const QImage builtIn = DefaultCalendarPicture();
     // The pictures have the screen's pixels (a 16 x 16 icon is 32 x 32 at a
     // device pixel ratio of 2), so the views draw them sharp at their size.

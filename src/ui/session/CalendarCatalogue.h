@@ -88,6 +88,7 @@ private:
     QList<QPixmap> listImages_;
     qreal ratio_ = 1.0;
     int listSide_ = 16;
+    bool iconsRead_ = false;
 };
 
 } // namespace tilvaro::ui
