@@ -99,25 +99,9 @@ QImage frameRing(bool active)
 
 void writeFrames(Output& out)
 {
-    for (bool active : {true, false}) {
-        const QImage ring = frameRing(active);
-        const int vw = ring.width();
-        const int vh = ring.height();
-        const QString s = active ? QString() : QStringLiteral("2");
-        auto cut = [&](const char* name, int x, int y, int w, int h) {
-            out.image(skinFile(QString::fromLatin1(name) + s + QStringLiteral(".png")),
-                      ring.copy(x, y, w, h));
-        };
-        const int mid = vw / 2 - 20;
-        cut("left_top", 0, 0, kEndWidth, kTopHeight);
-        cut("top", mid, 0, 40, kTopHeight);
-        cut("right_top", vw - kEndWidth, 0, kEndWidth, kTopHeight);
-        cut("left_middle", 0, kTopHeight, kEndWidth, kMiddleHeight);
-        cut("right_middle", vw - kEndWidth, kTopHeight, kEndWidth, kMiddleHeight);
-        cut("left_bottom", 0, vh - kBottomHeight, kEndWidth, kBottomHeight);
-        cut("bottom", mid, vh - kBottomHeight, 40, kBottomHeight);
-        cut("right_bottom", vw - kEndWidth, vh - kBottomHeight, kEndWidth, kBottomHeight);
-    }
+    for (bool active : {true, false})
+        WriteFrameCuts(out, frameRing(active), active, {kEndWidth, kTopHeight, kMiddleHeight, kBottomHeight},
+                       skinFile);
 }
 
 enum class Look { Active, Hover, Inactive };

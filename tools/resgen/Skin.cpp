@@ -92,25 +92,9 @@ QImage frameRing(bool active)
 
 void writeFrames(Output& out)
 {
-    for (bool active : {true, false}) {
-        const QImage ring = frameRing(active);
-        const int vw = ring.width();
-        const int vh = ring.height();
-        const QString s = active ? QString() : QStringLiteral("2");
-        auto cut = [&](const char* name, int x, int y, int w, int h) {
-            out.image(skinFile(QString::fromLatin1(name) + s + QStringLiteral(".png")),
-                      ring.copy(x, y, w, h));
-        };
-        const int mid = vw / 2 - 20;
-        cut("left_top", 0, 0, kEndWidth, kTopHeight);
-        cut("top", mid, 0, 40, kTopHeight);
-        cut("right_top", vw - kEndWidth, 0, kEndWidth, kTopHeight);
-        cut("left_middle", 0, kTopHeight, kEndWidth, kMiddleHeight);
-        cut("right_middle", vw - kEndWidth, kTopHeight, kEndWidth, kMiddleHeight);
-        cut("left_bottom", 0, vh - kBottomHeight, kEndWidth, kBottomHeight);
-        cut("bottom", mid, vh - kBottomHeight, 40, kBottomHeight);
-        cut("right_bottom", vw - kEndWidth, vh - kBottomHeight, kEndWidth, kBottomHeight);
-    }
+    for (bool active : {true, false})
+        WriteFrameCuts(out, frameRing(active), active, {kEndWidth, kTopHeight, kMiddleHeight, kBottomHeight},
+                       skinFile);
 }
 
 enum class FrameLook { Active, Hover, Inactive };
@@ -801,6 +785,27 @@ QImage MakeLonghornSkin(Output& out)
     writeLoginButtons(out, splashImg);
     out.text(skinFile(QStringLiteral("skin.ini")), skinIni());
     return splashImg;
+}
+
+void WriteFrameCuts(Output& out, const QImage& ring, bool active, FrameSizes sizes,
+                    QString (*file)(const QString& name))
+{
+    const int vw = ring.width();
+    const int vh = ring.height();
+    const QString s = active ? QString() : QStringLiteral("2");
+    auto cut = [&](const char* name, int x, int y, int w, int h) {
+        out.image(file(QString::fromLatin1(name) + s + QStringLiteral(".png")), ring.copy(x, y, w, h));
+    };
+    const int mid = vw / 2 - 20;
+    const int end = sizes.endWidth;
+    cut("left_top", 0, 0, end, sizes.topHeight);
+    cut("top", mid, 0, 40, sizes.topHeight);
+    cut("right_top", vw - end, 0, end, sizes.topHeight);
+    cut("left_middle", 0, sizes.topHeight, end, sizes.middleHeight);
+    cut("right_middle", vw - end, sizes.topHeight, end, sizes.middleHeight);
+    cut("left_bottom", 0, vh - sizes.bottomHeight, end, sizes.bottomHeight);
+    cut("bottom", mid, vh - sizes.bottomHeight, 40, sizes.bottomHeight);
+    cut("right_bottom", vw - end, vh - sizes.bottomHeight, end, sizes.bottomHeight);
 }
 
 } // namespace resgen

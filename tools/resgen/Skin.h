@@ -107,6 +107,21 @@ inline const QColor kBand{0x0b, 0x1b, 0x33};
 
 } // namespace longhorn
 
+/// The frames' sizes: the end pieces' width, the top and bottom frames'
+/// heights, and the height of the side pictures.
+struct FrameSizes {
+    int endWidth;
+    int topHeight;
+    int middleHeight;
+    int bottomHeight;
+};
+
+/// Cuts the whole frame, drawn round an empty window, into the eight frame
+/// pictures of a main skin (named with "2" for the inactive look); `file`
+/// gives a picture's path in the skin's folder.
+void WriteFrameCuts(Output& out, const QImage& ring, bool active, FrameSizes sizes,
+                    QString (*file)(const QString& name));
+
 /// Draws every picture of the skin, its skin.ini and the splash into the
 /// program files (`files` is rooted at resources/files); returns the splash.
 QImage MakeLonghornSkin(Output& files);
