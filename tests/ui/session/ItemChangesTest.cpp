@@ -103,6 +103,20 @@ public:
         QApplication::processEvents();
     }
 
+    /// A note of that day in the data file, before the window starts.
+    void addNote(const std::string& key, const std::string& calKey, const std::string& subject,
+                 const std::string& text)
+    {
+        TNoteData n;
+        n.Key = key;
+        n.CalKey = calKey;
+        n.Sub = subject;
+        n.Date = now;
+        n.Note = text;
+        SilentMessageSink sink;
+        ASSERT_TRUE(InsertNote(db(), n, sink));
+    }
+
     ui::DeskCalWindow* desk() { return window->desktopWidgets()->calendar(); }
     ui::DesktopCalendarCommands* commands()
     {
@@ -252,14 +266,7 @@ class NoteChanges : public ItemChangesTest, public ::testing::WithParamInterface
 TEST_P(NoteChanges, ShowEverywhereAfterOneRead)
 {
     const NoteCase& c = GetParam();
-    TNoteData n;
-    n.Key = "{N1}";
-    n.CalKey = calendar;
-    n.Sub = "Shopping";
-    n.Date = now;
-    n.Note = "milk";
-    SilentMessageSink sink;
-    ASSERT_TRUE(InsertNote(db(), n, sink));
+    addNote("{N1}", calendar, "Shopping", "milk");
     startShown(ui::PanelKind::Notes);
     ASSERT_TRUE(HasKey(desk()->lists().notes, "{N1}"));
     ASSERT_TRUE(notePanel()->selectNoteRow("{N1}"));
@@ -370,14 +377,7 @@ TEST_F(ItemChangesTest, TheStartReadsTodaysListsOnce)
 TEST_F(ItemChangesTest, AnOpenStickyNoteFollowsThePanelAndItsCalendar)
 {
     const auto cals = addCalendars(db(), {{"Work", "clRed"}});
-    TNoteData n;
-    n.Key = "{N1}";
-    n.CalKey = cals[0];
-    n.Sub = "Shopping";
-    n.Date = now;
-    n.Note = "milk";
-    SilentMessageSink sink;
-    ASSERT_TRUE(InsertNote(db(), n, sink));
+    addNote("{N1}", cals[0], "Shopping", "milk");
     startShown(ui::PanelKind::Notes);
     ui::StickyNoteWindow* sticky = stickyNotes()->OpenNoteWindow("{N1}");
     ASSERT_NE(sticky, nullptr);
@@ -403,16 +403,8 @@ TEST_F(ItemChangesTest, AnOpenStickyNoteFollowsThePanelAndItsCalendar)
 // sticky note is stored, so that no typing pause stores in the middle of it.
 TEST_F(ItemChangesTest, WhatIsTypedIsStoredBeforeTheFileIsHeld)
 {
-    SilentMessageSink sink;
-    for (const char* key : {"{N1}", "{N2}"}) {
-        TNoteData n;
-        n.Key = key;
-        n.CalKey = calendar;
-        n.Sub = key;
-        n.Date = now;
-        n.Note = "old";
-        ASSERT_TRUE(InsertNote(db(), n, sink));
-    }
+    for (const char* key : {"{N1}", "{N2}"})
+        addNote(key, calendar, key, "old");
     startShown(ui::PanelKind::Notes);
     ASSERT_TRUE(notePanel()->selectNoteRow("{N1}"));
     notePanel()->setTextAsModified(QStringLiteral("typed in the panel"));
