@@ -552,6 +552,15 @@ std::unique_ptr<DataFile> DataFile::create(const std::string& path, const std::s
 
 DataFile::~DataFile()
 {
+    if (db_ && savePending_ && !released_) {
+        // The owner was to make the owed save (and say if it failed); one
+        // forgotten is still better made than lost.
+        try {
+            writeSealed(path_, IfExists::Replace);
+        } catch (const std::exception&) {
+            // Nothing to tell anybody now; the file holds the previous version.
+        }
+    }
     if (db_)
         db_->setChangeHook({});
     OPENSSL_cleanse(key_.data(), key_.size());
@@ -589,10 +598,38 @@ void DataFile::save()
     try {
         writeSealed(path_, IfExists::Replace);
         inSync_ = true;
+        savePending_ = false;
     } catch (...) {
         inSync_ = false;
         throw;
     }
+}
+
+void DataFile::setSaveScheduler(std::function<void()> schedule)
+{
+    saveScheduler_ = std::move(schedule);
+    saveScheduled_ = false;
+    if (!saveScheduler_)
+        flushPendingSave();
+    else if (savePending_) {
+        saveScheduled_ = true;
+        saveScheduler_();
+    }
+}
+
+void DataFile::flushPendingSave()
+{
+    saveScheduled_ = false;
+    if (!savePending_)
+        return;
+    savePending_ = false;
+    if (released_) {
+        // release() makes the owed save first; a change after it failed then.
+        inSync_ = false;
+        throw DataFileError(Kind::InUse,
+                            "The data file " + path_ + " is closed; the changes were not stored");
+    }
+    saveOrGoBack();
 }
 
 void DataFile::lock(std::chrono::milliseconds wait)
@@ -653,6 +690,8 @@ std::string RestoreTransientPath(const std::string& dataPath)
 
 void DataFile::release()
 {
+    // Whoever copies or replaces the file now gets every change made so far.
+    flushPendingSave();
     released_ = true;
     if (lockFd_ >= 0)
         ::close(lockFd_);
@@ -692,6 +731,19 @@ void DataFile::onChange()
         inSync_ = false;
         throw DataFileError(Kind::InUse, "The data file " + path_ + " is closed; the change was not stored");
     }
+    if (saveScheduler_) {
+        savePending_ = true;
+        if (!saveScheduled_) {
+            saveScheduled_ = true;
+            saveScheduler_();
+        }
+        return;
+    }
+    saveOrGoBack();
+}
+
+void DataFile::saveOrGoBack()
+{
     try {
         writeSealed(path_, IfExists::Replace);
         inSync_ = true;
@@ -742,6 +794,7 @@ void DataFile::rekey(const std::string& newPassphrase, const std::function<void(
     try {
         writeSealed(path_, IfExists::Replace);
         inSync_ = true;
+        savePending_ = false;
         if (lockFd_ >= 0)
             removeLeftovers();
     } catch (const DataFileError& e) {
@@ -771,12 +824,14 @@ void DataFile::saveAs(const std::string& newPath, IfExists ifExists)
     }
     path_ = newPath;
     inSync_ = true;
+    savePending_ = false;
 }
 
 void DataFile::compact()
 {
-    // The vacuum is a change like any other: the change hook saves it.
+    // The vacuum is a change like any other: the change hook saves it, now.
     db_->vacuum();
+    flushPendingSave();
 }
 
 namespace {

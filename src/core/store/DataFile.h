@@ -10,6 +10,13 @@
 // the data file, and the folder is flushed too. So the file on disk is always
 // either the previous or the new version, whole.
 //
+// A program that wants the views to repaint before the disk is written sets a
+// save scheduler: a change then only marks the file as owing a save and asks
+// the scheduler, once, to call flushPendingSave() soon; every change made
+// before that call is stored by the one save it makes (a burst of edits costs
+// one seal and fsync). Everything that hands the file to others (release,
+// saveAs, rekey, compact, save) makes the owed save first.
+//
 // A save that fails throws (a DataFileError, which is a db::DbError, so the
 // statement or post that caused it fails like any write error) and leaves the
 // previous file as it was. The in-memory database is then read back from that
@@ -134,6 +141,18 @@ public:
     /// is for callers that changed the database behind the change hook.
     void save();
 
+    /// From now on a change is saved when flushPendingSave() is called, which
+    /// `schedule` is to arrange (it is called once per owed save, on the
+    /// thread that made the change). An empty function saves every change at
+    /// once again.
+    void setSaveScheduler(std::function<void()> schedule);
+    /// Whether a change waits for its save.
+    bool savePending() const { return savePending_; }
+    /// Makes the owed save, if any. Throws what a failed save throws, after
+    /// which memory holds the file's content again (the changes since the last
+    /// save are gone, and the message says so).
+    void flushPendingSave();
+
     /// A new salt and a key from the new passphrase, then a save. The optional
     /// change is made in the same save, so the file never holds one without
     /// the other (a password's check value and the key made from it). When
@@ -155,6 +174,8 @@ private:
     void installHook();
     void onChange();
     void writeSealed(const std::string& path, IfExists ifExists) const;
+    // Saves, or on failure takes memory back to the file and throws.
+    void saveOrGoBack();
     void reloadFromDisk();
     void removeLeftovers() const;
 
@@ -171,6 +192,9 @@ private:
     bool hookPaused_ = false;
     bool released_ = false;
     bool inSync_ = true;
+    std::function<void()> saveScheduler_;
+    bool savePending_ = false;
+    bool saveScheduled_ = false;
     mutable db::Bytes sealBuffer_;
 };
 

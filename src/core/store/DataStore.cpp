@@ -151,7 +151,7 @@ bool DisconnectDataFile(std::unique_ptr<DataFile>& connection, MessageSink& sink
 {
     if (!connection)
         return true;
-    if (!connection->inSync()) {
+    if (!connection->inSync() || connection->savePending()) {
         try {
             connection->save();
         } catch (const std::exception&) {

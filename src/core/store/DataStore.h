@@ -56,8 +56,8 @@ std::unique_ptr<DataFile> ConnectDataFile(const std::string& programFolder,
 /// The message shown when the main connection's file is held by another copy.
 extern const char* const kDataFileInUseMessage;
 
-/// Closes the main connection and lets go of its lock. Every change was saved
-/// when it was made; a connection whose last save failed is saved once more,
+/// Closes the main connection and lets go of its lock. A change still waiting
+/// for its save is saved now, and a connection whose last save failed once more;
 /// and when that fails too "Close datafile connection failed" is shown, the
 /// connection stays open and the result is false.
 bool DisconnectDataFile(std::unique_ptr<DataFile>& connection, MessageSink& sink);

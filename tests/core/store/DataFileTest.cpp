@@ -314,6 +314,81 @@ TEST_F(DataFileTest, AFailedSaveLeavesThePreviousFileAndUndoesTheChangeInMemory)
     EXPECT_EQ(again->database().query("select * from notes").rowCount(), 0u);
 }
 
+// With a save scheduler the changes wait for the owner's call: one save
+// holds them all, and whatever hands the file on makes the owed save first.
+TEST_F(DataFileTest, DeferredChangesShareOneSaveMadeWhenAskedOrBeforeTheFileIsHandedOn)
+{
+    auto f = makeFile();
+    int asked = 0;
+    f->setSaveScheduler([&] { ++asked; });
+    const auto before = ReadBytes(f->path());
+    f->database().exec("insert into Cals (CalKey, CalName) values (?, ?)", {NewKey(), "One"});
+    auto t = f->database().openTable("Cals");
+    t.append();
+    t.setText("CalKey", NewKey());
+    t.setText("CalName", "Two");
+    t.post();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(f->savePending());
+    EXPECT_EQ(ReadBytes(f->path()), before);
+    f->flushPendingSave();
+    EXPECT_FALSE(f->savePending());
+    EXPECT_EQ(calendarCount(DataFile::open(f->path(), "pass")->database()), 3u);
+    // Nothing owed: nothing written.
+    const auto saved = ReadBytes(f->path());
+    f->flushPendingSave();
+    EXPECT_EQ(ReadBytes(f->path()), saved);
+
+    // A later change asks again; a release (a backup or restore takes the
+    // file) and the end of deferring both save it.
+    f->database().exec("insert into Cals (CalKey, CalName) values (?, ?)", {NewKey(), "Three"});
+    EXPECT_EQ(asked, 2);
+    f->release();
+    EXPECT_EQ(calendarCount(DataFile::open(f->path(), "pass")->database()), 4u);
+    f->lock(std::chrono::milliseconds(0));
+    f->database().exec("insert into Cals (CalKey, CalName) values (?, ?)", {NewKey(), "Four"});
+    f->setSaveScheduler({});
+    EXPECT_EQ(calendarCount(DataFile::open(f->path(), "pass")->database()), 5u);
+    f->database().exec("insert into Cals (CalKey, CalName) values (?, ?)", {NewKey(), "Five"});
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(calendarCount(DataFile::open(f->path(), "pass")->database()), 6u);
+
+    // An owed save the owner forgot is made when the file is closed.
+    f->setSaveScheduler([&] { ++asked; });
+    f->database().exec("insert into Cals (CalKey, CalName) values (?, ?)", {NewKey(), "Six"});
+    const std::string path = f->path();
+    f.reset();
+    EXPECT_EQ(calendarCount(DataFile::open(path, "pass")->database()), 7u);
+}
+
+// A deferred save that fails takes memory back to the file, as a failed save
+// at once does, and says that the changes were not stored.
+TEST_F(DataFileTest, AFailedDeferredSaveLeavesThePreviousFileAndMemoryWithIt)
+{
+    auto f = makeFile();
+    f->setSaveScheduler([] {});
+    f->database().exec("insert into Cals (CalKey, CalName) values (?, ?)", {NewKey(), "Kept"});
+    f->flushPendingSave();
+    const auto before = ReadBytes(f->path());
+    {
+        FileSizeLimit limit(before.size() + 1000);
+        f->database().exec("insert into notes (\"key\", note) values (?, ?)",
+                           {NewKey(), db::Bytes(200000, 0x42)});
+        try {
+            f->flushPendingSave();
+            ADD_FAILURE() << "the save did not fail";
+        } catch (const DataFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("not stored"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_FALSE(f->savePending());
+    EXPECT_TRUE(f->inSync());
+    EXPECT_EQ(ReadBytes(f->path()), before);
+    EXPECT_EQ(f->database().query("select * from notes").rowCount(), 0u);
+    EXPECT_EQ(calendarCount(f->database()), 2u);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"a.qvdat"});
+}
+
 TEST_F(DataFileTest, WhenTheFileCannotBeReadBackMemoryStaysAheadAndSaysSo)
 {
     const ScratchFolder other;

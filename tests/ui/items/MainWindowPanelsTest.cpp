@@ -53,6 +53,8 @@ protected:
 
     std::string storedText(const std::string& key)
     {
+        // A change is saved once the windows have repainted.
+        QCoreApplication::processEvents();
         auto opened = DataFile::open(dataPath(), "test");
         const auto n = ReadNote(opened->database(), key);
         return n ? n->Note : "<no note>";
