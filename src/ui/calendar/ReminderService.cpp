@@ -92,7 +92,13 @@ ReminderService* ReminderService::startFor(AccountSession& session, ReminderServ
     // No reminder may touch the file while it is let go of.
     connect(s, &AccountSession::fileReleased, service, [service] { service->timer().stop(); });
     connect(s, &AccountSession::fileTakenBack, service, [service] { service->timer().start(); });
-    service->timer().start();
+    // The first look waits for the lists it looks at.
+    if (s->listsOwed())
+        connect(
+            s, &AccountSession::listsReady, service, [service] { service->timer().start(); },
+            Qt::SingleShotConnection);
+    else
+        service->timer().start();
     return service;
 }
 

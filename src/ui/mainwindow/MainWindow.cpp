@@ -24,6 +24,7 @@
 #include "ui/session/AccountSession.h"
 #include "ui/tray/TrayController.h"
 #include "ui/widgets/common/AfterActivation.h"
+#include "ui/widgets/common/AfterFirstPaint.h"
 #include "ui/widgets/common/GoToDateDialog.h"
 #include "ui/widgets/common/MessageBox.h"
 #include "ui/widgets/common/OpenDocument.h"
@@ -92,13 +93,16 @@ bool MainWindow::start()
             return false;
         }
     }
-    // Today first: opening reads the calendars and builds today's lists once.
+    // Today first: opening reads the calendars; today's lists and the
+    // reminder lists are built once, after the window's first picture, which
+    // needs none of them.
     session_->startDay(now().date());
-    session_->open(std::move(connection_));
+    session_->open(std::move(connection_), true);
     FormCreate();
     created_ = true;
     if (showAtStart())
         ShowMainWindow();
+    AfterFirstPaint(*this, [this] { session_->buildOwedLists(); });
     // The main window's activation raises it: notes shown before it would lie
     // underneath, looking lost.
     AfterActivation(*this, std::chrono::seconds(2), [this] {

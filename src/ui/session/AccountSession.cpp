@@ -4,6 +4,12 @@
 #include "core/calendar/ReminderScheduler.h"
 #include "core/items/TodoQueries.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <utility>
+
 namespace tilvaro::ui {
 
 AccountSession::AccountSession(Settings& settings, std::string programFolder, std::function<DateTime()> clock,
@@ -21,15 +27,45 @@ AccountSession::AccountSession(Settings& settings, std::string programFolder, st
 
 AccountSession::~AccountSession() = default;
 
-void AccountSession::open(std::unique_ptr<DataFile> connection)
+void AccountSession::open(std::unique_ptr<DataFile> connection, bool listsLater)
 {
+    listsOwed_ = listsLater;
     connection_ = std::move(connection);
+    // An edit is on screen within the frame and on disk right after it; the
+    // edits made before that (a burst of clicks while a save ran) share one
+    // save.
+    if (connection_)
+        connection_->setSaveScheduler(
+            [this] { QTimer::singleShot(0, this, &AccountSession::storeOwedSave); });
     calendars_.load();
 }
 
 std::unique_ptr<DataFile> AccountSession::close()
 {
+    if (connection_) {
+        try {
+            connection_->setSaveScheduler({});
+        } catch (const std::exception& e) {
+            emit failed(QString::fromUtf8(e.what()));
+        }
+    }
     return std::move(connection_);
+}
+
+void AccountSession::storeOwedSave()
+{
+    if (!connection_ || !connection_->savePending())
+        return;
+    // The windows the change touched repaint before the disk is written.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    try {
+        connection_->flushPendingSave();
+    } catch (const std::exception& e) {
+        // Memory went back to what the file holds: the views follow it, and
+        // the user is told what was not stored.
+        everythingChanged();
+        emit failed(QString::fromUtf8(e.what()));
+    }
 }
 
 db::Database* AccountSession::database() const
@@ -41,6 +77,14 @@ bool AccountSession::letGoOfDataFile()
 {
     if (!connection_)
         return false;
+    // Whoever takes the file gets every change made so far.
+    try {
+        connection_->flushPendingSave();
+    } catch (const std::exception& e) {
+        everythingChanged();
+        emit failed(QString::fromUtf8(e.what()));
+        return false;
+    }
     emit fileReleased();
     connection_->release();
     return true;
@@ -102,6 +146,17 @@ void AccountSession::collectMonth(Date anyDay, const std::function<void(const TP
     const Date first{anyDay.year, anyDay.month, 1};
     const Date last{anyDay.year, anyDay.month, DaysInMonth(anyDay.year, anyDay.month)};
     guarded([&] { CollectOccurrences(*db, first, last, visibleKeys(), onPlan); });
+}
+
+void AccountSession::buildOwedLists()
+{
+    if (!std::exchange(listsOwed_, false))
+        return;
+    rebuildTodayAppointments();
+    rebuildTodoReminders();
+    reloadTodayTodos();
+    emit todaySummaryChanged();
+    emit listsReady();
 }
 
 void AccountSession::rebuildReminders()
@@ -176,7 +231,12 @@ void AccountSession::onCalendarsChanged(CalendarCatalogue::Change what)
         emit calendarsChanged(what);
         return;
     }
-    // Shown, added or removed calendars change which items are live.
+    // Shown, added or removed calendars change which items are live; lists
+    // still owed are built from the calendars as they are then.
+    if (listsOwed_) {
+        emit calendarsChanged(what);
+        return;
+    }
     rebuildTodayAppointments();
     rebuildTodoReminders();
     reloadTodayTodos();

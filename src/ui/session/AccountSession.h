@@ -31,9 +31,18 @@ public:
     ~AccountSession() override;
 
     // ---- the data file
-    /// Takes the connected data file; the calendars are read from it.
-    void open(std::unique_ptr<DataFile> connection);
-    /// Hands the connection back (the end of the session).
+    /// Takes the connected data file; the calendars are read from it. From
+    /// then on a change is saved once the event loop has repainted the
+    /// windows, and the changes made until then share that save.
+    /// With listsLater today's lists and the reminder lists wait for
+    /// buildOwedLists() (the window's first picture needs none of them).
+    void open(std::unique_ptr<DataFile> connection, bool listsLater = false);
+    /// Whether today's lists are still to be built after opening.
+    bool listsOwed() const { return listsOwed_; }
+    /// Builds the lists open() left for later; then todaySummaryChanged and
+    /// listsReady. Nothing when none are owed.
+    void buildOwedLists();
+    /// Hands the connection back (the end of the session), the last change saved.
     std::unique_ptr<DataFile> close();
     DataFile* connection() const { return connection_.get(); }
     /// The open database; null while closed or let go of: nothing may be
@@ -104,12 +113,15 @@ signals:
     void dayChanged(tilvaro::Date today);
     /// Today's todo items or today's appointments were read again.
     void todaySummaryChanged();
+    /// The lists open() left for later are built.
+    void listsReady();
     void fileReleased();
     void fileTakenBack();
     /// A list could not be read (the reason, for a message).
     void failed(const QString& why);
 
 private:
+    void storeOwedSave();
     void rebuildTodayAppointments();
     void rebuildTodoReminders();
     void reloadTodayTodos();
@@ -126,6 +138,7 @@ private:
     Date today_;
     Date selected_;
     Reads reads_;
+    bool listsOwed_ = false;
 };
 
 } // namespace tilvaro::ui

@@ -177,10 +177,19 @@ protected:
         if (adjust)
             adjust(ctx);
         window = std::make_unique<ui::MainWindow>(std::move(ctx));
+        if (beforeStart)
+            beforeStart(*window);
         ASSERT_TRUE(window->start());
         window->show();
         QApplication::processEvents();
+        // Today's lists follow the first picture.
+        for (int i = 0; i < 10 && window->session().listsOwed(); ++i)
+            QApplication::processEvents();
+        ASSERT_FALSE(window->session().listsOwed()) << "today's lists were never built";
     }
+
+    /// Runs on the made window before start().
+    std::function<void(ui::MainWindow&)> beforeStart;
 
     db::Database& db() { return file ? file->database() : window->database(); }
 
