@@ -54,6 +54,10 @@ BENCHMARK(BM_MonthGridViewShowAndPaint)->Arg(300)->Arg(10000)->Arg(26000)->Unit(
 
 } // namespace
 
+namespace tilvaro::bench {
+void ReleaseMainWindow();
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -62,5 +66,7 @@ int main(int argc, char** argv)
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();
+    // Windows kept between benchmarks go before the application does.
+    tilvaro::bench::ReleaseMainWindow();
     return 0;
 }
