@@ -8,7 +8,10 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace tilvaro {
 struct Settings;
@@ -56,6 +59,18 @@ public:
     void setMiniCalendarDate(const Date& date);
 
 private:
+    // What a month's cell texts were made from: while none of it changes
+    // (the database's change count included), the texts stand.
+    struct MonthSource {
+        Date month;
+        Date today;
+        MonthGridOptions options;
+        std::vector<GridCalendar> calendars;
+        uint64_t database = 0;
+        uint64_t changes = 0;
+        bool operator==(const MonthSource& other) const;
+    };
+    std::optional<MonthSource> sourceOf(const Date& month) const;
     bool inShownMonth(const Date& d) const;
     /// A day of the shown month becomes the selected date and the caption.
     void takeGridDay(int day);
@@ -71,6 +86,9 @@ private:
     CalendarList& calendars_;
     Hooks hooks_;
     MonthGridText text_;
+    // The months shown last, newest first: a switch back to the month panel
+    // or a step back and forth between two months reads nothing again.
+    std::vector<std::pair<MonthSource, MonthGridText>> recent_;
 };
 
 } // namespace tilvaro::ui

@@ -138,14 +138,19 @@ void AccountSession::reloadTodayTodos()
     guarded([&] { todayTodos_ = LoadTodayTodoItems(*db, visibleKeys(), TodoFilterOf(settings_), now()); });
 }
 
-void AccountSession::collectMonth(Date anyDay, const std::function<void(const TPlanData&)>& onPlan)
+bool AccountSession::collectMonth(Date anyDay, const std::function<void(const TPlanData&)>& onPlan)
 {
     db::Database* db = database();
     if (!db)
-        return;
+        return false;
     const Date first{anyDay.year, anyDay.month, 1};
     const Date last{anyDay.year, anyDay.month, DaysInMonth(anyDay.year, anyDay.month)};
-    guarded([&] { CollectOccurrences(*db, first, last, visibleKeys(), onPlan); });
+    bool read = false;
+    guarded([&] {
+        CollectOccurrences(*db, first, last, visibleKeys(), onPlan);
+        read = true;
+    });
+    return read;
 }
 
 void AccountSession::buildOwedLists()

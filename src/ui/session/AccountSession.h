@@ -83,8 +83,9 @@ public:
     const std::vector<TTodoData>& todayTodos() const { return todayTodos_; }
 
     /// The appointments' occurrences in the date's month, in the shown
-    /// calendars (a failure is announced by failed).
-    void collectMonth(Date anyDay, const std::function<void(const TPlanData&)>& onPlan);
+    /// calendars; false when they could not be read (a failure is announced
+    /// by failed).
+    bool collectMonth(Date anyDay, const std::function<void(const TPlanData&)>& onPlan);
 
     // ---- changes
     /// Every writer calls this once a change is stored.
