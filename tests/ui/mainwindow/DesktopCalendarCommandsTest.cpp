@@ -159,10 +159,14 @@ TEST_F(DesktopCalendarCommandsTest, TheDesktopCalendarsCheckBoxCompletesTheStore
     ASSERT_EQ(cal->lists().todos.size(), 1u);
     EXPECT_TRUE(cal->lists().todos[0].Complete) << "the calendar reloaded its list";
 
-    // A new note is stored before anything is typed: the calendar lists it at once.
+    // A new note is stored before anything is typed: the calendar lists it
+    // once the main window has painted the change (or when asked for).
     ASSERT_TRUE(cal->lists().notes.empty());
     commands()->newNote(*DateTime::make(2005, 5, 10, 11, 0));
+    QApplication::processEvents();
     EXPECT_EQ(cal->lists().notes.size(), 1u);
+    commands()->newNote(*DateTime::make(2005, 5, 10, 12, 0));
+    EXPECT_EQ(window->desktopWidgets()->calendar()->lists().notes.size(), 2u);
 }
 
 // The tray's "Desktop Cal" and "Desktop Clock" submenus act on the main
@@ -226,4 +230,34 @@ TEST_F(DesktopCalendarCommandsTest, AnOccurrenceOfTheListIsEditedOrDeletedAsThat
     commands()->deleteOccurrence("Yoga", key, Date{2005, 5, 24});
     EXPECT_EQ(db().query("select ExDates from Schedules where \"Key\"=?", {key}).row(0)["ExDates"].asText(),
               "2005-05-24");
+}
+
+// Changes of several lists in one turn of the event loop: the desktop
+// calendar reads each changed list and composes its picture once, after.
+TEST_F(DesktopCalendarCommandsTest, ChangesInOneTurnReachTheDesktopCalendarAsOnePicture)
+{
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(TILVARO_STAGE_DIR) / "PluginSkins", fs::path(folder.path()) / "PluginSkins",
+             fs::copy_options::recursive);
+    settings.bShowDeskCal = true;
+    start();
+    ui::DeskCalWindow* cal = window->desktopWidgets()->calendar();
+    ASSERT_NE(cal, nullptr);
+    cal->finishFadeIn();
+    cal->Redraw();
+    const int before = cal->compositions();
+    AddTodoItem(db(), "{T1}", "Water the plants", *DateTime::make(2005, 5, 9), *DateTime::make(2005, 5, 11));
+    window->session().itemsChanged({ui::ItemKind::TodoItem, ui::ItemChange::What::Added, "{T1}", nullptr});
+    SilentMessageSink sink;
+    ASSERT_TRUE(InsertNote(db(),
+                           {"{N1}", db().query("select CalKey from Cals").row(0)["CalKey"].asText(),
+                            "Pin code", *DateTime::make(2005, 5, 10, 11, 0), "1234"},
+                           sink));
+    window->session().itemsChanged({ui::ItemKind::Note, ui::ItemChange::What::Added, "{N1}", nullptr});
+    EXPECT_EQ(cal->compositions(), before);
+    EXPECT_TRUE(cal->lists().todos.empty());
+    QApplication::processEvents();
+    EXPECT_EQ(cal->compositions(), before + 1);
+    EXPECT_EQ(cal->lists().todos.size(), 1u);
+    EXPECT_EQ(cal->lists().notes.size(), 1u);
 }

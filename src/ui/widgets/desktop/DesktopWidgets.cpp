@@ -71,6 +71,8 @@ void DesktopWidgets::createPending()
 DeskCalWindow* DesktopWidgets::calendar()
 {
     createPending();
+    // Whoever looks sees the lists as they are now.
+    reloadOwed();
     return calendar_;
 }
 
@@ -155,33 +157,52 @@ void DesktopWidgets::closeAll()
 
 void DesktopWidgets::todosChanged()
 {
-    if (!calendarShown())
-        return;
-    calendar_->ReloadTodos();
-    calendar_->Redraw();
+    owe(Todos);
 }
 
 void DesktopWidgets::notesChanged()
 {
-    if (!calendarShown())
-        return;
-    calendar_->ReloadNotes();
-    calendar_->Redraw();
+    owe(Notes);
 }
 
 void DesktopWidgets::appointmentsChanged()
 {
-    if (!calendarShown())
-        return;
-    calendar_->ReloadAppointments();
-    calendar_->Redraw();
+    owe(Appointments);
 }
 
 void DesktopWidgets::everythingChanged()
 {
+    owe(Everything);
+}
+
+void DesktopWidgets::owe(unsigned lists)
+{
     if (!calendarShown())
         return;
-    calendar_->ReloadLists();
+    owed_ |= lists;
+    // The calendar follows the main window's picture of the change, once
+    // for all the changes made until then.
+    if (!std::exchange(reloadQueued_, true))
+        QMetaObject::invokeMethod(this, &DesktopWidgets::reloadOwed, Qt::QueuedConnection);
+}
+
+void DesktopWidgets::reloadOwed()
+{
+    reloadQueued_ = false;
+    const unsigned lists = std::exchange(owed_, 0u);
+    if (!lists || !calendarShown())
+        return;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (lists & Everything) {
+        calendar_->ReloadLists();
+    } else {
+        if (lists & Todos)
+            calendar_->ReloadTodos();
+        if (lists & Notes)
+            calendar_->ReloadNotes();
+        if (lists & Appointments)
+            calendar_->ReloadAppointments();
+    }
     calendar_->Redraw();
 }
 

@@ -36,7 +36,10 @@ public:
     /// Logout, account change, restore, exit: closed with fades, shown flags kept.
     void closeAll();
 
-    /// Item changes (only while the calendar exists and is shown).
+    /// Item changes (only while the calendar exists and is shown): the lists
+    /// are read again and drawn once the event loop has repainted the main
+    /// window, together for all changes until then (or at once when the
+    /// calendar is asked for).
     void todosChanged();
     void notesChanged();
     void appointmentsChanged();
@@ -61,6 +64,9 @@ private:
     /// Makes the widgets createAtLogin left for later.
     void createPending();
     bool calendarShown() const;
+    enum OwedList : unsigned { Todos = 1, Notes = 2, Appointments = 4, Everything = 8 };
+    void owe(unsigned lists);
+    void reloadOwed();
     DeskClockWindow* newClock();
 
     Settings& settings_;
@@ -73,6 +79,9 @@ private:
     bool pendingCalendar_ = false;
     bool pendingClock_ = false;
     bool mainPainted_ = false;
+    // The lists changed since the calendar last read them.
+    unsigned owed_ = 0;
+    bool reloadQueued_ = false;
 };
 
 } // namespace tilvaro::ui
