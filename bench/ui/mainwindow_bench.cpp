@@ -202,12 +202,15 @@ void BM_MainSaveEditedAppointment(benchmark::State& state)
         editors.front()->bt_ok->click();
         Settle();
     }
+    state.counters["fileMB"] =
+        static_cast<double>(std::filesystem::file_size(p.window->connection()->path())) / 1e6;
 }
 BENCHMARK(BM_MainSaveEditedAppointment)->Apply(Sizes);
 
 // A click on a calendar's tick in the calendar list, off and on again, to
-// the window repainted (ToFrame: the posted repaints delivered, the save
-// that follows them not timed) or to the change saved as well.
+// the main window repainted (ToFrame: its posted repaint delivered; the save
+// and the desktop calendar that follow it not timed) or to everything done,
+// the change saved.
 void BM_MainTickCalendar(benchmark::State& state, bool toFrame)
 {
     Program& p = ProgramOf(state);
@@ -216,7 +219,7 @@ void BM_MainTickCalendar(benchmark::State& state, bool toFrame)
         QListWidgetItem* item = list->item(1);
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         if (toFrame) {
-            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             state.PauseTiming();
             Settle();
             state.ResumeTiming();
