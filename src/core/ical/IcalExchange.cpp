@@ -1386,6 +1386,18 @@ std::string NewImportCalendarName(const std::string& base, const std::vector<std
 
 namespace {
 
+void RemoveModelled(icalcomponent* c);
+
+// What an imported item keeps of its component: what its row cannot hold.
+// An export writes the rest from the row, so keeping it too would only store
+// every item twice (the kept components were half of a large account's file).
+std::string KeptText(const icalcomponent* c)
+{
+    const Component copy(icalcomponent_new_clone(const_cast<icalcomponent*>(c)));
+    RemoveModelled(copy.get());
+    return Text(copy.get());
+}
+
 // New items go into `intoCalendar` when it names one, else into a new calendar.
 ImportSummary ImportText(db::Database& db, std::string_view text, const std::string& fileBaseName,
                          ItemKinds kinds, const ImportProgress& onProgress, const std::string& intoCalendar)
@@ -1533,7 +1545,7 @@ ImportSummary ImportText(db::Database& db, std::string_view text, const std::str
                     remarks.changed(item,
                                     "it changes this and the later occurrences (RANGE=THISANDFUTURE); it "
                                     "is held for this occurrence only");
-                item.original = Text(c);
+                item.original = KeptText(c);
                 const bool cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
                 const std::string id = item.uid + "\n" + CompactTime(*local);
                 if (const auto seen = pendingById.find(id); seen != pendingById.end()) {
@@ -1551,7 +1563,7 @@ ImportSummary ImportText(db::Database& db, std::string_view text, const std::str
                 continue;
             }
             item.key = item.uid.empty() ? NewKey() : KeyOfUid(item.uid);
-            item.original = Text(c);
+            item.original = KeptText(c);
             bool exists = false;
             if (!item.uid.empty()) {
                 if (const auto seen = byUid.find(item.uid); seen != byUid.end()) {

@@ -554,16 +554,18 @@ TEST_F(IcalExchange, ComponentsAreReadInTheirCalendars)
     EXPECT_EQ(Count(*db, "todolist"), 1);
     const db::Row cut = db->query("select * from Schedules where \"Key\"=?", {KeyOfUid("cut")}).row(0);
     EXPECT_EQ(cut["starttime"].asText(), "2026-04-01 10:00:00");
-    // What is kept of each is its own component, without the others.
+    // What is kept of each is its own component, without the others, and
+    // without what its row holds (the export writes that from the row).
     const auto source = [&](const std::string& uid) {
         return db->query("select Component from IcalSources where \"Key\"=?", {KeyOfUid(uid)})
             .row(0)["Component"]
             .asText();
     };
     EXPECT_EQ(source("ny").find("BEGIN:VEVENT"), 0u) << source("ny");
-    EXPECT_NE(source("ny").find("BEGIN:VALARM"), std::string::npos);
-    EXPECT_EQ(source("ny").find("VTIMEZONE"), std::string::npos);
-    EXPECT_EQ(source("t").find("SUMMARY:Cut short"), std::string::npos);
+    EXPECT_NE(source("ny").find("UID:ny"), std::string::npos) << source("ny");
+    for (const char* held : {"BEGIN:VALARM", "SUMMARY", "DTSTART", "VTIMEZONE"})
+        EXPECT_EQ(source("ny").find(held), std::string::npos) << held << " in " << source("ny");
+    EXPECT_EQ(source("t").find("Cut short"), std::string::npos);
 }
 
 // Hostile files: a clear message and nothing stored.
