@@ -82,7 +82,13 @@ void DeskCalWindow::create()
     loadSkin();
     settings().bShowDeskCal = true;
     Compose(now);
+    // What was composed while fading in (a list changed meanwhile) shows
+    // once the fade is over; the fade itself shows the first picture.
+    connect(this, &DesktopWidget::fadeInDone, this, &DeskCalWindow::present, Qt::UniqueConnection);
     startFadeIn(composed_);
+    // The fade ends on this picture at the window's alpha.
+    presentedComposition_ = compositions_;
+    presentedAlpha_ = std::clamp(settings().CalAlphaValue, 0, 255);
     ApplyMouseThrough();
     ApplyWindowMode();
 }

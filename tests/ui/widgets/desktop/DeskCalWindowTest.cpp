@@ -283,6 +283,21 @@ TEST_F(DeskCalTest, ListsFollowEditsAndTheChangeOfDay)
     EXPECT_TRUE(window->lists().appointments.empty());
 }
 
+// A list that changes while the window fades in: the fade shows the first
+// picture, and the picture with the change once the fade is over.
+TEST_F(DeskCalTest, AChangeWhileFadingInShowsWhenTheFadeEnds)
+{
+    make()->create();
+    const int firstHeight = window->picture().height();
+    addAppointment("today", test::At(2024, 3, 5, 9, 5), true);
+    window->ReloadAppointments();
+    window->Redraw();
+    EXPECT_EQ(window->picture().height(), firstHeight) << "presented while fading in";
+    window->finishFadeIn();
+    EXPECT_GT(window->picture().height(), firstHeight);
+    EXPECT_EQ(window->height(), LogicalSize(window->picture()).height());
+}
+
 // The lists are always those of the date drawn, whoever moved the date back.
 TEST_F(DeskCalTest, ListsAreReloadedWhenTheSkinRefreshMovesTheDate)
 {
