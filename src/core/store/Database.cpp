@@ -1,6 +1,7 @@
 #include "core/store/Database.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <sqlite3.h>
@@ -308,7 +309,32 @@ FieldRef Row::field(std::string_view name) const
 
 // ---- Database ----------------------------------------------------------------
 
-Database::Database()
+namespace {
+
+std::atomic<uint64_t> lastDatabaseId{0};
+
+// Counts a step of a change once it has ended, also when it ended by an
+// exception: a statement or script that failed half-way may have changed
+// something before.
+class StepOnExit {
+public:
+    StepOnExit(uint64_t& steps, bool active) : steps_(steps), active_(active) {}
+    ~StepOnExit()
+    {
+        if (active_)
+            ++steps_;
+    }
+    StepOnExit(const StepOnExit&) = delete;
+    StepOnExit& operator=(const StepOnExit&) = delete;
+
+private:
+    uint64_t& steps_;
+    bool active_;
+};
+
+} // namespace
+
+Database::Database() : id_(++lastDatabaseId)
 {
     // One connection is only ever used from one thread at a time, so the
     // per-call mutex buys nothing and costs a tenth of a month's collection.
@@ -373,6 +399,7 @@ void Database::replaceImage(const Bytes& image)
     // it was.
     Database scratch;
     loadImageInto(scratch.db_, image);
+    const StepOnExit step(steps_, true);
     loadImageInto(db_, image);
 }
 
@@ -397,9 +424,17 @@ void Database::changed()
         changeHook_();
 }
 
+uint64_t Database::changeCount() const
+{
+    return steps_ + static_cast<uint64_t>(sqlite3_total_changes64(db_));
+}
+
 int64_t Database::exec(const std::string& sql, const Params& params)
 {
     Statement st(db_, sql);
+    // Every statement counts, even one the engine calls read-only: a
+    // ROLLBACK is one.
+    const StepOnExit step(steps_, true);
     st.bind(params);
     while (st.step()) {
     }
@@ -412,6 +447,7 @@ int64_t Database::exec(const std::string& sql, const Params& params)
 
 void Database::execScript(const std::string& sql)
 {
+    const StepOnExit step(steps_, true);
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         std::string msg = err ? err : "unknown error";
@@ -424,6 +460,7 @@ void Database::execScript(const std::string& sql)
 Query Database::query(const std::string& sql, const Params& params)
 {
     Statement st(db_, sql);
+    const StepOnExit step(steps_, !st.readOnly());
     st.bind(params);
     std::shared_ptr<const Columns> cols = st.columns();
     std::vector<Row> rows;
@@ -436,6 +473,7 @@ void Database::forEachRow(const std::string& sql, const Params& params,
                           const std::function<bool(const Row&)>& onRow)
 {
     Statement st(db_, sql);
+    const StepOnExit step(steps_, !st.readOnly());
     st.bind(params);
     std::shared_ptr<const Columns> cols = st.columns();
     while (st.step()) {
@@ -446,6 +484,8 @@ void Database::forEachRow(const std::string& sql, const Params& params,
 
 void Database::vacuum()
 {
+    // It may number the rows anew.
+    const StepOnExit step(steps_, true);
     Statement st(db_, "VACUUM");
     while (st.step()) {
     }
@@ -474,6 +514,7 @@ Database::Batch::~Batch()
     --db_.batchDepth_;
     if (outer_) {
         sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        ++db_.steps_;
         db_.batchChanged_ = false;
     }
 }
@@ -491,6 +532,7 @@ void Database::Batch::commit()
         std::string msg = err ? err : "";
         sqlite3_free(err);
         sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        ++db_.steps_;
         throw DbError("cannot commit: " + msg);
     }
     if (db_.batchChanged_) {

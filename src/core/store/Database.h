@@ -239,11 +239,27 @@ public:
     void vacuum();
     sqlite3* handle() const { return db_; }
 
+    /// Names this object among all databases the process has made, never
+    /// reused, so that something kept about one is never taken for another
+    /// made at the same address.
+    uint64_t id() const { return id_; }
+    /// Moves on every change of the content: each statement that may write
+    /// (whether it changed rows or failed half-way), a script, a vacuum, a
+    /// replaced image, a rolled-back batch and rows changed through the
+    /// handle. What was read at one value is what the database holds as long
+    /// as the value stays.
+    uint64_t changeCount() const;
+
 private:
     friend class TableCursor;
     void changed();
 
     sqlite3* db_ = nullptr;
+    uint64_t id_ = 0;
+    // Own steps of changeCount(); rows changed by statements are counted by
+    // the engine, which does not count a rollback, a schema change or a new
+    // image.
+    uint64_t steps_ = 0;
     std::function<void()> changeHook_;
     int batchDepth_ = 0;
     bool batchChanged_ = false;
