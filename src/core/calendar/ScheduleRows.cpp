@@ -66,14 +66,6 @@ std::optional<DateTime> TimeOrNone(const db::Value& v)
     return t;
 }
 
-// The Gregorian rows in two parts. The series: few, kept between lists.
-constexpr const char* kSeriesRows =
-    "from Schedules where BeforeStyle=0 and delflag=0 and recurrenceType>0 and recurrenceType in (1,2,3,4)";
-// The single appointments of a window: the range on the start comes first,
-// for the start index.
-constexpr const char* kSingleRows = "from Schedules where starttime>=? and starttime<? and BeforeStyle=0 and "
-                                    "delflag=0 and recurrenceType=0";
-
 constexpr uint32_t kNoCalendar = UINT32_MAX;
 
 } // namespace

@@ -38,6 +38,15 @@ inline constexpr const char* kGregorianRows = "from Schedules where BeforeStyle=
                                               "((recurrenceType>0 and recurrenceType in (1,2,3,4)) "
                                               "or (recurrenceType=0 and starttime>=? and starttime<?))";
 
+/// The Gregorian rows in two parts. The series: few, read through their own
+/// index and kept between lists.
+inline constexpr const char* kSeriesRows =
+    "from Schedules where BeforeStyle=0 and delflag=0 and recurrenceType>0 and recurrenceType in (1,2,3,4)";
+/// The single appointments of a window (the same two parameters), read
+/// through the start index: the range on the start comes first.
+inline constexpr const char* kSingleRows = "from Schedules where starttime>=? and starttime<? and "
+                                           "BeforeStyle=0 and delflag=0 and recurrenceType=0";
+
 /// The rows of the lunar-dated appointments.
 struct LunarRows {};
 /// The Gregorian rows a window from `first` to `last` (date-times, both

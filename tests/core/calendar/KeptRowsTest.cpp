@@ -7,6 +7,7 @@
 #include "core/calendar/ReminderScheduler.h"
 #include "core/calendar/RowDates.h"
 #include "core/calendar/ScheduleRows.h"
+#include "core/store/Schema.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -327,4 +328,40 @@ TEST(KeptRows, WindowsGiveWhatTheWholeTableGives)
     db.exec("update Schedules set starttime=? where \"Key\"='late-series'", {At(2008, 3, 1, 7)});
     EXPECT_EQ(Collect(db, {2008, 2, 25}, {2008, 4, 6}, {kCalA, kCalB}),
               CollectFresh(db, {2008, 2, 25}, {2008, 4, 6}, {kCalA, kCalB}));
+}
+
+// The lists cost what a window holds only while the engine reads them through
+// the indexes; a file from before the series and lunar indexes gets them when
+// it is brought up to date.
+TEST(KeptRows, ListsAreReadThroughIndexesAlsoInAnUpgradedFile)
+{
+    const auto plan = [](db::Database& db, const std::string& sql, const db::Params& params) {
+        std::string out;
+        for (const db::Row& r : db.query("explain query plan select rowid " + sql, params))
+            out += r["detail"].asText() + "; ";
+        return out;
+    };
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "upgraded" : "new");
+        db::Database db;
+        CreateSchema(db);
+        if (older) {
+            db.exec("drop index Schedules_series");
+            db.exec("drop index Schedules_lunar");
+            EXPECT_TRUE(UpgradeSchema(db));
+            EXPECT_FALSE(UpgradeSchema(db));
+        }
+        // Enough rows that a scan is not the cheaper plan.
+        for (int i = 0; i < 200; ++i)
+            InsertRow(db, "k" + std::to_string(i), kCalA, At(2008, 1, 1).addDays(i), i % 10 == 0 ? 2 : 0,
+                      i % 50 == 0);
+        db::Params params{1.0, 2.0};
+        const std::string singles = kSingleRows + CalendarFilter({kCalA, kCalB}, params);
+        EXPECT_NE(plan(db, singles, params).find("USING INDEX Schedules_start"), std::string::npos)
+            << plan(db, singles, params);
+        EXPECT_NE(plan(db, kSeriesRows, {}).find("USING INDEX Schedules_series"), std::string::npos)
+            << plan(db, kSeriesRows, {});
+        EXPECT_NE(plan(db, kLunarRows, {}).find("USING INDEX Schedules_lunar"), std::string::npos)
+            << plan(db, kLunarRows, {});
+    }
 }
