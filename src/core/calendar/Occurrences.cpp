@@ -41,9 +41,9 @@ std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::P
 {
     if (visibleCalKeys.empty())
         return {};
-    // "+CalKey": the engine is to scan the table rather than look every row
-    // up through the calendar index; the lists need most rows of the visible
-    // calendars.
+    // "+CalKey": the engine is never to take the calendar index, which would
+    // look up every row of the visible calendars; a window's single
+    // appointments go through the start index, the todo list scans the table.
     std::string sql = " and +CalKey in (";
     for (size_t i = 0; i < visibleCalKeys.size(); ++i) {
         sql += i ? ",?" : "?";
