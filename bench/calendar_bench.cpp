@@ -41,11 +41,14 @@ std::unique_ptr<db::Database> MakeAppointments(int n)
         const int64_t day = recurs ? firstDay + static_cast<int>(rng() % 365) : firstDay + rng() % days;
         const DateTime start = DateTime::fromSeconds(day * 86400 + (rng() % 96) * 900);
         const bool lunar = recurs && rng() % 50 == 0;
-        const db::Param rang = recurs && rng() % 3 == 0
-                                   ? db::Param(start.addDays(200 + rng() % 600).endOfDay())
-                                   : db::Param(nullptr);
-        const db::Param jump =
-            type == 1 && rng() % 4 == 0 ? db::Param(2 + static_cast<int>(rng() % 3)) : db::Param(nullptr);
+        // Set after construction: the optimizer took a conditional Param for
+        // one it might read uninitialised.
+        db::Param rang;
+        if (recurs && rng() % 3 == 0)
+            rang = db::Param(start.addDays(200 + rng() % 600).endOfDay());
+        db::Param jump;
+        if (type == 1 && rng() % 4 == 0)
+            jump = db::Param(2 + static_cast<int>(rng() % 3));
         db->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
                  "BeforeStyle, recurrenceType, recurrenceRang, recurrenceJump, alarm, AlarmText) "
                  "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
@@ -105,6 +108,141 @@ void BM_BuildTodayAppointments(benchmark::State& state)
     state.counters["records"] = static_cast<double>(s.TodayAppointments.size());
 }
 BENCHMARK(BM_BuildTodayAppointments)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// An account grown over ten years: n appointments spread from March 2003 to
+// March 2013 around 12 March 2008, one in `recurEvery` of them a weekly series
+// of twenty (RepeatCount), the rest single appointments, a tenth of them
+// all-day; a third remind, half of those a quarter of an hour ahead.
+std::unique_ptr<db::Database> MakeTenYears(int n, int recurEvery)
+{
+    auto db = std::make_unique<db::Database>();
+    CreateSchema(*db);
+    std::mt19937 rng(20080312);
+    const int64_t firstDay = At(2003, 3, 12).dayNumber();
+    const int days = static_cast<int>(At(2013, 3, 12).dayNumber() - firstDay);
+    db::Database::Batch batch(*db);
+    for (int i = 0; i < n; ++i) {
+        const bool recurs = i % recurEvery == 0;
+        const int64_t day = firstDay + rng() % days;
+        const DateTime start = DateTime::fromSeconds(day * 86400 + (7 * 4 + rng() % 52) * 900);
+        const bool alarm = i % 3 == 0;
+        db::Param count;
+        if (recurs)
+            count = db::Param(20);
+        db::Param lead;
+        if (alarm && i % 2 == 0)
+            lead = db::Param(15);
+        db->exec("insert into Schedules (\"Key\", CalKey, subject, Notes, starttime, endtime, AllDayEvent, "
+                 "recurrenceType, RepeatCount, alarm, AlarmLead, AlarmText) values (?,?,?,?,?,?,?,?,?,?,?,?)",
+                 {NewKey(), kCals[i % 3], "Appointment " + std::to_string(i),
+                  "Some notes for the appointment", start, start.addSeconds(3600), !recurs && rng() % 10 == 0,
+                  recurs ? 2 : 0, count, alarm, lead, "ring.wav"});
+    }
+    batch.commit();
+    return db;
+}
+
+db::Database& TenYears(int n, int recurEvery)
+{
+    static std::map<std::pair<int, int>, std::unique_ptr<db::Database>> made;
+    auto& db = made[{n, recurEvery}];
+    if (!db)
+        db = MakeTenYears(n, recurEvery);
+    return *db;
+}
+
+void CollectTenYears(benchmark::State& state, Date first, Date last, bool edit)
+{
+    db::Database& db = TenYears(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    int64_t occurrences = 0;
+    int64_t k = 0;
+    for (auto _ : state) {
+        // An edit before each window: what a save and the redraw after it cost.
+        if (edit)
+            db.exec("update Schedules set subject=? where rowid=?",
+                    {"Edited " + std::to_string(k), 1 + k % state.range(0)});
+        ++k;
+        int64_t count = 0;
+        CollectOccurrences(db, first, last, kCals, [&](const TPlanData& p) {
+            benchmark::DoNotOptimize(p.Start);
+            ++count;
+        });
+        occurrences = count;
+    }
+    state.counters["occurrences"] = static_cast<double>(occurrences);
+}
+
+// Arguments: appointments, one in how many is a series.
+void BM_TenYears_42Days(benchmark::State& state)
+{
+    CollectTenYears(state, {2008, 2, 25}, {2008, 4, 6}, false);
+}
+BENCHMARK(BM_TenYears_42Days)
+    ->Args({10000, 10})
+    ->Args({100000, 10})
+    ->Args({10000, 5})
+    ->Args({100000, 5})
+    ->Unit(benchmark::kMillisecond);
+
+// Next month after the one shown: the window moves on, the data stay.
+void BM_TenYears_NextMonth(benchmark::State& state)
+{
+    db::Database& db = TenYears(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const Date firsts[2][2] = {{{2008, 2, 25}, {2008, 4, 6}}, {{2008, 3, 31}, {2008, 5, 11}}};
+    int64_t occurrences = 0;
+    int k = 0;
+    for (auto _ : state) {
+        const auto& w = firsts[k++ % 2];
+        int64_t count = 0;
+        CollectOccurrences(db, w[0], w[1], kCals, [&](const TPlanData& p) {
+            benchmark::DoNotOptimize(p.Start);
+            ++count;
+        });
+        occurrences += count;
+    }
+    state.counters["occurrences"] = static_cast<double>(occurrences) / static_cast<double>(k);
+}
+BENCHMARK(BM_TenYears_NextMonth)->Args({10000, 10})->Args({100000, 10})->Unit(benchmark::kMillisecond);
+
+void BM_TenYears_42DaysAfterEdit(benchmark::State& state)
+{
+    CollectTenYears(state, {2008, 2, 25}, {2008, 4, 6}, true);
+}
+BENCHMARK(BM_TenYears_42DaysAfterEdit)->Args({10000, 10})->Args({100000, 10})->Unit(benchmark::kMillisecond);
+
+void BM_TenYears_OneDay(benchmark::State& state)
+{
+    CollectTenYears(state, {2008, 3, 12}, {2008, 3, 12}, false);
+}
+BENCHMARK(BM_TenYears_OneDay)->Args({10000, 10})->Args({100000, 10})->Unit(benchmark::kMillisecond);
+
+// Today's list and its reminders, as the scheduler builds them.
+void BM_TenYears_BuildToday(benchmark::State& state)
+{
+    db::Database& db = TenYears(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    ReminderScheduler s;
+    for (auto _ : state) {
+        s.BuildTodayAppointments(db, At(2008, 3, 12, 9, 0), kCals);
+        benchmark::DoNotOptimize(s.TodayAppointments.data());
+    }
+    state.counters["records"] = static_cast<double>(s.TodayAppointments.size());
+    state.counters["reminders"] = static_cast<double>(s.AppointmentReminders.size());
+}
+BENCHMARK(BM_TenYears_BuildToday)->Args({10000, 10})->Args({100000, 10})->Unit(benchmark::kMillisecond);
+
+// Only the reminders with a lead time (four weeks either way of the day).
+void BM_TenYears_RemindersOfDay(benchmark::State& state)
+{
+    db::Database& db = TenYears(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    size_t n = 0;
+    for (auto _ : state) {
+        const auto list = AppointmentRemindersOfDay(db, At(2008, 3, 12), kCals);
+        n = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["reminders"] = static_cast<double>(n);
+}
+BENCHMARK(BM_TenYears_RemindersOfDay)->Args({10000, 10})->Args({100000, 10})->Unit(benchmark::kMillisecond);
 
 // Every day of the table's 150 years.
 void BM_LunarDateOf_150Years(benchmark::State& state)

@@ -94,6 +94,8 @@ BENCHMARK(BM_MonthGridRedraw)
     ->Args({10000, 0, 5})
     ->Args({10000, 40000, 0})
     ->Args({10000, 40000, 5})
+    ->Args({10000, 90000, 0})
+    ->Args({10000, 90000, 5})
     ->Unit(benchmark::kMillisecond);
 
 // Only the cell writing, for occurrences already collected.

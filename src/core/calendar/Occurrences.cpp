@@ -41,9 +41,9 @@ std::string CalendarFilter(const std::vector<std::string>& visibleCalKeys, db::P
 {
     if (visibleCalKeys.empty())
         return {};
-    // "+CalKey": the engine is to scan the table rather than look every row
-    // up through the calendar index; the lists need most rows of the visible
-    // calendars.
+    // "+CalKey": the engine is never to take the calendar index, which would
+    // look up every row of the visible calendars; a window's single
+    // appointments go through the start index, the todo list scans the table.
     std::string sql = " and +CalKey in (";
     for (size_t i = 0; i < visibleCalKeys.size(); ++i) {
         sql += i ? ",?" : "?";
@@ -70,27 +70,18 @@ bool CollectOccurrences(db::Database& db, Date first, Date last,
         }
     };
 
-    // Pass 1: lunar-dated rows.
-    {
-        db::Params params;
-        const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
-                                visibleCalKeys, false, {}, onDamaged);
-        deliver(rows, kLunarDated);
-    }
-
-    // Pass 2: Gregorian-dated rows. Stored date-times count as the second
-    // they round to, as they are read: the bounds sit half a second outside
-    // the window.
-    const DateTime windowStart = DateTime::fromDate(first);
-    const DateTime windowEnd = DateTime::fromDate(last).endOfDay();
-    db::Params params{SerialBound(windowStart, -1), SerialBound(windowEnd, +1)};
+    // Lunar-dated rows first, then Gregorian rows. Both lists are read before
+    // anything is delivered, so a statement that fails hands on nothing.
+    const ScheduleRows lunar(db, LunarRows{}, visibleCalKeys, false, {}, onDamaged);
     // A series with nothing to give in the window is not kept.
     const auto mayOccur = [&](const ScheduleRow& row) {
         return SeriesMayOccur(SeriesFieldsOf(row, kGregorianDated), first, last);
     };
-    const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
-                            visibleCalKeys, false, mayOccur, onDamaged);
-    deliver(rows, kGregorianDated);
+    const ScheduleRows gregorian(
+        db, GregorianRows{DateTime::fromDate(first), DateTime::fromDate(last).endOfDay()}, visibleCalKeys,
+        false, mayOccur, onDamaged);
+    deliver(lunar, kLunarDated);
+    deliver(gregorian, kGregorianDated);
     return true;
 }
 

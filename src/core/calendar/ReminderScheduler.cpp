@@ -104,16 +104,12 @@ std::vector<TPlanData> AppointmentsOfDay(db::Database& db, DateTime day,
     };
 
     {
-        db::Params params;
-        const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
-                                visibleCalKeys, true, {}, onDamaged);
+        const ScheduleRows rows(db, LunarRows{}, visibleCalKeys, true, {}, onDamaged);
         addOccurring(rows, kLunarDated);
     }
 
-    db::Params params{SerialBound(d0, -1), SerialBound(d1, +1)};
     const auto occurs = [&](const ScheduleRow& row) { return occurrence(row, kGregorianDated).has_value(); };
-    const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
-                            visibleCalKeys, true, occurs, onDamaged);
+    const ScheduleRows rows(db, GregorianRows{d0, d1}, visibleCalKeys, true, occurs, onDamaged);
     addOccurring(rows, kGregorianDated);
     return list;
 }
@@ -183,17 +179,13 @@ std::vector<AppointmentReminder> AppointmentRemindersOfDay(db::Database& db, Dat
     };
     const auto wanted = [](const ScheduleRow& row) { return row.alarm || row.snoozeAt.has_value(); };
     {
-        db::Params params;
-        const ScheduleRows rows(db, std::string(kLunarRows) + CalendarFilter(visibleCalKeys, params), params,
-                                visibleCalKeys, true, wanted, onDamaged);
+        const ScheduleRows rows(db, LunarRows{}, visibleCalKeys, true, wanted, onDamaged);
         for (size_t i = 0; i < rows.size(); ++i)
             addRow(rows, rows[i], kLunarDated);
     }
     const DateTime from = DateTime::fromDate(DateOfDayNumber(DayNumberOf(x) - kReach));
     const DateTime to = DateTime::fromDate(DateOfDayNumber(DayNumberOf(x) + kReach)).endOfDay();
-    db::Params params{SerialBound(from, -1), SerialBound(to, +1)};
-    const ScheduleRows rows(db, kGregorianRows + CalendarFilter(visibleCalKeys, params), params,
-                            visibleCalKeys, true, wanted, onDamaged);
+    const ScheduleRows rows(db, GregorianRows{from, to}, visibleCalKeys, true, wanted, onDamaged);
     for (size_t i = 0; i < rows.size(); ++i)
         addRow(rows, rows[i], kGregorianDated);
     return list;

@@ -68,6 +68,11 @@ std::string_view RowStatement::text(int column) const
              : std::string_view();
 }
 
+bool RowStatement::isText(int column) const
+{
+    return sqlite3_column_type(stmt_, column) == SQLITE_TEXT;
+}
+
 db::Bytes RowStatement::bytes(int column) const
 {
     const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(stmt_, column));

@@ -31,6 +31,8 @@ public:
     db::Value value(int column) const;
     /// A column as the engine gives it as text; valid until the next step.
     std::string_view text(int column) const;
+    /// True when the column holds text (not a number, NULL or bytes).
+    bool isText(int column) const;
     /// A column's bytes as stored (a long binary), whatever its type.
     db::Bytes bytes(int column) const;
 

@@ -52,6 +52,8 @@ create table Schedules (
 create index Schedules_Key on Schedules ("Key");
 create index Schedules_CalKey on Schedules (CalKey);
 create index Schedules_start on Schedules (starttime);
+create index Schedules_series on Schedules (recurrenceType) where recurrenceType>0;
+create index Schedules_lunar on Schedules (BeforeStyle) where BeforeStyle=1;
 
 create table todolist (
   "Key" text(38) not null,
@@ -102,6 +104,19 @@ const struct {
     {"SnoozeAt", "datetime"},  {"SnoozeOf", "datetime"},
 };
 
+// The indexes added after the first files were written. Every calendar list
+// needs all series and all lunar-dated rows, which are few: these let them be
+// read without a scan of the table (partial, so they hold only those rows and
+// no single appointment's list can take them for the start index).
+const struct {
+    const char* name;
+    const char* sql;
+} kLaterScheduleIndexes[] = {
+    {"schedules_series",
+     "create index Schedules_series on Schedules (recurrenceType) where recurrenceType>0"},
+    {"schedules_lunar", "create index Schedules_lunar on Schedules (BeforeStyle) where BeforeStyle=1"},
+};
+
 } // namespace
 
 bool UpgradeSchema(db::Database& db)
@@ -121,6 +136,16 @@ bool UpgradeSchema(db::Database& db)
             lower += static_cast<char>(*p >= 'A' && *p <= 'Z' ? *p - 'A' + 'a' : *p);
         if (std::find(have.begin(), have.end(), lower) == have.end())
             missing.push_back(std::string("alter table Schedules add column ") + c.name + " " + c.type);
+    }
+    {
+        std::vector<std::string> indexes;
+        const db::Query q = db.query("select lower(name) as n from sqlite_master where type='index'");
+        for (size_t i = 0; i < q.rowCount(); ++i)
+            indexes.push_back(q.row(i)["n"].asText());
+        for (const auto& x : kLaterScheduleIndexes) {
+            if (std::find(indexes.begin(), indexes.end(), x.name) == indexes.end())
+                missing.push_back(x.sql);
+        }
     }
     if (missing.empty())
         return false;

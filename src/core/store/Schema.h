@@ -12,7 +12,8 @@ void CreateSchema(db::Database& db);
 
 /// Adds the Schedules columns that files written before them lack (end
 /// after a count, lead time, weekday sets, exceptions, dismissed and snoozed
-/// occurrences), empty, so the file reads as before. True when it added any.
+/// occurrences), empty, so the file reads as before, and the indexes of the
+/// series and lunar-dated rows. True when it added any.
 /// Throws db::DbError when the file cannot be changed.
 bool UpgradeSchema(db::Database& db);
 

@@ -1,6 +1,9 @@
 #include "core/store/Database.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <vector>
 
 using namespace tilvaro;
 using namespace tilvaro::db;
@@ -152,4 +155,99 @@ TEST(Database, NumbersOutOfRangeAreDamagedValues)
             EXPECT_THROW((void)f.asDateTime(), DbError);
         }
     }
+}
+
+// What is read at one change count is what the database holds while the count
+// stays, so every way the content can change has to move it, and reading must
+// not (else nothing kept would ever be used).
+TEST(Database, ChangeCountMovesOnEveryKindOfChange)
+{
+    const Bytes otherImage = [] {
+        auto other = sampleDb();
+        other->exec("insert into t (Key) values ('{OTHER}')");
+        return other->image();
+    }();
+    struct Case {
+        const char* name;
+        std::function<void(Database&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"an insert", [](Database& db) { db.exec("insert into t (Key) values ('{X}')"); }},
+        {"an update that matches no row", [](Database& db) { db.exec("update t set N=1 where Key='none'"); }},
+        {"a schema change", [](Database& db) { db.exec("create index t_n on t (N)"); }},
+        {"a committed batch",
+         [](Database& db) {
+             Database::Batch b(db);
+             db.exec("delete from t");
+             b.commit();
+         }},
+        {"a rolled-back batch",
+         [](Database& db) {
+             // The count read inside the batch must not stand for what the
+             // rollback brings back.
+             uint64_t inside = 0;
+             try {
+                 Database::Batch b(db);
+                 db.exec("delete from t");
+                 inside = db.changeCount();
+                 throw DbError("stop");
+             } catch (const DbError&) {
+             }
+             EXPECT_NE(db.changeCount(), inside);
+         }},
+        {"a statement that fails half-way",
+         [](Database& db) {
+             EXPECT_THROW(
+                 db.exec("insert into t (Key, N) values ('{Y}', 1), ('{Z}', abs(-9223372036854775807-1))"),
+                 DbError);
+         }},
+        {"a script", [](Database& db) { db.execScript("create table u (x)"); }},
+        {"a failing script",
+         [](Database& db) { EXPECT_THROW(db.execScript("create table v (x); nonsense"), DbError); }},
+        {"a vacuum", [](Database& db) { db.vacuum(); }},
+        {"a new image", [&otherImage](Database& db) { db.replaceImage(otherImage); }},
+        {"a cursor's edit",
+         [](Database& db) {
+             auto c = db.openTable("t");
+             c.first();
+             c.edit();
+             c.setInt("N", 5);
+             c.post();
+         }},
+        {"a cursor's append",
+         [](Database& db) {
+             auto c = db.openTable("t");
+             c.append();
+             c.setText("Key", "{C}");
+             c.post();
+         }},
+        {"a cursor's delete",
+         [](Database& db) {
+             auto c = db.openTable("t");
+             c.first();
+             c.deleteRow();
+         }},
+        {"a write through the handle",
+         [](Database& db) {
+             ASSERT_EQ(sqlite3_exec(db.handle(), "update t set N=4", nullptr, nullptr, nullptr), SQLITE_OK);
+         }},
+        {"a write through a query", [](Database& db) { (void)db.query("delete from t returning Key"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto db = sampleDb();
+        db->exec("insert into t (Key, N) values ('{A}', 1)");
+        const uint64_t before = db->changeCount();
+        (void)db->query("select * from t");
+        db->forEachRow("select Key from t", {}, [](const Row&) { return true; });
+        (void)db->image();
+        EXPECT_EQ(db->changeCount(), before) << "a read moved it";
+        c.change(*db);
+        EXPECT_GT(db->changeCount(), before);
+    }
+
+    // Two databases never share a name, however they are made.
+    auto a = sampleDb();
+    auto b = Database::fromImage(a->image());
+    EXPECT_NE(a->id(), b->id());
 }
