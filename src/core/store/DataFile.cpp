@@ -707,9 +707,11 @@ void DataFile::reloadFromDisk()
     checkKey(file.data(), key_, path_);
     const size_t imageSize = unsealInPlace(file.data(), file.size(), key_, path_);
     if (imageSize == 0) {
-        if (sqlite3_deserialize(db_->handle(), "main", nullptr, 0, 0,
-                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+        try {
+            db_->clear();
+        } catch (const db::DbError&) {
             throw DataFileError(Kind::Io, "Cannot reload the data file " + path_);
+        }
         return;
     }
     db::Bytes image(file.data(), file.data() + imageSize);

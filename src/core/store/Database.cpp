@@ -403,6 +403,14 @@ void Database::replaceImage(const Bytes& image)
     loadImageInto(db_, image);
 }
 
+void Database::clear()
+{
+    const StepOnExit step(steps_, true);
+    if (sqlite3_deserialize(db_, "main", nullptr, 0, 0,
+                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) != SQLITE_OK)
+        throw DbError(std::string("cannot empty the database: ") + sqlite3_errmsg(db_));
+}
+
 Bytes Database::image() const
 {
     sqlite3_int64 size = 0;

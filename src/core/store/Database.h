@@ -193,6 +193,8 @@ public:
     /// (so references to it stay valid). Throws DbError and keeps the present
     /// content when the image is not a usable database. No change hook runs.
     void replaceImage(const Bytes& image);
+    /// Empties the database (the image of a file that never held a page).
+    void clear();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

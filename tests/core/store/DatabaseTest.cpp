@@ -206,6 +206,7 @@ TEST(Database, ChangeCountMovesOnEveryKindOfChange)
          [](Database& db) { EXPECT_THROW(db.execScript("create table v (x); nonsense"), DbError); }},
         {"a vacuum", [](Database& db) { db.vacuum(); }},
         {"a new image", [&otherImage](Database& db) { db.replaceImage(otherImage); }},
+        {"emptied", [](Database& db) { db.clear(); }},
         {"a cursor's edit",
          [](Database& db) {
              auto c = db.openTable("t");
