@@ -219,7 +219,7 @@ std::shared_ptr<const ScheduleRows::Kept> ScheduleRows::KeptRows(db::Database& d
         std::shared_ptr<const Kept> rows;
     };
     static thread_local Slot slots[2];
-    const uint64_t changeCount = db.changeCount();
+    const uint64_t changeCount = db.changeCountOf("Schedules");
     Slot* free = nullptr;
     for (Slot& slot : slots) {
         if (slot.statement == fromAndWhere && slot.db == db.id() && slot.changeCount == changeCount &&

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 #include <sqlite3.h>
@@ -353,6 +354,7 @@ Database::Database() : id_(++lastDatabaseId)
         db_ = nullptr;
         throw DbError("cannot create an in-memory database");
     }
+    sqlite3_update_hook(db_, &Database::onRowChanged, this);
 }
 
 Database::~Database()
@@ -437,6 +439,59 @@ uint64_t Database::changeCount() const
     return steps_ + static_cast<uint64_t>(sqlite3_total_changes64(db_));
 }
 
+uint64_t Database::changeCountOf(std::string_view table) const
+{
+    uint64_t rows = 0;
+    // Table names are the engine's: any case names the same table.
+    for (const auto& [name, n] : tableRows_)
+        if (iequals(name, table))
+            rows += n;
+    return steps_ - namedSteps_ + rows;
+}
+
+void Database::onRowChanged(void* self, int, const char*, const char* table, long long)
+{
+    auto* db = static_cast<Database*>(self);
+    ++db->namedRows_;
+    for (auto& [name, n] : db->tableRows_)
+        if (name == table) {
+            ++n;
+            return;
+        }
+    db->tableRows_.emplace_back(table, 1);
+}
+
+namespace {
+
+// An INSERT, UPDATE, DELETE or REPLACE (or one behind a WITH): the rows it
+// changes are the ones the engine names.
+bool ChangesOnlyRows(const char* sql)
+{
+    std::string_view s(sql ? sql : "");
+    for (;;) {
+        while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+            s.remove_prefix(1);
+        if (s.starts_with("--")) {
+            const size_t end = s.find('\n');
+            s.remove_prefix(end == std::string_view::npos ? s.size() : end);
+        } else if (s.starts_with("/*")) {
+            const size_t end = s.find("*/");
+            s.remove_prefix(end == std::string_view::npos ? s.size() : end + 2);
+        } else {
+            break;
+        }
+    }
+    size_t n = 0;
+    while (n < s.size() && std::isalpha(static_cast<unsigned char>(s[n])))
+        ++n;
+    std::string word(s.substr(0, n));
+    for (char& c : word)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return word == "insert" || word == "update" || word == "delete" || word == "replace" || word == "with";
+}
+
+} // namespace
+
 int64_t Database::exec(const std::string& sql, const Params& params)
 {
     Statement st(db_, sql);
@@ -444,8 +499,14 @@ int64_t Database::exec(const std::string& sql, const Params& params)
     // ROLLBACK is one.
     const StepOnExit step(steps_, true);
     st.bind(params);
+    const int64_t rowsBefore = sqlite3_total_changes64(db_);
+    const uint64_t namedBefore = namedRows_;
     while (st.step()) {
     }
+    // Every row it changed was named to onRowChanged: the tables count it.
+    if (ChangesOnlyRows(sql.c_str()) &&
+        static_cast<uint64_t>(sqlite3_total_changes64(db_) - rowsBefore) <= namedRows_ - namedBefore)
+        ++namedSteps_;
     const bool changes = !st.readOnly();
     const int64_t n = sqlite3_changes64(db_);
     if (changes)

@@ -22,6 +22,8 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -251,10 +253,17 @@ public:
     /// handle. What was read at one value is what the database holds as long
     /// as the value stays.
     uint64_t changeCount() const;
+    /// The same for what is read from one table: it moves when a row of the
+    /// table is inserted, changed or deleted, and with every change that is
+    /// not one of rows the engine names (a schema change, a script, a vacuum,
+    /// a new image, a rollback, a statement that failed, rows it removed
+    /// without naming them). A change of other tables' rows leaves it.
+    uint64_t changeCountOf(std::string_view table) const;
 
 private:
     friend class TableCursor;
     void changed();
+    static void onRowChanged(void* self, int op, const char* database, const char* table, long long rowid);
 
     sqlite3* db_ = nullptr;
     uint64_t id_ = 0;
@@ -262,6 +271,11 @@ private:
     // the engine, which does not count a rollback, a schema change or a new
     // image.
     uint64_t steps_ = 0;
+    // The steps of statements whose every changed row the engine named:
+    // changeCountOf() counts those by table instead.
+    uint64_t namedSteps_ = 0;
+    uint64_t namedRows_ = 0;
+    std::vector<std::pair<std::string, uint64_t>> tableRows_;
     std::function<void()> changeHook_;
     int batchDepth_ = 0;
     bool batchChanged_ = false;

@@ -71,7 +71,8 @@ void MonthController::showMonth(const Date& date)
         text_.begin(date, session_.today());
         const bool read = session_.collectMonth(date, [this](const TPlanData& plan) { text_.addPlan(plan); });
         hooks_.trimWorkingSet();
-        // A change anywhere makes every kept month stale.
+        // A change of the appointments or the calendars makes every kept
+        // month stale.
         std::erase_if(recent_, [&](const auto& entry) {
             return !source || entry.first.changes != source->changes ||
                    entry.first.database != source->database;
@@ -121,7 +122,7 @@ std::optional<MonthController::MonthSource> MonthController::sourceOf(const Date
                         .wantLunar = settings_.bShowLunarDays},
                        calendars_.gridCalendars(),
                        db->id(),
-                       db->changeCount()};
+                       db->changeCountOf("Schedules") + db->changeCountOf("Cals")};
 }
 
 void MonthController::followSelectedDate(const Date& date)

@@ -60,7 +60,8 @@ public:
 
 private:
     // What a month's cell texts were made from: while none of it changes
-    // (the database's change count included), the texts stand.
+    // (the change counts of the appointments and calendars included), the
+    // texts stand.
     struct MonthSource {
         Date month;
         Date today;

@@ -239,16 +239,81 @@ TEST(Database, ChangeCountMovesOnEveryKindOfChange)
         auto db = sampleDb();
         db->exec("insert into t (Key, N) values ('{A}', 1)");
         const uint64_t before = db->changeCount();
+        const uint64_t beforeT = db->changeCountOf("t");
         (void)db->query("select * from t");
         db->forEachRow("select Key from t", {}, [](const Row&) { return true; });
         (void)db->image();
         EXPECT_EQ(db->changeCount(), before) << "a read moved it";
+        EXPECT_EQ(db->changeCountOf("t"), beforeT) << "a read moved it";
         c.change(*db);
         EXPECT_GT(db->changeCount(), before);
+        // What changes the table's rows moves the table's count too (an
+        // update that matches nothing changes nothing there).
+        if (std::string(c.name) != "an update that matches no row") {
+            EXPECT_GT(db->changeCountOf("t"), beforeT);
+        }
     }
 
     // Two databases never share a name, however they are made.
     auto a = sampleDb();
     auto b = Database::fromImage(a->image());
     EXPECT_NE(a->id(), b->id());
+}
+
+// A table's count stays while only other tables' rows change, so what is
+// kept of one table outlives the edits of another; whatever the engine does
+// not name row by row moves every table's count.
+TEST(Database, ATablesChangeCountFollowsItsRowsAndWhatChangesEverything)
+{
+    struct Case {
+        const char* name;
+        const char* sql; // run with exec, or through the handle when viaHandle
+        bool movesT;
+        bool movesU;
+        bool viaHandle = false;
+    };
+    const Case cases[] = {
+        {"an insert into t", "insert into t (Key) values ('{X}')", true, false},
+        {"an update of a row of t", "update t set N=2 where Key='{A}'", true, false},
+        {"a delete of a row of t", "delete from t where Key='{A}'", true, false},
+        {"an update that matches no row", "update t set N=1 where Key='none'", false, false},
+        {"a write of t through the handle", "update t set N=4", true, false, true},
+        {"a trigger that writes u", "insert into t (Key, N) values ('{T}', -1)", true, true},
+        {"a delete of the whole table", "delete from t", true, true},
+        {"a schema change", "create index t_n on t (N)", true, true},
+        {"a statement that fails half-way",
+         "insert into t (Key, N) values ('{Y}', 1), ('{Z}', abs(-9223372036854775807-1))", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto db = sampleDb();
+        db->execScript("create table u (x integer); create trigger t_neg after insert on t when new.N < 0 "
+                       "begin insert into u (x) values (new.N); end");
+        db->exec("insert into t (Key, N) values ('{A}', 1)");
+        const uint64_t t = db->changeCountOf("t");
+        const uint64_t u = db->changeCountOf("u");
+        if (c.viaHandle) {
+            ASSERT_EQ(sqlite3_exec(db->handle(), c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            try {
+                db->exec(c.sql);
+            } catch (const DbError&) {
+            }
+        }
+        EXPECT_EQ(db->changeCountOf("t") > t, c.movesT);
+        EXPECT_EQ(db->changeCountOf("u") > u, c.movesU);
+        // The engine's names are not case-sensitive.
+        EXPECT_EQ(db->changeCountOf("T"), db->changeCountOf("t"));
+    }
+    // A rolled-back batch brings rows back without naming them.
+    auto db = sampleDb();
+    db->execScript("create table u (x integer)");
+    const uint64_t u = db->changeCountOf("u");
+    try {
+        Database::Batch b(*db);
+        db->exec("insert into t (Key) values ('{R}')");
+        throw DbError("stop");
+    } catch (const DbError&) {
+    }
+    EXPECT_GT(db->changeCountOf("u"), u);
 }

@@ -47,6 +47,12 @@ TEST_F(MonthKept, ShownMonthsAreReadOnceUntilTheFileChanges)
     EXPECT_EQ(reads->readsOf("schedules"), afterNext) << reads->log();
     EXPECT_NE(cell(12).find("Dentist"), std::string::npos);
 
+    // A todo item's change leaves the appointments' texts standing.
+    AddTodoItem(db(), "{T1}", "Water the plants", *DateTime::make(2005, 5, 9), *DateTime::make(2005, 5, 11));
+    window->ShowFuncPanel(ui::PanelKind::TodoItems);
+    window->ShowFuncPanel(ui::PanelKind::Month);
+    EXPECT_EQ(reads->readsOf("schedules"), afterNext) << reads->log();
+
     // A write nobody announced still moves the file's change count.
     db().exec("update Schedules set subject='Orthodontist' where subject='Dentist'");
     window->ShowFuncPanel(ui::PanelKind::TodoItems);
