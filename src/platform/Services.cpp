@@ -272,11 +272,14 @@ std::vector<AddressRange> UnwrittenFileMappings(std::istream& smaps)
     };
     std::string line;
     while (std::getline(smaps, line)) {
-        // A mapping's first line: "start-end perms offset dev inode path".
+        // A mapping's first line: "start-end perms offset dev inode path";
+        // the others are "Name: value" and never have a '-' before a ':'.
+        const size_t dash = line.find('-');
         unsigned long long start = 0, end = 0;
         char perms[5] = {};
         int pathAt = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx %4s %*s %*s %*s %n", &start, &end, perms, &pathAt) >= 3 &&
+        if (dash != std::string::npos && dash < line.find(':') &&
+            std::sscanf(line.c_str(), "%llx-%llx %4s %*s %*s %*s %n", &start, &end, perms, &pathAt) >= 3 &&
             pathAt > 0) {
             finish();
             range = {static_cast<uintptr_t>(start), static_cast<uintptr_t>(end)};
@@ -289,7 +292,8 @@ std::vector<AddressRange> UnwrittenFileMappings(std::istream& smaps)
         if (!candidate)
             continue;
         long long kb = 0;
-        if (std::sscanf(line.c_str(), "Anonymous: %lld kB", &kb) == 1 && kb != 0)
+        if (line.rfind("Anonymous:", 0) == 0 && std::sscanf(line.c_str(), "Anonymous: %lld kB", &kb) == 1 &&
+            kb != 0)
             candidate = false;
         else if (line.rfind("VmFlags:", 0) == 0 && line.find(" lo") != std::string::npos)
             candidate = false;
