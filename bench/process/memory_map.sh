@@ -42,8 +42,10 @@ awk '
     }
     /^Size:/ { size = $2 }
     /^Rss:/ {
-        rss[name] += $2
+        # A large anonymous mapping of its own is one large allocation (the
+        # database image): listed by its size, not with the small ones.
         if (name == "[anonymous]" && $2 > 4096) big[size] += $2
+        else rss[name] += $2
     }
     END {
         for (n in rss) if (rss[n] >= 256) printf "%8d %s\n", rss[n], n
