@@ -172,7 +172,7 @@ void checkMark(const uint8_t* file, size_t size, const std::string& path);
 /// A data file as read for opening: its header apart, and everything after
 /// it (the sealed image and its tag) at the start of a buffer from SQLite's
 /// allocator, so that the image is decrypted where it lies and handed over
-/// as it is, without moving 80 bytes' worth of offset through all of it.
+/// as it is: the whole image is never moved or copied.
 struct SealedFile {
     SealedFile(Fd file, size_t size) : fileSize(size), fd(std::move(file)) {}
     uint8_t head[kHeaderSize] = {};
@@ -550,17 +550,23 @@ std::unique_ptr<DataFile> DataFile::open(const std::string& path, const std::str
     f->params_ = h.params;
     f->salt_ = h.salt;
     // The key is derived on a second thread while this one reads the rest of
-    // the file: for a large file the read (fresh pages for all of it) takes
-    // about as long as the derivation, and neither needs the other.
-    std::future<DataFileKey> key;
+    // the file: neither needs the other, and for a large file the read (fresh
+    // pages for all of it) is a good part of the derivation's time. The key
+    // goes straight into its place, so no copy of it is left in freed memory.
+    DataFileKey& key = f->key_;
+    std::future<void> derived;
     try {
-        key = std::async(std::launch::async,
-                         [&passphrase, &h] { return DeriveDataFileKey(passphrase, h.salt, h.params); });
+        derived = std::async(std::launch::async, [&key, &passphrase, &h] {
+            key = DeriveDataFileKey(passphrase, h.salt, h.params);
+        });
     } catch (const std::system_error&) {
         // No thread to spare: one after the other.
     }
     readBody(file, path);
-    f->key_ = key.valid() ? key.get() : DeriveDataFileKey(passphrase, h.salt, h.params);
+    if (derived.valid())
+        derived.get();
+    else
+        key = DeriveDataFileKey(passphrase, h.salt, h.params);
     checkKey(file.head, f->key_, path);
     const size_t imageSize = unsealBody(file, f->key_, path);
     f->db_ = adoptImage(*file.body, imageSize, path);
