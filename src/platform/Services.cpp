@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <system_error>
@@ -259,9 +260,61 @@ bool LinuxProcessLauncher::startNewInstance()
     return true;
 }
 
+std::vector<AddressRange> UnwrittenFileMappings(std::istream& smaps)
+{
+    std::vector<AddressRange> out;
+    AddressRange range;
+    bool candidate = false;
+    const auto finish = [&] {
+        if (candidate)
+            out.push_back(range);
+        candidate = false;
+    };
+    std::string line;
+    while (std::getline(smaps, line)) {
+        // A mapping's first line: "start-end perms offset dev inode path";
+        // the others are "Name: value" and never have a '-' before a ':'.
+        const size_t dash = line.find('-');
+        unsigned long long start = 0, end = 0;
+        char perms[5] = {};
+        int pathAt = 0;
+        if (dash != std::string::npos && dash < line.find(':') &&
+            std::sscanf(line.c_str(), "%llx-%llx %4s %*s %*s %*s %n", &start, &end, perms, &pathAt) >= 3 &&
+            pathAt > 0) {
+            finish();
+            range = {static_cast<uintptr_t>(start), static_cast<uintptr_t>(end)};
+            // A path, not a pseudo mapping ([vdso], [heap]) nor an anonymous
+            // one; a deleted file is still in the cache as long as it is mapped.
+            candidate = pathAt < static_cast<int>(line.size()) && line[static_cast<size_t>(pathAt)] == '/' &&
+                        perms[0] == 'r' && perms[1] != 'w';
+            continue;
+        }
+        if (!candidate)
+            continue;
+        long long kb = 0;
+        if (line.rfind("Anonymous:", 0) == 0 && std::sscanf(line.c_str(), "Anonymous: %lld kB", &kb) == 1 &&
+            kb != 0)
+            candidate = false;
+        else if (line.rfind("VmFlags:", 0) == 0 && line.find(" lo") != std::string::npos)
+            candidate = false;
+    }
+    finish();
+    return out;
+}
+
 void LinuxWorkingSet::trim()
 {
     malloc_trim(0);
+}
+
+void LinuxWorkingSet::trimMapped()
+{
+    trim();
+    std::ifstream smaps("/proc/self/smaps");
+    if (!smaps)
+        return;
+    for (const AddressRange& r : UnwrittenFileMappings(smaps))
+        (void)::madvise(reinterpret_cast<void*>(r.start), r.end - r.start, MADV_DONTNEED);
 }
 
 Services Services::Linux(const std::string& programFolder)

@@ -4,6 +4,8 @@
 // start of a new copy of the program and the release of unused memory. Each is
 // an interface with a Linux implementation (the tests' fakes that record the
 // calls are in tests/support/FakeServices.h).
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,11 @@ class WorkingSet {
 public:
     virtual ~WorkingSet() = default;
     virtual void trim() = 0;
+    /// trim(), and also lets go of the pages of files the process maps but
+    /// never wrote (the code of its libraries, its fonts): they stay in the
+    /// system's file cache and come back on the next touch at the cost of a
+    /// minor page fault. For a quiet moment, not for each step of a busy one.
+    virtual void trimMapped() { trim(); }
 };
 
 /// $XDG_CONFIG_HOME, or $HOME/.config when it is unset or not absolute.
@@ -96,10 +103,27 @@ private:
     int lastPid_ = -1;
 };
 
-/// glibc's malloc_trim(0).
+/// An address range [start, end) of the process.
+struct AddressRange {
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+    bool operator==(const AddressRange&) const = default;
+};
+
+/// The mappings in a /proc/PID/smaps text whose resident pages can all be let
+/// go of without losing anything: mappings of a file, not writable, without
+/// a single page of their own (Anonymous 0, so no page was ever copied on a
+/// write, as the relocated parts of a library are) and not locked.
+std::vector<AddressRange> UnwrittenFileMappings(std::istream& smaps);
+
+/// trim: glibc's malloc_trim(0). trimMapped: that, and the resident pages of
+/// UnwrittenFileMappings of /proc/self/smaps dropped (madvise MADV_DONTNEED,
+/// which for such a mapping only unmaps pages the file cache keeps): the
+/// working set trim of the system the program came from.
 class LinuxWorkingSet final : public WorkingSet {
 public:
     void trim() override;
+    void trimMapped() override;
 };
 
 /// Writes a whole file through a flushed temporary beside it and a rename

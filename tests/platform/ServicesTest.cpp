@@ -1,12 +1,14 @@
 #include "platform/Services.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -166,4 +168,117 @@ TEST(ProcessLauncherTest, MissingExecutableOrFolderIsReported)
     EXPECT_FALSE(noExe.startNewInstance());
     LinuxProcessLauncher noDir((folder.path / "gone").string(), "/bin/true");
     EXPECT_FALSE(noDir.startNewInstance());
+}
+
+namespace {
+
+// One mapping of /proc/PID/smaps with the lines the choice reads.
+std::string smapsEntry(const std::string& head, int anonymousKb, const std::string& flags = "rd mr mw me")
+{
+    return head + "\nSize:                 64 kB\nRss:                  64 kB\nAnonymous:      " +
+           std::to_string(anonymousKb) + " kB\nVmFlags: " + flags + "\n";
+}
+
+// The resident kilobytes of the mapping that starts at p, from this process's smaps.
+long residentKbAt(const void* p)
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(smaps, line)) {
+        unsigned long long start = 0, end = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx ", &start, &end) == 2 && line.find(' ') < line.find(':'))
+            inside = start == reinterpret_cast<uintptr_t>(p);
+        long kb = 0;
+        if (inside && std::sscanf(line.c_str(), "Rss: %ld kB", &kb) == 1)
+            return kb;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(WorkingSetTest, OnlyFileMappingsThatWereNeverWrittenAreLetGo)
+{
+    struct Case {
+        const char* what;
+        std::string entry;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"library code", smapsEntry("7f0000000000-7f0000010000 r-xp 00001000 fe:00 42   /usr/lib/libx.so", 0),
+         true},
+        {"read-only data of a library, never relocated",
+         smapsEntry("7f0000010000-7f0000020000 r--p 00000000 fe:00 42   /usr/lib/libx.so", 0), true},
+        {"a font mapped shared and read-only",
+         smapsEntry("7f0000020000-7f0000030000 r--s 00000000 fe:00 43   /usr/share/fonts/a b.ttf", 0), true},
+        {"relocated data made read-only again (copied pages)",
+         smapsEntry("7f0000030000-7f0000040000 r--p 00010000 fe:00 42   /usr/lib/libx.so", 12), false},
+        {"writable data of a library",
+         smapsEntry("7f0000040000-7f0000050000 rw-p 00020000 fe:00 42   /usr/lib/libx.so", 0), false},
+        {"shared writable memory of the X server",
+         smapsEntry("7f0000050000-7f0000060000 rw-s 00000000 00:01 9   /memfd:xorg (deleted)", 0), false},
+        {"anonymous memory", smapsEntry("7f0000060000-7f0000070000 r--p 00000000 00:00 0 ", 0), false},
+        {"the heap", smapsEntry("55d000000000-55d000010000 rw-p 00000000 00:00 0   [heap]", 0), false},
+        {"the vDSO", smapsEntry("7ffd00000000-7ffd00002000 r-xp 00000000 00:00 0   [vdso]", 0), false},
+        {"a locked mapping",
+         smapsEntry("7f0000070000-7f0000080000 r--p 00000000 fe:00 44   /opt/key.bin", 0, "rd mr mw me lo"),
+         false},
+    };
+    std::string all;
+    std::vector<AddressRange> expected;
+    for (const Case& c : cases) {
+        std::istringstream one(c.entry);
+        EXPECT_EQ(UnwrittenFileMappings(one).size(), c.chosen ? 1u : 0u) << c.what;
+        all += c.entry;
+        if (c.chosen) {
+            unsigned long long start = 0, end = 0;
+            std::sscanf(c.entry.c_str(), "%llx-%llx", &start, &end);
+            expected.push_back({static_cast<uintptr_t>(start), static_cast<uintptr_t>(end)});
+        }
+    }
+    // Together, each mapping is judged by its own lines, not its neighbour's.
+    std::istringstream together(all);
+    EXPECT_EQ(UnwrittenFileMappings(together), expected);
+}
+
+TEST(WorkingSetTest, MappedTrimLetsGoOfFilePagesAndKeepsWhatWasWritten)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "pages.bin";
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t size = 32 * page;
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << std::string(size, 'f');
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // Read only: its pages are the file cache's.
+    auto* cached = static_cast<char*>(::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0));
+    // Written and then made read-only, as a library's relocated data is: its
+    // pages are copies that exist nowhere else.
+    auto* copied = static_cast<char*>(::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0));
+    ::close(fd);
+    ASSERT_NE(cached, MAP_FAILED);
+    ASSERT_NE(copied, MAP_FAILED);
+    long sum = 0;
+    for (size_t i = 0; i < size; i += page) {
+        sum += cached[i];
+        copied[i] = 'w';
+    }
+    ASSERT_EQ(::mprotect(copied, size, PROT_READ), 0);
+    EXPECT_GT(sum, 0);
+    EXPECT_GT(residentKbAt(cached), 0);
+
+    LinuxWorkingSet().trimMapped();
+
+    EXPECT_EQ(residentKbAt(cached), 0);
+    EXPECT_EQ(residentKbAt(copied), static_cast<long>(size / 1024));
+    size_t kept = 0;
+    for (size_t i = 0; i < size; i += page)
+        kept += copied[i] == 'w' && cached[i] == 'f';
+    EXPECT_EQ(kept, size / page);
+    ::munmap(cached, size);
+    ::munmap(copied, size);
 }

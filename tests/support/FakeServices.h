@@ -50,7 +50,9 @@ public:
 class FakeWorkingSet final : public WorkingSet {
 public:
     void trim() override { ++trims; }
+    void trimMapped() override { ++mappedTrims; }
     int trims = 0;
+    int mappedTrims = 0;
 };
 
 } // namespace tilvaro::platform

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
+#include <optional>
 #include <sodium.h>
 #include <span>
 #include <sqlite3.h>
@@ -167,21 +169,48 @@ private:
 
 void checkMark(const uint8_t* file, size_t size, const std::string& path);
 
-SqliteBuffer readForSqlite(const std::string& path)
+/// A data file as read for opening: its header apart, and everything after
+/// it (the sealed image and its tag) at the start of a buffer from SQLite's
+/// allocator, so that the image is decrypted where it lies and handed over
+/// as it is: the whole image is never moved or copied.
+struct SealedFile {
+    SealedFile(Fd file, size_t size) : fileSize(size), fd(std::move(file)) {}
+    uint8_t head[kHeaderSize] = {};
+    size_t headSize = 0; // how many bytes of the header the file has
+    size_t fileSize = 0; // as the file's size said when it was opened
+    Fd fd;
+    std::optional<SqliteBuffer> body;
+    /// The bytes read: the file's size unless it changed under the read.
+    size_t size() const { return body ? kHeaderSize + body->size() : headSize; }
+};
+
+/// Opens the file and reads its header; the mark is checked, so a foreign
+/// file is turned away before memory is taken for all of it.
+SealedFile openSealed(const std::string& path)
 {
     size_t size = 0;
-    const Fd fd = openForReading(path, size);
-    // A foreign file is turned away before memory is taken for all of it.
-    uint8_t head[kHeaderSize];
-    const ssize_t got = ::pread(fd.get(), head, sizeof head, 0);
+    Fd fd = openForReading(path, size);
+    SealedFile f(std::move(fd), size);
+    const ssize_t got = ::pread(f.fd.get(), f.head, sizeof f.head, 0);
     if (got < 0)
         throw ioError("Cannot read", path, errno);
-    if (size == 0)
+    if (f.fileSize == 0)
         throw DataFileError(Kind::NotADataFile, path + " is empty; it holds no Tilvaro data");
-    checkMark(head, static_cast<size_t>(got), path);
-    SqliteBuffer buf(size);
-    buf.shrinkTo(readInto(fd.get(), buf.data(), size, path));
-    return buf;
+    f.headSize = static_cast<size_t>(got);
+    checkMark(f.head, f.headSize, path);
+    return f;
+}
+
+/// Reads what follows the header into the body buffer.
+void readBody(SealedFile& f, const std::string& path)
+{
+    const size_t want = f.fileSize > kHeaderSize ? f.fileSize - kHeaderSize : 0;
+    SqliteBuffer body(want);
+    if (::lseek(f.fd.get(), static_cast<off_t>(kHeaderSize), SEEK_SET) < 0)
+        throw ioError("Cannot read", path, errno);
+    body.shrinkTo(readInto(f.fd.get(), body.data(), want, path));
+    f.body.emplace(std::move(body));
+    f.fd.reset();
 }
 
 fs::path folderOf(const std::string& path)
@@ -347,24 +376,25 @@ void checkKey(const uint8_t* file, const DataFileKey& key, const std::string& pa
         throw DataFileError(Kind::WrongKey, "The password does not open the data file " + path);
 }
 
-/// Decrypts the file in its own buffer and moves the image to the buffer's
-/// start; the image's size. Only a file that is authentic as a whole under
-/// the key gets that far.
-size_t unsealInPlace(uint8_t* file, size_t size, const DataFileKey& key, const std::string& path)
+/// Decrypts the image where it lies, at the start of the body; the image's
+/// size. Only a file that is authentic as a whole under the key gets that far.
+size_t unsealBody(SealedFile& f, const DataFileKey& key, const std::string& path)
 {
-    const size_t imageSize = size - kHeaderSize - kTagSize;
-    uint8_t* text = file + kHeaderSize;
+    if (!f.body || f.body->size() < kTagSize)
+        throw damaged(path, "it is cut short");
+    uint8_t* text = f.body->data();
+    const size_t imageSize = f.body->size() - kTagSize;
     uint8_t tag[kTagSize];
-    std::memcpy(tag, file + size - kTagSize, kTagSize);
+    std::memcpy(tag, text + imageSize, kTagSize);
     uint8_t nonce[kNonceSize];
-    std::memcpy(nonce, file + kNonceOffset, kNonceSize);
+    std::memcpy(nonce, f.head + kNonceOffset, kNonceSize);
     CipherCtx ctx;
     int len = 0;
     bool ok =
         EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) == 1 &&
         EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, key.data(), nonce) == 1 &&
-        EVP_DecryptUpdate(ctx.get(), nullptr, &len, file, static_cast<int>(kHeaderSize)) == 1;
+        EVP_DecryptUpdate(ctx.get(), nullptr, &len, f.head, static_cast<int>(kHeaderSize)) == 1;
     for (size_t done = 0; ok && done < imageSize;) {
         const int chunk = static_cast<int>(std::min<size_t>(imageSize - done, 1u << 30));
         ok = EVP_DecryptUpdate(ctx.get(), text + done, &len, text + done, chunk) == 1;
@@ -377,7 +407,6 @@ size_t unsealInPlace(uint8_t* file, size_t size, const DataFileKey& key, const s
         // The key is the right one (its check matched): the content was changed.
         throw damaged(path, "its content does not match its authentication tag");
     }
-    std::memmove(file, text, imageSize);
     return imageSize;
 }
 
@@ -516,14 +545,31 @@ std::unique_ptr<DataFile> DataFile::open(const std::string& path, const std::str
     if (options.lock)
         f->lockFd_ = acquireLock(path, options.lockWait);
     f->readIdentity_ = fileIdentity(path); // before the read: a later change shows
-    SqliteBuffer file = readForSqlite(path);
-    const Header h = readHeader(file.data(), file.size(), path);
+    SealedFile file = openSealed(path);
+    const Header h = readHeader(file.head, file.headSize < kHeaderSize ? file.headSize : file.fileSize, path);
     f->params_ = h.params;
     f->salt_ = h.salt;
-    f->key_ = DeriveDataFileKey(passphrase, h.salt, h.params);
-    checkKey(file.data(), f->key_, path);
-    const size_t imageSize = unsealInPlace(file.data(), file.size(), f->key_, path);
-    f->db_ = adoptImage(file, imageSize, path);
+    // The key is derived on a second thread while this one reads the rest of
+    // the file: neither needs the other, and for a large file the read (fresh
+    // pages for all of it) is a good part of the derivation's time. The key
+    // goes straight into its place, so no copy of it is left in freed memory.
+    DataFileKey& key = f->key_;
+    std::future<void> derived;
+    try {
+        derived = std::async(std::launch::async, [&key, &passphrase, &h] {
+            key = DeriveDataFileKey(passphrase, h.salt, h.params);
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: one after the other.
+    }
+    readBody(file, path);
+    if (derived.valid())
+        derived.get();
+    else
+        key = DeriveDataFileKey(passphrase, h.salt, h.params);
+    checkKey(file.head, f->key_, path);
+    const size_t imageSize = unsealBody(file, f->key_, path);
+    f->db_ = adoptImage(*file.body, imageSize, path);
     f->installHook();
     if (f->lockFd_ >= 0)
         f->removeLeftovers();
@@ -700,12 +746,13 @@ void DataFile::release()
 
 void DataFile::reloadFromDisk()
 {
-    SqliteBuffer file = readForSqlite(path_);
-    const Header h = readHeader(file.data(), file.size(), path_);
+    SealedFile file = openSealed(path_);
+    readBody(file, path_);
+    const Header h = readHeader(file.head, file.size(), path_);
     if (h.salt != salt_ || !(h.params == params_))
         throw DataFileError(Kind::WrongKey, "The data file " + path_ + " was changed by someone else");
-    checkKey(file.data(), key_, path_);
-    const size_t imageSize = unsealInPlace(file.data(), file.size(), key_, path_);
+    checkKey(file.head, key_, path_);
+    const size_t imageSize = unsealBody(file, key_, path_);
     if (imageSize == 0) {
         try {
             db_->clear();
@@ -714,7 +761,7 @@ void DataFile::reloadFromDisk()
         }
         return;
     }
-    db::Bytes image(file.data(), file.data() + imageSize);
+    db::Bytes image(file.body->data(), file.body->data() + imageSize);
     try {
         db_->replaceImage(image);
     } catch (const db::DbError& e) {

@@ -58,6 +58,12 @@ Application::Application(AppOptions options) : options_(std::move(options))
         options_.mainWindowFactory = BareMainWindowFactory();
     if (!options_.clock)
         options_.clock = SystemClock;
+    quietTrim_.setSingleShot(true);
+    quietTrim_.setInterval(kQuietTrimMs);
+    connect(&quietTrim_, &QTimer::timeout, this, [this] {
+        if (options_.services.workingSet && stage_ != Stage::Closing && stage_ != Stage::Ended)
+            options_.services.workingSet->trimMapped();
+    });
     if (options_.watchSessionEnd) {
         sessionEnd_ = std::make_unique<SessionEnd>();
         connect(sessionEnd_.get(), &SessionEnd::terminationRequested, this,
@@ -95,8 +101,10 @@ QString Application::splashPath() const
 
 void Application::TrimWorkingSet()
 {
-    if (options_.services.workingSet)
-        options_.services.workingSet->trim();
+    if (!options_.services.workingSet)
+        return;
+    options_.services.workingSet->trim();
+    quietTrim_.start();
 }
 
 void Application::SaveSettings()

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -154,6 +155,11 @@ private:
     std::optional<FrameInsets> lastInsets_;
     std::vector<QPointer<SplashWindow>> aboutWindows_;
     std::unique_ptr<SessionEnd> sessionEnd_;
+    // A second after the last trim of a burst of work (the start-up's, a
+    // month step's, hiding the window) the mapped pages go too: the program
+    // is quiet then, and what it touches next comes back at once.
+    QTimer quietTrim_;
+    static constexpr int kQuietTrimMs = 1000;
 };
 
 } // namespace tilvaro::ui

@@ -134,6 +134,25 @@ TEST_F(StartupTest, AutomaticLoginWithSplashGoesStraightToTheMainWindow)
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join("|").toStdString();
 }
 
+TEST_F(StartupTest, MappedPagesGoOnceWhenTheStartUpHasBeenQuietForASecond)
+{
+    writeConfig(true, false, PasswordDigest("secret"));
+    int atOnce = -1, later = -1, trimsBefore = 0;
+    auto app = makeApp([&](Application& a) {
+        atOnce = fakes.workingSet->mappedTrims;
+        trimsBefore = fakes.workingSet->trims;
+        QTimer::singleShot(1500, &a, [&] {
+            later = fakes.workingSet->mappedTrims;
+            a.ExitProgram();
+        });
+    });
+    EXPECT_EQ(app->run(), ExitOk);
+    EXPECT_GT(trimsBefore, 0);
+    // Not at each of the start-up's trims: once, after the last of them.
+    EXPECT_EQ(atOnce, 0);
+    EXPECT_EQ(later, 1);
+}
+
 TEST_F(StartupTest, AutomaticLoginWithoutSplashShowsNoSplash)
 {
     writeConfig(true, false, PasswordDigest("secret"));
