@@ -244,7 +244,6 @@ void MainWindow::FormCreate()
             ShowMessageBox(this, QStringLiteral("Can not create dir of \"icon\"."), MessageKind::Error);
 
         prepare();
-        itemPanels_ = new TodoNotesMainHost(*this, *session_, soundPlayer_.get());
         BindMainWindowCommands(*this);
         BindMainWindowKeys(*this);
 
@@ -257,7 +256,6 @@ void MainWindow::FormCreate()
         list->setCatalogue(&session_->calendars());
         list->reloadCalendarIcons();
         grid_->setImages(list->smallImages());
-        LoadMainSkin();
 
         sidebar_->miniCalendar()->markToday(today());
         SetMiniCalendarDate(today());
@@ -299,6 +297,15 @@ void MainWindow::FormCreate()
         // The window stays usable with whatever was built; the reason is shown.
         showError(e);
     }
+}
+
+void MainWindow::prepare()
+{
+    if (toolbar_)
+        return;
+    buildWidgets();
+    itemPanels_ = new TodoNotesMainHost(*this, *session_, soundPlayer_.get());
+    LoadMainSkin();
 }
 
 void MainWindow::buildWidgets()

@@ -135,11 +135,9 @@ public:
     /// builds the window and shows it when it shows at start. False when the
     /// data file could not be connected: the program ends.
     bool start() override;
-    void prepare() override
-    {
-        if (!toolbar_)
-            buildWidgets();
-    }
+    /// Builds what needs no data (the widgets, the todo and notes panels,
+    /// the skin), while the automatic login's check may still run.
+    void prepare() override;
     void saveState() override {}
     void closeOwnedWindows() override;
     void hideAll() override;
