@@ -3,7 +3,7 @@
 // the shipped default skin on the offscreen platform: what a change costs
 // the calendar, from reading its lists again to the picture presented.
 #include "../search_bench_data.h"
-#include "platform/qt/DesktopPinning.h"
+#include "support/FakeDesktopPinning.h"
 #include "ui/widgets/desktop/DeskCalWindow.h"
 
 #include <QTemporaryDir>
@@ -16,17 +16,11 @@ using namespace tilvaro::bench;
 
 namespace {
 
-class NoPinning final : public platform::DesktopPinning {
-public:
-    bool applyMode(QWindow*, int) override { return true; }
-    void setMouseThrough(QWindow*, bool) override {}
-};
-
 // One calendar window, created as at login on 10 June 2025.
 struct Calendar {
     QTemporaryDir dir;
     Settings settings;
-    NoPinning pinning;
+    testing::FakeDesktopPinning pinning;
     std::unique_ptr<ui::DeskCalWindow> window;
     Calendar()
     {

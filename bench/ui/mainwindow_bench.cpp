@@ -10,9 +10,9 @@
 #include "core/store/DataFile.h"
 #include "core/store/DataStore.h"
 #include "core/store/ItemStore.h"
-#include "platform/DesktopNotifications.h"
 #include "platform/SoundPlayer.h"
-#include "platform/qt/DesktopPinning.h"
+#include "support/FakeDesktopNotifications.h"
+#include "support/FakeDesktopPinning.h"
 #include "ui/items/AppointmentEditor.h"
 #include "ui/mainwindow/CalendarList.h"
 #include "ui/mainwindow/MainWindow.h"
@@ -33,21 +33,6 @@
 using namespace tilvaro;
 
 namespace {
-
-class NoPinning final : public platform::DesktopPinning {
-public:
-    bool applyMode(QWindow*, int) override { return true; }
-    void setMouseThrough(QWindow*, bool) override {}
-};
-
-class NoNotifications final : public DesktopNotifications {
-public:
-    Id notify(const std::string&, const std::string&, const std::string&, std::function<void()>) override
-    {
-        return 0;
-    }
-    void close(Id) override {}
-};
 
 class NoSound final : public SoundPlayer {
 public:
@@ -141,8 +126,8 @@ struct Program {
         ctx.soundPlayer = std::make_shared<NoSound>();
         ctx.makeReminderPlayer = [] { return std::make_unique<NoSound>(); };
         ctx.withTrayIcon = false;
-        ctx.pinning = std::make_unique<NoPinning>();
-        ctx.notifications = std::make_shared<NoNotifications>();
+        ctx.pinning = std::make_unique<testing::FakeDesktopPinning>();
+        ctx.notifications = std::make_shared<test::FakeDesktopNotifications>();
         window = std::make_unique<ui::MainWindow>(std::move(ctx));
         if (!window->start())
             std::abort();

@@ -56,6 +56,7 @@ void AppendEscapedCellText(std::string& out, std::string_view text);
 struct GridCalendar {
     std::string key;
     std::string htmlColor;
+    friend bool operator==(const GridCalendar&, const GridCalendar&) = default;
 };
 
 struct MonthGridOptions {
@@ -66,6 +67,7 @@ struct MonthGridOptions {
     /// Each day's lunar day beside its number (the month's name on the first
     /// day of a lunar month), in grey and a point smaller.
     bool wantLunar = false;
+    friend bool operator==(const MonthGridOptions&, const MonthGridOptions&) = default;
 };
 
 /// The 42 day cells of one month: their texts and comments.

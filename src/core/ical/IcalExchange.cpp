@@ -1391,9 +1391,9 @@ void RemoveModelled(icalcomponent* c);
 // What an imported item keeps of its component: what its row cannot hold.
 // An export writes the rest from the row, so keeping it too would only store
 // every item twice (the kept components were half of a large account's file).
-std::string KeptText(const icalcomponent* c)
+std::string KeptText(icalcomponent* c)
 {
-    const Component copy(icalcomponent_new_clone(const_cast<icalcomponent*>(c)));
+    const Component copy(icalcomponent_new_clone(c));
     RemoveModelled(copy.get());
     return Text(copy.get());
 }

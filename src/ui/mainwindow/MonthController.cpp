@@ -56,29 +56,28 @@ void MonthController::showMonth(const Date& date)
     if (!MonthGridShows(DateTime::fromDate(date)))
         return;
     session_.setSelectedDateQuietly(date);
-    const std::optional<MonthSource> source = sourceOf(date);
-    const auto kept = std::find_if(recent_.begin(), recent_.end(),
-                                   [&](const auto& entry) { return source && entry.first == *source; });
+    const MonthSource source = sourceOf(date);
+    // Without a database nothing read is kept (source.database is 0).
+    const auto kept = std::find_if(recent_.begin(), recent_.end(), [&](const auto& entry) {
+        return source.database && entry.first == source;
+    });
     if (kept != recent_.end()) {
         text_ = kept->second;
         std::rotate(recent_.begin(), kept, kept + 1);
     } else {
         hooks_.trimWorkingSet();
-        text_.setCalendars(calendars_.gridCalendars());
-        text_.setOptions({.wantIcon = settings_.bCalItemWantIcon,
-                          .wantTime = settings_.bCalItemWantTime,
-                          .wantLunar = settings_.bShowLunarDays});
-        text_.begin(date, session_.today());
+        text_.setCalendars(source.calendars);
+        text_.setOptions(source.options);
+        text_.begin(date, source.today);
         const bool read = session_.collectMonth(date, [this](const TPlanData& plan) { text_.addPlan(plan); });
         hooks_.trimWorkingSet();
         // A change of the appointments or the calendars makes every kept
         // month stale.
         std::erase_if(recent_, [&](const auto& entry) {
-            return !source || entry.first.changes != source->changes ||
-                   entry.first.database != source->database;
+            return entry.first.changes != source.changes || entry.first.database != source.database;
         });
-        if (read && source) {
-            recent_.insert(recent_.begin(), {*source, text_});
+        if (read && source.database) {
+            recent_.insert(recent_.begin(), {source, text_});
             if (recent_.size() > kRecentMonths)
                 recent_.pop_back();
         }
@@ -97,32 +96,17 @@ void MonthController::showMonth(const Date& date)
     mini_.syncDate(date);
 }
 
-bool MonthController::MonthSource::operator==(const MonthSource& o) const
-{
-    if (!(month.year == o.month.year && month.month == o.month.month && today == o.today &&
-          options.wantIcon == o.options.wantIcon && options.wantTime == o.options.wantTime &&
-          options.wantLunar == o.options.wantLunar && database == o.database && changes == o.changes &&
-          calendars.size() == o.calendars.size()))
-        return false;
-    for (size_t i = 0; i < calendars.size(); ++i)
-        if (calendars[i].key != o.calendars[i].key || calendars[i].htmlColor != o.calendars[i].htmlColor)
-            return false;
-    return true;
-}
-
-std::optional<MonthController::MonthSource> MonthController::sourceOf(const Date& month) const
+MonthController::MonthSource MonthController::sourceOf(const Date& month) const
 {
     const db::Database* db = session_.database();
-    if (!db)
-        return std::nullopt;
     return MonthSource{Date{month.year, month.month, 1},
                        session_.today(),
                        {.wantIcon = settings_.bCalItemWantIcon,
                         .wantTime = settings_.bCalItemWantTime,
                         .wantLunar = settings_.bShowLunarDays},
                        calendars_.gridCalendars(),
-                       db->id(),
-                       db->changeCountOf("Schedules") + db->changeCountOf("Cals")};
+                       db ? db->id() : 0,
+                       db ? db->changeCountOf("Schedules") + db->changeCountOf("Cals") : 0};
 }
 
 void MonthController::followSelectedDate(const Date& date)

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace tilvaro {
@@ -67,11 +66,11 @@ private:
         Date today;
         MonthGridOptions options;
         std::vector<GridCalendar> calendars;
-        uint64_t database = 0;
+        uint64_t database = 0; // 0: no database
         uint64_t changes = 0;
-        bool operator==(const MonthSource& other) const;
+        bool operator==(const MonthSource&) const = default;
     };
-    std::optional<MonthSource> sourceOf(const Date& month) const;
+    MonthSource sourceOf(const Date& month) const;
     bool inShownMonth(const Date& d) const;
     /// A day of the shown month becomes the selected date and the caption.
     void takeGridDay(int day);

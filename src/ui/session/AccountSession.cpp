@@ -58,13 +58,20 @@ void AccountSession::storeOwedSave()
         return;
     // The windows the change touched repaint before the disk is written.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    (void)flushOwedSave();
+}
+
+bool AccountSession::flushOwedSave()
+{
     try {
         connection_->flushPendingSave();
+        return true;
     } catch (const std::exception& e) {
         // Memory went back to what the file holds: the views follow it, and
         // the user is told what was not stored.
         everythingChanged();
         emit failed(QString::fromUtf8(e.what()));
+        return false;
     }
 }
 
@@ -78,13 +85,8 @@ bool AccountSession::letGoOfDataFile()
     if (!connection_)
         return false;
     // Whoever takes the file gets every change made so far.
-    try {
-        connection_->flushPendingSave();
-    } catch (const std::exception& e) {
-        everythingChanged();
-        emit failed(QString::fromUtf8(e.what()));
+    if (!flushOwedSave())
         return false;
-    }
     emit fileReleased();
     connection_->release();
     return true;

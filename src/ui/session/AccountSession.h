@@ -123,6 +123,8 @@ signals:
 
 private:
     void storeOwedSave();
+    /// Makes the data file's owed save; false after telling why it failed.
+    bool flushOwedSave();
     void rebuildTodayAppointments();
     void rebuildTodoReminders();
     void reloadTodayTodos();

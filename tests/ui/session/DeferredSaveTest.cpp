@@ -2,39 +2,13 @@
 // the event loop has repainted, and the changes made before that share the
 // save. A save that fails then is told, and the views go back to what the
 // file holds.
+#include "core/store/StoreTestSupport.h"
 #include "ui/mainwindow/Fixture.h"
-
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace tilvaro;
 using namespace tilvaro::test;
 
 namespace {
-
-// Files written while it lives cannot grow past the limit.
-class WriteLimit {
-public:
-    explicit WriteLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim = saved_;
-        lim.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~WriteLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    WriteLimit(const WriteLimit&) = delete;
-    WriteLimit& operator=(const WriteLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 class DeferredSave : public MainWindowTest {
 protected:
@@ -77,7 +51,7 @@ TEST_F(DeferredSave, AFailedSaveIsToldAndTheViewsShowWhatTheFileHolds)
     ui::CalendarList* list = window->calendarList();
     ASSERT_EQ(list->count(), 2);
     {
-        const WriteLimit limit(512);
+        const FileSizeLimit limit(512);
         list->item(1)->setCheckState(Qt::Unchecked);
         EXPECT_EQ(window->session().visibleKeys().size(), 1u);
         QCoreApplication::processEvents();

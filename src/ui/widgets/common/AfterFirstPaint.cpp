@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
+
 namespace tilvaro::ui {
 
 namespace {
@@ -20,6 +22,7 @@ public:
             if (!window_->isVisible())
                 run();
         });
+        QTimer::singleShot(std::chrono::seconds(1), this, [this] { run(); });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -1,6 +1,7 @@
 #include "ui/widgets/desktop/DesktopWidgets.h"
 
 #include "platform/qt/DesktopPinning.h"
+#include "ui/widgets/common/AfterFirstPaint.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,27 +34,14 @@ void DesktopWidgets::createAtLogin()
         return;
     // Their lists, skins and pictures would only hold back the main window's
     // first picture: they follow it, one frame later.
-    auto* main = qobject_cast<QWidget*>(parent());
-    if (main)
-        main->installEventFilter(this);
-    QTimer::singleShot(0, this, [this, main] {
-        // A main window that starts hidden (in the tray) paints nothing.
-        if (!main || !main->isVisible() || mainPainted_)
-            createPending();
-    });
-    // Nor may a window that never gets its picture keep them away.
-    QTimer::singleShot(1000, this, [this] { createPending(); });
-}
-
-bool DesktopWidgets::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parent() && event->type() == QEvent::Paint && !mainPainted_) {
-        mainPainted_ = true;
-        watched->removeEventFilter(this);
-        // After this paint has reached the screen.
+    if (auto* main = qobject_cast<QWidget*>(parent())) {
+        AfterFirstPaint(*main, [self = QPointer<DesktopWidgets>(this)] {
+            if (self)
+                self->createPending();
+        });
+    } else {
         QTimer::singleShot(0, this, [this] { createPending(); });
     }
-    return QObject::eventFilter(watched, event);
 }
 
 void DesktopWidgets::createPending()
@@ -211,6 +199,8 @@ void DesktopWidgets::dayChanged(const Date& today)
     if (!calendarShown())
         return;
     calendar_->SetToday(today);
+    // Every list is read now, whatever changes were waiting.
+    owed_ = 0;
     calendar_->ReloadLists();
     calendar_->Redraw();
 }

@@ -57,9 +57,6 @@ signals:
     /// The clock's "Properties": the options dialog on its "DesktopClock" page.
     void clockPropertiesRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     /// Makes the widgets createAtLogin left for later.
     void createPending();
@@ -78,7 +75,6 @@ private:
     // What createAtLogin left for later.
     bool pendingCalendar_ = false;
     bool pendingClock_ = false;
-    bool mainPainted_ = false;
     // The lists changed since the calendar last read them.
     unsigned owed_ = 0;
     bool reloadQueued_ = false;
